@@ -1,0 +1,36 @@
+# Third-party libraries, all from Debian packages (see scripts/install-deps).
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Concurrent Test Script Charts Svg PrintSupport)
+find_package(Boost 1.74 REQUIRED)
+find_package(Eigen3 3.4 REQUIRED NO_MODULE)
+find_package(TBB REQUIRED CONFIG)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio>=1.5.23)
+pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
+
+# CGAL is header-only and heavy: only the targets that need it link kx_cgal.
+set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
+find_package(CGAL 5.5 REQUIRED)
+add_library(kx_cgal INTERFACE)
+target_link_libraries(kx_cgal INTERFACE CGAL::CGAL)
+
+# QCustomPlot ships a CMake package on some distributions only.
+find_package(QCustomPlot QUIET)
+if(TARGET QCustomPlot::QCustomPlot)
+  add_library(kx_qcustomplot INTERFACE)
+  target_link_libraries(kx_qcustomplot INTERFACE QCustomPlot::QCustomPlot)
+else()
+  find_path(QCUSTOMPLOT_INCLUDE_DIR qcustomplot.h REQUIRED)
+  find_library(QCUSTOMPLOT_LIBRARY NAMES qcustomplot-qt5 qcustomplot QCustomPlot REQUIRED)
+  add_library(kx_qcustomplot INTERFACE)
+  target_include_directories(kx_qcustomplot INTERFACE "${QCUSTOMPLOT_INCLUDE_DIR}")
+  target_link_libraries(kx_qcustomplot INTERFACE "${QCUSTOMPLOT_LIBRARY}" Qt5::PrintSupport)
+endif()
+
+find_path(ALGLIB_INCLUDE_DIR libalglib/interpolation.h REQUIRED)
+find_library(ALGLIB_LIBRARY NAMES alglib REQUIRED)
+add_library(kx_alglib INTERFACE)
+target_include_directories(kx_alglib INTERFACE "${ALGLIB_INCLUDE_DIR}")
+target_link_libraries(kx_alglib INTERFACE "${ALGLIB_LIBRARY}")
+
+find_package(Python3 COMPONENTS Interpreter)
+set(KX_SYSTEM_PYTHON /usr/bin/python3)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMdiArea;
+
+// The studio's main window: the document windows live in its MDI area.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+
+    bool rightAwayApplyChangesGeometry() const { return m_rightAwayApplyChangesGeometry; }
+    void setRightAwayApplyChangesGeometry(bool on);
+
+    void updateWindowTitle();
+
+Q_SIGNALS:
+    void rightAwayApplyChangesGeometryChanged(bool on);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QMdiArea *m_mdiArea = nullptr;
+    bool m_rightAwayApplyChangesGeometry = false;
+};
+
+// The application's main window, or null when there is none.
+MainWindow *mainWindow();

@@ -1,0 +1,710 @@
+#include "core/document.h"
+
+#include "core/undostack.h"
+#include "materials/abstractmaterial.h"
+#include "materials/materials.h"
+#include "scripting/scriptenginemanager.h"
+#include "scripting/scriptobject.h"
+
+#include <QFileSystemWatcher>
+#include <QLineF>
+#include <QScriptEngine>
+#include <QTimer>
+#include <QtMath>
+
+#include <numeric>
+
+namespace {
+
+// Marks an import source: the outline was read from a DXF drawing or a MAT model.
+bool isImportSource(const QString &name)
+{
+    return name.endsWith(QLatin1String("dxf"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String("mat"), Qt::CaseInsensitive);
+}
+
+template<typename Enum>
+QScriptValue enumToScript(QScriptEngine *engine, const Enum &value)
+{
+    return engine->newVariant(QVariant::fromValue(value));
+}
+
+template<typename Enum>
+void enumFromScript(const QScriptValue &object, Enum &value)
+{
+    const QVariant variant = object.toVariant();
+    bool ok = false;
+    const int number = variant.toInt(&ok);
+    if (variant.canConvert<Enum>() && variant.userType() == qMetaTypeId<Enum>())
+        value = variant.value<Enum>();
+    else
+        value = static_cast<Enum>(ok ? number : 0);
+}
+
+QScriptValue readOnlyEnumObject(QScriptEngine *engine,
+                                const QList<QPair<QString, QVariant>> &values)
+{
+    QScriptValue object = engine->newObject();
+    for (const auto &entry : values)
+        object.setProperty(entry.first, engine->newVariant(entry.second),
+                           QScriptValue::ReadOnly | QScriptValue::Undeletable);
+    return object;
+}
+
+} // namespace
+
+Document::Document(QObject *parent)
+    : QObject(parent)
+    , m_cdt(createCdt())
+{
+    m_undoStack = new UndoStack(this);
+    m_statorScriptObject = new ScriptObject(QStringLiteral("stator"), this);
+    m_rotorScriptObject = new ScriptObject(QStringLiteral("rotor"), this);
+    m_winding = new Winding(this);
+    m_materials = new Materials(this);
+    m_scriptEngineManager = new ScriptEngineManager(this);
+
+    setObjectName(QStringLiteral("motor"));
+
+    m_watcher = new QFileSystemWatcher(this);
+    m_statorReloadTimer = new QTimer(this);
+    m_statorReloadTimer->setSingleShot(true);
+    m_statorReloadTimer->setInterval(200);
+    m_rotorReloadTimer = new QTimer(this);
+    m_rotorReloadTimer->setSingleShot(true);
+    m_rotorReloadTimer->setInterval(200);
+
+    registerScriptGlobals();
+
+    auto layersChanged = [this] {
+        clearStatorCaches();
+        setGeometryModified(true);
+        markModified();
+    };
+    connect(m_winding, &Winding::numberLayersChanged, this, layersChanged);
+    connect(m_winding, &Winding::layersOrientationChanged, this, layersChanged);
+    connect(m_winding, &Winding::layoutCoilsChanged, this, [this] { updateBoundaryCondition(); });
+    connect(this, &Document::materialsChanged, this, [this] { markModified(); });
+    connect(this, &Document::generateMotorGeometryFinished, this, [this] { updateBoundaryCondition(); });
+}
+
+Document::~Document() = default;
+
+void Document::registerScriptGlobals()
+{
+    QScriptEngine *engine = m_scriptEngineManager->engine();
+    QScriptValue global = engine->globalObject();
+    const QScriptEngine::QObjectWrapOptions options = QScriptEngine::ExcludeSuperClassMethods
+        | QScriptEngine::ExcludeSuperClassProperties | QScriptEngine::ExcludeDeleteLater;
+    global.setProperty(QStringLiteral("motor"),
+                       engine->newQObject(this, QScriptEngine::QtOwnership, options));
+
+    qScriptRegisterMetaType<MachineType>(engine, enumToScript<MachineType>, enumFromScript<MachineType>);
+    global.setProperty(QStringLiteral("MachineType"),
+                       readOnlyEnumObject(engine, {{QStringLiteral("InnerRotor"), QVariant::fromValue(MachineType::InnerRotor)},
+                                                   {QStringLiteral("OuterRotor"), QVariant::fromValue(MachineType::OuterRotor)}}),
+                       QScriptValue::ReadOnly | QScriptValue::Undeletable);
+
+    qScriptRegisterMetaType<Winding::LayersOrientation>(engine, enumToScript<Winding::LayersOrientation>,
+                                                        enumFromScript<Winding::LayersOrientation>);
+    global.setProperty(QStringLiteral("SlotLayersOrientation"),
+                       readOnlyEnumObject(engine, {{QStringLiteral("UpperLower"), QVariant::fromValue(Winding::LayersOrientation::UpperLower)},
+                                                   {QStringLiteral("LeftRight"), QVariant::fromValue(Winding::LayersOrientation::LeftRight)}}),
+                       QScriptValue::ReadOnly | QScriptValue::Undeletable);
+}
+
+// --- state -------------------------------------------------------------------
+
+void Document::setMode(Document::Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    m_modeChanged = true;
+    Q_EMIT modeChanged(mode);
+    if (mode != Mode::GeometryStator && mode != Mode::GeometryRotor
+        && (m_geometryModified || m_needsRegeneration))
+        generateMotorGeometry();
+}
+
+void Document::setModified(bool modified)
+{
+    if (modified && m_readonly)
+        modified = false;
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(modified);
+}
+
+void Document::setReadonly(bool readonly)
+{
+    if (readonly == m_readonly)
+        return;
+    m_readonly = readonly;
+    Q_EMIT readonlyChanged(readonly);
+    if (readonly) {
+        setMeshModified(false);
+        setModified(false);
+    }
+}
+
+void Document::setSlave(bool slave)
+{
+    if (slave == m_slave)
+        return;
+    m_slave = slave;
+    Q_EMIT slaveChanged(slave);
+}
+
+void Document::setMeshModified(bool modified)
+{
+    if (modified == m_meshModified)
+        return;
+    m_meshModified = modified;
+    Q_EMIT meshModifiedChanged(modified);
+}
+
+void Document::setGeometryModified(bool modified)
+{
+    if (modified != m_geometryModified) {
+        if (modified)
+            m_needsRegeneration = true;
+        m_geometryModified = modified;
+        Q_EMIT geomertyModifiedChanged(modified);
+        if (modified)
+            updateGeometryErrors();
+    }
+    if (m_geometryModified && !m_meshModified)
+        setMeshModified(true);
+}
+
+bool Document::markLoaded()
+{
+    updateAutoSizeBoundMesh();
+    m_needsRegeneration = true;
+    m_geometryModified = false;
+    setMeshModified(false);
+    setModified(false);
+    Q_EMIT documentLoaded();
+    return true;
+}
+
+bool Document::hasSimulationData() const
+{
+    return !m_slave && !m_dataMA.isEmpty();
+}
+
+// --- properties --------------------------------------------------------------
+
+void Document::clearStatorCaches()
+{
+    if (isImportSource(m_statorScript))
+        return;
+    clearStatorScriptGeometry();
+}
+
+void Document::clearRotorCaches()
+{
+    if (isImportSource(m_rotorScript))
+        return;
+    clearRotorScriptGeometry();
+}
+
+void Document::setMachineType(Document::MachineType type)
+{
+    if (type == m_machineType)
+        return;
+    m_machineType = type;
+    clearStatorCaches();
+    clearRotorCaches();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT machineTypeChanged(type);
+    Q_EMIT airgapChanged(airgap());
+}
+
+int Document::machinePeriodicity() const
+{
+    return std::gcd(std::abs(m_statorNumberSlots), std::abs(m_rotorNumberPolePairs));
+}
+
+void Document::setStatorOuterDiameter(double diameter)
+{
+    if (qFuzzyCompare(diameter, m_statorOuterDiameter))
+        return;
+    m_statorOuterDiameter = diameter;
+    clearStatorCaches();
+    checkStatorSlotGeometry();
+    checkRotorPoleGeometry();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT statorOuterDiameterChanged(diameter);
+    if (m_machineType == MachineType::OuterRotor)
+        Q_EMIT airgapChanged(airgap());
+    updateAutoSizeBoundMesh();
+}
+
+void Document::setStatorInnerDiameter(double diameter)
+{
+    if (qFuzzyCompare(diameter, m_statorInnerDiameter))
+        return;
+    m_statorInnerDiameter = diameter;
+    clearStatorCaches();
+    checkStatorSlotGeometry();
+    checkRotorPoleGeometry();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT statorInnerDiameterChanged(diameter);
+    if (m_machineType == MachineType::InnerRotor)
+        Q_EMIT airgapChanged(airgap());
+    updateAutoSizeBoundMesh();
+}
+
+void Document::setRotorOuterDiameter(double diameter)
+{
+    if (qFuzzyCompare(diameter, m_rotorOuterDiameter))
+        return;
+    m_rotorOuterDiameter = diameter;
+    clearRotorCaches();
+    checkStatorSlotGeometry();
+    checkRotorPoleGeometry();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT rotorOuterDiameterChanged(diameter);
+    if (m_machineType == MachineType::InnerRotor)
+        Q_EMIT airgapChanged(airgap());
+    updateAutoSizeBoundMesh();
+}
+
+void Document::setRotorInnerDiameter(double diameter)
+{
+    if (qFuzzyCompare(diameter, m_rotorInnerDiameter))
+        return;
+    m_rotorInnerDiameter = diameter;
+    clearRotorCaches();
+    checkStatorSlotGeometry();
+    checkRotorPoleGeometry();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT rotorInnerDiameterChanged(diameter);
+    if (m_machineType == MachineType::OuterRotor)
+        Q_EMIT airgapChanged(airgap());
+    updateAutoSizeBoundMesh();
+}
+
+void Document::setStatorNumberSlots(int numberSlots)
+{
+    if (numberSlots == m_statorNumberSlots)
+        return;
+    m_statorNumberSlots = numberSlots;
+    clearStatorCaches();
+    updateBoundaryCondition();
+    setGeometryModified(true);
+    // The count is part of the geometry word even when the flag was already set.
+    updateGeometryErrors();
+    markModified();
+    Q_EMIT statorNumberSlotsChanged(uint(qMax(0, numberSlots)));
+}
+
+void Document::setRotorNumberPolePairs(int polePairs)
+{
+    if (polePairs == m_rotorNumberPolePairs)
+        return;
+    m_rotorNumberPolePairs = polePairs;
+    clearRotorCaches();
+    updateBoundaryCondition();
+    setGeometryModified(true);
+    updateGeometryErrors();
+    markModified();
+    Q_EMIT rotorNumberPolePairsChanged(polePairs);
+}
+
+int Document::statorNumberSlotLayers() const
+{
+    return m_winding->numberLayers();
+}
+
+void Document::setStatorNumberSlotLayers(int layers)
+{
+    m_winding->setNumberLayers(layers);
+}
+
+Winding::LayersOrientation Document::statorSlotLayersOrientation() const
+{
+    return m_winding->layersOrientation();
+}
+
+void Document::setStatorSlotLayersOrientation(Winding::LayersOrientation orientation)
+{
+    m_winding->setLayersOrientation(orientation);
+}
+
+QVariantMap Document::statorScriptProperties() const
+{
+    return m_statorScriptObject->properties();
+}
+
+void Document::setStatorScriptProperties(const QVariantMap &map)
+{
+    m_statorScriptObject->setProperties(map);
+}
+
+QVariantMap Document::rotorScriptProperties() const
+{
+    return m_rotorScriptObject->properties();
+}
+
+void Document::setRotorScriptProperties(const QVariantMap &map)
+{
+    m_rotorScriptObject->setProperties(map);
+}
+
+void Document::setStatorScript(const QString &name)
+{
+    const QString value = name == QLatin1String("#dfx") ? QStringLiteral("#dxf") : name;
+    if (value.compare(m_statorScript, Qt::CaseInsensitive) == 0)
+        return;
+    m_statorScriptObject->setJsObject(QScriptValue());
+    m_statorScriptLoaded = false;
+    m_statorScript = value;
+    if (!isImportSource(value))
+        clearStatorCaches();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT statorScriptChanged(value);
+}
+
+void Document::setRotorScript(const QString &name)
+{
+    const QString value = name == QLatin1String("#dfx") ? QStringLiteral("#dxf") : name;
+    if (value.compare(m_rotorScript, Qt::CaseInsensitive) == 0)
+        return;
+    m_rotorScriptObject->setJsObject(QScriptValue());
+    m_rotorScriptLoaded = false;
+    m_rotorScript = value;
+    if (!isImportSource(value))
+        clearRotorCaches();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT rotorScriptChanged(value);
+}
+
+JsShapePtrList Document::statorSlotGeometry()
+{
+    return m_statorSlotGeometry;
+}
+
+void Document::setStatorSlotGeometry(const JsShapePtrList &shapes)
+{
+    if (!shapeListsDiffer(shapes, m_statorSlotGeometry))
+        return;
+    m_statorSlotGeometry = shapes;
+    checkStatorSlotGeometry();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT statorSlotGeometryChanged();
+}
+
+MaterialPointList Document::statorMaterialPoints()
+{
+    return m_statorMaterialPoints;
+}
+
+void Document::setStatorMaterialPoints(const MaterialPointList &points)
+{
+    if (!materialPointListsDiffer(points, m_statorMaterialPoints))
+        return;
+    m_statorMaterialPoints = points;
+    Q_EMIT statorMaterialPointsChanged();
+    markModified();
+}
+
+JsShapePtrList Document::rotorPoleGeometry()
+{
+    return m_rotorPoleGeometry;
+}
+
+void Document::setRotorPoleGeometry(const JsShapePtrList &shapes)
+{
+    if (!shapeListsDiffer(shapes, m_rotorPoleGeometry))
+        return;
+    m_rotorPoleGeometry = shapes;
+    checkRotorPoleGeometry();
+    setGeometryModified(true);
+    markModified();
+    Q_EMIT rotorPoleGeometryChanged();
+}
+
+MaterialPointList Document::rotorMaterialPoints()
+{
+    return m_rotorMaterialPoints;
+}
+
+void Document::setRotorMaterialPoints(const MaterialPointList &points)
+{
+    if (!materialPointListsDiffer(points, m_rotorMaterialPoints))
+        return;
+    m_rotorMaterialPoints = points;
+    Q_EMIT rotorMaterialPointsChanged();
+    m_materials->updateRotorMagnets(points);
+    markModified();
+}
+
+void Document::setAutoSizeBoundMesh(bool on)
+{
+    if (on == m_autoSizeBoundMesh)
+        return;
+    m_autoSizeBoundMesh = on;
+    setMeshModified(true);
+    markModified();
+    Q_EMIT autoSizeBoundMeshChanged(on);
+    if (!on) {
+        setSizeBoundMesh(m_manualSizeBoundMesh);
+    } else {
+        m_manualSizeBoundMesh = m_sizeBoundMesh;
+        updateAutoSizeBoundMesh();
+    }
+}
+
+void Document::setSizeBoundMesh(double size)
+{
+    if (m_autoSizeBoundMesh)
+        return;
+    if (qFuzzyCompare(size, m_sizeBoundMesh))
+        return;
+    m_sizeBoundMesh = size;
+    setMeshModified(true);
+    markModified();
+    Q_EMIT sizeBoundMeshChanged(size);
+}
+
+void Document::setAirgapNumberLayers(int layers)
+{
+    int value = qBound(3, layers, 9);
+    if (value % 2 == 0)
+        ++value;
+    if (value == layers && value == m_airgapNumberLayers)
+        return;
+    m_airgapNumberLayers = value;
+    setMeshModified(true);
+    markModified();
+    Q_EMIT airgapNumberLayersChanged(value);
+}
+
+void Document::setAirgapMeshQuality(double quality)
+{
+    double value = quality;
+    if (value > 2.0)
+        value = 2.0;
+    else if (!(value > 1.0))
+        value = 1.0;
+    if (qFuzzyCompare(value, m_airgapMeshQuality))
+        return;
+    m_airgapMeshQuality = value;
+    setMeshModified(true);
+    markModified();
+    Q_EMIT airgapMeshQualityChanged(value);
+}
+
+void Document::setRefineMeshInAirgap(bool on)
+{
+    if (on == m_refineMeshInAirgap)
+        return;
+    m_refineMeshInAirgap = on;
+    setMeshModified(true);
+    markModified();
+    Q_EMIT refineMeshInAirgapChanged(on);
+}
+
+void Document::setAirgapMeshSlices(int slices)
+{
+    if (slices == m_airgapMeshSlices)
+        return;
+    m_airgapMeshSlices = slices;
+    setMeshModified(true);
+    markModified();
+    Q_EMIT airgapMeshSlicesChanged(slices);
+}
+
+void Document::setBoundaryConditionMode(Document::BoundaryConditionMode mode)
+{
+    if (mode == m_boundaryConditionMode)
+        return;
+    m_boundaryConditionMode = mode;
+    updateBoundaryCondition();
+    markModified();
+    Q_EMIT boundaryConditionModeChanged(mode);
+}
+
+void Document::setBoundaryCondition(Document::BoundaryCondition requested)
+{
+    const Symmetry s = symmetry();
+    int periodicity = 1;
+    BoundaryCondition condition = None;
+    switch (requested) {
+    case None:
+        periodicity = 1;
+        condition = qMax(s.condition, None);
+        break;
+    case Periodic:
+        if (s.condition == Antiperiodic) {
+            periodicity = s.periods / 2;
+            condition = Periodic;
+        } else {
+            periodicity = s.periods;
+            condition = s.condition;
+        }
+        break;
+    case Antiperiodic:
+        periodicity = s.periods;
+        condition = s.condition;
+        break;
+    }
+    // A sector is at least the whole machine once.
+    periodicity = qMax(1, periodicity);
+    const bool conditionChanged = condition != m_boundaryCondition;
+    const bool periodicityChanged = periodicity != m_periodicity;
+    m_boundaryCondition = condition;
+    m_periodicity = periodicity;
+    if (!conditionChanged && !periodicityChanged)
+        return;
+    markModified();
+    if (conditionChanged)
+        Q_EMIT boundaryConditionChanged(condition);
+    if (periodicityChanged)
+        Q_EMIT this->periodicityChanged(periodicity);
+}
+
+void Document::setLaminationLength(double length)
+{
+    if (qFuzzyCompare(length, m_laminationLength))
+        return;
+    m_laminationLength = length;
+    markModified();
+    Q_EMIT laminationLengthChanged(length);
+    updateGeometryErrors();
+}
+
+void Document::setAxialStatorSkew(double degrees)
+{
+    if (qFuzzyCompare(degrees, m_axialStatorSkew))
+        return;
+    m_axialStatorSkew = degrees;
+    markModified();
+    Q_EMIT axialStatorSkewChanged(degrees);
+}
+
+void Document::setAxialRotorSkew(double degrees)
+{
+    if (qFuzzyCompare(degrees, m_axialRotorSkew))
+        return;
+    m_axialRotorSkew = degrees;
+    markModified();
+    Q_EMIT axialRotorSkewChanged(degrees);
+}
+
+// --- derived values ----------------------------------------------------------
+
+double Document::airgap() const
+{
+    if (m_machineType == MachineType::InnerRotor)
+        return (m_statorInnerDiameter - m_rotorOuterDiameter) / 2.0;
+    return (m_rotorInnerDiameter - m_statorOuterDiameter) / 2.0;
+}
+
+double Document::airgapMiddleRadius() const
+{
+    if (m_machineType == MachineType::InnerRotor)
+        return (m_rotorOuterDiameter / 2.0 + m_statorInnerDiameter / 2.0) / 2.0;
+    return (m_rotorInnerDiameter / 2.0 + m_statorOuterDiameter / 2.0) / 2.0;
+}
+
+double Document::periodAngle() const
+{
+    return 360.0 / qMax(1, m_periodicity);
+}
+
+bool Document::isStatorNumberSlotLayersSingle() const
+{
+    return m_winding->numberLayers() == 1;
+}
+
+bool Document::isStatorNumberSlotLayersDouble() const
+{
+    return m_winding->numberLayers() == 2;
+}
+
+bool Document::isStatorSlotLayersOrientationUpperLower() const
+{
+    return m_winding->layersOrientation() == Winding::LayersOrientation::UpperLower;
+}
+
+bool Document::isStatorSlotLayersOrientationLeftRight() const
+{
+    return m_winding->layersOrientation() == Winding::LayersOrientation::LeftRight;
+}
+
+// --- free functions ----------------------------------------------------------
+
+QString machineTypeName(Document::MachineType type)
+{
+    switch (type) {
+    case Document::MachineType::InnerRotor:
+        return Document::tr("Inner rotor");
+    case Document::MachineType::OuterRotor:
+        return Document::tr("Outer rotor");
+    default:
+        return Document::tr("Unknown machine type");
+    }
+}
+
+bool materialPointListsDiffer(const MaterialPointList &a, const MaterialPointList &b)
+{
+    if (a.isSharedWith(b))
+        return false;
+    if (a.size() != b.size())
+        return true;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).position != b.at(i).position)
+            return true;
+        const AbstractMaterial *ma = a.at(i).material.data();
+        const AbstractMaterial *mb = b.at(i).material.data();
+        if (ma == mb)
+            continue;
+        if (!ma || !mb || !ma->equals(mb))
+            return true;
+    }
+    return false;
+}
+
+bool shapeListsDiffer(const JsShapePtrList &a, const JsShapePtrList &b)
+{
+    if (a.isSharedWith(b))
+        return false;
+    if (a.size() != b.size())
+        return true;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i) != b.at(i))
+            return true;
+    return false;
+}
+
+double pointAngle(const QPointF &point)
+{
+    double angle = -QLineF(QPointF(0, 0), point).angle();
+    if (std::abs(angle) <= 1e-5)
+        return 0;
+    if (angle < 0)
+        angle += 360;
+    if (angle > 360 || qFuzzyCompare(angle, 360.0))
+        angle = std::fmod(angle, 360.0);
+    return angle;
+}
+
+QString fuzzyNumberText(double value)
+{
+    if (std::abs(value) <= 1e-5)
+        value = 0;
+    return QString::number(value, 'g', 6);
+}

@@ -1,0 +1,398 @@
+#pragma once
+
+#include "core/documenterrors.h"
+#include "core/materialpoint.h"
+#include "geometry/geometrydata.h"
+#include "geometry/jsshape.h"
+#include "mesh/cdtfwd.h"
+#include "winding/winding.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+
+class Materials;
+class QFileSystemWatcher;
+class QTimer;
+class ScriptEngineManager;
+class ScriptObject;
+class UndoStack;
+
+// The motor model of one project: dimensions, slot and pole counts, geometry
+// sources, mesh settings, boundary condition, lamination length and skews, the
+// editing mode, the state flags, the error words and the stored simulation data.
+// Owns the undo stack, the winding, the materials, the script engine and the two
+// script-parameter objects.
+class Document : public QObject
+{
+    Q_OBJECT
+
+    Q_PROPERTY(MachineType machineType READ machineType WRITE setMachineType NOTIFY machineTypeChanged)
+    Q_PROPERTY(int machinePeriodicity READ machinePeriodicity)
+    Q_PROPERTY(double statorOuterDiameter READ statorOuterDiameter WRITE setStatorOuterDiameter NOTIFY statorOuterDiameterChanged)
+    Q_PROPERTY(double statorOuterRadius READ statorOuterRadius WRITE setStatorOuterRadius STORED false)
+    Q_PROPERTY(double statorInnerDiameter READ statorInnerDiameter WRITE setStatorInnerDiameter NOTIFY statorInnerDiameterChanged)
+    Q_PROPERTY(double statorInnerRadius READ statorInnerRadius WRITE setStatorInnerRadius STORED false)
+    Q_PROPERTY(int statorNumberSlots READ statorNumberSlots WRITE setStatorNumberSlots NOTIFY statorNumberSlotsChanged)
+    Q_PROPERTY(int statorNumberSlotLayers READ statorNumberSlotLayers WRITE setStatorNumberSlotLayers NOTIFY statorNumberSlotLayersChanged STORED false)
+    Q_PROPERTY(Winding::LayersOrientation statorSlotLayersOrientation READ statorSlotLayersOrientation WRITE setStatorSlotLayersOrientation NOTIFY statorSlotLayersOrientationChanged STORED false)
+    Q_PROPERTY(QString statorScript READ statorScript WRITE setStatorScript NOTIFY statorScriptChanged)
+    Q_PROPERTY(QVariantMap statorScriptProperties READ statorScriptProperties WRITE setStatorScriptProperties SCRIPTABLE false)
+    Q_PROPERTY(JsShapePtrList statorSlotGeometry READ statorSlotGeometry WRITE setStatorSlotGeometry NOTIFY statorSlotGeometryChanged SCRIPTABLE false)
+    Q_PROPERTY(MaterialPointList statorMaterialPoints READ statorMaterialPoints WRITE setStatorMaterialPoints NOTIFY statorMaterialPointsChanged SCRIPTABLE false)
+    Q_PROPERTY(double rotorOuterDiameter READ rotorOuterDiameter WRITE setRotorOuterDiameter NOTIFY rotorOuterDiameterChanged)
+    Q_PROPERTY(double rotorOuterRadius READ rotorOuterRadius WRITE setRotorOuterRadius STORED false)
+    Q_PROPERTY(double rotorInnerDiameter READ rotorInnerDiameter WRITE setRotorInnerDiameter NOTIFY rotorInnerDiameterChanged)
+    Q_PROPERTY(double rotorInnerRadius READ rotorInnerRadius WRITE setRotorInnerRadius STORED false)
+    Q_PROPERTY(int rotorNumberPolePairs READ rotorNumberPolePairs WRITE setRotorNumberPolePairs NOTIFY rotorNumberPolePairsChanged)
+    Q_PROPERTY(QString rotorScript READ rotorScript WRITE setRotorScript NOTIFY rotorScriptChanged)
+    Q_PROPERTY(QVariantMap rotorScriptProperties READ rotorScriptProperties WRITE setRotorScriptProperties SCRIPTABLE false)
+    Q_PROPERTY(JsShapePtrList rotorPoleGeometry READ rotorPoleGeometry WRITE setRotorPoleGeometry NOTIFY rotorPoleGeometryChanged SCRIPTABLE false)
+    Q_PROPERTY(MaterialPointList rotorMaterialPoints READ rotorMaterialPoints WRITE setRotorMaterialPoints NOTIFY rotorMaterialPointsChanged SCRIPTABLE false)
+    Q_PROPERTY(bool autoSizeBoundMesh READ autoSizeBoundMesh WRITE setAutoSizeBoundMesh NOTIFY autoSizeBoundMeshChanged)
+    Q_PROPERTY(double sizeBoundMesh READ sizeBoundMesh WRITE setSizeBoundMesh NOTIFY sizeBoundMeshChanged)
+    Q_PROPERTY(double airgap READ airgap NOTIFY airgapChanged STORED false)
+    Q_PROPERTY(double airGap READ airgap NOTIFY airgapChanged STORED false)
+    Q_PROPERTY(int airgapNumberLayers READ airgapNumberLayers WRITE setAirgapNumberLayers NOTIFY airgapNumberLayersChanged)
+    Q_PROPERTY(double airgapMeshQuality READ airgapMeshQuality WRITE setAirgapMeshQuality NOTIFY airgapMeshQualityChanged)
+    Q_PROPERTY(bool refineMeshInAirgap READ refineMeshInAirgap WRITE setRefineMeshInAirgap NOTIFY refineMeshInAirgapChanged)
+    Q_PROPERTY(int airgapMeshSlices READ airgapMeshSlices WRITE setAirgapMeshSlices NOTIFY airgapMeshSlicesChanged)
+    Q_PROPERTY(BoundaryConditionMode boundaryConditionMode READ boundaryConditionMode WRITE setBoundaryConditionMode NOTIFY boundaryConditionModeChanged)
+    Q_PROPERTY(BoundaryCondition boundaryCondition READ boundaryCondition WRITE setBoundaryCondition NOTIFY boundaryConditionChanged)
+    Q_PROPERTY(double laminationLength READ laminationLength WRITE setLaminationLength NOTIFY laminationLengthChanged)
+    Q_PROPERTY(double axialStatorSkew READ axialStatorSkew WRITE setAxialStatorSkew NOTIFY axialStatorSkewChanged)
+    Q_PROPERTY(double axialRotorSkew READ axialRotorSkew WRITE setAxialRotorSkew NOTIFY axialRotorSkewChanged)
+
+public:
+    enum class MachineType { InnerRotor = 1, OuterRotor = 2, UnknownType = -1 };
+    Q_ENUM(MachineType)
+    enum BoundaryConditionMode { Automatic = 0, Manual = 1 };
+    Q_ENUM(BoundaryConditionMode)
+    enum BoundaryCondition { Antiperiodic = 0, Periodic = 1, None = 2 };
+    Q_ENUM(BoundaryCondition)
+    enum class Mode { GeometryMotor = 0, GeometryStator = 1, GeometryRotor = 2, Winding = 3, Mesh = 4, UnknownMode = -1 };
+    Q_ENUM(Mode)
+
+    // Number of periods of the machine and the strongest boundary condition they allow.
+    struct Symmetry
+    {
+        int periods = 1;
+        BoundaryCondition condition = None;
+    };
+
+    explicit Document(QObject *parent = nullptr);
+    ~Document() override;
+
+    // --- state ---------------------------------------------------------------
+    Mode mode() const { return m_mode; }
+    void setMode(Document::Mode mode);
+    bool isModeChanged() const { return m_modeChanged; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+    bool isReadonly() const { return m_readonly; }
+    void setReadonly(bool readonly);
+    bool isSlave() const { return m_slave; }
+    void setSlave(bool slave);
+    bool isProtected() const { return m_protected; }
+    bool isMeshModified() const { return m_meshModified; }
+    void setMeshModified(bool modified);
+    bool isGeometryModified() const { return m_geometryModified; }
+    void setGeometryModified(bool modified);
+    bool needsRegeneration() const { return m_needsRegeneration; }
+    bool isGeneratingGeometry() const { return m_generatingGeometry; }
+    bool isUndoInProgress() const { return m_undoInProgress; }
+    bool markLoaded();
+
+    const QImage &previewImage() const { return m_previewImage; }
+    const QByteArray &dataMA() const { return m_dataMA; }
+    bool hasSimulationData() const;
+
+    // --- owned objects -------------------------------------------------------
+    UndoStack *undoStack() const { return m_undoStack; }
+    Winding *winding() const { return m_winding; }
+    Materials *materials() const { return m_materials; }
+    ScriptEngineManager *scriptEngineManager() const { return m_scriptEngineManager; }
+    ScriptObject *statorScriptObject() const { return m_statorScriptObject; }
+    ScriptObject *rotorScriptObject() const { return m_rotorScriptObject; }
+    const GeometryData &geometryData() const { return m_geometryData; }
+    CDT &cdt() const { return *m_cdt; }
+
+    // --- properties ----------------------------------------------------------
+    MachineType machineType() const { return m_machineType; }
+    void setMachineType(Document::MachineType type);
+    int machinePeriodicity() const;
+
+    double statorOuterDiameter() const { return m_statorOuterDiameter; }
+    void setStatorOuterDiameter(double diameter);
+    double statorOuterRadius() const { return m_statorOuterDiameter / 2.0; }
+    void setStatorOuterRadius(double radius) { setStatorOuterDiameter(2.0 * radius); }
+    double statorInnerDiameter() const { return m_statorInnerDiameter; }
+    void setStatorInnerDiameter(double diameter);
+    double statorInnerRadius() const { return m_statorInnerDiameter / 2.0; }
+    void setStatorInnerRadius(double radius) { setStatorInnerDiameter(2.0 * radius); }
+    int statorNumberSlots() const { return m_statorNumberSlots; }
+    void setStatorNumberSlots(int numberSlots);
+    int statorNumberSlotLayers() const;
+    void setStatorNumberSlotLayers(int layers);
+    Winding::LayersOrientation statorSlotLayersOrientation() const;
+    void setStatorSlotLayersOrientation(Winding::LayersOrientation orientation);
+    QString statorScript() const { return m_statorScript; }
+    void setStatorScript(const QString &name);
+    QVariantMap statorScriptProperties() const;
+    void setStatorScriptProperties(const QVariantMap &map);
+    JsShapePtrList statorSlotGeometry();
+    void setStatorSlotGeometry(const JsShapePtrList &shapes);
+    MaterialPointList statorMaterialPoints();
+    void setStatorMaterialPoints(const MaterialPointList &points);
+
+    double rotorOuterDiameter() const { return m_rotorOuterDiameter; }
+    void setRotorOuterDiameter(double diameter);
+    double rotorOuterRadius() const { return m_rotorOuterDiameter / 2.0; }
+    void setRotorOuterRadius(double radius) { setRotorOuterDiameter(2.0 * radius); }
+    double rotorInnerDiameter() const { return m_rotorInnerDiameter; }
+    void setRotorInnerDiameter(double diameter);
+    double rotorInnerRadius() const { return m_rotorInnerDiameter / 2.0; }
+    void setRotorInnerRadius(double radius) { setRotorInnerDiameter(2.0 * radius); }
+    int rotorNumberPolePairs() const { return m_rotorNumberPolePairs; }
+    void setRotorNumberPolePairs(int polePairs);
+    QString rotorScript() const { return m_rotorScript; }
+    void setRotorScript(const QString &name);
+    QVariantMap rotorScriptProperties() const;
+    void setRotorScriptProperties(const QVariantMap &map);
+    JsShapePtrList rotorPoleGeometry();
+    void setRotorPoleGeometry(const JsShapePtrList &shapes);
+    MaterialPointList rotorMaterialPoints();
+    void setRotorMaterialPoints(const MaterialPointList &points);
+
+    bool autoSizeBoundMesh() const { return m_autoSizeBoundMesh; }
+    void setAutoSizeBoundMesh(bool on);
+    double sizeBoundMesh() const { return m_sizeBoundMesh; }
+    void setSizeBoundMesh(double size);
+    int airgapNumberLayers() const { return m_airgapNumberLayers; }
+    void setAirgapNumberLayers(int layers);
+    double airgapMeshQuality() const { return m_airgapMeshQuality; }
+    void setAirgapMeshQuality(double quality);
+    bool refineMeshInAirgap() const { return m_refineMeshInAirgap; }
+    void setRefineMeshInAirgap(bool on);
+    int airgapMeshSlices() const { return m_airgapMeshSlices; }
+    void setAirgapMeshSlices(int slices);
+    BoundaryConditionMode boundaryConditionMode() const { return m_boundaryConditionMode; }
+    void setBoundaryConditionMode(Document::BoundaryConditionMode mode);
+    BoundaryCondition boundaryCondition() const { return m_boundaryCondition; }
+    void setBoundaryCondition(Document::BoundaryCondition condition);
+    double laminationLength() const { return m_laminationLength; }
+    void setLaminationLength(double length);
+    double axialStatorSkew() const { return m_axialStatorSkew; }
+    void setAxialStatorSkew(double degrees);
+    double axialRotorSkew() const { return m_axialRotorSkew; }
+    void setAxialRotorSkew(double degrees);
+
+    // --- derived values ------------------------------------------------------
+    double airgap() const;
+    double airgapMiddleRadius() const;
+    int periodicity() const { return m_periodicity; }
+    double periodAngle() const;
+    bool hasValidStatorDiameters() const { return m_statorOuterDiameter > m_statorInnerDiameter; }
+    bool hasValidRotorDiameters() const { return m_rotorOuterDiameter > m_rotorInnerDiameter; }
+    bool isGeometryMotorMode() const { return m_mode == Mode::GeometryMotor; }
+    bool isWindingOrMeshMode() const { return m_mode == Mode::Winding || m_mode == Mode::Mesh; }
+
+    Q_INVOKABLE bool isInnerRotor() const { return m_machineType == MachineType::InnerRotor; }
+    Q_INVOKABLE bool isOuterRotor() const { return m_machineType == MachineType::OuterRotor; }
+    Q_INVOKABLE bool isStatorNumberSlotLayersSingle() const;
+    Q_INVOKABLE bool isStatorNumberSlotLayersDouble() const;
+    Q_INVOKABLE bool isStatorSlotLayersOrientationUpperLower() const;
+    Q_INVOKABLE bool isStatorSlotLayersOrientationLeftRight() const;
+
+    // --- error words ---------------------------------------------------------
+    GeometryErrors geometryErrors() const { return m_geometryErrors; }
+    MaterialErrors statorMaterialErrors() const { return m_statorMaterialErrors; }
+    MaterialErrors rotorMaterialErrors() const { return m_rotorMaterialErrors; }
+    WindingErrors windingErrors() const { return m_windingErrors; }
+    MeshErrors meshErrors() const { return m_meshErrors; }
+    void setStatorMaterialErrors(MaterialErrors errors);
+    void setRotorMaterialErrors(MaterialErrors errors);
+    void setWindingErrors(WindingErrors errors);
+    void setMeshErrors(MeshErrors errors);
+    void setWindingErrorFlag(WindingErrors bits, bool on);
+    void setMeshErrorFlag(MeshErrors bits, bool on);
+    QString geometryErrorsText() const;
+    QString statorMaterialErrorsText() const;
+    QString rotorMaterialErrorsText() const;
+    QString windingErrorsText() const;
+    QString meshErrorsText() const;
+    QString errorText() const;
+
+    // Recomputes the geometry error word; emits geometryErrorsChanged when it changes.
+    void updateGeometryErrors();
+    // Follows the diameters with the mesh size bound while the automatic size is on.
+    void updateAutoSizeBoundMesh();
+
+    // --- source geometry -----------------------------------------------------
+    void clearStatorScriptGeometry();
+    void clearRotorScriptGeometry();
+    bool checkStatorSlotGeometry();
+    bool checkRotorPoleGeometry();
+
+    // --- motor geometry ------------------------------------------------------
+    bool generateMotorGeometry();
+
+    // --- symmetry ------------------------------------------------------------
+    bool layoutRepeats(const QString &layout, int n, BoundaryCondition kind) const;
+    BoundaryCondition automaticBoundaryCondition() const;
+    Symmetry symmetry() const;
+    void updateBoundaryCondition();
+
+    // --- project file and simulation data ------------------------------------
+    bool load(const QString &fileName);
+    bool readProjectBody(QDataStream &stream);
+    bool save(const QString &fileName, const QImage *preview);
+    bool reportNewerVersion();
+    // Writes the full project form after its magic; false when it cannot.
+    bool writeProjectBody(QDataStream &stream);
+    bool exchangeFileToDataMA(const QString &fileName);
+    bool dataMAToExchangeFile(const QString &fileName) const;
+
+Q_SIGNALS:
+    void modeChanged(Document::Mode mode);
+    void readonlyChanged(bool readonly);
+    void dataMAChanged();
+    void slaveChanged(bool slave);
+    void modifiedChanged(bool modified);
+    void geomertyModifiedChanged(bool modified);
+    void meshModifiedChanged(bool b);
+    void documentLoaded();
+    void machineTypeChanged(Document::MachineType type);
+    void statorInnerDiameterChanged(double diameter);
+    void statorOuterDiameterChanged(double diameter);
+    void statorNumberSlotsChanged(uint numberSlots);
+    void statorNumberSlotLayersChanged();
+    void statorSlotLayersOrientationChanged();
+    void statorScriptChanged(const QString &name);
+    void statorPropertyChanged(const QString &propName, const QVariant &value);
+    void statorSlotGeometryChanged();
+    void statorScriptLoaded();
+    void statorMaterialPointsChanged();
+    void statorSubdomainsMaterialChanged();
+    void autoSizeBoundMeshChanged(bool on);
+    void sizeBoundMeshChanged(double size);
+    void airgapChanged(double airgap);
+    void airgapNumberLayersChanged(int layers);
+    void airgapMeshQualityChanged(double quality);
+    void refineMeshInAirgapChanged(bool on);
+    void airgapMeshSlicesChanged(int slices);
+    void boundaryConditionModeChanged(Document::BoundaryConditionMode mode);
+    void boundaryConditionChanged(Document::BoundaryCondition condition);
+    void periodicityChanged(int periodicity);
+    void rotorOuterDiameterChanged(double diameter);
+    void rotorInnerDiameterChanged(double diameter);
+    void rotorNumberPolePairsChanged(int polePairs);
+    void rotorScriptChanged(const QString &name);
+    void rotorPropertyChanged(const QString &propName, const QVariant &value);
+    void rotorPoleGeometryChanged();
+    void rotorScriptLoaded();
+    void rotorMaterialPointsChanged();
+    void rotorSubdomainsMaterialChanged();
+    void laminationLengthChanged(double length);
+    void axialStatorSkewChanged(double degrees);
+    void axialRotorSkewChanged(double degrees);
+    void generateMotorGeometryStarted();
+    void generateMotorGeometryFinished();
+    void materialsChanged();
+    void meshChanged();
+    void geometryErrorsChanged(GeometryErrors errors);
+    void statorMaterialErrorsChanged(MaterialErrors errors);
+    void rotorMaterialErrorsChanged(MaterialErrors errors);
+    void windingErrorsChanged(WindingErrors errors);
+    void meshErrorsChanged(MeshErrors errors);
+
+private:
+    void markModified() { setModified(true); }
+    void clearStatorCaches();
+    void clearRotorCaches();
+    void setGeometryErrors(GeometryErrors errors);
+    void registerScriptGlobals();
+
+    bool m_modified = false;
+    UndoStack *m_undoStack = nullptr;
+    bool m_undoInProgress = false;
+    Mode m_mode = Mode::GeometryMotor;
+    bool m_modeChanged = false;
+    bool m_generatingGeometry = false;
+    bool m_readonly = false;
+    bool m_slave = false;
+    bool m_protected = false;
+    QImage m_previewImage;
+    GeometryErrors m_geometryErrors = 0;
+    MaterialErrors m_rotorMaterialErrors = 0;
+    MaterialErrors m_statorMaterialErrors = 0;
+    WindingErrors m_windingErrors = 0;
+    MeshErrors m_meshErrors = 0;
+    QByteArray m_dataMA;
+    QFileSystemWatcher *m_watcher = nullptr;
+    bool m_statorScriptLoaded = false;
+    QTimer *m_statorReloadTimer = nullptr;
+    bool m_rotorScriptLoaded = false;
+    QTimer *m_rotorReloadTimer = nullptr;
+    MachineType m_machineType = MachineType::InnerRotor;
+    double m_statorOuterDiameter = 300;
+    double m_statorInnerDiameter = 150;
+    int m_statorNumberSlots = 18;
+    QString m_statorScript;
+    ScriptObject *m_statorScriptObject = nullptr;
+    double m_rotorOuterDiameter = 145;
+    double m_rotorInnerDiameter = 30;
+    int m_rotorNumberPolePairs = 6;
+    QString m_rotorScript;
+    ScriptObject *m_rotorScriptObject = nullptr;
+    bool m_autoSizeBoundMesh = true;
+    double m_sizeBoundMesh = 10;
+    double m_manualSizeBoundMesh = 10;
+    bool m_autoSizeInitialised = false;
+    int m_airgapNumberLayers = 3;
+    double m_airgapMeshQuality = 1.5;
+    bool m_refineMeshInAirgap = true;
+    int m_airgapMeshSlices = 1;
+    BoundaryConditionMode m_boundaryConditionMode = Automatic;
+    BoundaryCondition m_boundaryCondition = None;
+    int m_periodicity = 1;
+    double m_laminationLength = 100;
+    double m_axialStatorSkew = 0;
+    double m_axialRotorSkew = 0;
+    Winding *m_winding = nullptr;
+    Materials *m_materials = nullptr;
+    ScriptEngineManager *m_scriptEngineManager = nullptr;
+    bool m_needsRegeneration = false;
+    bool m_geometryModified = false;
+    GeometryData m_geometryData;
+    std::unique_ptr<CDT, CdtDeleter> m_cdt;
+    bool m_meshModified = false;
+    bool m_statorMaterialPointsLoaded = false;
+    MaterialPointList m_statorMaterialPoints;
+    bool m_rotorMaterialPointsLoaded = false;
+    MaterialPointList m_rotorMaterialPoints;
+    bool m_statorSlotGeometryLoaded = false;
+    JsShapePtrList m_statorSlotGeometry;
+    bool m_statorSlotGeometryValid = false;
+    bool m_rotorPoleGeometryLoaded = false;
+    JsShapePtrList m_rotorPoleGeometry;
+    bool m_rotorPoleGeometryValid = false;
+};
+
+Q_DECLARE_METATYPE(Document::MachineType)
+Q_DECLARE_METATYPE(Document::BoundaryConditionMode)
+Q_DECLARE_METATYPE(Document::BoundaryCondition)
+Q_DECLARE_METATYPE(Document::Mode)
+
+QString machineTypeName(Document::MachineType type);
+// True when two point lists differ in a position or a material (the valid flag
+// is not compared); lists sharing their data never differ.
+bool materialPointListsDiffer(const MaterialPointList &a, const MaterialPointList &b);
+// True when two shape lists differ in count or hold another shape object at
+// some index (identity, not geometry); lists sharing their data never differ.
+bool shapeListsDiffer(const JsShapePtrList &a, const JsShapePtrList &b);
+double pointAngle(const QPointF &point);
+QString fuzzyNumberText(double value);

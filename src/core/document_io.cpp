@@ -1,0 +1,202 @@
+// Reading and writing project files, and moving simulation data in and out.
+#include "core/document.h"
+
+#include "core/filesuffix.h"
+#include "core/messagebox.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <matio.h>
+
+namespace {
+
+constexpr int kStreamVersion = 17; // QDataStream::Qt_5_6
+constexpr qint32 kRecordVersion = 2;
+
+constexpr quint32 magic(char a, char b, char c, char d)
+{
+    return quint32(quint8(a)) | (quint32(quint8(b)) << 8) | (quint32(quint8(c)) << 16)
+        | (quint32(quint8(d)) << 24);
+}
+
+constexpr quint32 kProjectMagic = magic('k', 's', 't', 'f');
+constexpr quint32 kOldProjectMagic = magic('m', 't', 'l', 'f');
+constexpr quint32 kProtectedMagic = magic('k', 's', 't', 's');
+
+void reportReadFailure(const QString &text)
+{
+    qCritical().noquote() << text;
+    showCritical(text);
+}
+
+} // namespace
+
+bool Document::load(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportReadFailure(tr("Can't open this file %1 for reading.").arg(fileName));
+        return false;
+    }
+    QDataStream stream(&file);
+    stream.setVersion(kStreamVersion);
+    quint32 fileMagic = 0;
+    stream >> fileMagic;
+
+    if (fileMagic == kProtectedMagic) {
+        qint32 version = 0;
+        stream >> version;
+        if (stream.status() != QDataStream::Ok) {
+            reportReadFailure(tr("The file %1 is damaged and cannot be read.").arg(fileName));
+            return false;
+        }
+        if (version > kRecordVersion)
+            return reportNewerVersion();
+        QByteArray data;
+        QImage preview;
+        stream >> data >> preview;
+        if (stream.status() != QDataStream::Ok) {
+            reportReadFailure(tr("The file %1 is damaged and cannot be read.").arg(fileName));
+            return false;
+        }
+        m_dataMA = data;
+        m_previewImage = preview;
+        m_protected = true;
+    } else if (fileMagic == kProjectMagic || fileMagic == kOldProjectMagic) {
+        if (!readProjectBody(stream))
+            return false;
+    } else {
+        reportReadFailure(tr("This file %1 is not a file of %2.")
+                              .arg(fileName, QCoreApplication::applicationName()));
+        return false;
+    }
+    file.close();
+
+    updateAutoSizeBoundMesh();
+    m_needsRegeneration = true;
+    m_geometryModified = false;
+    setMeshModified(false);
+    setModified(false);
+    Q_EMIT documentLoaded();
+    return true;
+}
+
+bool Document::save(const QString &fileName, const QImage *preview)
+{
+    if (QFileInfo::exists(fileName) && !m_modified && !m_modeChanged)
+        return true;
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream stream(&file);
+    stream.setVersion(kStreamVersion);
+
+    const bool protectedForm = m_protected
+        || QFileInfo(fileName).suffix().toLower() == protectedFileSuffix();
+    if (protectedForm) {
+        stream << kProtectedMagic << kRecordVersion << m_dataMA;
+        if (m_protected)
+            stream << m_previewImage;
+        else if (preview)
+            stream << *preview;
+        else
+            stream << QImage();
+    } else {
+        stream << kProjectMagic;
+        if (!writeProjectBody(stream)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (stream.status() != QDataStream::Ok || !file.commit()) {
+        qCritical().noquote() << tr("Can't write the file %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+
+    setModified(false);
+    setMeshModified(false);
+    m_modeChanged = false;
+    return true;
+}
+
+bool Document::reportNewerVersion()
+{
+    const QString name = QCoreApplication::applicationName();
+    const QString text = tr("This file was created with a newer version of %1.").arg(name);
+    qCritical().noquote() << text;
+    showCritical(text + tr("\nPlease update %1 to open it.").arg(name));
+    setModified(false);
+    return false;
+}
+
+bool Document::exchangeFileToDataMA(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical() << "Can't open file" << fileName << "for read";
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qCritical() << "Can't read file" << fileName << file.errorString();
+        return false;
+    }
+    if (data == m_dataMA)
+        return true;
+    m_dataMA = data;
+    Q_EMIT dataMAChanged();
+    setModified(true);
+    return true;
+}
+
+bool Document::dataMAToExchangeFile(const QString &fileName) const
+{
+    if (!m_dataMA.isEmpty()) {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            qCritical() << "Can't open file" << fileName << "for write";
+            return false;
+        }
+        if (file.write(m_dataMA) != m_dataMA.size()) {
+            qCritical() << "Written bytes != m_dataMA.count()";
+            file.cancelWriting();
+            return false;
+        }
+        if (!file.commit()) {
+            qCritical() << "Can't write file" << fileName << file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    // No stored data: an empty MAT file holding one empty struct "Dummy".
+    const QByteArray name = QFile::encodeName(fileName);
+    mat_t *mat = Mat_CreateVer(name.constData(), nullptr, MAT_FT_MAT5);
+    if (!mat) {
+        qCritical() << "Can't open file" << fileName << "for write";
+        return false;
+    }
+    size_t dims[2] = {1, 1};
+    matvar_t *dummy = Mat_VarCreateStruct2("Dummy", 2, dims, nullptr);
+    if (!dummy) {
+        qCritical() << "Error creating structure for 'Dummy'";
+        Mat_Close(mat);
+        QFile::remove(fileName);
+        return false;
+    }
+    const int rc = Mat_VarWrite(mat, dummy, MAT_COMPRESSION_NONE);
+    Mat_VarFree(dummy);
+    Mat_Close(mat);
+    if (rc != 0) {
+        qCritical() << "Can't write file" << fileName;
+        QFile::remove(fileName);
+        return false;
+    }
+    return true;
+}

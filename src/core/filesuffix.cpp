@@ -1,0 +1,13 @@
+#include "core/filesuffix.h"
+
+const QString &projectFileSuffix()
+{
+    static const QString suffix = QStringLiteral("kst");
+    return suffix;
+}
+
+const QString &protectedFileSuffix()
+{
+    static const QString suffix = QStringLiteral("ksts");
+    return suffix;
+}

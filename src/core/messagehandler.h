@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QMessageLogContext;
+
+// The Qt message handler: "mm:ss.zzz Type: message" lines to the log sink.
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// The line the handler writes for a message (without the time stamp's source).
+QString formatLogLine(QtMsgType type, const QString &formattedMessage);

@@ -1,0 +1,7 @@
+#include "core/undostack.h"
+
+UndoStack::UndoStack(QObject *parent)
+    : QUndoStack(parent)
+{
+    setUndoLimit(256);
+}

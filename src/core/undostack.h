@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QUndoStack>
+
+// The document's undo stack: a QUndoStack limited to 256 steps.
+class UndoStack : public QUndoStack
+{
+    Q_OBJECT
+public:
+    explicit UndoStack(QObject *parent = nullptr);
+};

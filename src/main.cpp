@@ -1,0 +1,93 @@
+#include "app/mainwindow.h"
+#include "core/application.h"
+#include "core/batchmode.h"
+#include "core/commandlineoptions.h"
+#include "core/filesuffix.h"
+#include "core/messagehandler.h"
+#include "core/qdebugstream.h"
+#include "platform/com.h"
+#include "platform/fileassociation.h"
+#include "platform/logsink.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+QStringList argumentList(int argc, char **argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The log goes to the original standard error, kept before std::cerr is
+    // redirected into the log.
+    Platform::openLogSink();
+    qSetMessagePattern(QStringLiteral("%{message}"));
+    const QtMessageHandler previousHandler = qInstallMessageHandler(messageHandler);
+
+    // A batch run never opens a window, so it never needs a display.
+    const bool batch = CommandLineOptions(argumentList(argc, argv)).isBatch();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (batch) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else if (!hasDisplay()) {
+            Platform::writeLogSink(QStringLiteral(
+                "Kestrix Design Studio needs a display. Set DISPLAY, or run it under xvfb-run.\n"));
+            return 1;
+        }
+    }
+
+    int exitCode = 0;
+    {
+        Application application(argc, argv);
+        auto coutStream = std::make_unique<QDebugStream>(std::cout, QStringLiteral("Output:"));
+        auto cerrStream = std::make_unique<QDebugStream>(std::cerr, QStringLiteral("Error:"));
+
+        qInfo() << "Start application, args:" << QCoreApplication::arguments();
+
+        if (!Platform::comInitialize())
+            qCritical() << "COM initialize failed";
+
+        if (application.options.isBatch()) {
+            exitCode = runBatchMode(application.options);
+        } else {
+            const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+            const QString name = QCoreApplication::applicationName();
+            Platform::registerFileAssociation(exe, name, projectFileSuffix(), 0);
+            Platform::registerFileAssociation(exe, name, protectedFileSuffix(), 0);
+
+            {
+                MainWindow window;
+                QElapsedTimer timer;
+                timer.start();
+                const CommandLineOptions &options = application.options;
+                if (options.parser.value(options.page).toLower() != QLatin1String("hidden"))
+                    window.show();
+                QApplication::exec();
+                qInfo() << "Execute at" << timer.elapsed() << "ms";
+            }
+            qInfo() << "Finish application";
+            exitCode = 0;
+        }
+        cerrStream.reset();
+        coutStream.reset();
+    }
+    qInstallMessageHandler(previousHandler);
+    return exitCode;
+}

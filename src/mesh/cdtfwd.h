@@ -1,0 +1,12 @@
+#pragma once
+
+// The mesh type without the triangulation library's headers: code that only
+// holds a mesh includes this file; code that works on it includes mesh/cdt.h.
+class CDT;
+
+struct CdtDeleter
+{
+    void operator()(CDT *cdt) const;
+};
+
+CDT *createCdt();

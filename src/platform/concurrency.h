@@ -1,0 +1,30 @@
+#pragma once
+
+// Parallel loops and a concurrent map over oneTBB, under the names the model
+// code uses.
+#include <tbb/blocked_range.h>
+#include <tbb/concurrent_unordered_map.h>
+#include <tbb/parallel_for.h>
+
+#include <functional>
+
+namespace Concurrency {
+
+// Calls f(i) for every i in [first, last), in parallel.
+template<typename Index, typename Function>
+void parallel_for(Index first, Index last, const Function &f)
+{
+    if (!(first < last))
+        return;
+    tbb::parallel_for(tbb::blocked_range<Index>(first, last),
+                      [&f](const tbb::blocked_range<Index> &range) {
+                          for (Index i = range.begin(); i != range.end(); ++i)
+                              f(i);
+                      });
+}
+
+template<typename Key, typename Value, typename Hash = std::hash<Key>,
+         typename KeyEqual = std::equal_to<Key>>
+using concurrent_unordered_map = tbb::concurrent_unordered_map<Key, Value, Hash, KeyEqual>;
+
+} // namespace Concurrency

@@ -1,0 +1,7 @@
+#include "scripting/scriptconsole.h"
+
+ScriptConsole::ScriptConsole(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("console"));
+}
