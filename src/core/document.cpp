@@ -519,6 +519,8 @@ void Document::setRefineMeshInAirgap(bool on)
 
 void Document::setAirgapMeshSlices(int slices)
 {
+    // The air gap is cut into at least one slice; the mesh divides by the count.
+    slices = qMax(1, slices);
     if (slices == m_airgapMeshSlices)
         return;
     m_airgapMeshSlices = slices;
