@@ -217,6 +217,7 @@ QVector<QLineF> MagnetMaterial::radialArrowLines(const QRectF &frameRect, bool c
         aMax = *std::max_element(a, a + 4);
     }
 
+    const bool fullTurn = aMax - aMin >= 360.0 - 0.1;
     const bool outward = direction == Direction::From;
     if (direction == Direction::From || direction == Direction::Toward) {
         const int first = int(std::floor(rMin / 20.0));
@@ -229,7 +230,10 @@ QVector<QLineF> MagnetMaterial::radialArrowLines(const QRectF &frameRect, bool c
             if ((aMax - aMin) / step + lines.size() > kMaxArrows)
                 return QVector<QLineF>();
             for (double theta = aMin; theta <= aMax; theta += step) {
-                if (std::abs(aMax - theta) <= 0.1)
+                // Over a whole turn the last step lands on the first arrow again.
+                // (Over a narrow arc, zoomed in, every arrow lies within 0.1
+                // degrees of its end and must stay.)
+                if (fullTurn && std::abs(aMax - theta) <= 0.1)
                     continue;
                 const QPointF inner = onCircle(r, theta);
                 const QPointF outer = onCircle(r + 15.0, theta);
@@ -261,9 +265,7 @@ QVector<QLineF> MagnetMaterial::radialArrowLines(const QRectF &frameRect, bool c
                 return QVector<QLineF>();
             for (qint64 k = kFirst; k <= kLast; ++k) {
                 const qint64 index = ((k % n) + n) % n;
-                const double phi = index * step;
-                if (phi >= 360.0 || std::abs(360.0 - phi) <= 0.1)
-                    continue;
+                const double phi = index * step; // in [0, 360): never the first arrow twice
                 const QPointF p1 = onCircle(r, phi + 90.0);
                 const QPointF p2 = onCircle(r, phi + 90.0 + span);
                 lines.append(direction == Direction::CW ? QLineF(p2, p1) : QLineF(p1, p2));
