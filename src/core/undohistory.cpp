@@ -123,16 +123,20 @@ QString undoValueText(const QVariantMap &map)
 void saveUndoStack(QUndoStack *stack, QDataStream &stream)
 {
     QJsonArray commands;
+    int index = 0; // the saved commands that are done
     if (stack) {
         for (int i = 0; i < stack->count(); ++i) {
             QJsonObject json;
-            if (commandToJson(stack->command(i), &json))
-                commands.append(json);
+            if (!commandToJson(stack->command(i), &json))
+                continue;
+            commands.append(json);
+            if (i < stack->index())
+                ++index;
         }
     }
     QJsonObject root;
     root.insert(kCmds, commands);
-    root.insert(kIndex, stack ? stack->index() : 0);
+    root.insert(kIndex, index);
     stream << QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 

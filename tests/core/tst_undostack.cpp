@@ -359,6 +359,14 @@ private slots:
         QJsonObject unknown = propertyJson("motor", "laminationLength", 5.0, 1.0);
         unknown.insert("newValue", QString::fromLatin1(unknownType.toBase64()));
         QTest::newRow("unknown value type") << unknown << "cannot be decoded";
+        MaterialPointList points;
+        points.append(MaterialPoint{true, QPointF(1, 2), MaterialPtr(new IronMaterial)});
+        QByteArray pointBytes = QByteArray::fromBase64(encodeUndoValue(QVariant::fromValue(points)).toLatin1());
+        pointBytes.replace("IronMaterial", "IronMaterizl");
+        QJsonObject unknownClass = propertyJson("motor", "rotorMaterialPoints", QVariant::fromValue(points),
+                                                QVariant::fromValue(MaterialPointList()));
+        unknownClass.insert("newValue", QString::fromLatin1(pointBytes.toBase64()));
+        QTest::newRow("material of an unknown class") << unknownClass << "cannot be decoded";
         QTest::newRow("unknown object") << propertyJson("gearbox", "ratio", 5.0, 1.0)
                                         << "UndoStack: unknown object with name";
         QTest::newRow("no such property") << propertyJson("rotor", "magnetWidht", 5.0, 1.0) << "has no property";
@@ -414,6 +422,20 @@ private slots:
         QCOMPARE(document.undoStack()->index(), 1);
         document.redo();
         QCOMPARE(document.laminationLength(), 150.0);
+    }
+
+    void foreignCommandsAreNotSaved()
+    {
+        // A command outside the system's family is skipped, and the saved index
+        // counts only what was saved.
+        Document document;
+        document.undoStack()->push(new QUndoCommand("foreign"));
+        document.pushSetProperty("laminationLength", 90.0);
+        document.pushSetProperty("laminationLength", 80.0);
+        document.undo();
+        const QJsonObject root = historyJson(savedHistory(document.undoStack()));
+        QCOMPARE(root.value("cmds").toArray().size(), 2);
+        QCOMPARE(root.value("index").toInt(), 1);
     }
 
     void unparsableHistoryIsDropped()
