@@ -10,6 +10,24 @@ Materials::Materials(QObject *document)
         connect(this, SIGNAL(changed()), document, SIGNAL(materialsChanged()));
 }
 
+void Materials::setStatorWindingMaterial(const QString &name)
+{
+    if (name == m_statorWindingMaterial)
+        return;
+    m_statorWindingMaterial = name;
+    Q_EMIT statorWindingMaterialChanged(name);
+    Q_EMIT changed();
+}
+
+void Materials::setStatorWindingTemperature(double temperature)
+{
+    if (qFuzzyCompare(temperature, m_statorWindingTemperature))
+        return;
+    m_statorWindingTemperature = temperature;
+    Q_EMIT statorWindingTemperatureChanged(temperature);
+    Q_EMIT changed();
+}
+
 void Materials::updateRotorMagnets(const MaterialPointList &points)
 {
     Q_UNUSED(points)

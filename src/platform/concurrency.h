@@ -2,9 +2,14 @@
 
 // Parallel loops and a concurrent map over oneTBB, under the names the model
 // code uses.
+// oneTBB names a member function "emit", which Qt defines as a keyword macro:
+// keep the macro away from its headers.
+#pragma push_macro("emit")
+#undef emit
 #include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_map.h>
 #include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
 
 #include <functional>
 
