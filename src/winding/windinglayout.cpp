@@ -462,6 +462,11 @@ QString Winding::layoutString() const
     if (!isWhole(double(q) / 3.0 / periodicity()) || !isWhole(double(q) * layers / (6.0 * a))
         || (layers == 1 && q % 2 != 0))
         return QString();
+    bool hasCoils = false;
+    for (const CoilList &coils : m_layoutCoils)
+        hasCoils = hasCoils || !coils.isEmpty();
+    if (!hasCoils)
+        return QString(); // no layout: nothing repeats
     const qint64 length = qint64(q) * layers * 2;
     if (length > kMaxLayoutStringLength) {
         qCritical() << "Unsupported number layers" << layers;
