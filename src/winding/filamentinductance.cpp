@@ -9,13 +9,15 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kRotationStep = 0.05235987755982989; // 3 degrees
-// One full turn about each axis: the orientation search gives up after it.
-constexpr int kMaxRotations = 120;
 
 Point3D scaled(const Point3D &p, double factor)
 {
     return Point3D{p.x * factor, p.y * factor, p.z * factor};
+}
+
+Point3D add(const Point3D &p, const Point3D &q)
+{
+    return Point3D{p.x + q.x, p.y + q.y, p.z + q.z};
 }
 
 double dot(const Point3D &u, const Point3D &v)
@@ -23,57 +25,9 @@ double dot(const Point3D &u, const Point3D &v)
     return u.x * v.x + u.y * v.y + u.z * v.z;
 }
 
-bool allComponentsNonZero(const Point3D &u, const Point3D &v)
-{
-    for (double c : {u.x, u.y, u.z, v.x, v.y, v.z}) {
-        if (std::abs(c) <= 1e-6)
-            return false;
-    }
-    return true;
-}
-
-void rotate(Point3D &p, double c, double s)
-{
-    // About x, then y, then z, each counter-clockwise seen from the positive axis.
-    double y = p.y * c - p.z * s;
-    double z = p.y * s + p.z * c;
-    p.y = y;
-    p.z = z;
-    double x = p.x * c + p.z * s;
-    z = -p.x * s + p.z * c;
-    p.x = x;
-    p.z = z;
-    x = p.x * c - p.y * s;
-    y = p.x * s + p.y * c;
-    p.x = x;
-    p.y = y;
-}
-
 double degreesBetween(const Point3D &u, const Point3D &v)
 {
     return angleBetween(u, v) * 180.0 / kPi;
-}
-
-// Signed position of a point along a line from its foot on the common
-// perpendicular; false when the point is off the line.
-bool signedPosition(const Point3D &point, const Point3D &foot, const Point3D &direction, double *position)
-{
-    const Point3D d = pointDifference(point, foot);
-    const double delta = vectorLength(d);
-    if (delta <= 1e-6) {
-        *position = 0.0;
-        return true;
-    }
-    const double angle = degreesBetween(direction, d);
-    if (std::abs(angle) <= 5.729577951308232e-5) {
-        *position = delta;
-        return true;
-    }
-    if (std::abs(angle - 180.0) <= 5.729577951308232e-5) {
-        *position = -delta;
-        return true;
-    }
-    return false;
 }
 
 // The Neumann integral of two parallel filaments in closed form. With s along
@@ -138,11 +92,10 @@ bool nearlyEqual(double x, double y, double tolerance)
     return std::abs(x - y) <= tolerance;
 }
 
-double filamentMutualInductance(const Point3D &a0, const Point3D &b0, const Point3D &A0, const Point3D &B0)
+double filamentMutualInductance(const Point3D &a, const Point3D &b, const Point3D &A, const Point3D &B)
 {
-    Point3D a = a0, b = b0, A = A0, B = B0;
-    Point3D u = pointDifference(b, a);
-    Point3D v = pointDifference(B, A);
+    const Point3D u = pointDifference(b, a);
+    const Point3D v = pointDifference(B, A);
     if (vectorLength(u) <= 1e-5) {
         qCritical() << "Vector ab is empty";
         return 0.0;
@@ -150,17 +103,6 @@ double filamentMutualInductance(const Point3D &a0, const Point3D &b0, const Poin
     if (vectorLength(v) <= 1e-5) {
         qCritical() << "Vector AB is empty";
         return 0.0;
-    }
-
-    // Turn the pair (distances and angles stay) until no component of either
-    // direction vanishes, so that the line equations below are independent.
-    const double c3 = std::cos(kRotationStep);
-    const double s3 = std::sin(kRotationStep);
-    for (int i = 0; i < kMaxRotations && !allComponentsNonZero(u, v); ++i) {
-        for (Point3D *p : {&a, &b, &A, &B})
-            rotate(*p, c3, s3);
-        u = pointDifference(b, a);
-        v = pointDifference(B, A);
     }
 
     double eps = angleBetween(u, v);
@@ -174,58 +116,41 @@ double filamentMutualInductance(const Point3D &a0, const Point3D &b0, const Poin
     const double l = vectorLength(u);
     const double L = vectorLength(v);
 
-    // Do the lines meet? Least squares for one point on both lines.
-    Eigen::Matrix<double, 4, 3> m4;
-    Eigen::Matrix<double, 4, 1> rhs4;
-    m4 << u.y, -u.x, 0, 0, u.z, -u.y, v.y, -v.x, 0, 0, -v.z, v.y;
-    rhs4 << u.y * a.x - u.x * a.y, u.z * a.y - u.y * a.z, v.y * A.x - v.x * A.y, v.y * A.z - v.z * A.y;
-    const Eigen::Vector3d p = m4.colPivHouseholderQr().solve(rhs4);
-    const Eigen::Matrix<double, 4, 1> residual = m4 * p - rhs4;
-
-    Point3D c;
-    Point3D C;
-    if (residual.cwiseAbs().maxCoeff() < 1e-9) {
-        c = C = Point3D{p(0), p(1), p(2)};
-    } else {
-        // Feet of the common perpendicular: unknowns c.x, C.x, c.y, C.y, c.z, C.z.
-        Eigen::Matrix<double, 6, 6> m6;
-        Eigen::Matrix<double, 6, 1> r6;
-        m6 << u.x, -u.x, u.y, -u.y, u.z, -u.z,
-              v.x, -v.x, v.y, -v.y, v.z, -v.z,
-              u.y, 0, -u.x, 0, 0, 0,
-              0, 0, u.z, 0, -u.y, 0,
-              0, v.y, 0, -v.x, 0, 0,
-              0, 0, 0, -v.z, 0, v.y;
-        r6 << 0, 0, u.y * a.x - u.x * a.y, u.z * a.y - u.y * a.z, v.y * A.x - v.x * A.y, v.y * A.z - v.z * A.y;
-        const Eigen::Matrix<double, 6, 1> x = m6.colPivHouseholderQr().solve(r6);
-        c = Point3D{x(0), x(2), x(4)};
-        C = Point3D{x(1), x(3), x(5)};
-        const Point3D w = pointDifference(C, c);
-        if (vectorLength(w) > 1e-9) {
-            const double angleU = degreesBetween(u, w);
-            if (!nearlyEqual(angleU, 90.0, 1e-6)) {
-                qCritical() << "Error: angle between 'cC' and 'ab' is not 90 degrees, angle_cC_ab:" << angleU
-                            << "and lenCc" << vectorLength(w) << "> 1e-9";
-                return 0.0;
-            }
-            const double angleV = degreesBetween(v, w);
-            if (!nearlyEqual(angleV, 90.0, 1e-6)) {
-                qCritical() << "Error: angle between 'cC' and 'AB' is not 90 degrees, angle_cC_AB:" << angleV
-                            << "and lenCc" << vectorLength(w) << "> 1e-9";
-                return 0.0;
-            }
+    // Feet of the common perpendicular, c = a + s u on line a-b and C = A + t v
+    // on line A-B: the normal equations of the least distance, solved with a
+    // column-pivoting QR. Both feet lie on their lines by construction; lines
+    // that meet give c = C.
+    Eigen::Matrix2d m;
+    Eigen::Vector2d rhs;
+    const Point3D w0 = pointDifference(a, A);
+    m << dot(u, u), -dot(u, v), dot(u, v), -dot(v, v);
+    rhs << -dot(w0, u), -dot(w0, v);
+    const Eigen::Vector2d st = m.colPivHouseholderQr().solve(rhs);
+    const Point3D c = add(a, scaled(u, st(0)));
+    const Point3D C = add(A, scaled(v, st(1)));
+    const Point3D w = pointDifference(C, c);
+    if (vectorLength(w) > 1e-9) {
+        const double angleU = degreesBetween(u, w);
+        if (!nearlyEqual(angleU, 90.0, 1e-6)) {
+            qCritical() << "Error: angle between 'cC' and 'ab' is not 90 degrees, angle_cC_ab:" << angleU
+                        << "and lenCc" << vectorLength(w) << "> 1e-9";
+            return 0.0;
+        }
+        const double angleV = degreesBetween(v, w);
+        if (!nearlyEqual(angleV, 90.0, 1e-6)) {
+            qCritical() << "Error: angle between 'cC' and 'AB' is not 90 degrees, angle_cC_AB:" << angleV
+                        << "and lenCc" << vectorLength(w) << "> 1e-9";
+            return 0.0;
         }
     }
 
-    double sa = 0, sb = 0, sA = 0, sB = 0;
-    if (!signedPosition(a, c, u, &sa) || !signedPosition(b, c, u, &sb)) {
-        qCritical() << "Error: point 'c' is not on the same line with points 'a' and 'b'";
-        return 0.0;
-    }
-    if (!signedPosition(A, C, v, &sA) || !signedPosition(B, C, v, &sB)) {
-        qCritical() << "Error: point 'C' is not on the same line with points 'A' and 'B'";
-        return 0.0;
-    }
+    // Signed positions of the ends from the feet, along each filament; within
+    // 1e-6 m of a foot a position is 0.
+    auto snapped = [](double position) { return std::abs(position) <= 1e-6 ? 0.0 : position; };
+    const double sa = snapped(-st(0) * l);
+    const double sb = snapped((1.0 - st(0)) * l);
+    const double sA = snapped(-st(1) * L);
+    const double sB = snapped((1.0 - st(1)) * L);
 
     const double r1 = vectorLength(pointDifference(B, b));
     const double r2 = vectorLength(pointDifference(A, b));

@@ -105,6 +105,7 @@ private slots:
     void filamentsAgainstQuadrature_data();
     void filamentsAgainstQuadrature();
     void collinearFilaments();
+    void nearlyMeetingFilamentsAtEndTurnScale();
     void neumannMethodScalesWithTurnsAndPaths();
     void mixedSpansUseHanselmanWithAverageSpan();
     void hanselmanTableLimits();
@@ -194,6 +195,24 @@ void TestEndInductance::collinearFilaments()
     QCOMPARE(filamentMutualInductance(p3(0, 0, 0), p3(0, 0, 0), p3(0.5, 0, 0), p3(1.5, 0, 0)), 0.0);
     QTest::ignoreMessage(QtCriticalMsg, "Vector AB is empty");
     QCOMPARE(filamentMutualInductance(p3(0, 0, 0), p3(1, 0, 0), p3(0.5, 1, 0), p3(0.5, 1, 0)), 0.0);
+}
+
+void TestEndInductance::nearlyMeetingFilamentsAtEndTurnScale()
+{
+    // Two 7 mm filaments of an end turn leaving one point 3.7 degrees apart;
+    // lifted 0.1 um apart they must give (nearly) the value of meeting ones.
+    const double l = 7e-3, eps = 0.065;
+    const Point3D b = p3(l, 0, 0);
+    const Point3D B = p3(l * std::cos(eps), l * std::sin(eps), 0);
+    const double r = vectorLength(pointDifference(B, b));
+    const double meeting = 2 * std::cos(eps) * 2 * l * std::atanh(l / (l + r));
+    QVERIFY(relativeError(filamentMutualInductance(p3(0, 0, 0), b, p3(0, 0, 0), B), meeting) < 1e-12);
+    const double lifted = filamentMutualInductance(p3(0, 0, 0), b, p3(0, 0, 1e-7), p3(B.x, B.y, 1e-7));
+    QVERIFY2(relativeError(lifted, meeting) < 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(lifted).arg(meeting)));
+    // Shifted along the second filament instead: its start lies just past the
+    // first one's.
+    const double shifted = filamentMutualInductance(p3(0, 0, 0), b, p3(2e-7, 1e-7, 0), p3(B.x + 2e-7, B.y + 1e-7, 0));
+    QVERIFY(relativeError(shifted, meeting) < 1e-3);
 }
 
 void TestEndInductance::neumannMethodScalesWithTurnsAndPaths()
