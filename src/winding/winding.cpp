@@ -297,6 +297,7 @@ void Winding::scheduleCalcEndInductance()
         // coil slots exist, and a pending run would only find the same.
         cancelEndInductance();
         m_endInductanceValid = false;
+        setMethodCalcEndInductance(QString());
         return;
     }
     if (!m_endInductanceTimer.isActive()) {

@@ -376,6 +376,11 @@ void TestWindingModel::endInductanceRunsOnceAfterBurst()
     QCOMPARE(winding->methodCalcEndInductance(), QStringLiteral("(By Neumann integrals)"));
     QVERIFY(winding->endInductance() > 0);
     QVERIFY(winding->isAvailable(Winding::Quantity::EndInductance));
+
+    // Without stator regions the value and its method are gone.
+    document.setStatorWindingRegions(StatorWindingRegions());
+    QVERIFY(winding->methodCalcEndInductance().isEmpty());
+    QCOMPARE(winding->quantityText(Winding::Quantity::EndInductance), QStringLiteral("N/A"));
 }
 
 void TestWindingModel::cancelledCalculationRestoresMethodText()
