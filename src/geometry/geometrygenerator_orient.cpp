@@ -7,6 +7,7 @@
 #include <CGAL/Polygon_2_algorithms.h>
 
 #include <QDebug>
+#include <QSet>
 
 #include <vector>
 
@@ -41,7 +42,16 @@ SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterCloc
     const QList<QPointF> points = contourPoints(copy);
     if (points.isEmpty())
         return copy;
-    if (!isSimplePolygon(points))
+    // A face boundary may pass a node twice (a node where the face touches
+    // itself, a bridge); only a contour through distinct nodes must be simple.
+    QSet<qint64> seen;
+    bool repeats = false;
+    for (const QSharedPointer<Segment> &s : chain)
+        if (!repeats && seen.contains(s->node0))
+            repeats = true;
+        else
+            seen.insert(s->node0);
+    if (!repeats && !isSimplePolygon(points))
         qCritical() << "Error: polygon is not simple:" << segmentListText(chain, true, QStringLiteral(", "));
     // The signed area decides the orientation even for a contour that touches
     // itself (a face boundary through a cut node or along a bridge).

@@ -476,6 +476,7 @@ SubdomainList GeometryGenerator::buildSubdomains()
     struct Contour
     {
         SegmentList segments;
+        bool walked = false;
         bool outer = false;
     };
     QVector<Contour> contours;
@@ -486,7 +487,7 @@ SubdomainList GeometryGenerator::buildSubdomains()
         for (int i : chain)
             list.append(segments[i]);
         if (list.isClosed()) {
-            contours.append(Contour{cloneSegments(list), false});
+            contours.append(Contour{cloneSegments(list), false, false});
             for (int i : chain)
                 segments[i]->processed = true;
             continue;
@@ -501,6 +502,7 @@ SubdomainList GeometryGenerator::buildSubdomains()
             if (cycle.isEmpty())
                 continue;
             Contour contour;
+            contour.walked = true;
             for (const HalfEdge &h : cycle) {
                 visited[2 * h.index + (h.forward ? 0 : 1)] = true;
                 contour.segments.append(orientedCopy(h));
@@ -519,8 +521,8 @@ SubdomainList GeometryGenerator::buildSubdomains()
         Contour &c = contours[i];
         // A face walked with the sharpest left turns runs counter-clockwise
         // unless it is the outside of its drawing.
-        const double signedArea = signedPolygonArea(contourPoints(c.segments).toVector());
-        c.outer = signedArea < 0;
+        if (c.walked)
+            c.outer = signedPolygonArea(contourPoints(c.segments).toVector()) < 0;
         c.segments = orientCounterClockwise(c.segments);
         paths[i] = contourPath(c.segments);
         const PolarPoint centroid(pathCentroid(paths[i]));

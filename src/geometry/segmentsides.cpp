@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -164,9 +165,17 @@ QList<SegmentSides> findSegmentSides(const QList<GeometryNode> &nodes, const dou
     }
 
     SegmentCatalogue catalogue(nodes, tolerance);
+    // A segment that a contour runs along twice is a bridge between two parts
+    // of a drawing: the same region lies on both of its sides.
+    QSet<QPair<const Subdomain *, int>> once;
+    QSet<int> bridges;
     for (Subdomain *r : regions)
-        for (const QSharedPointer<Segment> &s : r->segments())
-            catalogue.add(s);
+        for (const QSharedPointer<Segment> &s : r->segments()) {
+            const QPair<const Subdomain *, int> key(r, catalogue.add(s));
+            if (once.contains(key))
+                bridges.insert(key.second);
+            once.insert(key);
+        }
     const QList<QSharedPointer<Segment>> &distinct = catalogue.segments();
 
     QVector<SegmentSides> sides(distinct.size());
@@ -183,6 +192,8 @@ QList<SegmentSides> findSegmentSides(const QList<GeometryNode> &nodes, const dou
         Subdomain *left = regionAt(probes.first);
         Subdomain *right = regionAt(probes.second);
         if (left == right) {
+            if (left && bridges.contains(i))
+                return;
             QString text;
             if (s->type == Segment::Line)
                 text = QStringLiteral("L [%1 -> %2]").arg(s->node0).arg(s->node1);
