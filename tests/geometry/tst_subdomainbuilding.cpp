@@ -159,6 +159,12 @@ void TestSubdomainBuilding::awkwardDrawings_data()
     QTest::newRow("circle of two arcs as island")
         << rectangle(-3, -3, 3, 3) + JsShapePtrList{arc(0, 180, 1), arc(180, 360, 1)} << 180.0
         << QList<double>{36 - disc, disc} << 0 << 0 << 0;
+    // Circles of radius 2 and 1 touching inside at (2, 0); the line x = 1 cuts the
+    // crescent between them below the x axis.
+    const double piece = 2 * M_PI / 3 - std::sqrt(3.0) / 2 - M_PI / 4;
+    QTest::newRow("internally tangent circles cut by a line")
+        << circle(2) + circle(1, QPointF(1, 0)) + JsShapePtrList{line(1, -1, 1, -std::sqrt(3.0))} << 45.0
+        << QList<double>{4 * disc, 3 * disc - piece, disc, piece} << 1 << 0 << 0;
     QTest::newRow("triangle touching the square at a corner")
         << rectangle(0, 0, 4, 4) + JsShapePtrList{line(0, 0, 1, 2), line(1, 2, 2, 1), line(2, 1, 0, 0)} << 45.0
         << QList<double>{14.5, 1.5} << 0 << 0 << 0;
