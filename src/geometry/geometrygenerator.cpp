@@ -93,7 +93,7 @@ const QVector<QList<int>> &GeometryGenerator::adjacency() const
             maxNode = std::max({maxNode, s->node0, s->node1});
         m_adjacency = QVector<QList<int>>(int(maxNode + 1));
         for (int i = 0; i < segments.size(); ++i) {
-            const Segment &s = *segments[i];
+            const Segment &s = *segments.at(i);
             if (s.node0 >= 0)
                 m_adjacency[int(s.node0)].append(i);
             if (s.node1 >= 0 && s.node1 != s.node0)

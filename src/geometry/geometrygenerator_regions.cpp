@@ -140,13 +140,13 @@ QList<QPointF> GeometryGenerator::findFreeSegments()
 
 qint64 GeometryGenerator::halfEdgeOrigin(const HalfEdge &h) const
 {
-    const Segment &s = *segments[h.index];
+    const Segment &s = *segments.at(h.index);
     return h.forward ? s.node0 : s.node1;
 }
 
 qint64 GeometryGenerator::halfEdgeTarget(const HalfEdge &h) const
 {
-    const Segment &s = *segments[h.index];
+    const Segment &s = *segments.at(h.index);
     return h.forward ? s.node1 : s.node0;
 }
 
@@ -209,7 +209,7 @@ GeometryGenerator::AngularOrder GeometryGenerator::angularOrder() const
         for (int i : index[node]) {
             if (!m_active.isEmpty() && !m_active[i])
                 continue;
-            const Segment &s = *segments[i];
+            const Segment &s = *segments.at(i);
             if (s.node0 == node) {
                 DirectedKey k = directedKey(s, true);
                 k.edge = HalfEdge{i, true};
@@ -265,7 +265,7 @@ QVector<GeometryGenerator::HalfEdge> GeometryGenerator::walkFace(const HalfEdge 
 
 QSharedPointer<Segment> GeometryGenerator::orientedCopy(const HalfEdge &h) const
 {
-    QSharedPointer<Segment> copy(segments[h.index]->clone());
+    QSharedPointer<Segment> copy(segments.at(h.index)->clone());
     if (!h.forward)
         copy->reverse();
     return copy;
@@ -293,7 +293,7 @@ QVector<bool> GeometryGenerator::activeSegments() const
             if (!active[i])
                 continue;
             active[i] = false;
-            for (qint64 end : {segments[i]->node0, segments[i]->node1}) {
+            for (qint64 end : {segments.at(i)->node0, segments.at(i)->node1}) {
                 if (end < 0)
                     continue;
                 if (--degree[int(end)] == 1)
@@ -308,7 +308,7 @@ QVector<bool> GeometryGenerator::activeSegments() const
 int GeometryGenerator::indexOf(const Segment *segment) const
 {
     for (int i = 0; i < segments.size(); ++i)
-        if (segments[i].data() == segment)
+        if (segments.at(i).data() == segment)
             return i;
     return -1;
 }
@@ -331,29 +331,29 @@ QVector<int> GeometryGenerator::chainIndices(int start)
     };
     // Forward from node1 of the last segment.
     for (;;) {
-        const Segment &last = *segments[forward.last()];
+        const Segment &last = *segments.at(forward.last());
         const qint64 node = last.node1;
-        if (node == segments[backward.isEmpty() ? forward.first() : backward.last()]->node0)
+        if (node == segments.at(backward.isEmpty() ? forward.first() : backward.last())->node0)
             break;
         const int next = single(node, forward.last());
         if (next < 0 || members.contains(next))
             break;
-        if (segments[next]->node0 != node)
-            segments[next]->reverse();
+        if (segments.at(next)->node0 != node)
+            segments.at(next)->reverse();
         forward.append(next);
         members.insert(next);
     }
     // Backward from node0 of the first segment.
     for (;;) {
         const int front = backward.isEmpty() ? forward.first() : backward.last();
-        const qint64 node = segments[front]->node0;
-        if (node == segments[forward.last()]->node1)
+        const qint64 node = segments.at(front)->node0;
+        if (node == segments.at(forward.last())->node1)
             break;
         const int previous = single(node, front);
         if (previous < 0 || members.contains(previous))
             break;
-        if (segments[previous]->node1 != node)
-            segments[previous]->reverse();
+        if (segments.at(previous)->node1 != node)
+            segments.at(previous)->reverse();
         backward.append(previous);
         members.insert(previous);
     }
@@ -375,7 +375,7 @@ SegmentList GeometryGenerator::walkChain(QSharedPointer<Segment> segment)
         return chain;
     }
     for (int i : chainIndices(start))
-        chain.append(segments[i]);
+        chain.append(segments.at(i));
     return chain;
 }
 
@@ -390,7 +390,7 @@ QSharedPointer<Segment> GeometryGenerator::nextSegment(QSharedPointer<Segment> i
     for (int i : activeSegmentsAt(node)) {
         if (i == own)
             continue;
-        const Segment &s = *segments[i];
+        const Segment &s = *segments.at(i);
         ++candidates;
         for (bool fromStart : {true, false}) {
             if ((fromStart ? s.node0 : s.node1) != node)
@@ -410,7 +410,7 @@ QSharedPointer<Segment> GeometryGenerator::nextSegment(QSharedPointer<Segment> i
         return s;
     };
     if (candidates == 1)
-        return oriented(segments[keys.first().edge.index]);
+        return oriented(segments.at(keys.first().edge.index));
     BranchChoice &choice = branchCache[qMakePair(incoming->node0, incoming->node1)];
     if (walkSide == -1 && choice.left)
         return oriented(choice.left);
@@ -425,8 +425,8 @@ QSharedPointer<Segment> GeometryGenerator::nextSegment(QSharedPointer<Segment> i
     while (keys[pos].edge.index != -1)
         ++pos;
     const int n = keys.size();
-    const QSharedPointer<Segment> left = segments[keys[(pos - 1 + n) % n].edge.index];
-    const QSharedPointer<Segment> right = segments[keys[(pos + 1) % n].edge.index];
+    const QSharedPointer<Segment> left = segments.at(keys[(pos - 1 + n) % n].edge.index);
+    const QSharedPointer<Segment> right = segments.at(keys[(pos + 1) % n].edge.index);
     if (left == right) {
         qCritical() << "Error: left segment == right segment";
         return {};
@@ -485,11 +485,11 @@ SubdomainList GeometryGenerator::buildSubdomains()
     for (const QVector<int> &chain : qAsConst(chains)) {
         SegmentList list;
         for (int i : chain)
-            list.append(segments[i]);
+            list.append(segments.at(i));
         if (list.isClosed()) {
             contours.append(Contour{cloneSegments(list), false, false});
             for (int i : chain)
-                segments[i]->processed = true;
+                segments.at(i)->processed = true;
             continue;
         }
         for (int side : {-1, 1}) {
@@ -510,7 +510,7 @@ SubdomainList GeometryGenerator::buildSubdomains()
             contours.append(contour);
         }
         for (int i : chain)
-            segments[i]->processed = true;
+            segments.at(i)->processed = true;
     }
 
     // Paths and measures of every contour, in parallel; the items in order.

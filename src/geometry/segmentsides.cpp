@@ -159,7 +159,11 @@ QList<SegmentSides> findSegmentSides(const QList<GeometryNode> &nodes, const dou
         all |= r->boundingRect();
     }
     grid.reset(std::max(all.width(), all.height()) / std::max(1.0, std::sqrt(double(regions.size()))));
+    // The outline of a drawing is covered by the smaller regions inside it, so
+    // it is never the topmost region at a point.
     for (int i = 0; i < regions.size(); ++i) {
+        if (regions[i]->isOuterContour())
+            continue;
         const QRectF b = regions[i]->boundingRect();
         grid.insert(i, b.left(), b.top(), b.right(), b.bottom());
     }

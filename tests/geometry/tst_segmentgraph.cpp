@@ -172,6 +172,15 @@ void TestSegmentGraph::orientation()
     QCOMPARE(cw.shortText(), QStringLiteral("L[0 - 3], L[3 - 2], L[2 - 1], L[1 - 0]"));
     // The caller's segments are not touched.
     QCOMPARE(g.segments[0]->node0, qint64(0));
+    // A contour that touches itself at a node is turned all the same, silently.
+    GeometryGenerator touching;
+    touching.nodes = {GeometryNode(QPointF(0, 0)), GeometryNode(QPointF(1, 0)), GeometryNode(QPointF(0, 1)),
+                      GeometryNode(QPointF(-1, 0)), GeometryNode(QPointF(0, -1))};
+    const SegmentList clockwise{lineSegment(0, 2), lineSegment(2, 1), lineSegment(1, 0),
+                                lineSegment(0, 4), lineSegment(4, 3), lineSegment(3, 0)};
+    const SegmentList turned = touching.orientCounterClockwise(clockwise);
+    QCOMPARE(turned.shortText(), QStringLiteral("L[0 - 3], L[3 - 4], L[4 - 0], L[0 - 1], L[1 - 2], L[2 - 0]"));
+    QVERIFY(signedPolygonArea(touching.contourPoints(turned).toVector()) > 0);
     // A bow tie (its sides cross) is reported.
     g.nodes[2].point = QPointF(0, 2);
     g.nodes[3].point = QPointF(2, 2);
