@@ -146,8 +146,8 @@ QPair<QPointF, QPointF> probePointsBesideSegment(QSharedPointer<Segment> segment
     return qMakePair(arc.center + dir * rLeft, arc.center + dir * rRight);
 }
 
-QList<SegmentSides> findSegmentSides(const QList<GeometryNode> &nodes, const double &tolerance,
-                                     const SubdomainList &subdomains)
+QList<SegmentSides> findSegmentSides(const GeometryGenerator *generator, const QList<GeometryNode> &nodes,
+                                     const double &tolerance, const SubdomainList &subdomains)
 {
     const QVector<Subdomain *> regions = stackingOrder(subdomains);
     // Cached bounds of every path are computed here, so that the workers below
@@ -198,12 +198,8 @@ QList<SegmentSides> findSegmentSides(const QList<GeometryNode> &nodes, const dou
         if (left == right) {
             if (left && bridges.contains(i))
                 return;
-            QString text;
-            if (s->type == Segment::Line)
-                text = QStringLiteral("L [%1 -> %2]").arg(s->node0).arg(s->node1);
-            else
-                text = QStringLiteral("A [%1 -> %2]").arg(s->node0).arg(s->node1);
-            qCritical() << "item.leftSubdomain == item.rightSubdomain for segment:" << text << "at leftPoint:"
+            qCritical() << "item.leftSubdomain == item.rightSubdomain for segment:"
+                        << (generator ? generator->segmentText(s, false) : s->typeName()) << "at leftPoint:"
                         << pointText(probes.first) << ", rightPoint:" << pointText(probes.second);
             return;
         }
@@ -223,7 +219,7 @@ SubdomainList findSubdomains(GeometryGenerator *generator, const QList<GeometryN
     SubdomainList result = subdomains;
     if (!generator || subdomains.isEmpty())
         return result;
-    const QList<SegmentSides> records = findSegmentSides(nodes, tolerance, subdomains);
+    const QList<SegmentSides> records = findSegmentSides(generator, nodes, tolerance, subdomains);
 
     QHash<const Subdomain *, SegmentList> beside;
     for (const SegmentSides &record : records) {

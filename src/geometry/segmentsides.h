@@ -29,8 +29,8 @@ SubdomainList findSubdomains(GeometryGenerator *generator, const QList<GeometryN
                              const double &tolerance, const SubdomainList &subdomains);
 // The regions beside every distinct boundary segment of the regions; regions
 // are looked up topmost (highest id) first.  Runs in parallel, deterministically.
-QList<SegmentSides> findSegmentSides(const QList<GeometryNode> &nodes, const double &tolerance,
-                                     const SubdomainList &subdomains);
+QList<SegmentSides> findSegmentSides(const GeometryGenerator *generator, const QList<GeometryNode> &nodes,
+                                     const double &tolerance, const SubdomainList &subdomains);
 // Two points 3 x tolerance to the left and to the right of the middle of the
 // segment, as it runs from node0 to node1.
 QPair<QPointF, QPointF> probePointsBesideSegment(QSharedPointer<Segment> segment,

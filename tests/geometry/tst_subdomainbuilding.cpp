@@ -83,6 +83,7 @@ private slots:
     void regionOrderByArea();
     void replicatedRegionsAreNumberedByPosition();
     void asynchronousGenerationMatches();
+    void replicatedMotorWithSharedNodesOnly();
     void degenerateInput();
     void randomDrawingsTileTheirFrame();
     void freeSegmentsArePainted();
@@ -322,6 +323,59 @@ void TestSubdomainBuilding::asynchronousGenerationMatches()
         QCOMPARE(pathCentroid(data.subdomains[i]->path()), pathCentroid(expected.subdomains[i]->path()));
     }
     QVERIFY(pooled.subdomains.isEmpty());
+}
+
+void TestSubdomainBuilding::replicatedMotorWithSharedNodesOnly()
+{
+    // As the document assembles a motor: one slot pitch and one pole pitch,
+    // split and joined on their own, replicated, then only their end points
+    // joined.  Stator: yoke and 12 windings above slot openings that open into
+    // the air gap; rotor: core, 4 magnets, shaft; and the air gap.
+    auto pitchShapes = [](const JsShapePtrList &shapes) {
+        GeometryGenerator g;
+        return g.generateSegments(shapes, 0).segmentShapes();
+    };
+    auto replicate = [](const JsShapePtrList &pitch, int count) {
+        JsShapePtrList all;
+        for (int i = 0; i < count; ++i)
+            appendUniqueShapes(all, rotateShapes(pitch, 360.0 * i / count));
+        return all;
+    };
+    const JsShapePtrList slot{arc(75, 105, 90), arc(75, 85, 50), arc(95, 105, 50),
+                              line(PolarPoint(50, 85).toPoint().x(), PolarPoint(50, 85).toPoint().y(), 4, 60),
+                              line(4, 60, 4, 70), line(4, 70, -4, 70), line(-4, 70, -4, 60),
+                              line(-4, 60, PolarPoint(50, 95).toPoint().x(), PolarPoint(50, 95).toPoint().y()),
+                              line(-4, 60, 4, 60)};
+    const JsShapePtrList pole{arc(45, 135, 10), arc(45, 70, 40), arc(70, 110, 40), arc(110, 135, 40),
+                              arc(70, 110, 45),
+                              line(PolarPoint(40, 70).toPoint().x(), PolarPoint(40, 70).toPoint().y(),
+                                   PolarPoint(45, 70).toPoint().x(), PolarPoint(45, 70).toPoint().y()),
+                              line(PolarPoint(40, 110).toPoint().x(), PolarPoint(40, 110).toPoint().y(),
+                                   PolarPoint(45, 110).toPoint().x(), PolarPoint(45, 110).toPoint().y())};
+    JsShapePtrList all;
+    appendUniqueShapes(all, replicate(pitchShapes(slot), 12));
+    appendUniqueShapes(all, replicate(pitchShapes(pole), 4));
+    GeometryGenerator g;
+    const GeometryData data = generateSubdomainsBlocking(&g, all, 0, true, true);
+    int faces = 0;
+    double covered = 0;
+    for (const QSharedPointer<Subdomain> &s : data.subdomains)
+        if (!s->isOuterContour()) {
+            ++faces;
+            covered += s->area();
+        }
+    QCOMPARE(faces, 1 + 12 + 1 + 1 + 4 + 1);
+    QVERIFY(data.freeSegments.isEmpty());
+    QVERIFY(std::abs(covered - M_PI * 90 * 90) < kSag * 2 * M_PI * 90);
+    // The air gap is the ring between 45 and 50 with the slot openings.
+    const auto gap = std::find_if(
+        data.subdomains.begin(), data.subdomains.end(),
+        [](const QSharedPointer<Subdomain> &s) { return !s->isOuterContour() && s->contains(QPointF(0, 47.5)); });
+    QVERIFY(gap != data.subdomains.end());
+    QVERIFY((*gap)->contains(QPointF(0, -47.5)));
+    QVERIFY((*gap)->contains(QPointF(0, 55)));
+    QVERIFY(!(*gap)->contains(QPointF(0, 65)));
+    QVERIFY(!(*gap)->contains(QPointF(0, 30)));
 }
 
 void TestSubdomainBuilding::degenerateInput()
