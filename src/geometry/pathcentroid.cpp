@@ -25,7 +25,7 @@ bool ringCentroid(const QPolygonF &polygon, QPointF &centroid)
         ring.push_back(BoostPoint(p.x(), p.y()));
     if (ring.size() < 3)
         return false;
-    BoostPoint c;
+    BoostPoint c(0, 0);
     try {
         bg::centroid(ring, c);
     } catch (const bg::centroid_exception &) {
