@@ -125,6 +125,60 @@ bool admissible(const Parameters &p)
     return p[Kh] > 0 && p[Ke] >= 0 && std::all_of(p.cbegin(), p.cend(), [](double v) { return std::isfinite(v); });
 }
 
+Eigen::MatrixXd jacobian(const Rows &rows, const QVector<int> &free, const Parameters &p)
+{
+    const int n = rows.B.size();
+    Eigen::MatrixXd J(n, free.size());
+    for (int c = 0; c < free.size(); ++c) {
+        const QVector<double> column = derivative(free[c], rows, p);
+        for (int i = 0; i < n; ++i)
+            J(i, c) = column[i];
+    }
+    return J;
+}
+
+// Column-pivoting Householder QR of the Jacobian with its columns scaled to unit
+// length, so that the rank test does not depend on the units of the
+// coefficients.
+struct ScaledQR
+{
+    Eigen::VectorXd scale;
+    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr;
+};
+
+ScaledQR decompose(const Eigen::MatrixXd &J)
+{
+    ScaledQR d;
+    d.scale = J.colwise().norm();
+    for (int c = 0; c < d.scale.size(); ++c)
+        d.scale[c] = d.scale[c] > 0 ? 1.0 / d.scale[c] : 1.0;
+    d.qr.setThreshold(1e-10);
+    d.qr.compute(J * d.scale.asDiagonal());
+    return d;
+}
+
+// Least-squares solution of J x = r that uses only the columns the rank test
+// accepts and leaves the others at zero.  (Eigen's own solve counts pivots
+// against machine precision, not against the threshold, and returns huge
+// values for nearly dependent columns.)
+Eigen::VectorXd truncatedSolve(const ScaledQR &d, const Eigen::VectorXd &r)
+{
+    const Eigen::Index rank = d.qr.rank();
+    const Eigen::Index cols = d.qr.cols();
+    Eigen::VectorXd x = Eigen::VectorXd::Zero(cols);
+    if (rank == 0)
+        return x;
+    Eigen::VectorXd c = r;
+    c.applyOnTheLeft(d.qr.householderQ().setLength(rank).adjoint());
+    const Eigen::VectorXd top = d.qr.matrixR()
+                                    .topLeftCorner(rank, rank)
+                                    .template triangularView<Eigen::Upper>()
+                                    .solve(c.head(rank));
+    for (Eigen::Index i = 0; i < rank; ++i)
+        x[d.qr.colsPermutation().indices()[i]] = top[i];
+    return d.scale.asDiagonal() * x;
+}
+
 struct GaussNewtonOutcome
 {
     bool ok = false;
@@ -134,11 +188,12 @@ struct GaussNewtonOutcome
 };
 
 // Damped Gauss-Newton on the relative residuals over the free parameters.  Each
-// step solves J s = r with a column-pivoting Householder QR of the column-scaled
-// Jacobian; a rank below the number of free parameters means the table does not
-// determine them.  The step is halved until the sum of squares decreases
-// enough (Armijo rule); steps that leave the admissible region (Kh > 0, Ke >= 0)
-// are halved as well.
+// step solves J s = r in the least-squares sense with a column-pivoting
+// Householder QR of the column-scaled Jacobian.  The step is halved until the
+// sum of squares decreases enough (Armijo rule); steps that leave the
+// admissible region (Kh > 0, Ke >= 0) are halved as well.  At the end a
+// Jacobian of lower rank than the number of free parameters means that the
+// table does not determine them.
 GaussNewtonOutcome gaussNewton(const Rows &rows, const QVector<int> &free, Parameters *p)
 {
     GaussNewtonOutcome outcome;
@@ -147,30 +202,20 @@ GaussNewtonOutcome gaussNewton(const Rows &rows, const QVector<int> &free, Param
     QVector<double> r = residuals(rows, *p);
     double s = sumOfSquares(r);
     for (int iteration = 1; iteration <= maximumIterations; ++iteration) {
-        Eigen::MatrixXd J(n, m);
-        for (int c = 0; c < m; ++c) {
-            const QVector<double> column = derivative(free[c], rows, *p);
-            for (int i = 0; i < n; ++i)
-                J(i, c) = column[i];
-        }
+        const Eigen::MatrixXd J = jacobian(rows, free, *p);
         if (!J.allFinite()) {
             outcome.message = QObject::tr("the fit met non-finite values");
             return outcome;
         }
-        Eigen::VectorXd scale = J.colwise().norm();
-        for (int c = 0; c < m; ++c)
-            scale[c] = scale[c] > 0 ? 1.0 / scale[c] : 1.0;
-        const Eigen::MatrixXd Js = J * scale.asDiagonal();
-        Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(Js);
-        qr.setThreshold(1e-10);
-        if (qr.rank() < m) {
-            outcome.message = QObject::tr("the loss table does not determine the coefficients");
-            return outcome;
-        }
+        // On the way a direction may be undetermined (with two frequencies and
+        // beta = 2 the three terms look alike); the rank-revealing solve then
+        // leaves it out of this step.  Whether the data determine the result is
+        // judged at the end.
+        const ScaledQR d = decompose(J);
         Eigen::VectorXd rv(n);
         for (int i = 0; i < n; ++i)
             rv[i] = r[i];
-        const Eigen::VectorXd step = -(scale.asDiagonal() * qr.solve(rv));
+        const Eigen::VectorXd step = -truncatedSolve(d, rv);
         // Directional derivative of the sum of squares along the step.
         const double slope = 2.0 * rv.dot(J * step);
         if (!(slope < 0)) {
@@ -213,6 +258,13 @@ GaussNewtonOutcome gaussNewton(const Rows &rows, const QVector<int> &free, Param
     }
     outcome.ok = true;
     return outcome;
+}
+
+// True when the data determine every free parameter at p.
+bool determined(const Rows &rows, const QVector<int> &free, const Parameters &p)
+{
+    const Eigen::MatrixXd J = jacobian(rows, free, p);
+    return J.allFinite() && decompose(J).qr.rank() == free.size();
 }
 
 } // namespace
@@ -333,6 +385,10 @@ SteinmetzFitResult fitSteinmetzCoefficients(const IronLossDescribe &table)
             outcome = gaussNewton(rows, free, &p);
     }
     result.iterations = outcome.iterations;
+    if (started && outcome.ok && !determined(rows, free, p)) {
+        outcome.ok = false;
+        outcome.message = QObject::tr("the loss table does not determine the coefficients");
+    }
     if (!started || !outcome.ok || !admissible(p)) {
         result.frequencyDependenceFitted = false;
         result.message = QObject::tr("Fit failed: %1")
