@@ -246,6 +246,12 @@ void TestDocument::airgapMeshQualityIsLimited()
     document.setAirgapMeshQuality(qQNaN());
     QCOMPARE(document.airgapMeshQuality(), 1.0);
     QCOMPARE(spy.count(), 1);
+
+    // The mesh divides by the slice count: it never drops below one.
+    document.setAirgapMeshSlices(0);
+    QCOMPARE(document.airgapMeshSlices(), 1);
+    document.setAirgapMeshSlices(-4);
+    QCOMPARE(document.airgapMeshSlices(), 1);
 }
 
 void TestDocument::sizeBoundMeshFollowsAutomaticSize()
