@@ -1,5 +1,6 @@
 #include "materials/materiallibrary.h"
 
+#include "core/buildpaths.h"
 #include "materials/materialfilereader.h"
 
 #include <QCoreApplication>
@@ -233,7 +234,7 @@ QString bundledMaterialsDirectory()
         const QString appDir = QCoreApplication::applicationDirPath();
         candidates << appDir + QStringLiteral("/../assets/materials") << appDir + QStringLiteral("/assets/materials");
     }
-    candidates << QStringLiteral(KX_ASSETS_DIR "/materials");
+    candidates << buildAssetsDirectory() + QStringLiteral("/materials");
     for (const QString &candidate : qAsConst(candidates)) {
         if (QFileInfo(candidate).isDir())
             return QDir::cleanPath(candidate);

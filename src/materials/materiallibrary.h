@@ -12,7 +12,8 @@
 // once per run, on first use; the program never writes to it.
 
 // Root of the library that ships with the studio: beside the application
-// ("../assets/materials" or "assets/materials"), else the source tree's copy.
+// ("../assets/materials" or "assets/materials"), else the copy in the checkout
+// the program was built from.
 QString bundledMaterialsDirectory();
 
 // Readers of one library root (the folder that holds "conductor", "iron" and
