@@ -2,6 +2,7 @@
 
 #include "core/metatypes.h"
 #include "core/undostack.h"
+#include "editors/geometrysourcewidget.h"
 #include "materials/abstractmaterial.h"
 #include "materials/materials.h"
 #include "scripting/scriptenginemanager.h"
@@ -16,13 +17,6 @@
 #include <numeric>
 
 namespace {
-
-// Marks an import source: the outline was read from a DXF drawing or a MAT model.
-bool isImportSource(const QString &name)
-{
-    return name.endsWith(QLatin1String("dxf"), Qt::CaseInsensitive)
-        || name.endsWith(QLatin1String("mat"), Qt::CaseInsensitive);
-}
 
 template<typename Enum>
 QScriptValue enumToScript(QScriptEngine *engine, const Enum &value)
@@ -82,13 +76,16 @@ Document::Document(QObject *parent)
 
     registerScriptGlobals();
 
-    auto layersChanged = [this] {
-        clearStatorCaches();
-        setGeometryModified(true);
-        markModified();
-    };
-    connect(m_winding, &Winding::numberLayersChanged, this, layersChanged);
-    connect(m_winding, &Winding::layersOrientationChanged, this, layersChanged);
+    connect(m_rotorScriptObject, &ScriptObject::scriptVariableChanged, this,
+            [this](const QString &name, const QVariant &value) { onRotorScriptVariableChanged(name, value); });
+    connect(m_rotorScriptObject, &ScriptObject::variableChanged, this,
+            [this](const QString &name, const QVariant &value) { onRotorVariableChanged(name, value); });
+    connect(m_statorScriptObject, &ScriptObject::scriptVariableChanged, this,
+            [this](const QString &name, const QVariant &value) { onStatorScriptVariableChanged(name, value); });
+    connect(m_statorScriptObject, &ScriptObject::variableChanged, this,
+            [this](const QString &name, const QVariant &value) { onStatorVariableChanged(name, value); });
+    connect(m_winding, &Winding::numberLayersChanged, this, &Document::onWindingLayersChanged);
+    connect(m_winding, &Winding::layersOrientationChanged, this, &Document::onWindingLayersChanged);
     connect(m_winding, &Winding::layoutCoilsChanged, this, [this] { updateBoundaryCondition(); });
     connect(this, &Document::materialsChanged, this, [this] { markModified(); });
     connect(this, &Document::generateMotorGeometryFinished, this, [this] { updateBoundaryCondition(); });
@@ -173,6 +170,8 @@ void Document::setMeshModified(bool modified)
 
 void Document::setGeometryModified(bool modified)
 {
+    if (modified)
+        ++m_geometryChangeCount;
     if (modified != m_geometryModified) {
         if (modified)
             m_needsRegeneration = true;
@@ -205,16 +204,22 @@ bool Document::hasSimulationData() const
 
 void Document::clearStatorCaches()
 {
-    if (isImportSource(m_statorScript))
-        return;
     clearStatorScriptGeometry();
 }
 
 void Document::clearRotorCaches()
 {
-    if (isImportSource(m_rotorScript))
-        return;
     clearRotorScriptGeometry();
+}
+
+bool Document::isStatorImported() const
+{
+    return isDxfOrMatSource(m_statorScript);
+}
+
+bool Document::isRotorImported() const
+{
+    return isDxfOrMatSource(m_rotorScript);
 }
 
 void Document::setMachineType(Document::MachineType type)
@@ -374,7 +379,7 @@ void Document::setStatorScript(const QString &name)
     m_statorScriptObject->setJsObject(QScriptValue());
     m_statorScriptLoaded = false;
     m_statorScript = value;
-    if (!isImportSource(value))
+    if (!isDxfOrMatSource(value))
         clearStatorCaches();
     setGeometryModified(true);
     markModified();
@@ -389,16 +394,11 @@ void Document::setRotorScript(const QString &name)
     m_rotorScriptObject->setJsObject(QScriptValue());
     m_rotorScriptLoaded = false;
     m_rotorScript = value;
-    if (!isImportSource(value))
+    if (!isDxfOrMatSource(value))
         clearRotorCaches();
     setGeometryModified(true);
     markModified();
     Q_EMIT rotorScriptChanged(value);
-}
-
-JsShapePtrList Document::statorSlotGeometry()
-{
-    return m_statorSlotGeometry;
 }
 
 void Document::setStatorSlotGeometry(const JsShapePtrList &shapes)
@@ -412,11 +412,6 @@ void Document::setStatorSlotGeometry(const JsShapePtrList &shapes)
     Q_EMIT statorSlotGeometryChanged();
 }
 
-MaterialPointList Document::statorMaterialPoints()
-{
-    return m_statorMaterialPoints;
-}
-
 void Document::setStatorMaterialPoints(const MaterialPointList &points)
 {
     if (!materialPointListsDiffer(points, m_statorMaterialPoints))
@@ -424,11 +419,6 @@ void Document::setStatorMaterialPoints(const MaterialPointList &points)
     m_statorMaterialPoints = points;
     Q_EMIT statorMaterialPointsChanged();
     markModified();
-}
-
-JsShapePtrList Document::rotorPoleGeometry()
-{
-    return m_rotorPoleGeometry;
 }
 
 void Document::setRotorPoleGeometry(const JsShapePtrList &shapes)
@@ -440,11 +430,6 @@ void Document::setRotorPoleGeometry(const JsShapePtrList &shapes)
     setGeometryModified(true);
     markModified();
     Q_EMIT rotorPoleGeometryChanged();
-}
-
-MaterialPointList Document::rotorMaterialPoints()
-{
-    return m_rotorMaterialPoints;
 }
 
 void Document::setRotorMaterialPoints(const MaterialPointList &points)

@@ -11,11 +11,13 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QPainterPath>
 #include <QVariantMap>
 
 #include <memory>
 
 class Materials;
+class QEvent;
 class QFileSystemWatcher;
 class QTimer;
 class QUndoCommand;
@@ -145,9 +147,13 @@ public:
     void setStatorScript(const QString &name);
     QVariantMap statorScriptProperties() const;
     void setStatorScriptProperties(const QVariantMap &map);
-    JsShapePtrList statorSlotGeometry();
+    // The half-slot shapes: an import's stored list; else, with a loaded
+    // script and ordered diameters, the script's shapes fetched once and kept.
+    const JsShapePtrList &statorSlotGeometry();
     void setStatorSlotGeometry(const JsShapePtrList &shapes);
-    MaterialPointList statorMaterialPoints();
+    // The half-slot material points, fetched once from a loaded script and
+    // each flagged valid when it lies in the half-slot sector.
+    const MaterialPointList &statorMaterialPoints();
     void setStatorMaterialPoints(const MaterialPointList &points);
 
     double rotorOuterDiameter() const { return m_rotorOuterDiameter; }
@@ -164,9 +170,12 @@ public:
     void setRotorScript(const QString &name);
     QVariantMap rotorScriptProperties() const;
     void setRotorScriptProperties(const QVariantMap &map);
-    JsShapePtrList rotorPoleGeometry();
+    // The half-pole shapes: an import's stored list; else, with a loaded script
+    // and ordered diameters, the script's shapes closed into the pole outline,
+    // fetched once and kept.
+    const JsShapePtrList &rotorPoleGeometry();
     void setRotorPoleGeometry(const JsShapePtrList &shapes);
-    MaterialPointList rotorMaterialPoints();
+    const MaterialPointList &rotorMaterialPoints();
     void setRotorMaterialPoints(const MaterialPointList &points);
 
     bool autoSizeBoundMesh() const { return m_autoSizeBoundMesh; }
@@ -197,6 +206,19 @@ public:
     double airgapMiddleRadius() const;
     int periodicity() const { return m_periodicity; }
     double periodAngle() const;
+    bool isStatorImported() const;
+    bool isRotorImported() const;
+    bool isStatorGeometryValid() const { return m_statorSlotGeometryValid; }
+    bool isRotorGeometryValid() const { return m_rotorPoleGeometryValid; }
+    bool isStatorSlotGeometryLoaded() const { return m_statorSlotGeometryLoaded; }
+    bool isRotorPoleGeometryLoaded() const { return m_rotorPoleGeometryLoaded; }
+    // The half-pitch angle of a pole, 180 / (2p), and of a slot, 180 / Ns; 0
+    // for a count below 1.
+    double halfPoleAngle() const;
+    double halfSlotAngle() const;
+    // A tenth of the air gap, never negative: how far the rotor and stator
+    // sectors reach into the air gap.
+    double airgapMargin() const;
     bool hasValidStatorDiameters() const { return m_statorOuterDiameter > m_statorInnerDiameter; }
     bool hasValidRotorDiameters() const { return m_rotorOuterDiameter > m_rotorInnerDiameter; }
     bool isGeometryMotorMode() const { return m_mode == Mode::GeometryMotor; }
@@ -234,13 +256,55 @@ public:
     void updateAutoSizeBoundMesh();
 
     // --- source geometry -----------------------------------------------------
+    // Drop a script side's cached shapes and points; an import keeps its lists.
     void clearStatorScriptGeometry();
     void clearRotorScriptGeometry();
+    // Examine the stored list against the sector of the current dimensions.
     bool checkStatorSlotGeometry();
     bool checkRotorPoleGeometry();
+    // The shapes that leave the half-pole sector (widened into the air gap).
+    JsShapePtrList rotorShapesOutsideSector(const JsShapePtrList &shapes) const;
+    // The stored shapes that leave their sector; empty while the side is valid.
+    JsShapePtrList rotorPoleOutsideShapes() const;
+    JsShapePtrList statorSlotOutsideShapes() const;
+    // Outline of the half-pole and half-slot sectors, widened into the air gap.
+    QPainterPath rotorPoleRegionPath() const;
+    QPainterPath statorSlotRegionPath() const;
+    // The pole outline around the regions that carry a material: the borders of
+    // the half pole are left out except where a magnet needs them.
+    JsShapePtrList closeRotorPoleGeometry(double outerRadius, double innerRadius, const JsShapePtrList &shapes,
+                                          const MaterialPointList &points);
+    // The material points of a whole pole and of a whole slot: the half-pitch
+    // points and their mirror images x -> -x.
+    MaterialPointList rotorPoleMaterialPoints();
+    MaterialPointList statorSlotMaterialPoints();
 
     // --- motor geometry ------------------------------------------------------
+    // Builds the regions of the whole machine; false when nothing was generated
+    // (a source page is shown, or a generation already runs).
     bool generateMotorGeometry();
+    const SubdomainList &subdomains() const { return m_geometryData.subdomains; }
+    bool isGeneratingMotorGeometry() const { return m_generatingGeometry; }
+    // Drops the stored simulation data (not in slave mode).
+    void clearDataMA();
+
+    // --- slot regions and areas ----------------------------------------------
+    SubdomainList statorSlotWindingSubdomains() const;
+    SubdomainList statorSlotAirSubdomains() const;
+    QPainterPath statorSlotWindingPath() const;
+    QPainterPath statorSlotPath() const;
+    double statorSlotWindingArea() const;
+    double statorSlotArea() const;
+    double statorIronArea() const;
+    double rotorIronArea() const;
+    double rotorMagnetArea() const;
+    double rotorConductorArea() const;
+    bool hasSubdomains(int scope, int materialType) const;
+    // Every winding region, the slot on +y first and the others clockwise,
+    // inside a slot by layer as the coil slots are numbered.
+    SubdomainList windingSlotRegions() const;
+    // The winding regions of the current geometry as the winding reads them.
+    StatorWindingRegions collectStatorWindingRegions() const;
 
     // The stator's winding regions as the winding uses them; empty until the
     // generated regions carry their materials.
@@ -248,6 +312,16 @@ public:
     // Takes the winding regions of a new generation and announces that the
     // stator regions carry their materials again.
     void setStatorWindingRegions(const StatorWindingRegions &regions);
+
+public Q_SLOTS:
+    // Reactions to the script-parameter objects and the winding layers.
+    void onRotorScriptVariableChanged(const QString &name, const QVariant &value);
+    void onRotorVariableChanged(const QString &name, const QVariant &value);
+    void onStatorScriptVariableChanged(const QString &name, const QVariant &value);
+    void onStatorVariableChanged(const QString &name, const QVariant &value);
+    void onWindingLayersChanged();
+
+public:
 
     // --- symmetry ------------------------------------------------------------
     bool layoutRepeats(const QString &layout, int n, BoundaryCondition kind) const;
@@ -333,8 +407,14 @@ Q_SIGNALS:
     void windingErrorsChanged(WindingErrors errors);
     void meshErrorsChanged(MeshErrors errors);
 
+protected:
+    // A deferred deletion that arrives while the geometry is generated waits
+    // until the generation has ended.
+    bool event(QEvent *event) override;
+
 private:
     void markModified() { setModified(true); }
+    void scriptVariableChanged(bool rotor, const QString &origin, const QString &name, const QVariant &value);
     void clearStatorCaches();
     void clearRotorCaches();
     void setGeometryErrors(GeometryErrors errors);
@@ -346,6 +426,9 @@ private:
     Mode m_mode = Mode::GeometryMotor;
     bool m_modeChanged = false;
     bool m_generatingGeometry = false;
+    bool m_deleteAfterGeneration = false;
+    // Counts every change that makes the generated geometry stale.
+    quint64 m_geometryChangeCount = 0;
     bool m_readonly = false;
     bool m_slave = false;
     bool m_protected = false;
@@ -419,5 +502,7 @@ bool materialPointListsDiffer(const MaterialPointList &a, const MaterialPointLis
 // True when two shape lists differ in count or hold another shape object at
 // some index (identity, not geometry); lists sharing their data never differ.
 bool shapeListsDiffer(const JsShapePtrList &a, const JsShapePtrList &b);
+// The shapes rotated `count` times by 360 / count degrees, shared shapes once.
+JsShapePtrList replicateShapes(const JsShapePtrList &shapes, int count);
 double pointAngle(const QPointF &point);
 QString fuzzyNumberText(double value);

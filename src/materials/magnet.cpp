@@ -26,6 +26,38 @@ double Magnet::effectiveAngle() const
     return a;
 }
 
+Magnet Magnet::mirrored() const
+{
+    Magnet m = *this;
+    auto swapped = [](Direction d, bool fromToward) {
+        switch (d) {
+        case Direction::From:
+            return fromToward ? Direction::Toward : Direction::From;
+        case Direction::Toward:
+            return fromToward ? Direction::From : Direction::Toward;
+        case Direction::CW:
+            return Direction::CCW;
+        case Direction::CCW:
+            return Direction::CW;
+        default:
+            return Direction::Unknown;
+        }
+    };
+    switch (magnetization) {
+    case Magnetization::Radial:
+        m.center = QPointF(center.x() == 0.0 ? 0.0 : -center.x(), center.y());
+        m.direction = swapped(direction, false);
+        break;
+    case Magnetization::Parallel:
+        m.setAngle(360.0 - m_angle);
+        m.direction = swapped(direction, true);
+        break;
+    default:
+        break;
+    }
+    return m;
+}
+
 QString Magnet::description() const
 {
     QString text = magnetizationText(magnetization);

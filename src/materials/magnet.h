@@ -35,6 +35,12 @@ public:
     // "Radial From center (0, 0)", "Parallel 90°".
     QString description() const;
 
+    // The magnetisation of the mirror image x -> -x: a radial centre is
+    // mirrored and its circulation reversed (CW <-> CCW); a parallel angle
+    // becomes 360 - angle with the direction reversed (From <-> Toward,
+    // CW <-> CCW), which reflects the vector it points along.
+    Magnet mirrored() const;
+
     bool operator==(const Magnet &other) const;
     bool operator!=(const Magnet &other) const { return !(*this == other); }
 

@@ -81,11 +81,14 @@ bool MagnetMaterial::equals(const AbstractMaterial &other) const
 
 bool MagnetMaterial::isMirrorAsymmetric() const
 {
+    // The mirror image is the same magnetisation only when the reflection maps
+    // it onto itself: a radial one centred on the y axis pointing from or
+    // toward its centre, a parallel one along the y axis.
     if (magnetization == Magnetization::Radial)
-        return direction == Direction::CCW;
+        return std::abs(center.x()) > 1e-5 || direction == Direction::CW || direction == Direction::CCW;
     if (magnetization == Magnetization::Parallel) {
-        const double a = angle();
-        return !(std::abs(a) <= 1e-5 || std::abs(a - 90.0) <= 1e-5 || std::abs(a - 270.0) <= 1e-5);
+        const double a = effectiveAngle();
+        return !(std::abs(a - 90.0) <= 1e-5 || std::abs(a - 270.0) <= 1e-5);
     }
     return false;
 }

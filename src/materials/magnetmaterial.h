@@ -34,7 +34,8 @@ public:
     bool equals(const AbstractMaterial &other) const override;
     using AbstractMaterial::equals;
 
-    // True when the mirror image x -> -x of this magnet needs another magnetisation.
+    // True when the mirror image x -> -x of this magnet has another
+    // magnetisation (mirrored() describes a different field).
     bool isMirrorAsymmetric() const;
 
     // Draws the brick pattern of arrows along a parallel magnetisation.

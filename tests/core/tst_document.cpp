@@ -148,6 +148,17 @@ void TestDocument::propertyWrite_data()
     row("axialRotorSkew", 3.0, false, false);
 }
 
+// A side's stored shapes are read back as written only for an imported side; a
+// script side reads them from its script.
+static void importSideOf(Document &document, const QByteArray &property)
+{
+    if (property == "statorSlotGeometry")
+        document.setStatorScript(QStringLiteral("#dxf"));
+    else if (property == "rotorPoleGeometry")
+        document.setRotorScript(QStringLiteral("#dxf"));
+    document.setModified(false);
+}
+
 void TestDocument::propertyWrite()
 {
     QFETCH(QByteArray, property);
@@ -156,6 +167,7 @@ void TestDocument::propertyWrite()
     QFETCH(bool, mesh);
 
     Document document;
+    importSideOf(document, property);
     const QByteArray notify = notifySignature(&document, property.constData());
     QVERIFY(!notify.isEmpty());
     QSignalSpy changed(&document, notify.constData());
@@ -182,6 +194,7 @@ void TestDocument::readOnlyNeverModified()
     QFETCH(QVariant, value);
     Document document;
     document.setReadonly(true);
+    importSideOf(document, property);
     const QByteArray notify = notifySignature(&document, property.constData());
     QSignalSpy changed(&document, notify.constData());
     QSignalSpy modified(&document, &Document::modifiedChanged);

@@ -121,12 +121,13 @@ private slots:
         log.clear();
         document.undo();
         QCOMPARE(document.statorNumberSlots(), 18);
-        QCOMPARE(log.messages(QtInfoMsg), QStringList() << "\">>>   Undo motor.statorNumberSlots from '24' to '18'\"");
+        // The undo step regenerates the motor geometry, which logs its own line.
+        QCOMPARE(log.messages(QtInfoMsg).filter(">>>"), QStringList() << "\">>>   Undo motor.statorNumberSlots from '24' to '18'\"");
 
         log.clear();
         document.redo();
         QCOMPARE(document.statorNumberSlots(), 24);
-        QCOMPARE(log.messages(QtInfoMsg), QStringList() << "\">>>   Redo motor.statorNumberSlots from '18' to '24'\"");
+        QCOMPARE(log.messages(QtInfoMsg).filter(">>>"), QStringList() << "\">>>   Redo motor.statorNumberSlots from '18' to '24'\"");
     }
 
     void pushesOnlyRealChangesOfExistingProperties()

@@ -222,14 +222,16 @@ private slots:
         QTest::addColumn<bool>("asymmetric");
         const int radial = int(Magnet::Magnetization::Radial);
         const int parallel = int(Magnet::Magnetization::Parallel);
-        QTest::newRow("parallel 0") << parallel << 0 << 0.0 << false;
+        // Only a magnetisation that the reflection x -> -x maps onto itself is symmetric.
+        QTest::newRow("parallel 0") << parallel << 0 << 0.0 << true;
         QTest::newRow("parallel 90") << parallel << 0 << 90.0 << false;
         QTest::newRow("parallel 270") << parallel << 0 << 270.0 << false;
+        QTest::newRow("parallel 90 toward") << parallel << 1 << 90.0 << false;
         QTest::newRow("parallel 180") << parallel << 0 << 180.0 << true;
         QTest::newRow("parallel 45") << parallel << 1 << 45.0 << true;
         QTest::newRow("radial from") << radial << int(Magnet::Direction::From) << 0.0 << false;
         QTest::newRow("radial toward") << radial << int(Magnet::Direction::Toward) << 0.0 << false;
-        QTest::newRow("radial cw") << radial << int(Magnet::Direction::CW) << 0.0 << false;
+        QTest::newRow("radial cw") << radial << int(Magnet::Direction::CW) << 0.0 << true;
         QTest::newRow("radial ccw") << radial << int(Magnet::Direction::CCW) << 0.0 << true;
         QTest::newRow("unknown") << -1 << int(Magnet::Direction::CCW) << 45.0 << false;
     }
@@ -241,6 +243,44 @@ private slots:
         QFETCH(bool, asymmetric);
         const MagnetMaterial material(makeMagnet(Magnet::Magnetization(magnetization), Magnet::Direction(direction), angle));
         QCOMPARE(material.isMirrorAsymmetric(), asymmetric);
+    }
+
+    void mirroredMagnetReflectsTheMagnetisation_data()
+    {
+        QTest::addColumn<Magnet>("magnet");
+        QTest::addColumn<Magnet>("expected");
+        using M = Magnet::Magnetization;
+        using D = Magnet::Direction;
+        QTest::newRow("parallel 30 from") << makeMagnet(M::Parallel, D::From, 30) << makeMagnet(M::Parallel, D::Toward, 330);
+        QTest::newRow("parallel 0 from") << makeMagnet(M::Parallel, D::From, 0) << makeMagnet(M::Parallel, D::Toward, 0);
+        QTest::newRow("parallel 90 cw") << makeMagnet(M::Parallel, D::CW, 90) << makeMagnet(M::Parallel, D::CCW, 270);
+        QTest::newRow("radial from on axis") << makeMagnet(M::Radial, D::From) << makeMagnet(M::Radial, D::From);
+        QTest::newRow("radial from off axis") << makeMagnet(M::Radial, D::From, 0, QPointF(5, 40))
+                                              << makeMagnet(M::Radial, D::From, 0, QPointF(-5, 40));
+        QTest::newRow("radial cw") << makeMagnet(M::Radial, D::CW, 0, QPointF(2, 1))
+                                   << makeMagnet(M::Radial, D::CCW, 0, QPointF(-2, 1));
+        QTest::newRow("radial ccw") << makeMagnet(M::Radial, D::CCW) << makeMagnet(M::Radial, D::CW);
+    }
+    void mirroredMagnetReflectsTheMagnetisation()
+    {
+        QFETCH(Magnet, magnet);
+        QFETCH(Magnet, expected);
+        const Magnet m = magnet.mirrored();
+        QCOMPARE(m, expected);
+        // A parallel magnetisation points along the reflected vector.
+        if (magnet.magnetization == Magnet::Magnetization::Parallel) {
+            const double a = qDegreesToRadians(magnet.effectiveAngle());
+            const double b = qDegreesToRadians(m.effectiveAngle());
+            QVERIFY(std::abs(-std::cos(a) - std::cos(b)) < 1e-12);
+            QVERIFY(std::abs(std::sin(a) - std::sin(b)) < 1e-12);
+        }
+        // Mirroring twice gives the magnetisation back.
+        QCOMPARE(m.mirrored(), magnet);
+        // Only a magnetisation that the reflection changes is asymmetric.
+        const bool same = magnet.magnetization == Magnet::Magnetization::Parallel
+            ? std::abs(m.effectiveAngle() - magnet.effectiveAngle()) < 1e-9
+            : m == magnet;
+        QCOMPARE(MagnetMaterial(magnet).isMirrorAsymmetric(), !same);
     }
 
     void reversedMagnetsAreLighter()

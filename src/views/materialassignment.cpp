@@ -1,0 +1,215 @@
+#include "views/materialassignment.h"
+
+#include "core/document.h"
+#include "geometry/geometryutils.h"
+#include "geometry/subdomain.h"
+#include "materials/abstractmaterial.h"
+#include "materials/magnetmaterial.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPen>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("BaseGeometryScene", text);
+}
+
+Subdomain *subdomainAt(QGraphicsScene *scene, const QPointF &point)
+{
+    return dynamic_cast<Subdomain *>(scene->itemAt(point, QTransform()));
+}
+
+ScriptConsole *consoleOf(Document *document)
+{
+    return document->scriptEngineManager() ? document->scriptEngineManager()->console() : nullptr;
+}
+
+void report(Document *document, const QString &text)
+{
+    if (ScriptConsole *console = consoleOf(document))
+        Q_EMIT console->error(text);
+}
+
+Magnet::Direction reversed(Magnet::Direction direction)
+{
+    switch (direction) {
+    case Magnet::Direction::From:
+        return Magnet::Direction::Toward;
+    case Magnet::Direction::Toward:
+        return Magnet::Direction::From;
+    case Magnet::Direction::CW:
+        return Magnet::Direction::CCW;
+    case Magnet::Direction::CCW:
+        return Magnet::Direction::CW;
+    default:
+        return Magnet::Direction::Unknown;
+    }
+}
+
+// The magnet of a pole turned by `angle`: a radial centre turns with the pole
+// and a parallel direction turns by the angle; every other pole is magnetised
+// the other way.
+QSharedPointer<AbstractMaterial> turnedMagnet(const MagnetMaterial &magnet, const QTransform &rotation,
+                                              double angle, bool reverse)
+{
+    QSharedPointer<AbstractMaterial> copy = magnet.clone();
+    auto *turned = dynamic_cast<MagnetMaterial *>(copy.data());
+    if (!turned)
+        return copy;
+    if (turned->magnetization == Magnet::Magnetization::Radial)
+        turned->center = rotation.map(turned->center);
+    else if (turned->magnetization == Magnet::Magnetization::Parallel)
+        turned->setAngle(assignmentAngle(angle + turned->angle()));
+    if (reverse)
+        turned->direction = reversed(turned->direction);
+    return copy;
+}
+} // namespace
+
+double assignmentAngle(double angle)
+{
+    double a = angle;
+    if (std::abs(a) <= 1e-5)
+        return 0.0;
+    if (a < 0)
+        a += 360.0;
+    if (std::abs(a) > 360.0 || std::abs(std::abs(a) - 360.0) * 1e12 <= std::min(std::abs(a), 360.0))
+        a = std::fmod(a, 360.0);
+    return a;
+}
+
+bool assignRotorMaterialPoints(QGraphicsScene *scene, Document *document, const QList<double> &angles)
+{
+    if (!scene || !document)
+        return false;
+    MaterialErrors errors = document->rotorMaterialErrors() & ~quint32(MaterialError::NoSubdomain | MaterialError::MultiplePoints);
+    bool result = false;
+    const MaterialPointList points = document->rotorPoleMaterialPoints();
+    for (int i = 0; i < angles.size(); ++i) {
+        const double v = assignmentAngle(angles.at(i));
+        const QTransform rotation = QTransform().rotate(v);
+        for (const MaterialPoint &point : points) {
+            if (!point.material)
+                continue;
+            const QPointF q = rotation.map(point.position);
+            const QString text = pointToString(q);
+            Subdomain *region = subdomainAt(scene, q);
+            if (!region) {
+                if (std::abs(v) <= 1e-5 && !point.valid) {
+                    qWarning() << "For material point at" << text << "not found item";
+                    report(document, tr("No subdomain found for material assignment point : '%1' %2")
+                                         .arg(materialTypeName(point.material->type()), text));
+                }
+                errors |= MaterialError::NoSubdomain;
+                continue;
+            }
+            if (region->scope() != -1 && region->scope() != Subdomain::Rotor)
+                qWarning() << "At" << text << "found item score" << Subdomain::scopeName(region->scope());
+            region->setScope(Subdomain::Rotor);
+
+            QSharedPointer<AbstractMaterial> material = point.material;
+            if (material->type() == AbstractMaterial::MagnetType) {
+                if (const auto *magnet = dynamic_cast<const MagnetMaterial *>(material.data()))
+                    material = turnedMagnet(*magnet, rotation, v, i % 2 == 1);
+            }
+            const QSharedPointer<AbstractMaterial> current = region->material();
+            if (!current || current->type() == AbstractMaterial::EmptyType) {
+                region->setMaterial(material.data());
+                result = true;
+            } else if (current->type() == AbstractMaterial::MagnetType
+                       && material->type() == AbstractMaterial::MagnetType) {
+                // Magnets of neighbouring poles may meet in one region.
+            } else if (!material->equals(*current)) {
+                report(document, tr("Expected material at point %1 is '%2' but '%3' has been assigned instead")
+                                     .arg(text, materialTypeName(material->type()),
+                                          materialTypeName(current->type())));
+                errors |= MaterialError::MultiplePoints;
+            }
+        }
+    }
+    document->setRotorMaterialErrors(errors);
+    return result;
+}
+
+bool assignStatorMaterialPoints(QGraphicsScene *scene, Document *document, const QList<double> &angles)
+{
+    if (!scene || !document)
+        return false;
+    MaterialErrors errors = document->statorMaterialErrors() & ~quint32(MaterialError::NoSubdomain | MaterialError::MultiplePoints);
+    bool result = false;
+    const MaterialPointList points = document->statorSlotMaterialPoints();
+    for (const MaterialPoint &point : points) {
+        if (!point.material)
+            continue;
+        for (double angle : angles) {
+            const QTransform rotation = QTransform().rotate(assignmentAngle(angle));
+            const QPointF q = rotation.map(point.position);
+            const QString text = pointToString(q);
+            Subdomain *region = subdomainAt(scene, q);
+            if (!region) {
+                if (std::abs(angle) <= 1e-5 && !point.valid) {
+                    qWarning() << "For material point at" << text << "not found item";
+                    report(document, tr("No subdomain found for material assignment point : '%1' %2")
+                                         .arg(materialTypeName(point.material->type()), text));
+                }
+                errors |= MaterialError::NoSubdomain;
+                continue;
+            }
+            if (region->scope() != -1 && region->scope() != Subdomain::Stator)
+                qWarning() << "At" << text << "found item scope" << Subdomain::scopeName(region->scope());
+            region->setScope(Subdomain::Stator);
+
+            const QSharedPointer<AbstractMaterial> current = region->material();
+            if (!current || current->type() == AbstractMaterial::EmptyType) {
+                region->setMaterial(point.material.data());
+                result = true;
+            } else if (!point.material->equals(*current)) {
+                report(document, tr("Expected material at point %1 is '%2' but '%3' has been assigned instead")
+                                     .arg(text, point.material->description(), current->description()));
+                errors |= MaterialError::MultiplePoints;
+            }
+        }
+    }
+    document->setStatorMaterialErrors(errors);
+    return result;
+}
+
+void paintMaterialPoints(QPainter *painter, const MaterialPointList &points, double scale)
+{
+    if (!painter || !(scale > 0))
+        return;
+    const double half = 5.0 / scale;
+    const double dot = 1.0 / scale;
+    painter->save();
+    for (const MaterialPoint &point : points) {
+        const QPointF p = point.position;
+        const QRectF rect(QPointF(p.x() - half, p.y() - half), QPointF(p.x() + half, p.y() + half));
+        const int type = point.material ? point.material->type() : AbstractMaterial::EmptyType;
+        painter->fillRect(rect, AbstractMaterial::typeColor(type));
+
+        const QColor color = point.valid ? QColor(Qt::blue) : QColor(Qt::red);
+        QPen pen(QBrush(color), point.valid ? 1 : 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        const double mark = rect.width() / 4.0;
+        const QPointF corners[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+        for (const QPointF &corner : corners) {
+            const double dx = corner.x() < p.x() ? mark : -mark;
+            const double dy = corner.y() < p.y() ? mark : -mark;
+            painter->drawLine(corner, corner + QPointF(dx, 0));
+            painter->drawLine(corner, corner + QPointF(0, dy));
+        }
+        painter->setBrush(QBrush(color, Qt::SolidPattern));
+        painter->drawEllipse(p, dot, dot);
+    }
+    painter->restore();
+}
