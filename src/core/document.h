@@ -17,6 +17,7 @@
 class Materials;
 class QFileSystemWatcher;
 class QTimer;
+class QUndoCommand;
 class ScriptEngineManager;
 class ScriptObject;
 class UndoStack;
@@ -269,6 +270,21 @@ public:
     BoundaryCondition automaticBoundaryCondition() const;
     Symmetry symmetry() const;
     void updateBoundaryCondition();
+
+    // --- undo history ----------------------------------------------------------
+    // Push one property change of the document, its winding or its materials,
+    // only when the value differs from the current one and the object has the
+    // property; true when a command was pushed (and run).
+    bool pushSetProperty(const QString &name, const QVariant &value);
+    bool pushSetWindingProperty(const QString &name, const QVariant &value);
+    bool pushSetMaterialsProperty(const QString &name, const QVariant &value);
+    // Pushes a ready command (the stack owns it and runs it at once); a command
+    // with a property step its object does not have is refused and deleted.
+    bool pushUndoCommand(QUndoCommand *command);
+    // One step back or forward; regenerates the motor geometry when the step
+    // left it modified and a motor, winding or mesh page is shown.
+    void undo();
+    void redo();
 
     // --- project file and simulation data ------------------------------------
     bool load(const QString &fileName);
