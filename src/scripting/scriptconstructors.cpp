@@ -1,8 +1,22 @@
 #include "scripting/scriptconstructors.h"
 
+#include "scripting/conductormaterialprototype.h"
+#include "scripting/generalmaterialprototype.h"
+#include "scripting/ironmaterialprototype.h"
+#include "scripting/magnetparallelmaterialprototype.h"
+#include "scripting/magnetradialmaterialprototype.h"
+#include "scripting/windingmaterialprototype.h"
+
 #include <QScriptEngine>
 
 void installScriptConstructors(QScriptEngine *engine)
 {
-    Q_UNUSED(engine)
+    QScriptValue global = engine->globalObject();
+    global.setProperty(QStringLiteral("GeneralMaterial"), GeneralMaterialPrototype::registerConstructor(engine));
+    global.setProperty(QStringLiteral("IronMaterial"), IronMaterialPrototype::registerConstructor(engine));
+    global.setProperty(QStringLiteral("ConductorMaterial"), ConductorMaterialPrototype::registerConstructor(engine));
+    global.setProperty(QStringLiteral("WindingMaterial"), WindingMaterialPrototype::registerConstructor(engine));
+    global.setProperty(QStringLiteral("MagnetRadialMaterial"), MagnetRadialMaterialPrototype::registerConstructor(engine));
+    global.setProperty(QStringLiteral("MagnetParallelMaterial"),
+                       MagnetParallelMaterialPrototype::registerConstructor(engine));
 }

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDynamicPropertyChangeEvent>
+#include <QScriptContext>
 #include <QScriptEngine>
 #include <QScriptValueIterator>
 
@@ -15,6 +16,7 @@ public:
     bool mirrorEnabled = false;
     QScriptValue jsObject;
     QSet<QString> editors;
+    QStringList boundNames;
 
     bool event(QEvent *event) override;
 };
@@ -31,6 +33,22 @@ bool isParameterValue(const QScriptValue &value)
     if (value.isObject() && !value.isVariant())
         return false;
     return value.isValid() && !value.isUndefined() && !value.isNull();
+}
+
+// Getter and setter of one mirrored parameter: reads and writes the private
+// object's dynamic property of the parameter's name.
+QScriptValue parameterAccessor(QScriptContext *context, QScriptEngine *engine)
+{
+    const QScriptValue data = context->callee().data();
+    QObject *target = data.property(QStringLiteral("target")).toQObject();
+    const QByteArray name = data.property(QStringLiteral("name")).toString().toLatin1();
+    if (!target)
+        return engine->undefinedValue();
+    if (context->argumentCount() == 1) {
+        target->setProperty(name.constData(), context->argument(0).toVariant());
+        return engine->undefinedValue();
+    }
+    return engine->toScriptValue(target->property(name.constData()));
 }
 
 void removeDynamicProperties(QObject *object)
@@ -73,22 +91,53 @@ void ScriptObject::setJsObject(const QScriptValue &value)
     const QVariantMap previous = isBound() ? properties() : QVariantMap();
     mirrorEnabled = false;
     d->mirrorEnabled = false;
+
+    // The previously bound object gets plain values back.
+    if (d->jsObject.isObject() && d->jsObject.engine()) {
+        QScriptEngine *engine = d->jsObject.engine();
+        for (const QString &name : qAsConst(d->boundNames)) {
+            const QVariant current = d->property(name.toLatin1().constData());
+            d->jsObject.setProperty(name, QScriptValue());
+            d->jsObject.setProperty(name, engine->toScriptValue(current));
+        }
+    }
+    d->boundNames.clear();
     removeDynamicProperties(this);
     removeDynamicProperties(d);
     d->jsObject = QScriptValue();
 
     if (value.isObject() && value.engine()) {
+        QScriptEngine *engine = value.engine();
+        QStringList names;
         QScriptValueIterator it(value);
         while (it.hasNext()) {
             it.next();
             if (!isParameterValue(it.value()))
                 continue;
             const QVariant variant = it.value().toVariant();
+            if (!variant.isValid())
+                continue;
             const QByteArray name = it.name().toLatin1();
             setProperty(name.constData(), variant);
             d->setProperty(name.constData(), variant);
+            names << it.name();
         }
-        d->jsObject = value.engine()->newQObject(value, d, QScriptEngine::QtOwnership);
+        // Each parameter becomes an accessor of the private object's dynamic
+        // property, so script reads and writes go through the mirror.  (Qt
+        // Script cannot turn an object made by a script into a QObject wrapper.)
+        QScriptValue target = engine->newQObject(d, QScriptEngine::QtOwnership);
+        QScriptValue plain = value;
+        for (const QString &name : qAsConst(names)) {
+            QScriptValue accessor = engine->newFunction(parameterAccessor);
+            QScriptValue data = engine->newObject();
+            data.setProperty(QStringLiteral("target"), target);
+            data.setProperty(QStringLiteral("name"), name);
+            accessor.setData(data);
+            plain.setProperty(name, QScriptValue());
+            plain.setProperty(name, accessor, QScriptValue::PropertyGetter | QScriptValue::PropertySetter);
+        }
+        d->boundNames = names;
+        d->jsObject = value;
         m_keptProperties.clear();
     } else if (!previous.isEmpty()) {
         m_keptProperties = previous;
