@@ -27,34 +27,6 @@ void deleteGlobal(QScriptEngine *engine, const char *name)
     engine->globalObject().setProperty(QLatin1String(name), QScriptValue(), QScriptValue::KeepExistingFlags);
 }
 
-bool fuzzyEqual(double a, double b)
-{
-    return std::abs(a - b) <= 1e-5;
-}
-
-// Shape equality within 1e-5 per coordinate, angle and radius.
-bool sameShape(const JsShapePtr &a, const JsShapePtr &b)
-{
-    if (a->type() != b->type())
-        return false;
-    if (a->type() == JsShape::Line)
-        return fuzzyEqual(a->p1().x(), b->p1().x()) && fuzzyEqual(a->p1().y(), b->p1().y())
-            && fuzzyEqual(a->p2().x(), b->p2().x()) && fuzzyEqual(a->p2().y(), b->p2().y());
-    const auto *x = static_cast<const JsArc *>(a.data());
-    const auto *y = static_cast<const JsArc *>(b.data());
-    return fuzzyEqual(x->angle1(), y->angle1()) && fuzzyEqual(x->angle2(), y->angle2())
-        && fuzzyEqual(x->radius(), y->radius()) && fuzzyEqual(x->center().x(), y->center().x())
-        && fuzzyEqual(x->center().y(), y->center().y()) && x->isCounterClockwise() == y->isCounterClockwise();
-}
-
-void appendShapeOnce(JsShapePtrList &list, const JsShapePtr &shape)
-{
-    for (const JsShapePtr &existing : qAsConst(list))
-        if (sameShape(existing, shape))
-            return;
-    list.append(shape);
-}
-
 } // namespace
 
 // --- loading -------------------------------------------------------------------
@@ -161,7 +133,7 @@ JsShapePtrList Document::getGeometry(const QString &objectName)
         const QScriptValue value = it.value();
         if (QObject *native = value.toQObject()) {
             if (const JsShapePtr shape = shapeFromScriptObject(native))
-                appendShapeOnce(result, shape);
+                appendUniqueShape(result, shape);
         } else if (value.isObject() && !value.isArray() && !value.isFunction() && !value.isVariant()
                    && !value.isDate() && !value.isRegExp()) {
             QStringList members;

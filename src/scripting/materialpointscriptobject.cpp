@@ -1,5 +1,6 @@
 #include "scripting/materialpointscriptobject.h"
 
+#include "geometry/geometryutils.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptengineagent.h"
 #include "scripting/scriptenginemanager.h"
@@ -51,7 +52,7 @@ void MaterialPointScriptObject::refuse(const QString &text)
 
 QString materialPointText(const QPointF &point)
 {
-    return QStringLiteral("(%1, %2)").arg(point.x(), 0, 'f', 9).arg(point.y(), 0, 'f', 9);
+    return pointToString(point);
 }
 
 QScriptValue constructMaterialPoint(QScriptContext *context, QScriptEngine *engine, const char *className,

@@ -9,12 +9,6 @@
 
 #include <QObject>
 
-JsShapePtr shapeFromScriptObject(QObject *object)
-{
-    Q_UNUSED(object)
-    return JsShapePtr();
-}
-
 namespace {
 
 // Copies the position and a clone of the material of a script material of class T.
