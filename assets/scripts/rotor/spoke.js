@@ -28,8 +28,9 @@ function rotorPoleOf(r) {
     if (!(rBarrier > Ri) || !(rBarrier < Ro) || !(rGap > Ri) || !(rGap < Ro))
         return {error: "Spoke magnets: the magnet does not fit the rotor depth (check Hm, Dm, Hb)."};
     var innerCorner = Geo.add(Geo.mul(along, Math.min(rFar, rBarrier, rGap)), Geo.mul(across, half));
-    if (!(Geo.angle(innerCorner) < 90 - 1e-6) || !(Geo.len(innerCorner) > Ri))
-        return {error: "Spoke magnets: the magnet thickness Wm does not fit the pole pitch."};
+    var outerCorner = Geo.add(Geo.mul(along, Math.max(rFar, rBarrier, rGap)), Geo.mul(across, half));
+    if (!(Geo.angle(innerCorner) < 90 - 1e-6) || !(Geo.len(innerCorner) > Ri) || !(Geo.len(outerCorner) < Ro))
+        return {error: "Spoke magnets: the magnet thickness Wm does not fit the pole (check Wm, Hm, Dm, Hb)."};
     function at(radius, offset) { return Geo.add(Geo.mul(along, radius), Geo.mul(across, offset)); }
     var d = new Drawing();
     d.line(at(rGap, 0), at(rGap, half)).line(at(rGap, half), at(rFar, half)).line(at(rFar, 0), at(rFar, half));
@@ -45,7 +46,7 @@ function rotorPoleOf(r) {
 }
 
 defineRotor({
-    Wm: Math.round(Math.max(0.5, 0.15 * rotorPolePitchAtAirgap()) * 100) / 100,
+    Wm: Math.round(Math.max(0.5, Math.min(0.15 * rotorPolePitchAtAirgap(), 0.1 * motor.rotorOuterRadius)) * 100) / 100,
     Hm: Math.round(0.55 * rotorDepth() * 100) / 100,
     Dm: Math.round(Math.max(0.3, 0.03 * rotorDepth()) * 100) / 100,
     Hb: Math.round(0.1 * rotorDepth() * 100) / 100

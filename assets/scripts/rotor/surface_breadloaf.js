@@ -30,8 +30,8 @@ function rotorPoleOf(r) {
     var corner = Geo.pt(w, yBase);
     var cornerAngle = Geo.angle(corner);
     var Rir = Geo.len(corner);
-    if (!(cornerAngle > 90 - beta) || !(Rir > Ri))
-        return {error: "Bread-loaf magnets: the magnet width Wm does not fit the pole pitch."};
+    if (!(cornerAngle > 90 - beta) || !(Rir > Ri) || !(Geo.len(Geo.pt(w, ySide)) < yTop))
+        return {error: "Bread-loaf magnets: the magnet width Wm does not fit the pole (check Wm, Hm, Rt, Hs)."};
     var d = new Drawing();
     d.line(Geo.pt(0, yBase), corner);
     d.line(corner, Geo.pt(w, ySide));
@@ -53,7 +53,8 @@ var breadloafDefaults = (function () {
     var beta = halfPoleSector(Math.max(1, motor.rotorNumberPolePairs));
     var Hm = Math.round(Math.max(0.5, 0.08 * rotorDepth()) * 100) / 100;
     var yBase = motor.rotorOuterRadius - 0.5 - Hm;
-    var w = yBase * Math.tan(Geo.rad(0.7 * Math.min(beta, 60)));
+    var w = Math.min(yBase * Math.tan(Geo.rad(0.7 * Math.min(beta, 60))),
+                     0.6 * Math.sqrt(Math.pow(motor.rotorOuterRadius - 0.5, 2) - yBase * yBase));
     var rise = 0.5 * Hm;
     return {Hm: Hm, Wm: Math.floor(200 * w) / 100, Rt: Math.ceil(100 * (w * w + rise * rise) / (2 * rise)) / 100};
 })();
