@@ -103,6 +103,30 @@ private Q_SLOTS:
         QVERIFY(errorsOf(errors).at(1).contains(QLatin1String("getMaterials")));
     }
 
+    void geometryKeepsShapesOnly()
+    {
+        Document document;
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        const QString path = write(QStringLiteral("rotor"), QStringLiteral("mixed.js"),
+                                   "function Rotor() {}\n"
+                                   "Rotor.prototype.getGeometry = function () {\n"
+                                   "  return [new Segment(0, 0, 1, 1), 5, 'x', new Segment(0, 0, 1, 1), new Arc(0, 90, 2, 0, 0)];\n"
+                                   "};\n"
+                                   "var rotor = new Rotor();");
+        QVERIFY(document.loadRotorScript(path));
+        const JsShapePtrList shapes = document.getGeometry(QStringLiteral("rotor"));
+        QCOMPARE(shapes.size(), 2);
+        QCOMPARE(shapes.at(0)->type(), int(JsShape::Line));
+        QCOMPARE(shapes.at(1)->type(), int(JsShape::Arc));
+        QVERIFY(errors.isEmpty());
+        document.scriptEngineManager()->evaluate(QStringLiteral(
+            "rotor.getGeometry = function () { return [new Segment(0, 0, 1, 1), 5, {a: 1}]; };"));
+        QCOMPARE(document.getGeometry(QStringLiteral("rotor")).size(), 1);
+        QCOMPARE(errorsOf(errors),
+                 (QStringList{QStringLiteral("Function rotor.getGeometry returns the object 2 of unsupported type {a: 1}"),
+                              QStringLiteral("The object type returned by function rotor.getGeometry must be either 'Segment' or 'Arc'.")}));
+    }
+
     void materialsAndSidesStayApart()
     {
         Document document;
