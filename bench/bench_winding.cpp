@@ -39,11 +39,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietHandler);
 
-    MaterialConductorDescribe copper;
-    copper.name = QStringLiteral("Copper");
-    copper.resistivity = 1.724e-8;
-    copper.temperatureCoefficient = 0.00393;
-    addConductorMaterial(copper);
+    // The bundled library's annealed copper.
+    const QString copper = QStringLiteral("copper");
+    if (!findConductorMaterial(copper)) {
+        std::fprintf(stderr, "The material library has no copper\n");
+        return 1;
+    }
 
     std::printf("%6s %6s %8s %12s %16s %16s %14s  %s\n", "slots", "poles", "coils", "layout ms", "calculations ms",
                 "inductance ms", "inductance H", "method");
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
         Document document;
         QCoreApplication::processEvents();
         Winding *winding = document.winding();
-        document.materials()->setStatorWindingMaterial(copper.name);
+        document.materials()->setStatorWindingMaterial(copper);
         winding->setNumberLayers(2);
         winding->setNumberTurns(10);
         document.setStatorNumberSlots(machine.numberSlots);

@@ -1,28 +1,39 @@
 #pragma once
 
+#include "materials/materialconductordescribe.h"
+#include "materials/materialirondescribe.h"
+#include "materials/materialmagnetdescribe.h"
+
 #include <QList>
-#include <QMetaType>
 #include <QString>
 
-// One conductor material of the library.
-struct MaterialConductorDescribe
-{
-    QString path;
-    QString name;
-    QString description;
-    double resistivity = 0;           // ohm m
-    QString resistivityUnit;
-    double temperatureCoefficient = 0; // 1/K
-    double massDensity = 0;
-    QString massDensityUnit;
-};
+// The material library: plain text files, one material a file, in the folders
+// "conductor", "iron" and "magnet" under a library root.  Each folder is read
+// once per run, on first use; the program never writes to it.
 
-// The conductor records known to this run, in the order they were added.
+// Root of the library that ships with the studio: beside the application
+// ("../assets/materials" or "assets/materials"), else the copy in the checkout
+// the program was built from.
+QString bundledMaterialsDirectory();
+
+// Readers of one library root (the folder that holds "conductor", "iron" and
+// "magnet").  A missing folder or an unreadable file is logged and skipped.
+QList<MaterialConductorDescribe> readConductorMaterials(const QString &root);
+QList<MaterialIronDescribe> readIronMaterials(const QString &root);
+QList<MaterialMagnetDescribe> readMagnetMaterials(const QString &root);
+
+// Readers of one library file; false when it cannot be opened.
+bool readConductorMaterialFile(const QString &filePath, MaterialConductorDescribe *material);
+bool readIronMaterialFile(const QString &filePath, MaterialIronDescribe *material);
+bool readMagnetMaterialFile(const QString &filePath, MaterialMagnetDescribe *material);
+
+// The library of this run, read on the first call.
 const QList<MaterialConductorDescribe> &conductorMaterials();
-// Adds a record; an existing record of the same name is replaced.
-void addConductorMaterial(const MaterialConductorDescribe &material);
-// The record of exactly that name (case-sensitive), or null. The pointer stays
-// valid until a record is added.
-const MaterialConductorDescribe *findConductorMaterial(const QString &name);
+const QList<MaterialIronDescribe> &ironMaterials();
+const QList<MaterialMagnetDescribe> &magnetMaterials();
 
-Q_DECLARE_METATYPE(MaterialConductorDescribe)
+// The first record of that exact (case-sensitive) name, or null.  The pointer
+// stays valid for the rest of the run.
+const MaterialConductorDescribe *findConductorMaterial(const QString &name);
+const MaterialIronDescribe *findIronMaterial(const QString &name);
+const MaterialMagnetDescribe *findMagnetMaterial(const QString &name);

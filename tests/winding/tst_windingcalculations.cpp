@@ -10,17 +10,8 @@
 
 namespace {
 
-constexpr double kCopperResistivity = 1.724e-8;
+constexpr double kCopperResistivity = 1.7241e-8; // the bundled copper
 constexpr double kCopperCoefficient = 0.00393;
-
-void addCopper()
-{
-    MaterialConductorDescribe copper;
-    copper.name = QStringLiteral("Copper");
-    copper.resistivity = kCopperResistivity;
-    copper.temperatureCoefficient = kCopperCoefficient;
-    addConductorMaterial(copper);
-}
 
 double relativeError(double actual, double expected)
 {
@@ -163,12 +154,12 @@ void TestWindingCalculations::wireLengthAndResistanceByHand()
     // layer 0 (radius 60 mm) of one slot to layer 1 (66 mm) of the next, 30
     // degrees away. Its end turn, on both ends of the stack, is a rectangle:
     // out by the overhang, across the chord, back.
-    addCopper();
+    QVERIFY(findConductorMaterial(QStringLiteral("copper"))); // the bundled library's annealed copper
     Document document;
     configureWinding(document, 12, 5, 2, 1, fixtureFor(12, 2).regions());
     document.setLaminationLength(100);
     document.setAxialStatorSkew(10);
-    document.materials()->setStatorWindingMaterial(QStringLiteral("Copper"));
+    document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
     document.materials()->setStatorWindingTemperature(120);
     Winding *winding = document.winding();
     winding->setNumberTurns(5);

@@ -10,22 +10,13 @@
 
 namespace {
 
-void addCopper()
-{
-    MaterialConductorDescribe copper;
-    copper.name = QStringLiteral("Copper");
-    copper.resistivity = 1.724e-8;
-    copper.temperatureCoefficient = 0.00393;
-    addConductorMaterial(copper);
-}
-
 // A 12-slot, 1-pole-pair, double-layer winding with its stator regions and a
 // copper conductor: everything can be computed.
 void configureComplete(Document &document)
 {
-    addCopper();
+    QVERIFY(findConductorMaterial(QStringLiteral("copper"))); // the bundled library's annealed copper
     configureWinding(document, 12, 1, 2, 1, fixtureFor(12, 2).regions());
-    document.materials()->setStatorWindingMaterial(QStringLiteral("Copper"));
+    document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
 }
 
 } // namespace
