@@ -1,4 +1,4 @@
-#include "editors/geometrysourcewidget.h"
+#include "editors/geometrysource.h"
 
 bool isDxfOrMatSource(const QString &source)
 {
