@@ -224,6 +224,9 @@ void Document::setMachineType(Document::MachineType type)
     m_machineType = type;
     clearStatorCaches();
     clearRotorCaches();
+    // The sectors reach into the air gap on the side the machine type gives.
+    checkStatorSlotGeometry();
+    checkRotorPoleGeometry();
     setGeometryModified(true);
     markModified();
     Q_EMIT machineTypeChanged(type);
@@ -305,6 +308,8 @@ void Document::setStatorNumberSlots(int numberSlots)
         return;
     m_statorNumberSlots = numberSlots;
     clearStatorCaches();
+    // The half-slot sector follows the count: an import is examined again.
+    checkStatorSlotGeometry();
     updateBoundaryCondition();
     setGeometryModified(true);
     // The count is part of the geometry word even when the flag was already set.
@@ -319,6 +324,7 @@ void Document::setRotorNumberPolePairs(int polePairs)
         return;
     m_rotorNumberPolePairs = polePairs;
     clearRotorCaches();
+    checkRotorPoleGeometry();
     updateBoundaryCondition();
     setGeometryModified(true);
     updateGeometryErrors();
