@@ -172,9 +172,11 @@ void Document::setGeometryModified(bool modified)
             m_needsRegeneration = true;
         m_geometryModified = modified;
         Q_EMIT geomertyModifiedChanged(modified);
-        if (modified)
-            updateGeometryErrors();
     }
+    // The error word follows every change, not only the first one after a
+    // generation.
+    if (modified)
+        updateGeometryErrors();
     if (m_geometryModified && !m_meshModified)
         setMeshModified(true);
 }
@@ -312,8 +314,6 @@ void Document::setStatorNumberSlots(int numberSlots)
     checkStatorSlotGeometry();
     updateBoundaryCondition();
     setGeometryModified(true);
-    // The count is part of the geometry word even when the flag was already set.
-    updateGeometryErrors();
     markModified();
     Q_EMIT statorNumberSlotsChanged(uint(qMax(0, numberSlots)));
 }
@@ -327,7 +327,6 @@ void Document::setRotorNumberPolePairs(int polePairs)
     checkRotorPoleGeometry();
     updateBoundaryCondition();
     setGeometryModified(true);
-    updateGeometryErrors();
     markModified();
     Q_EMIT rotorNumberPolePairsChanged(polePairs);
 }

@@ -377,34 +377,44 @@ private Q_SLOTS:
         QVERIFY(document.rotorPoleRegionPath().isEmpty());
     }
 
-    void scriptParameterChangeDropsTheCache()
+    void scriptParameterChangeRefetchesTheShapes()
     {
         Document document;
         setInnerRotorMachine(document, 36, 3);
         document.setRotorScript(QStringLiteral("surface_magnet.js"));
         QVERIFY(!document.rotorPoleGeometry().isEmpty());
         document.setModified(false);
+        auto hasArc = [&document](double radius) {
+            for (const JsShapePtr &s : document.rotorPoleGeometry())
+                if (s->type() == JsShape::Arc && std::abs(static_cast<const JsArc &>(*s).radius() - radius) < 1e-9)
+                    return true;
+            return false;
+        };
+        QVERIFY(!hasArc(69.5));
         QSignalSpy changed(&document, &Document::rotorPropertyChanged);
         LogCapture log;
-        document.onRotorVariableChanged(QStringLiteral("Hm"), 3.0);
-        QVERIFY(!document.isRotorPoleGeometryLoaded());
+        document.rotorScriptObject()->setProperty("Hm", 3.0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toString(), QStringLiteral("Hm"));
+        QVERIFY(log.contains(QtInfoMsg, "rotor.Hm: 3 change from c++"));
         QVERIFY(document.isGeometryModified());
         QVERIFY(document.isModified());
-        QCOMPARE(changed.count(), 1);
-        QVERIFY(log.contains(QtInfoMsg, "rotor.Hm: 3 change from c++"));
+        // The magnets now sit on a core of radius 72.5 - 3.
+        QVERIFY(hasArc(69.5));
     }
 
-    void windingLayersDropTheStatorCache()
+    void windingLayersRefetchTheSlot()
     {
         Document document;
         setInnerRotorMachine(document, 36, 3);
         document.setStatorScript(QStringLiteral("open_rectangular_slot.js"));
-        QVERIFY(!document.statorSlotGeometry().isEmpty());
-        QVERIFY(document.isStatorSlotGeometryLoaded());
+        const int shapes = document.statorSlotGeometry().size();
+        document.setModified(false);
         document.winding()->setNumberLayers(2);
-        QVERIFY(!document.isStatorSlotGeometryLoaded());
         QVERIFY(document.isGeometryModified());
+        QVERIFY(document.isModified());
         // The script draws two winding bands now.
+        QCOMPARE(document.statorSlotGeometry().size(), shapes + 1);
         int windings = 0;
         for (const MaterialPoint &p : document.statorMaterialPoints())
             windings += p.material->type() == AbstractMaterial::WindingType;

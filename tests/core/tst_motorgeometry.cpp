@@ -1,0 +1,352 @@
+// Generation of the whole machine from one slot and one pole, the geometry
+// error word, and the document's state around a generation.
+#include "../common/logcapture.h"
+#include "../common/motorfixture.h"
+
+#include "core/document.h"
+#include "geometry/geometryutils.h"
+#include "geometry/shapelistoperations.h"
+#include "geometry/subdomain.h"
+
+#include <QPointer>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+// Keeps every thread of the global pool busy until released, so that a
+// generation started meanwhile waits in its local event loop.
+class PoolBlocker
+{
+public:
+    PoolBlocker()
+        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i)
+            QtConcurrent::run([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        m_started.acquire(m_count);
+    }
+    ~PoolBlocker()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    void release()
+    {
+        if (!m_released)
+            m_release.release(m_count);
+        m_released = true;
+    }
+
+private:
+    int m_count;
+    bool m_released = false;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
+
+int faceCount(const Document &document)
+{
+    int n = 0;
+    for (const QSharedPointer<Subdomain> &s : document.subdomains())
+        n += !s->isOuterContour();
+    return n;
+}
+
+double facesArea(const Document &document)
+{
+    double sum = 0;
+    for (const QSharedPointer<Subdomain> &s : document.subdomains())
+        if (!s->isOuterContour())
+            sum += s->area();
+    return sum;
+}
+
+// The shapes appended one by one, each compared with every shape before it.
+JsShapePtrList replicateByComparingAll(const JsShapePtrList &shapes, int count)
+{
+    JsShapePtrList result;
+    double angle = 0;
+    for (int i = 0; i < count; ++i, angle += 360.0 / count)
+        for (const JsShapePtr &s : rotateShapes(shapes, angle)) {
+            bool found = false;
+            for (const JsShapePtr &r : result)
+                found = found || shapesEqual(r, s);
+            if (!found)
+                result << s;
+        }
+    return result;
+}
+} // namespace
+
+class TestMotorGeometry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qRegisterMetaType<GeometryErrors>("GeometryErrors"); }
+
+    void errorWordBits_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("wrong");
+        QTest::addColumn<QVariant>("right");
+        QTest::addColumn<quint32>("bits");
+        const QVariant noShapes = QVariant::fromValue(JsShapePtrList());
+        QTest::newRow("stator diameters equal") << QByteArray("statorInnerDiameter") << QVariant(180.0) << QVariant(100.0)
+                                                << quint32(GeometryError::StatorDiameters | GeometryError::StatorInvalid);
+        QTest::newRow("rotor diameters crossed") << QByteArray("rotorInnerDiameter") << QVariant(95.0) << QVariant(20.0)
+                                                 << quint32(GeometryError::RotorDiameters | GeometryError::RotorInvalid);
+        QTest::newRow("no air gap") << QByteArray("rotorOuterDiameter") << QVariant(100.0) << QVariant(90.0)
+                                    << quint32(GeometryError::InnerRotorAirgap);
+        QTest::newRow("rotor through the stator") << QByteArray("rotorOuterDiameter") << QVariant(120.0) << QVariant(90.0)
+                                                  << quint32(GeometryError::InnerRotorAirgap);
+        QTest::newRow("outer rotor inside its stator")
+            << QByteArray("machineType") << QVariant::fromValue(Document::MachineType::OuterRotor)
+            << QVariant::fromValue(Document::MachineType::InnerRotor) << quint32(GeometryError::OuterRotorAirgap);
+        QTest::newRow("no lamination") << QByteArray("laminationLength") << QVariant(1e-5) << QVariant(2e-5)
+                                       << quint32(GeometryError::LaminationLength);
+        QTest::newRow("no stator shapes") << QByteArray("statorSlotGeometry") << noShapes
+                                          << QVariant::fromValue(HalfSlot().shapes())
+                                          << quint32(GeometryError::StatorEmpty | GeometryError::StatorInvalid);
+        QTest::newRow("slot too wide for its pitch") << QByteArray("statorNumberSlots") << QVariant(200) << QVariant(12)
+                                                     << quint32(GeometryError::StatorInvalid);
+        QTest::newRow("no rotor shapes") << QByteArray("rotorPoleGeometry") << noShapes
+                                         << QVariant::fromValue(HalfPole().shapes())
+                                         << quint32(GeometryError::RotorEmpty | GeometryError::RotorInvalid);
+        QTest::newRow("no slots") << QByteArray("statorNumberSlots") << QVariant(0) << QVariant(12)
+                                  << quint32(GeometryError::StatorSlotCount | GeometryError::StatorInvalid);
+        QTest::newRow("no pole pairs") << QByteArray("rotorNumberPolePairs") << QVariant(0) << QVariant(2)
+                                       << quint32(GeometryError::RotorPolePairCount | GeometryError::RotorInvalid);
+    }
+    void errorWordBits()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, wrong);
+        QFETCH(QVariant, right);
+        QFETCH(quint32, bits);
+        Document document;
+        HalfPole pole;
+        pole.magnet = parallelMagnet(90);
+        importMachine(document, HalfSlot(), pole);
+        QCOMPARE(document.geometryErrors(), 0u);
+        // Each edit changes the word at once, also while the geometry is
+        // already marked modified.
+        QVERIFY(document.isGeometryModified());
+        QSignalSpy changed(&document, &Document::geometryErrorsChanged);
+        QVERIFY(document.setProperty(property.constData(), wrong));
+        QCOMPARE(document.geometryErrors(), bits);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().value<GeometryErrors>(), bits);
+        QVERIFY(document.setProperty(property.constData(), right));
+        QCOMPARE(document.geometryErrors(), 0u);
+        QCOMPARE(changed.count(), 2);
+        // Nothing that divides by a count or the air gap went wrong on the way.
+        QVERIFY(document.generateMotorGeometry());
+        QCOMPARE(document.geometryErrors(), 0u);
+    }
+
+    void airGapLimits()
+    {
+        Document document;
+        importMachine(document, HalfSlot(), HalfPole());
+        document.setRotorOuterDiameter(100 - 2e-9);
+        QVERIFY(!(document.geometryErrors() & GeometryError::InnerRotorAirgap));
+        // A machine of unknown type has no air-gap check.
+        document.setRotorOuterDiameter(100);
+        QVERIFY(document.geometryErrors() & GeometryError::InnerRotorAirgap);
+        document.setMachineType(Document::MachineType::UnknownType);
+        QVERIFY(!(document.geometryErrors() & (GeometryError::InnerRotorAirgap | GeometryError::OuterRotorAirgap)));
+    }
+
+    void wholeMotorFromTheHalves()
+    {
+        Document document;
+        HalfSlot slot;
+        HalfPole pole;
+        pole.magnet = parallelMagnet(90);
+        importMachine(document, slot, pole);
+        QSignalSpy started(&document, &Document::generateMotorGeometryStarted);
+        QSignalSpy finished(&document, &Document::generateMotorGeometryFinished);
+        LogCapture log;
+        QVERIFY(document.generateMotorGeometry());
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(log.contains(QtInfoMsg, "Geometry generated at"));
+        QVERIFY(!document.isGeometryModified());
+        QVERIFY(!document.needsRegeneration());
+        QVERIFY(!document.isGeneratingMotorGeometry());
+        // Stator: per slot the opening and the winding, and the iron; the air
+        // gap; rotor: per pole the magnet and the air beside it, the core and
+        // the shaft bore.
+        const int poles = 2 * pole.polePairs;
+        QCOMPARE(faceCount(document), slot.slotCount * 2 + 1 + 1 + 2 * poles + 1 + 1);
+        QVERIFY2(std::abs(facesArea(document) - M_PI * slot.back * slot.back) < 2e-4 * 2 * M_PI * slot.back,
+                 qPrintable(QString::number(facesArea(document) - M_PI * slot.back * slot.back)));
+        QVERIFY(document.geometryData().freeSegments.isEmpty());
+    }
+
+    void missingRotorIsTwoCircles()
+    {
+        Document document;
+        importMachine(document, HalfSlot(), HalfPole());
+        document.setRotorScript(QString());
+        QVERIFY(document.generateMotorGeometry());
+        QVERIFY(document.geometryErrors() & GeometryError::RotorEmpty);
+        QVERIFY(document.geometryErrors() & GeometryError::RotorInvalid);
+        // The rotor is the ring between its two diameters and the bore.
+        bool ring = false;
+        for (const QSharedPointer<Subdomain> &s : document.subdomains())
+            if (!s->isOuterContour() && s->contains(QPointF(0, 30)))
+                ring = std::abs(s->area() - M_PI * (45.0 * 45.0 - 10.0 * 10.0)) < 2e-4 * 2 * M_PI * 55;
+        QVERIFY(ring);
+        QCOMPARE(faceCount(document), 12 * 2 + 1 + 1 + 1 + 1);
+    }
+
+    void sourcePagesOnlyRefresh()
+    {
+        Document document;
+        importMachine(document, HalfSlot(), HalfPole());
+        document.setMode(Document::Mode::GeometryStator);
+        QSignalSpy started(&document, &Document::generateMotorGeometryStarted);
+        QSignalSpy finished(&document, &Document::generateMotorGeometryFinished);
+        QVERIFY(!document.generateMotorGeometry());
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(document.needsRegeneration());
+        QVERIFY(document.subdomains().isEmpty());
+        // Entering the motor page builds it.
+        document.setMode(Document::Mode::GeometryMotor);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!document.needsRegeneration());
+    }
+
+    void callDuringGenerationChangesNothing()
+    {
+        Document document;
+        importMachine(document, HalfSlot(), HalfPole());
+        QSignalSpy started(&document, &Document::generateMotorGeometryStarted);
+        bool inner = true;
+        connect(&document, &Document::generateMotorGeometryStarted, this,
+                [&] { inner = document.generateMotorGeometry(); });
+        QVERIFY(document.generateMotorGeometry());
+        QVERIFY(!inner);
+        QCOMPARE(started.count(), 1);
+    }
+
+    void editDuringGenerationIsNotLost()
+    {
+        Document document;
+        importMachine(document, HalfSlot(), HalfPole());
+        {
+            PoolBlocker blocker;
+            bool edited = false;
+            auto connection = connect(&document, &Document::generateMotorGeometryStarted, this, [&] {
+                // Runs in the generation's local event loop.
+                QTimer::singleShot(0, &document, [&] {
+                    edited = document.isGeneratingMotorGeometry();
+                    document.setRotorScript(QString());
+                    blocker.release();
+                });
+            });
+            QVERIFY(document.generateMotorGeometry());
+            disconnect(connection);
+            QVERIFY(edited);
+        }
+        QVERIFY(document.isGeometryModified());
+        QVERIFY(document.needsRegeneration());
+        // The next generation takes the edit in and clears the flags.
+        QVERIFY(document.generateMotorGeometry());
+        QVERIFY(!document.isGeometryModified());
+        QVERIFY(!document.needsRegeneration());
+        // The rotor without a source is its two circles now.
+        QCOMPARE(faceCount(document), 12 * 2 + 1 + 1 + 1 + 1);
+    }
+
+    void documentDestroyedDuringGeneration()
+    {
+        QPointer<Document> document(new Document);
+        importMachine(*document, HalfSlot(), HalfPole());
+        PoolBlocker blocker;
+        QTimer::singleShot(0, [&] {
+            delete document.data();
+            blocker.release();
+        });
+        QVERIFY(!document->generateMotorGeometry());
+        QVERIFY(document.isNull());
+    }
+
+    void deletionLaterWaitsForTheGeneration()
+    {
+        QPointer<Document> document(new Document);
+        importMachine(*document, HalfSlot(), HalfPole());
+        {
+            PoolBlocker blocker;
+            QTimer::singleShot(0, [&] {
+                document->deleteLater();
+                blocker.release();
+            });
+            QVERIFY(document->generateMotorGeometry());
+        }
+        QVERIFY(!document.isNull());
+        QVERIFY(!document->subdomains().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(document.isNull());
+    }
+
+    void replicationKeepsSharedShapesOnce()
+    {
+        const HalfSlot slot;
+        JsShapePtrList whole = slot.shapes();
+        appendUniqueShapes(whole, mirrorShapes(slot.shapes()));
+        const JsShapePtrList twelve = replicateShapes(whole, 12);
+        // Every copy is there, turned by a multiple of 30 degrees.
+        for (int k = 0; k < 12; ++k)
+            for (const JsShapePtr &s : rotateShapes(whole, 30.0 * k)) {
+                int found = 0;
+                for (const JsShapePtr &r : twelve)
+                    found += shapesEqual(r, s);
+                QCOMPARE(found, 1);
+            }
+        QVERIFY(replicateShapes(whole, 0).isEmpty());
+        QVERIFY(replicateShapes(whole, -3).isEmpty());
+        // Over hundreds of copies the indexed search gives what comparing
+        // every pair gives, in the same order.
+        const JsShapePtrList many = replicateShapes(whole, 240);
+        const JsShapePtrList expected = replicateByComparingAll(whole, 240);
+        QCOMPARE(many.size(), expected.size());
+        for (int i = 0; i < many.size(); ++i)
+            QVERIFY(shapesEqual(many.at(i), expected.at(i)));
+    }
+
+    void simulationDataIsDroppedOutsideSlaveMode()
+    {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write("MATLAB data");
+        file.close();
+        Document document;
+        QVERIFY(document.exchangeFileToDataMA(file.fileName()));
+        document.setSlave(true);
+        document.setModified(false);
+        document.clearDataMA();
+        QVERIFY(!document.dataMA().isEmpty());
+        QVERIFY(!document.isModified());
+        document.setSlave(false);
+        QSignalSpy changed(&document, &Document::dataMAChanged);
+        document.clearDataMA();
+        QVERIFY(document.dataMA().isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(document.isModified());
+    }
+};
+
+QTEST_MAIN(TestMotorGeometry)
+#include "tst_motorgeometry.moc"
