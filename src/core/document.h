@@ -5,6 +5,7 @@
 #include "geometry/geometrydata.h"
 #include "geometry/jsshape.h"
 #include "mesh/cdtfwd.h"
+#include "winding/statorwindingregions.h"
 #include "winding/winding.h"
 
 #include <QByteArray>
@@ -241,6 +242,13 @@ public:
     // --- motor geometry ------------------------------------------------------
     bool generateMotorGeometry();
 
+    // The stator's winding regions as the winding uses them; empty until the
+    // generated regions carry their materials.
+    const StatorWindingRegions &statorWindingRegions() const { return m_statorWindingRegions; }
+    // Takes the winding regions of a new generation and announces that the
+    // stator regions carry their materials again.
+    void setStatorWindingRegions(const StatorWindingRegions &regions);
+
     // --- symmetry ------------------------------------------------------------
     bool layoutRepeats(const QString &layout, int n, BoundaryCondition kind) const;
     BoundaryCondition automaticBoundaryCondition() const;
@@ -391,6 +399,7 @@ private:
     bool m_needsRegeneration = false;
     bool m_geometryModified = false;
     GeometryData m_geometryData;
+    StatorWindingRegions m_statorWindingRegions;
     std::unique_ptr<CDT, CdtDeleter> m_cdt;
     bool m_meshModified = false;
     bool m_statorMaterialPointsLoaded = false;

@@ -4,7 +4,32 @@
 
 #include <QMetaType>
 
+#include <mutex>
+
+namespace {
+QString lineText(const JsLine &line)
+{
+    return line.toString();
+}
+
+QString arcText(const JsArc &arc)
+{
+    return arc.toString();
+}
+} // namespace
+
 void registerGeometryMetaTypes()
 {
-    qRegisterMetaType<JsShapePtrList>("JsShapePtrList");
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<JsLine>("JsLine");
+        qRegisterMetaType<JsArc>("JsArc");
+        qRegisterMetaType<JsShapePtrList>("JsShapePtrList");
+        qRegisterMetaTypeStreamOperators<JsLine>("JsLine");
+        qRegisterMetaTypeStreamOperators<JsArc>("JsArc");
+        qRegisterMetaTypeStreamOperators<JsShapePtrList>("JsShapePtrList");
+        QMetaType::registerConverter<JsLine, QString>(&lineText);
+        QMetaType::registerConverter<JsArc, QString>(&arcText);
+        QMetaType::registerConverter<JsShapePtrList, QString>(&shapeListToString);
+    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Registers the value types of the script geometry with Qt's meta-type system
-// (type names, data-stream operators, string converters).  Called once by
-// registerMetaTypes().
+// Registers the shape meta types "JsLine", "JsArc" and "JsShapePtrList" with
+// their data-stream operators and their QString converters (the texts of
+// toString and shapeListToString).  Safe to call more than once.
 void registerGeometryMetaTypes();

@@ -30,24 +30,6 @@ private:
 
 } // namespace
 
-QDataStream &operator<<(QDataStream &stream, const Winding::Coil &coil)
-{
-    return stream << qint32(coil.fromSlot) << qint32(coil.toSlot) << qint32(coil.group)
-                  << qint32(coil.fromLayer) << qint32(coil.toLayer);
-}
-
-QDataStream &operator>>(QDataStream &stream, Winding::Coil &coil)
-{
-    qint32 fromSlot = 0, toSlot = 0, group = 1, fromLayer = 0, toLayer = 0;
-    stream >> fromSlot >> toSlot >> group >> fromLayer >> toLayer;
-    coil.fromSlot = fromSlot;
-    coil.toSlot = toSlot;
-    coil.group = group;
-    coil.fromLayer = fromLayer;
-    coil.toLayer = toLayer;
-    return stream;
-}
-
 QDataStream &operator<<(QDataStream &stream, const Winding::CoilList &coils)
 {
     stream << quint32(coils.size());

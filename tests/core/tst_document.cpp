@@ -73,7 +73,7 @@ void TestDocument::defaults_data()
     QTest::newRow("statorInnerDiameter") << QByteArray("statorInnerDiameter") << QVariant(150.0);
     QTest::newRow("statorInnerRadius") << QByteArray("statorInnerRadius") << QVariant(75.0);
     QTest::newRow("statorNumberSlots") << QByteArray("statorNumberSlots") << QVariant(18);
-    QTest::newRow("statorNumberSlotLayers") << QByteArray("statorNumberSlotLayers") << QVariant(2);
+    QTest::newRow("statorNumberSlotLayers") << QByteArray("statorNumberSlotLayers") << QVariant(1);
     QTest::newRow("statorSlotLayersOrientation") << QByteArray("statorSlotLayersOrientation")
                                                  << QVariant::fromValue(Winding::LayersOrientation::UpperLower);
     QTest::newRow("statorScript") << QByteArray("statorScript") << QVariant(QString());

@@ -142,8 +142,8 @@ private slots:
 
         QVERIFY(document.pushSetMaterialsProperty("statorIronMaterial", QString("M270-35A")));
         QCOMPARE(document.materials()->statorIronMaterial(), QString("M270-35A"));
-        QVERIFY(document.pushSetWindingProperty("numberLayers", 1));
-        QCOMPARE(document.winding()->numberLayers(), 1);
+        QVERIFY(document.pushSetWindingProperty("numberLayers", 2));
+        QCOMPARE(document.winding()->numberLayers(), 2);
         QVERIFY(document.pushSetProperty("machineType", QVariant::fromValue(Document::MachineType::OuterRotor)));
         QCOMPARE(document.machineType(), Document::MachineType::OuterRotor);
         QCOMPARE(document.undoStack()->count(), 3);
@@ -270,7 +270,7 @@ private slots:
         new CommandSetPropertyObject(&original, "laminationLength", 120.0, group);
         auto *inner = new UndoCommand("Inner", group);
         new CommandSetPropertyObject(&original, "rotorNumberPolePairs", 4, inner);
-        new CommandSetPropertyObject(original.winding(), "numberLayers", 1, inner);
+        new CommandSetPropertyObject(original.winding(), "numberLayers", 2, inner);
         original.pushUndoCommand(group);
         original.pushSetMaterialsProperty("rotorMagnetMaterial", QString("N42SH"));
         original.pushSetProperty("boundaryConditionMode", QVariant::fromValue(Document::Manual));
@@ -295,7 +295,7 @@ private slots:
         reopened.setStatorNumberSlots(24);
         reopened.setLaminationLength(120);
         reopened.setRotorNumberPolePairs(4);
-        reopened.winding()->setNumberLayers(1);
+        reopened.winding()->setNumberLayers(2);
         LogCapture log;
         QVERIFY(loadHistory(reopened, saved));
         QVERIFY2(log.messages(QtCriticalMsg).isEmpty(), qPrintable(log.all().join('\n')));
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(reopened.statorNumberSlots(), 18);
         QCOMPARE(reopened.laminationLength(), 100.0);
         QCOMPARE(reopened.rotorNumberPolePairs(), 6);
-        QCOMPARE(reopened.winding()->numberLayers(), 2);
+        QCOMPARE(reopened.winding()->numberLayers(), 1);
         QCOMPARE(reopened.materials()->rotorMagnetMaterial(), QString());
     }
 
