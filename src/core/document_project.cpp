@@ -6,6 +6,7 @@
 #include "core/undohistory.h"
 #include "core/undostack.h"
 #include "geometry/jsshape.h"
+#include "geometry/shapelistoperations.h"
 #include "materials/materials.h"
 #include "scripting/scriptobject.h"
 #include "winding/winding.h"

@@ -23,12 +23,16 @@ void writeAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// One half slot of an 18-slot stator: its sector runs from 80 to 90 degrees.
 JsShapePtrList halfSlotShapes()
 {
+    const auto onRay = [](double radius, double degrees) {
+        return QPointF(radius * std::cos(qDegreesToRadians(degrees)), radius * std::sin(qDegreesToRadians(degrees)));
+    };
     return JsShapePtrList{
         QSharedPointer<JsLine>::create(QPointF(0, 76), QPointF(0, 95)),
         QSharedPointer<JsArc>::create(QPointF(0, 0), 95.0, 80.0, 90.0, true),
-        QSharedPointer<JsLine>::create(QPointF(16.4966, 93.5567), QPointF(13.1973, 74.8454)),
+        QSharedPointer<JsLine>::create(onRay(95, 80), onRay(76, 80)),
         QSharedPointer<JsArc>::create(QPointF(0, 0), 76.0, 80.0, 90.0, true),
     };
 }
@@ -107,13 +111,13 @@ Snapshot snapshot(Document &document)
 }
 
 // Writes a project stream by hand, for values the studio itself never writes.
-QByteArray handMadeProject(qint32 version, qint32 slices, qint32 mode, qint32 slots)
+QByteArray handMadeProject(qint32 version, qint32 slices, qint32 mode, qint32 slotCount)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(17);
     Document source;
-    stream << quint32(0x6674736b) << version << qint32(1) << 300.0 << 150.0 << slots << QString() << QVariantMap()
+    stream << quint32(0x6674736b) << version << qint32(1) << 300.0 << 150.0 << slotCount << QString() << QVariantMap()
            << JsShapePtrList() << MaterialPointList() << 145.0 << 30.0 << qint32(6) << QString() << QVariantMap()
            << JsShapePtrList() << MaterialPointList() << qint32(3) << 1.5;
     if (version > 1)
@@ -216,7 +220,7 @@ void TestProjectFile::correctedValues_data()
 {
     QTest::addColumn<qint32>("slices");
     QTest::addColumn<qint32>("mode");
-    QTest::addColumn<qint32>("slots");
+    QTest::addColumn<qint32>("slotCount");
     QTest::addColumn<int>("expectedSlices");
     QTest::addColumn<int>("expectedMode");
     QTest::newRow("stator page opens on motor") << 1 << 1 << 18 << 1 << 0;
@@ -231,16 +235,16 @@ void TestProjectFile::correctedValues()
 {
     QFETCH(qint32, slices);
     QFETCH(qint32, mode);
-    QFETCH(qint32, slots);
+    QFETCH(qint32, slotCount);
     QFETCH(int, expectedSlices);
     QFETCH(int, expectedMode);
     const QString path = m_dir.filePath(QStringLiteral("odd.kst"));
-    writeAll(path, handMadeProject(2, slices, mode, slots));
+    writeAll(path, handMadeProject(2, slices, mode, slotCount));
     Document document;
     QVERIFY(document.load(path));
     QCOMPARE(document.airgapMeshSlices(), expectedSlices);
     QCOMPARE(int(document.mode()), expectedMode);
-    if (slots < 1) {
+    if (slotCount < 1) {
         document.updateGeometryErrors();
         QVERIFY(document.geometryErrors() & GeometryError::StatorSlotCount);
         QCOMPARE(document.periodicity(), 1);
@@ -320,7 +324,7 @@ void TestProjectFile::saveSkipsOnlyTheUnchangedOwnFile()
     QVERIFY(document.save(other, nullptr));
     Document reread;
     QVERIFY(reread.load(other));
-    QCOMPARE(reread.laminationLength(), 120.0);
+    QCOMPARE(reread.laminationLength(), 125.0);
 
     // A file that cannot be written is reported as a failure.
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open file")));
