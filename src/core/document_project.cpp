@@ -208,6 +208,11 @@ bool Document::readProjectBody(QDataStream &stream)
     // The records, read once already, now into the real objects.
     m_winding->load(stream);
     m_materials->load(stream);
+    const double endAxialOverhang = m_winding->endAxialOverhang();
+    const double endInductance = m_winding->endInductance();
+    const double phaseResistance = m_winding->phaseResistance();
+    const double coilFillFactor = m_winding->coilFillFactor();
+    const double slotFillFactor = m_winding->slotFillFactor();
 
     {
         const QSignalBlocker blockStack(m_undoStack);
@@ -225,6 +230,24 @@ bool Document::readProjectBody(QDataStream &stream)
     else
         m_sizeBoundMesh = fields.sizeBoundMesh;
 
+    // The winding's own values as the file holds them: recomputed where the
+    // winding computes them, written back where the user set them.
+    if (m_winding->autoCalcEndAxialOverhang())
+        m_winding->calcEndAxialOverhang();
+    else
+        m_winding->setEndAxialOverhang(endAxialOverhang);
+    if (m_winding->autoCalcEndInductance()) {
+        m_winding->setAutoCalcEndInductance(false);
+        m_winding->setEndInductance(endInductance);
+        m_winding->setAutoCalcEndInductance(true);
+    } else {
+        m_winding->setEndInductance(endInductance);
+    }
+    if (m_winding->autoCalcPhaseResistance())
+        m_winding->setPhaseResistance(phaseResistance);
+    else
+        m_winding->calcPhaseResistance();
+
     const double tolerance = 1e-5
         * std::max({m_statorOuterDiameter, m_statorInnerDiameter, m_rotorOuterDiameter, m_rotorInnerDiameter});
     if (isImportSource(m_statorScript)) {
@@ -241,6 +264,11 @@ bool Document::readProjectBody(QDataStream &stream)
         checkRotorPoleGeometry();
     } else {
         clearRotorScriptGeometry();
+    }
+
+    if (m_winding->wireSizeMethod() == Winding::WireSizeMethod::FillFactor) {
+        m_winding->setCoilFillFactor(coilFillFactor);
+        m_winding->setSlotFillFactor(slotFillFactor);
     }
 
     m_protected = false;

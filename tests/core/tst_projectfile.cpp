@@ -71,6 +71,12 @@ void fillDocument(Document &document)
     document.setAxialRotorSkew(-1.5);
     document.setAutoSizeBoundMesh(false);
     document.setSizeBoundMesh(4.5);
+    document.winding()->setNumberLayers(2);
+    document.winding()->setNumberTurns(14);
+    document.winding()->setParallelPaths(3);
+    document.materials()->setStatorIronMaterial(QStringLiteral("m270-35a"));
+    document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
+    document.materials()->setRotorMagnetMaterial(QStringLiteral("n42"));
     document.pushSetProperty(QStringLiteral("laminationLength"), 125.0);
     document.pushSetProperty(QStringLiteral("axialStatorSkew"), 3.0);
     document.undo();
@@ -80,6 +86,8 @@ void fillDocument(Document &document)
 struct Snapshot
 {
     QVariantMap fields;
+    QByteArray windingRecord;
+    QByteArray materialsRecord;
     int historyCount = 0;
     int historyIndex = 0;
     QByteArray dataMA;
@@ -107,6 +115,10 @@ Snapshot snapshot(Document &document)
     s.historyCount = document.undoStack()->count();
     s.historyIndex = document.undoStack()->index();
     s.dataMA = document.dataMA();
+    QDataStream winding(&s.windingRecord, QIODevice::WriteOnly);
+    document.winding()->save(winding);
+    QDataStream materials(&s.materialsRecord, QIODevice::WriteOnly);
+    document.materials()->save(materials);
     return s;
 }
 
@@ -171,6 +183,10 @@ void TestProjectFile::roundTrip()
         QVERIFY2(b.fields.value(it.key()) == it.value(), qPrintable(it.key()));
     QCOMPARE(b.historyCount, a.historyCount);
     QCOMPARE(b.historyIndex, a.historyIndex);
+    QCOMPARE(b.windingRecord, a.windingRecord);
+    QCOMPARE(b.materialsRecord, a.materialsRecord);
+    QCOMPARE(loaded.winding()->numberTurns(), 14);
+    QCOMPARE(loaded.materials()->rotorMagnetMaterial(), QStringLiteral("n42"));
 
     loaded.setMode(Document::Mode::Mesh);
     loaded.setMode(Document::Mode::Winding);
@@ -302,6 +318,8 @@ void TestProjectFile::brokenFiles()
     QVERIFY(!document.load(path));
     const Snapshot after = snapshot(document);
     QCOMPARE(after.fields, before.fields);
+    QCOMPARE(after.windingRecord, before.windingRecord);
+    QCOMPARE(after.materialsRecord, before.materialsRecord);
     QCOMPARE(after.historyCount, 0);
     QVERIFY(!document.isModified());
     QCOMPARE(readAll(path), bytes);
