@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
 
     document.markLoaded();
     document.setModified(true);
-    if (document.statorSlotGeometry().isEmpty() || document.rotorPoleGeometry().isEmpty()) {
+    if (document.getGeometry(QStringLiteral("stator")).isEmpty() || document.getGeometry(QStringLiteral("rotor")).isEmpty()) {
         qCritical("the bundled scripts gave no geometry");
         return 1;
     }

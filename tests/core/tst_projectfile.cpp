@@ -1,4 +1,6 @@
+#include "core/buildpaths.h"
 #include "core/document.h"
+#include "scripting/scriptobject.h"
 #include "core/undostack.h"
 #include "materials/emptymaterial.h"
 #include "materials/materials.h"
@@ -148,6 +150,7 @@ class TestProjectFile : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void roundTrip();
+    void exampleRoundTrip();
     void protectedRoundTrip();
     void versionOneKeepsRefineDefault();
     void correctedValues_data();
@@ -192,6 +195,32 @@ void TestProjectFile::roundTrip()
     loaded.setMode(Document::Mode::Winding);
     QVERIFY(loaded.save(second, nullptr));
     QCOMPARE(readAll(second), readAll(first));
+}
+
+void TestProjectFile::exampleRoundTrip()
+{
+    const QString example = buildAssetsDirectory() + QStringLiteral("/examples/example.kst");
+    Document first;
+    QVERIFY(first.load(example));
+    QCOMPARE(first.statorScript(), QStringLiteral("parallel_slot.js"));
+    QVERIFY(!first.statorScriptProperties().isEmpty());
+    QVERIFY(!first.rotorScriptProperties().isEmpty());
+    QVERIFY(first.getGeometry(QStringLiteral("stator")).size() > 0);
+
+    const QString a = m_dir.filePath(QStringLiteral("example-a.kst"));
+    const QString b = m_dir.filePath(QStringLiteral("example-b.kst"));
+    first.setModified(true);
+    QVERIFY(first.save(a, nullptr));
+    Document second;
+    QVERIFY(second.load(a));
+    const Snapshot x = snapshot(first);
+    const Snapshot y = snapshot(second);
+    QCOMPARE(y.fields, x.fields);
+    QCOMPARE(y.windingRecord, x.windingRecord);
+    QCOMPARE(y.materialsRecord, x.materialsRecord);
+    QCOMPARE(second.statorScriptObject()->properties(), first.statorScriptObject()->properties());
+    QVERIFY(second.save(b, nullptr));
+    QCOMPARE(readAll(b), readAll(a));
 }
 
 void TestProjectFile::protectedRoundTrip()
