@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class ProtectedWidget;
+}
+
+// The banner of a protected document opened by a parent program: a link back to
+// the suite's main window.
+class ProtectedWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProtectedWidget(QWidget *parent = nullptr);
+    ~ProtectedWidget() override;
+
+    Ui::ProtectedWidget *form() const { return ui; }
+
+Q_SIGNALS:
+    void linkActivated();
+
+private:
+    Ui::ProtectedWidget *ui;
+};

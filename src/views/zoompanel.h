@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class ZoomPanel;
+}
+
+// Three zoom buttons (in, fit, out) for a view to place over its viewport.
+class ZoomPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ZoomPanel(QWidget *parent = nullptr);
+    ~ZoomPanel() override;
+
+    Ui::ZoomPanel *form() const { return ui; }
+
+Q_SIGNALS:
+    void zoomIn();
+    void zoomOut();
+    void zoomFit(bool on);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Ui::ZoomPanel *ui;
+};
