@@ -15,8 +15,6 @@ public:
     explicit LockEditWidget(QWidget *parent = nullptr);
     ~LockEditWidget() override;
 
-    Ui::LockEditWidget *form() const { return ui; }
-
 Q_SIGNALS:
     void linkActivated();
 

@@ -17,8 +17,6 @@ public:
 
     void setApplyEnabled(bool enabled);
 
-    Ui::ModifiedFadeLabel *form() const { return ui; }
-
 Q_SIGNALS:
     void buttonClicked();
 

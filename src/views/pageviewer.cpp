@@ -3,6 +3,8 @@
 #include "editors/layerswidget.h"
 #include "views/rulezoomviewer.h"
 
+#include "ui_pageviewer.h"
+
 #include <QSettings>
 
 namespace {
@@ -11,8 +13,14 @@ const char SplitterStateKey[] = "PageViewerSplitterState";
 
 PageViewer::PageViewer(QWidget *parent)
     : QWidget(parent)
+    , ui(new Ui::PageViewer)
 {
-    setupUi(this);
+    ui->setupUi(this);
+    gridLayout = ui->gridLayout;
+    splitter = ui->splitter;
+    widgetView = ui->widgetView;
+    widgetLayers = ui->widgetLayers;
+
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
 
@@ -31,6 +39,7 @@ PageViewer::PageViewer(QWidget *parent)
 PageViewer::~PageViewer()
 {
     QSettings().setValue(SplitterStateKey, splitter->saveState());
+    delete ui;
 }
 
 bool PageViewer::canZoomIn() const

@@ -1,18 +1,21 @@
 #pragma once
 
-#include "ui_pageviewer.h"
-
 #include <QWidget>
 
 class LayersWidget;
 class QGridLayout;
+class QSplitter;
 class RuleZoomViewer;
+
+namespace Ui {
+class PageViewer;
+}
 
 // The base of every page of a document window: the page's view on the left of a
 // splitter, the layers panel (widgetLayers) on the right, and the zoom interface
 // through which the main window's zoom actions reach the page.  The division of
 // the splitter is remembered across runs.
-class PageViewer : public QWidget, public Ui::PageViewer
+class PageViewer : public QWidget
 {
     Q_OBJECT
 public:
@@ -33,7 +36,17 @@ Q_SIGNALS:
     void scaleChanged(double scale);
     void zoomAutoFitChanged(bool on);
 
+public:
+    // The widgets of the page's form.
+    QGridLayout *gridLayout = nullptr;
+    QSplitter *splitter = nullptr;
+    QWidget *widgetView = nullptr;
+    LayersWidget *widgetLayers = nullptr;
+
 protected:
     // The layout of widgetView into which a page puts its viewer.
     QGridLayout *viewLayout = nullptr;
+
+private:
+    Ui::PageViewer *ui;
 };

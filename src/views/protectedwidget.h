@@ -15,8 +15,6 @@ public:
     explicit ProtectedWidget(QWidget *parent = nullptr);
     ~ProtectedWidget() override;
 
-    Ui::ProtectedWidget *form() const { return ui; }
-
 Q_SIGNALS:
     void linkActivated();
 

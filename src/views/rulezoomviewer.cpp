@@ -117,7 +117,10 @@ void RuleZoomViewer::setScale(double s)
     // step can never see stale end points.
     auto *timeLine = new QTimeLine(250, this);
     connect(timeLine, &QTimeLine::valueChanged, this, [this](qreal x) {
-        setScale(m_animationStartScale + (m_animationTargetScale - m_animationStartScale) * x);
+        // The last step lands exactly on the target, so that a zoom to a limit
+        // ends on the limit and not a rounding error beside it.
+        setScale(x >= 1.0 ? m_animationTargetScale
+                          : m_animationStartScale + (m_animationTargetScale - m_animationStartScale) * x);
     });
     connect(timeLine, &QTimeLine::finished, this, [this, timeLine]() {
         timeLine->deleteLater();

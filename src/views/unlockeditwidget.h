@@ -14,8 +14,6 @@ public:
     explicit UnlockEditWidget(QWidget *parent = nullptr);
     ~UnlockEditWidget() override;
 
-    Ui::UnlockEditWidget *form() const { return ui; }
-
 Q_SIGNALS:
     void unlockClicked();
 

@@ -14,8 +14,6 @@ public:
     explicit ZoomPanel(QWidget *parent = nullptr);
     ~ZoomPanel() override;
 
-    Ui::ZoomPanel *form() const { return ui; }
-
 Q_SIGNALS:
     void zoomIn();
     void zoomOut();
