@@ -5,19 +5,23 @@ add_library(kx_common INTERFACE)
 target_include_directories(kx_common INTERFACE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(kx_common INTERFACE
   Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Concurrent Qt5::Script Qt5::Svg)
-target_compile_definitions(kx_common INTERFACE
-  KX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  KX_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
+# Absolute paths of the checkout never go on compile lines (they would keep
+# ccache from sharing results between clones); code asks core/buildpaths.h.
+configure_file("${CMAKE_SOURCE_DIR}/cmake/buildpaths.cpp.in" "${CMAKE_BINARY_DIR}/generated/buildpaths.cpp" @ONLY)
 target_compile_options(kx_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 set(KX_SUBSYSTEMS platform core views materials geometry scripting winding mesh exchange editors app
     CACHE INTERNAL "")
 
+# The precompiled header: system headers only, so that the generated header
+# holds no path of the checkout and ccache can share it between clones.
+set(KX_PCH_HEADERS <QtCore> <QtGui> <QtWidgets> <QtScript/QScriptEngine> <QtScript/QScriptValue>
+    <algorithm> <cmath> <functional> <memory>)
 # One precompiled header, built once and reused by every target with the
 # common compile flags.
 add_library(kx_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
 target_link_libraries(kx_pch PUBLIC kx_common)
-target_precompile_headers(kx_pch PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+target_precompile_headers(kx_pch PRIVATE ${KX_PCH_HEADERS})
 
 # kx_add_subsystem(<name> [DEPS ...] [OWN_PCH])
 # A static library kx_<name> from every source under src/<name>.  OWN_PCH is for
@@ -37,7 +41,7 @@ function(kx_add_subsystem name)
   target_link_libraries(kx_${name} PUBLIC kx_common ${ARG_DEPS})
   set_target_properties(kx_${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/${name}")
   if(ARG_OWN_PCH)
-    target_precompile_headers(kx_${name} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/pch.h")
+    target_precompile_headers(kx_${name} PRIVATE ${KX_PCH_HEADERS})
   else()
     target_precompile_headers(kx_${name} REUSE_FROM kx_pch)
   endif()

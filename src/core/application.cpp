@@ -1,5 +1,7 @@
 #include "core/application.h"
 
+#include "core/metatypes.h"
+
 #include "platform/processinfo.h"
 
 #include <QDebug>
@@ -8,6 +10,8 @@
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    registerMetaTypes();
+    registerStringConverters();
     parentProcess = 0;
     QCoreApplication::setApplicationName(QStringLiteral("Kestrix Design Studio"));
     QCoreApplication::setOrganizationName(QStringLiteral("HalvernTech"));

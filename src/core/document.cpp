@@ -1,5 +1,6 @@
 #include "core/document.h"
 
+#include "core/metatypes.h"
 #include "core/undostack.h"
 #include "materials/abstractmaterial.h"
 #include "materials/materials.h"
@@ -57,6 +58,11 @@ Document::Document(QObject *parent)
     : QObject(parent)
     , m_cdt(createCdt())
 {
+    // Values of the system's own types travel through QVariant streams (undo
+    // history, project file): their registration must precede any read.
+    registerMetaTypes();
+    registerStringConverters();
+
     m_undoStack = new UndoStack(this);
     m_statorScriptObject = new ScriptObject(QStringLiteral("stator"), this);
     m_rotorScriptObject = new ScriptObject(QStringLiteral("rotor"), this);
@@ -519,6 +525,8 @@ void Document::setRefineMeshInAirgap(bool on)
 
 void Document::setAirgapMeshSlices(int slices)
 {
+    // The air gap is cut into at least one slice; the mesh divides by the count.
+    slices = qMax(1, slices);
     if (slices == m_airgapMeshSlices)
         return;
     m_airgapMeshSlices = slices;

@@ -5,6 +5,7 @@
 #include "geometry/geometrydata.h"
 #include "geometry/jsshape.h"
 #include "mesh/cdtfwd.h"
+#include "winding/statorwindingregions.h"
 #include "winding/winding.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 class Materials;
 class QFileSystemWatcher;
 class QTimer;
+class QUndoCommand;
 class ScriptEngineManager;
 class ScriptObject;
 class UndoStack;
@@ -240,11 +242,33 @@ public:
     // --- motor geometry ------------------------------------------------------
     bool generateMotorGeometry();
 
+    // The stator's winding regions as the winding uses them; empty until the
+    // generated regions carry their materials.
+    const StatorWindingRegions &statorWindingRegions() const { return m_statorWindingRegions; }
+    // Takes the winding regions of a new generation and announces that the
+    // stator regions carry their materials again.
+    void setStatorWindingRegions(const StatorWindingRegions &regions);
+
     // --- symmetry ------------------------------------------------------------
     bool layoutRepeats(const QString &layout, int n, BoundaryCondition kind) const;
     BoundaryCondition automaticBoundaryCondition() const;
     Symmetry symmetry() const;
     void updateBoundaryCondition();
+
+    // --- undo history ----------------------------------------------------------
+    // Push one property change of the document, its winding or its materials,
+    // only when the value differs from the current one and the object has the
+    // property; true when a command was pushed (and run).
+    bool pushSetProperty(const QString &name, const QVariant &value);
+    bool pushSetWindingProperty(const QString &name, const QVariant &value);
+    bool pushSetMaterialsProperty(const QString &name, const QVariant &value);
+    // Pushes a ready command (the stack owns it and runs it at once); a command
+    // with a property step its object does not have is refused and deleted.
+    bool pushUndoCommand(QUndoCommand *command);
+    // One step back or forward; regenerates the motor geometry when the step
+    // left it modified and a motor, winding or mesh page is shown.
+    void undo();
+    void redo();
 
     // --- project file and simulation data ------------------------------------
     bool load(const QString &fileName);
@@ -368,6 +392,7 @@ private:
     bool m_needsRegeneration = false;
     bool m_geometryModified = false;
     GeometryData m_geometryData;
+    StatorWindingRegions m_statorWindingRegions;
     std::unique_ptr<CDT, CdtDeleter> m_cdt;
     bool m_meshModified = false;
     bool m_statorMaterialPointsLoaded = false;

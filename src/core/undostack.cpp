@@ -3,5 +3,6 @@
 UndoStack::UndoStack(QObject *parent)
     : QUndoStack(parent)
 {
-    setUndoLimit(256);
+    // The limit can only be set while the stack is empty.
+    setUndoLimit(kUndoLimit);
 }

@@ -7,5 +7,7 @@ class UndoStack : public QUndoStack
 {
     Q_OBJECT
 public:
+    static constexpr int kUndoLimit = 256;
+
     explicit UndoStack(QObject *parent = nullptr);
 };

@@ -1,27 +1,73 @@
 #pragma once
 
+#include "core/persistence.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QMetaType>
+#include <QPixmap>
 #include <QSharedPointer>
+#include <QString>
 
 class QPainter;
 class QPainterPath;
 class QRectF;
 
-// Base of the materials of a region.  Materials are held through QSharedPointer,
-// copied with clone() and compared with equals().
-class AbstractMaterial
+// The material of a region or of a material assignment point: what the region
+// is made of.  Materials are persistent objects, held through QSharedPointer,
+// copied with clone() and compared with equals().  Code that changes a material
+// does so on its own clone.
+class AbstractMaterial : public QPersistence
 {
 public:
-    enum Type { Empty = 0, General = 1, Iron = 2, Magnet = 3, Winding = 4, Conductor = 5 };
+    enum Type {
+        EmptyType = 0,
+        GeneralType = 1,
+        IronType = 2,
+        MagnetType = 3,
+        WindingType = 4,
+        ConductorType = 5
+    };
 
-    virtual ~AbstractMaterial() = default;
-    virtual int type() const = 0;
-    virtual bool equals(const AbstractMaterial *other) const { return other && other->type() == type(); }
-    virtual QSharedPointer<AbstractMaterial> clone() const = 0;
-
-    // Paints a region of this material; scale is device pixels per scene unit.
-    virtual void paint(QPainter *painter, const QPainterPath &path, double scale, const QRectF &exposedRect,
-                       bool noOutline) const
+    AbstractMaterial() = default;
+    explicit AbstractMaterial(Type type)
+        : m_type(type)
     {
-        Q_UNUSED(painter) Q_UNUSED(path) Q_UNUSED(scale) Q_UNUSED(exposedRect) Q_UNUSED(noOutline)
     }
+    AbstractMaterial(const AbstractMaterial &other) = default;
+    AbstractMaterial &operator=(const AbstractMaterial &other) = default;
+    ~AbstractMaterial() override = default;
+
+    // A new object of the same class with the same data.
+    virtual QSharedPointer<AbstractMaterial> clone() const = 0;
+    // The brush that fills the region.
+    virtual QBrush brush() const;
+    // Paints a region of this material.  The caller has clipped the painter to
+    // the region; scale is device pixels per scene unit and exposedRect the part
+    // of the scene being drawn.
+    virtual void paint(QPainter *painter, const QPainterPath &path, double scale, const QRectF &exposedRect,
+                       bool noOutline) const;
+    // One line of text, such as "Magnet, Parallel 90°".
+    virtual QString description() const = 0;
+    // True when other has this type (subclasses compare their own data too).
+    virtual bool equals(const AbstractMaterial &other) const;
+    bool equals(const AbstractMaterial *other) const { return other && equals(*other); }
+
+    // The type code (an AbstractMaterial::Type; other values are kept as read).
+    int type() const { return m_type; }
+    QColor color() const { return typeColor(m_type); }
+    static QColor typeColor(int type);
+    QString typeDisplayName() const;
+    // A small round icon with the type's initial, cached per type name and size.
+    QPixmap icon(int size) const;
+
+protected:
+    int m_type = EmptyType;
 };
+
+using MaterialPtr = QSharedPointer<AbstractMaterial>;
+
+// The translated display name of a material type ("Not assigned", "Iron", ...).
+QString materialTypeName(int type);
+
+Q_DECLARE_METATYPE(AbstractMaterial::Type)

@@ -1,28 +1,169 @@
 #include "materials/materials.h"
 
-#include <QDataStream>
+#include "core/document.h"
+#include "core/documenterrors.h"
+#include "materials/abstractmaterial.h"
+#include "materials/magnetmaterial.h"
 
-Materials::Materials(QObject *document)
+#include <QDataStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// |a - b| * 1e12 <= min(|a|, |b|): 0 equals only 0.
+bool sameDouble(double a, double b)
+{
+    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
+}
+
+bool hasMaterialOfType(const MaterialPointList &points, int type)
+{
+    return std::any_of(points.cbegin(), points.cend(), [type](const MaterialPoint &point) {
+        return point.material && point.material->type() == type;
+    });
+}
+
+// A bit is set while regions of the type exist and no library material is named.
+MaterialErrors withBit(MaterialErrors word, quint32 bit, const QString &name, const MaterialPointList &points,
+                       int type)
+{
+    const bool missing = name.isEmpty() && hasMaterialOfType(points, type);
+    return missing ? (word | bit) : (word & ~bit);
+}
+
+} // namespace
+
+Materials::Materials(Document *document)
     : QObject(document)
+    , m_document(document)
 {
     setObjectName(QStringLiteral("materials"));
-    if (document)
-        connect(this, SIGNAL(changed()), document, SIGNAL(materialsChanged()));
+    if (!document)
+        return;
+    connect(this, &Materials::changed, document, &Document::materialsChanged);
+    connect(this, &Materials::changed, this, &Materials::updateMaterialErrors);
+    connect(document, &Document::statorSubdomainsMaterialChanged, this, &Materials::updateMaterialErrors);
+    connect(document, &Document::rotorSubdomainsMaterialChanged, this, &Materials::updateMaterialErrors);
+    QTimer::singleShot(0, this, &Materials::updateMaterialErrors);
+}
+
+#define KX_STRING_SETTER(setter, member, signal) \
+    void Materials::setter(const QString &name) \
+    { \
+        if (name == member) \
+            return; \
+        member = name; \
+        Q_EMIT signal(member); \
+        Q_EMIT changed(); \
+    }
+
+#define KX_DOUBLE_SETTER(setter, member, signal) \
+    void Materials::setter(double value) \
+    { \
+        if (sameDouble(value, member)) \
+            return; \
+        member = value; \
+        Q_EMIT signal(member); \
+        Q_EMIT changed(); \
+    }
+
+KX_STRING_SETTER(setStatorIronMaterial, m_statorIronMaterial, statorIronMaterialChanged)
+KX_STRING_SETTER(setStatorWindingMaterial, m_statorWindingMaterial, statorWindingMaterialChanged)
+KX_STRING_SETTER(setRotorIronMaterial, m_rotorIronMaterial, rotorIronMaterialChanged)
+KX_STRING_SETTER(setRotorMagnetMaterial, m_rotorMagnetMaterial, rotorMagnetMaterialChanged)
+KX_STRING_SETTER(setRotorConductorMaterial, m_rotorConductorMaterial, rotorConductorMaterialChanged)
+KX_DOUBLE_SETTER(setStatorIronStacking, m_statorIronStacking, statorIronStackingChanged)
+KX_DOUBLE_SETTER(setStatorWindingTemperature, m_statorWindingTemperature, statorWindingTemperatureChanged)
+KX_DOUBLE_SETTER(setRotorIronStacking, m_rotorIronStacking, rotorIronStackingChanged)
+KX_DOUBLE_SETTER(setRotorMagnetTemperature, m_rotorMagnetTemperature, rotorMagnetTemperatureChanged)
+KX_DOUBLE_SETTER(setRotorConductorTemperature, m_rotorConductorTemperature, rotorConductorTemperatureChanged)
+
+#undef KX_STRING_SETTER
+#undef KX_DOUBLE_SETTER
+
+void Materials::setRotorMagnets(const MagnetList &magnets)
+{
+    if (magnetListsEqual(magnets, m_rotorMagnets))
+        return;
+    m_rotorMagnets = magnets;
+    Q_EMIT rotorMagnetsChanged(m_rotorMagnets);
+    Q_EMIT changed();
+}
+
+void Materials::setRotorMagnetSegmentsAxialDirection(int segments)
+{
+    if (segments == m_rotorMagnetSegmentsAxialDirection)
+        return;
+    m_rotorMagnetSegmentsAxialDirection = segments;
+    Q_EMIT rotorMagnetSegmentsAxialDirectionChanged(segments);
+    Q_EMIT changed();
 }
 
 void Materials::updateRotorMagnets(const MaterialPointList &points)
 {
-    Q_UNUSED(points)
+    MagnetList magnets;
+    for (const MaterialPoint &point : points) {
+        if (!point.material || point.material->type() != AbstractMaterial::MagnetType)
+            continue;
+        if (const auto *magnet = dynamic_cast<const MagnetMaterial *>(point.material.data()))
+            magnets.append(magnet->magnet());
+    }
+    setRotorMagnets(magnets);
+}
+
+void Materials::updateMaterialErrors()
+{
+    if (!m_document)
+        return;
+    const MaterialPointList stator = m_document->statorMaterialPoints();
+    MaterialErrors s = m_document->statorMaterialErrors();
+    s = withBit(s, MaterialError::StatorIron, m_statorIronMaterial, stator, AbstractMaterial::IronType);
+    s = withBit(s, MaterialError::StatorWinding, m_statorWindingMaterial, stator, AbstractMaterial::WindingType);
+    m_document->setStatorMaterialErrors(s);
+
+    const MaterialPointList rotor = m_document->rotorMaterialPoints();
+    MaterialErrors r = m_document->rotorMaterialErrors();
+    r = withBit(r, MaterialError::RotorIron, m_rotorIronMaterial, rotor, AbstractMaterial::IronType);
+    r = withBit(r, MaterialError::RotorMagnet, m_rotorMagnetMaterial, rotor, AbstractMaterial::MagnetType);
+    r = withBit(r, MaterialError::RotorConductor, m_rotorConductorMaterial, rotor, AbstractMaterial::ConductorType);
+    m_document->setRotorMaterialErrors(r);
 }
 
 void Materials::save(QDataStream &stream) const
 {
-    stream << qint32(1);
+    stream << kRecordVersion << m_statorIronStacking << m_statorIronMaterial << m_statorWindingTemperature
+           << m_statorWindingMaterial << m_rotorIronStacking << m_rotorIronMaterial << m_rotorMagnetTemperature
+           << m_rotorMagnetMaterial << m_rotorMagnets << qint32(m_rotorMagnetSegmentsAxialDirection)
+           << m_rotorConductorTemperature << m_rotorConductorMaterial;
 }
 
 bool Materials::load(QDataStream &stream)
 {
     qint32 version = 0;
     stream >> version;
-    return version <= 1 && stream.status() == QDataStream::Ok;
+    if (stream.status() != QDataStream::Ok || version > kRecordVersion)
+        return false;
+
+    stream >> m_statorIronStacking >> m_statorIronMaterial >> m_statorWindingTemperature
+        >> m_statorWindingMaterial >> m_rotorIronStacking >> m_rotorIronMaterial >> m_rotorMagnetTemperature
+        >> m_rotorMagnetMaterial;
+    if (version == 2) {
+        Magnet magnet;
+        stream >> magnet;
+        if (stream.status() == QDataStream::Ok)
+            m_rotorMagnets.append(magnet);
+    } else if (version >= 3) {
+        stream >> m_rotorMagnets;
+    }
+    if (version >= 4) {
+        qint32 segments = 0;
+        stream >> segments;
+        m_rotorMagnetSegmentsAxialDirection = segments;
+    }
+    if (version >= 5)
+        stream >> m_rotorConductorTemperature >> m_rotorConductorMaterial;
+    return stream.status() == QDataStream::Ok;
 }

@@ -2,9 +2,13 @@
 
 // Parallel loops and a concurrent map over oneTBB, under the names the model
 // code uses.
+// oneTBB names a member "emit", which Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
 #include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_map.h>
 #include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
 
 #include <functional>
 

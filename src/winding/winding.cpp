@@ -1,54 +1,349 @@
+// The winding: construction, the connections that drive the recalculations,
+// availability of the derived values, the error word and the deferred
+// end-winding inductance.
 #include "winding/winding.h"
 
-#include <QDataStream>
+#include "core/document.h"
+#include "materials/materials.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+#include "winding/mutualinductancecache.h"
+
+#include <QDebug>
+#include <QtMath>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+constexpr int kEndInductanceDelay = 250; // ms
+
+QString calculationText()
+{
+    return Winding::tr("Calculation...");
+}
+} // namespace
+
+// --- value types ---------------------------------------------------------------
+
+Winding::Coil::Coil(int fromSlot, int fromLayer, int toSlot, int toLayer, int group)
+    : fromSlot(fromSlot), toSlot(toSlot), group(group), fromLayer(fromLayer), toLayer(toLayer)
+{
+}
+
+bool Winding::Coil::samePlacement(const Coil &other) const
+{
+    return fromSlot == other.fromSlot && toSlot == other.toSlot && group == other.group
+        && fromLayer == other.fromLayer && toLayer == other.toLayer;
+}
+
+bool Winding::CurrentCoil::operator==(const CurrentCoil &other) const
+{
+    return phase == other.phase && fromSlot == other.fromSlot && fromLayer == other.fromLayer
+        && toSlot == other.toSlot && toLayer == other.toLayer;
+}
+
+bool Winding::CoilSlot::operator==(const CoilSlot &other) const
+{
+    return path == other.path && label == other.label && color == other.color && phase == other.phase
+        && slot == other.slot && layer == other.layer;
+}
+
+bool Winding::layoutsEqual(const LayoutCoils &a, const LayoutCoils &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int phase = 0; phase < a.size(); ++phase) {
+        const CoilList &la = a.at(phase);
+        const CoilList &lb = b.at(phase);
+        if (la.size() != lb.size())
+            return false;
+        for (int i = 0; i < la.size(); ++i) {
+            if (!la.at(i).samePlacement(lb.at(i)))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString modeLayoutCoilsText(Winding::ModeLayoutCoils mode)
+{
+    switch (mode) {
+    case Winding::ModeLayoutCoils::Automatic:
+        return Winding::tr("Automatic");
+    case Winding::ModeLayoutCoils::Manual:
+        return Winding::tr("Manual");
+    case Winding::ModeLayoutCoils::FromFile:
+        return Winding::tr("From file");
+    }
+    return QStringLiteral("UnknownModeLayoutCoils");
+}
+
+QChar phaseLetter(int phase)
+{
+    static const QString letters = QStringLiteral("ABC");
+    if (phase < 0 || phase >= letters.size())
+        return QLatin1Char('?');
+    return letters.at(phase);
+}
+
+// --- construction --------------------------------------------------------------
 
 Winding::Winding(QObject *document)
     : QObject(document)
+    , m_document(qobject_cast<Document *>(document))
+    , m_mutualInductanceCache(new MutualInductanceCache)
 {
     setObjectName(QStringLiteral("winding"));
-    m_layoutCoils.resize(3);
+
+    // The timer is set up at once, so that a calculation scheduled before the
+    // first turn of the event loop still runs once and only once.
+    m_endInductanceTimer.setSingleShot(true);
+    m_endInductanceTimer.setInterval(kEndInductanceDelay);
+    connect(&m_endInductanceTimer, &QTimer::timeout, this, &Winding::deferCalcEndInductance);
+
+    if (m_document) {
+        connect(m_document, &Document::generateMotorGeometryStarted, this, &Winding::cancelEndInductance);
+        connect(m_document, &Document::generateMotorGeometryFinished, this, [this] {
+            calcWireLength();
+            calcPhaseResistance();
+            scheduleCalcEndInductance();
+        });
+    }
+    QTimer::singleShot(0, this, &Winding::initConnections);
 }
 
-void Winding::setNumberLayers(int layers)
+Winding::~Winding() = default;
+
+void Winding::initConnections()
 {
-    if (layers < 1)
-        layers = 1;
-    if (layers == m_numberLayers)
+    if (m_document) {
+        connect(m_document, &Document::statorSubdomainsMaterialChanged, this, [this] {
+            updateLayoutCoils();
+            calcWireDiameter();
+            calcFillFactors();
+            calcEndAxialOverhang();
+            calcWireLength();
+            calcPhaseResistance();
+            scheduleCalcEndInductance();
+        });
+        auto lengthChanged = [this] {
+            calcWireLength();
+            calcPhaseResistance();
+            scheduleCalcEndInductance();
+        };
+        connect(m_document, &Document::laminationLengthChanged, this, lengthChanged);
+        connect(m_document, &Document::axialStatorSkewChanged, this, lengthChanged);
+        connect(m_document, &Document::rotorNumberPolePairsChanged, this, [this] {
+            updateLayoutCoils();
+            Q_EMIT changed();
+        });
+        if (Materials *materials = m_document->materials()) {
+            connect(materials, &Materials::statorWindingMaterialChanged, this, &Winding::calcPhaseResistance);
+            connect(materials, &Materials::statorWindingTemperatureChanged, this, &Winding::calcPhaseResistance);
+        }
+        connect(this, &Winding::changed, this, [this] {
+            m_document->setModified(true);
+            updateWindingErrors();
+        });
+    }
+    calcWireDiameter();
+    Q_EMIT wireLengthChanged(m_wireLength);
+}
+
+// --- document values -----------------------------------------------------------
+
+int Winding::slotCount() const
+{
+    return m_document ? m_document->statorNumberSlots() : 0;
+}
+
+int Winding::polePairs() const
+{
+    return m_document ? m_document->rotorNumberPolePairs() : 0;
+}
+
+int Winding::periodicity() const
+{
+    return std::gcd(std::abs(slotCount()), std::abs(polePairs()));
+}
+
+double Winding::windingArea() const
+{
+    return m_document ? m_document->statorWindingRegions().windingArea() : 0.0;
+}
+
+double Winding::slotArea() const
+{
+    return m_document ? m_document->statorWindingRegions().slotArea() : 0.0;
+}
+
+bool Winding::hasWindingRegions() const
+{
+    return m_document && m_document->statorWindingRegions().hasWindingRegions();
+}
+
+bool Winding::isFileLayoutWithManyLayers() const
+{
+    return m_numberLayers > 2 && m_modeLayoutCoils == ModeLayoutCoils::FromFile;
+}
+
+void Winding::reportToConsole(const QString &text) const
+{
+    if (m_document && m_document->scriptEngineManager())
+        Q_EMIT m_document->scriptEngineManager()->console()->error(text);
+}
+
+// --- availability --------------------------------------------------------------
+
+bool Winding::isAvailable(Quantity quantity) const
+{
+    const double d = wireDiameter();
+    const bool hasDiameter = std::isfinite(d) && d > 0;
+    switch (quantity) {
+    case Quantity::WireDiameter:
+        return hasDiameter;
+    case Quantity::CoilFillFactor:
+        if (m_wireSizeMethod == WireSizeMethod::FillFactor)
+            return true;
+        return hasDiameter && windingArea() > 0;
+    case Quantity::SlotFillFactor:
+        if (!hasWindingRegions())
+            return false;
+        return m_wireSizeMethod == WireSizeMethod::FillFactor || (hasDiameter && windingArea() > 0);
+    case Quantity::EndAxialOverhang:
+        return !m_autoCalcEndAxialOverhang || m_endAxialOverhangValid;
+    case Quantity::WireLength:
+        return m_wireLengthValid;
+    case Quantity::PhaseResistance:
+        if (!m_autoCalcPhaseResistance || isFileLayoutWithManyLayers())
+            return true;
+        return m_phaseResistanceValid;
+    case Quantity::EndInductance:
+        if (!m_autoCalcEndInductance || isFileLayoutWithManyLayers())
+            return true;
+        return m_endInductanceValid;
+    }
+    return false;
+}
+
+QString Winding::notAvailableText()
+{
+    return tr("N/A");
+}
+
+QString Winding::quantityText(Quantity quantity) const
+{
+    if (!isAvailable(quantity))
+        return notAvailableText();
+    double value = 0;
+    switch (quantity) {
+    case Quantity::WireDiameter:
+        value = wireDiameter();
+        break;
+    case Quantity::CoilFillFactor:
+        value = coilFillFactor();
+        break;
+    case Quantity::SlotFillFactor:
+        value = m_slotFillFactor;
+        break;
+    case Quantity::EndAxialOverhang:
+        value = m_endAxialOverhang;
+        break;
+    case Quantity::WireLength:
+        value = m_wireLength;
+        break;
+    case Quantity::PhaseResistance:
+        value = m_phaseResistance;
+        break;
+    case Quantity::EndInductance:
+        value = m_endInductance;
+        break;
+    }
+    return QString::number(value, 'g', 6);
+}
+
+// --- error word ----------------------------------------------------------------
+
+void Winding::updateWindingErrors()
+{
+    if (!m_document)
         return;
-    m_numberLayers = layers;
-    Q_EMIT numberLayersChanged(layers);
-    Q_EMIT changed();
+    WindingErrors word = m_document->windingErrors();
+    auto set = [&word](quint32 bit, bool on) { word = on ? (word | bit) : (word & ~bit); };
+    const bool automatic = m_modeLayoutCoils == ModeLayoutCoils::Automatic;
+    set(WindingError::NotFeasible, !isFeasibleSlotPole());
+    set(WindingError::SingleLayerOddSlots, !isSlotCountValidForLayers());
+    set(WindingError::ParallelPaths, !isParallelPathsValid() || !hasBalancedParallelPaths());
+    bool empty = false;
+    for (int phase = 0; phase < Count; ++phase)
+        empty = empty || m_layoutCoils.value(phase).isEmpty();
+    set(WindingError::EmptyLayout, empty);
+    set(WindingError::NotSupported, (automatic && m_autoLayoutUnsupported) || m_layoutConflicts > 0);
+    m_document->setWindingErrors(word);
 }
 
-void Winding::setLayersOrientation(LayersOrientation orientation)
+// --- deferred end-winding inductance -------------------------------------------
+
+void Winding::scheduleCalcEndInductance()
 {
-    if (orientation == m_layersOrientation)
+    if (isFileLayoutWithManyLayers() || !m_autoCalcEndInductance)
         return;
-    m_layersOrientation = orientation;
-    Q_EMIT layersOrientationChanged(orientation);
+    bool empty = m_coilSlots.isEmpty();
+    for (int phase = 0; phase < Count; ++phase)
+        empty = empty || m_layoutCoils.value(phase).isEmpty();
+    if (empty) {
+        // Nothing to compute: the value has no meaning until a layout and its
+        // coil slots exist, and a pending run would only find the same.
+        cancelEndInductance();
+        m_endInductanceValid = false;
+        setMethodCalcEndInductance(QString());
+        return;
+    }
+    if (!m_endInductanceTimer.isActive()) {
+        m_methodBeforeCalculation = m_methodCalcEndInductance;
+        setMethodCalcEndInductance(calculationText());
+    }
+    m_endInductanceTimer.start();
+}
+
+void Winding::cancelEndInductance()
+{
+    const bool pending = m_endInductanceTimer.isActive();
+    m_endInductanceTimer.stop();
+    if (pending || m_methodCalcEndInductance == calculationText())
+        setMethodCalcEndInductance(m_methodBeforeCalculation == calculationText() ? QString()
+                                                                                  : m_methodBeforeCalculation);
+}
+
+void Winding::deferCalcEndInductance()
+{
+    qInfo() << "Winding::deferCalcEndInductance()";
+    if (!m_autoCalcEndInductance || isFileLayoutWithManyLayers()) {
+        if (m_methodCalcEndInductance == calculationText())
+            setMethodCalcEndInductance(m_autoCalcEndInductance ? QString() : tr("Manual"));
+        return;
+    }
+    const int count = m_layoutCoils.value(A).size();
+    if (m_coilSlots.isEmpty() || m_layoutCoils.value(B).size() != count
+        || m_layoutCoils.value(C).size() != count) {
+        m_endInductanceValid = false;
+        setMethodCalcEndInductance(QString());
+        return;
+    }
+    updateWindingErrors();
+    const QPair<double, QString> result = calcEndInductance();
+    setMethodCalcEndInductance(result.second);
+    m_endInductanceValid = result.first > 0 && std::isfinite(result.first)
+        && (result.second == QLatin1String("(By Neumann integrals)")
+            || result.second == QLatin1String("(By Hanselman method)"));
+    if (qFuzzyCompare(result.first, m_endInductance))
+        return;
+    m_endInductance = result.first;
+    if (!m_hasManualEndInductance && m_endInductanceValid) {
+        m_manualEndInductance = m_endInductance;
+        m_hasManualEndInductance = true;
+    }
+    Q_EMIT endInductanceChanged(m_endInductance);
     Q_EMIT changed();
-}
-
-QString Winding::layoutString() const
-{
-    return QString();
-}
-
-void Winding::save(QDataStream &stream) const
-{
-    stream << qint32(8) << qint32(m_numberLayers) << qint32(m_layersOrientation);
-}
-
-bool Winding::load(QDataStream &stream)
-{
-    qint32 version = 0, layers = 0, orientation = 0;
-    stream >> version;
-    if (version > 8)
-        return false;
-    stream >> layers >> orientation;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    setNumberLayers(layers);
-    setLayersOrientation(orientation == 2 ? LayersOrientation::LeftRight : LayersOrientation::UpperLower);
-    return true;
 }

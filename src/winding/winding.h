@@ -1,31 +1,111 @@
 #pragma once
 
+#include "core/documenterrors.h"
+#include "winding/point3d.h"
+
+#include <QColor>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
+#include <QPainterPath>
+#include <QPair>
+#include <QString>
+#include <QTimer>
 #include <QVector>
 
-class QDataStream;
+#include <cstdint>
+#include <functional>
+#include <memory>
 
-// The three-phase stator winding of a document (object name "winding").
+class Document;
+class QDataStream;
+struct MutualInductanceCache;
+
+// Key of the mutual-inductance cache of one end-winding calculation: the
+// relative position of two coils (slot difference modulo the slot count) and
+// the shape of each (direction, layers, span), and whether the pair is one coil
+// with itself. Coils that agree in all of these have the same mutual
+// inductance, because the slots are rotated copies of one another.
+struct CoilPairKey
+{
+    int slotDifference = 0;
+    std::int8_t direction1 = 0;
+    std::int8_t direction2 = 0;
+    std::int16_t fromLayer1 = 0;
+    std::int16_t toLayer1 = 0;
+    std::int16_t fromLayer2 = 0;
+    std::int16_t toLayer2 = 0;
+    int span1 = 0;
+    int span2 = 0;
+    bool sameCoil = false;
+
+    bool operator==(const CoilPairKey &other) const;
+};
+
+struct CoilPairKeyHash
+{
+    std::size_t operator()(const CoilPairKey &key) const;
+};
+
+// The three-phase stator winding of a document (object name "winding"): its
+// parameters, its coil layout, the slot-and-layer cells of the coil sides and
+// the quantities derived from them.
 class Winding : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(Circuit circuit READ circuit WRITE setCircuit NOTIFY circuitChanged)
+    Q_PROPERTY(int parallelPaths READ parallelPaths WRITE setParallelPaths NOTIFY parallelPathsChanged)
+    Q_PROPERTY(int numberTurns READ numberTurns WRITE setNumberTurns NOTIFY numberTurnsChanged)
+    Q_PROPERTY(int strandsConductor READ strandsConductor WRITE setStrandsConductor NOTIFY strandsConductorChanged)
+    Q_PROPERTY(WireSizeMethod wireSizeMethod READ wireSizeMethod WRITE setWireSizeMethod NOTIFY wireSizeMethodChanged)
+    Q_PROPERTY(QString wireSize READ wireSize WRITE setWireSize NOTIFY wireSizeChanged)
+    Q_PROPERTY(double wireDiameter READ wireDiameter WRITE setWireDiameter NOTIFY wireDiameterChanged)
+    Q_PROPERTY(double coilFillFactor READ coilFillFactor WRITE setCoilFillFactor NOTIFY coilFillFactorChanged)
+    Q_PROPERTY(double fillFactor READ coilFillFactor WRITE setCoilFillFactor STORED false)
+    Q_PROPERTY(double slotFillFactor READ slotFillFactor WRITE setSlotFillFactor NOTIFY slotFillFactorChanged STORED false)
     Q_PROPERTY(int numberLayers READ numberLayers WRITE setNumberLayers NOTIFY numberLayersChanged)
-    Q_PROPERTY(LayersOrientation layersOrientation READ layersOrientation WRITE setLayersOrientation
-                   NOTIFY layersOrientationChanged)
+    Q_PROPERTY(LayersOrientation layersOrientation READ layersOrientation WRITE setLayersOrientation NOTIFY layersOrientationChanged)
+    Q_PROPERTY(int coilSpan READ coilSpan WRITE setCoilSpan NOTIFY coilSpanChanged)
+    Q_PROPERTY(bool autoCalcCoilSpan READ autoCalcCoilSpan WRITE setAutoCalcCoilSpan NOTIFY autoCalcCoilSpanChanged)
+    Q_PROPERTY(Winding::LayoutCoils layoutCoils READ coilLayouts WRITE setLayoutCoils NOTIFY layoutCoilsChanged)
+    Q_PROPERTY(ModeLayoutCoils modeLayoutCoils READ modeLayoutCoils WRITE setModeLayoutCoils NOTIFY modeLayoutCoilsChanged)
+    Q_PROPERTY(bool autoCalcEndAxialOverhang READ autoCalcEndAxialOverhang WRITE setAutoCalcEndAxialOverhang NOTIFY autoCalcEndAxialOverhangChanged)
+    Q_PROPERTY(double endAxialOverhang READ endAxialOverhang WRITE setEndAxialOverhang NOTIFY endAxialOverhangChanged)
+    Q_PROPERTY(bool autoCalcEndInductance READ autoCalcEndInductance WRITE setAutoCalcEndInductance NOTIFY autoCalcEndInductanceChanged)
+    Q_PROPERTY(double endInductance READ endInductance WRITE setEndInductance NOTIFY endInductanceChanged)
+    Q_PROPERTY(QString methodCalcEndInductance READ methodCalcEndInductance WRITE setMethodCalcEndInductance NOTIFY methodCalcEndInductanceChanged)
+    Q_PROPERTY(bool autoCalcPhaseResistance READ autoCalcPhaseResistance WRITE setAutoCalcPhaseResistance NOTIFY autoCalcPhaseResistanceChanged)
+    Q_PROPERTY(double phaseResistance READ phaseResistance WRITE setPhaseResistance NOTIFY phaseResistanceChanged)
+    Q_PROPERTY(double wireLength READ wireLength NOTIFY wireLengthChanged)
 
 public:
     enum class LayersOrientation { UpperLower = 1, LeftRight = 2 };
     Q_ENUM(LayersOrientation)
-    enum class ModeLayoutCoils { Automatic = 0, Manual = 1, FromFile = 2 };
-    Q_ENUM(ModeLayoutCoils)
-    enum class Circuit { StarConnection = 0, DeltaConnection = 1 };
-    Q_ENUM(Circuit)
     enum class WireSizeMethod { AWG = 0, SWG = 1, FillFactor = 2, WireDiameter = 3 };
     Q_ENUM(WireSizeMethod)
+    enum class Circuit { StarConnection = 0, DeltaConnection = 1 };
+    Q_ENUM(Circuit)
+    enum Phase { A = 0, B = 1, C = 2, Count = 3 };
+    Q_ENUM(Phase)
+    enum class Direction { Incoming = -1, Outcoming = 1, Unknown = 0 };
+    Q_ENUM(Direction)
+    enum class ModeLayoutCoils { Automatic = 0, Manual = 1, FromFile = 2 };
+    Q_ENUM(ModeLayoutCoils)
 
-    // One coil of a phase: slot and layer indices are 0-based.
+    // The derived quantities that may have no value (shown as "N/A").
+    enum class Quantity {
+        WireDiameter,
+        CoilFillFactor,
+        SlotFillFactor,
+        EndAxialOverhang,
+        WireLength,
+        PhaseResistance,
+        EndInductance
+    };
+    Q_ENUM(Quantity)
+
+    // One coil of a phase. Slots and layers are 0-based; group is the parallel
+    // path (1 to parallelPaths); direction is derived from the layout.
     struct Coil
     {
         int fromSlot = 0;
@@ -33,37 +113,298 @@ public:
         int group = 1;
         int fromLayer = 0;
         int toLayer = 0;
+        Direction direction = Direction::Unknown;
+
+        Coil() = default;
+        Coil(int fromSlot, int fromLayer, int toSlot, int toLayer, int group);
+        // Equal placement: slots, group and layers (the direction is not compared).
+        bool samePlacement(const Coil &other) const;
     };
     using CoilList = QList<Coil>;
     using LayoutCoils = QVector<CoilList>;
 
-    explicit Winding(QObject *document);
+    // The coil selected in the layout views; phase Count means none.
+    struct CurrentCoil
+    {
+        int phase = Count;
+        int fromSlot = -1;
+        int fromLayer = -1;
+        int toSlot = -1;
+        int toLayer = -1;
 
+        bool operator==(const CurrentCoil &other) const;
+        bool operator!=(const CurrentCoil &other) const { return !(*this == other); }
+    };
+
+    // One slot-and-layer cell of the winding.
+    struct CoilSlot
+    {
+        QPainterPath path;
+        QString label;
+        QColor color = QColor(240, 240, 240);
+        int phase = 0;
+        int slot = 0;
+        int layer = 0;
+
+        bool operator==(const CoilSlot &other) const;
+        bool operator!=(const CoilSlot &other) const { return !(*this == other); }
+    };
+
+    // A coil and its end-turn polyline in metres.
+    struct CoilFilaments : Coil
+    {
+        Point3DList filaments;
+
+        CoilFilaments() = default;
+        explicit CoilFilaments(const Coil &coil) : Coil(coil) {}
+        QPainterPath toPath() const;
+    };
+    using CoilFilamentsList = QList<CoilFilaments>;
+
+    explicit Winding(QObject *document);
+    ~Winding() override;
+
+    // --- properties ----------------------------------------------------------
+    Circuit circuit() const { return m_circuit; }
+    void setCircuit(Winding::Circuit circuit);
+    int parallelPaths() const { return m_parallelPaths; }
+    void setParallelPaths(int paths);
+    int numberTurns() const { return m_numberTurns; }
+    void setNumberTurns(int turns);
+    int strandsConductor() const { return m_strandsConductor; }
+    void setStrandsConductor(int strands);
+    WireSizeMethod wireSizeMethod() const { return m_wireSizeMethod; }
+    void setWireSizeMethod(Winding::WireSizeMethod method);
+    QString wireSize() const { return m_wireSize; }
+    void setWireSize(const QString &size);
+    double wireDiameter() const;
+    void setWireDiameter(double diameter);
+    double coilFillFactor() const;
+    void setCoilFillFactor(double factor);
+    double slotFillFactor() const { return m_slotFillFactor; }
+    void setSlotFillFactor(double factor);
     int numberLayers() const { return m_numberLayers; }
     void setNumberLayers(int layers);
-
     LayersOrientation layersOrientation() const { return m_layersOrientation; }
-    void setLayersOrientation(LayersOrientation orientation);
+    void setLayersOrientation(Winding::LayersOrientation orientation);
+    int coilSpan() const { return m_coilSpan; }
+    void setCoilSpan(int span);
+    bool autoCalcCoilSpan() const { return m_autoCalcCoilSpan; }
+    void setAutoCalcCoilSpan(bool on);
+    LayoutCoils coilLayouts() const { return m_layoutCoils; }
+    void setLayoutCoils(const Winding::LayoutCoils &layout);
+    ModeLayoutCoils modeLayoutCoils() const { return m_modeLayoutCoils; }
+    void setModeLayoutCoils(Winding::ModeLayoutCoils mode);
+    bool autoCalcEndAxialOverhang() const { return m_autoCalcEndAxialOverhang; }
+    void setAutoCalcEndAxialOverhang(bool on);
+    double endAxialOverhang() const { return m_endAxialOverhang; }
+    void setEndAxialOverhang(double overhang);
+    bool autoCalcEndInductance() const { return m_autoCalcEndInductance; }
+    void setAutoCalcEndInductance(bool on);
+    double endInductance() const { return m_endInductance; }
+    void setEndInductance(double inductance);
+    QString methodCalcEndInductance() const { return m_methodCalcEndInductance; }
+    void setMethodCalcEndInductance(const QString &text);
+    bool autoCalcPhaseResistance() const { return m_autoCalcPhaseResistance; }
+    void setAutoCalcPhaseResistance(bool on);
+    double phaseResistance() const { return m_phaseResistance; }
+    void setPhaseResistance(double resistance);
+    double wireLength() const { return m_wireLength; }
 
-    // The layout as two characters per slot layer ("+A", "-B", ".."); empty when
-    // no layout is feasible.
+    // --- plain state ---------------------------------------------------------
+    const QList<CoilSlot> &coilSlots() const { return m_coilSlots; }
+    const double *phaseWireLengths() const { return m_phaseWireLengths; }
+    const double *phaseResistances() const { return m_phaseResistances; }
+    const CurrentCoil &currentCoil() const { return m_currentCoil; }
+    void setCurrentCoil(const Winding::CurrentCoil &coil);
+    bool showAreaCoilFillFactor() const { return m_showAreaCoilFillFactor; }
+    void setShowAreaCoilFillFactor(bool on);
+    bool showAreaSlotFillFactor() const { return m_showAreaSlotFillFactor; }
+    void setShowAreaSlotFillFactor(bool on);
+    double coilSideDiameter() const { return m_coilSideDiameter; }
+
+    // False when a derived quantity has no value: its inputs are missing or
+    // would divide by zero. Its value is then shown as "N/A".
+    bool isAvailable(Quantity quantity) const;
+    // The value of a derived quantity as text ('g', 6 digits), or "N/A".
+    QString quantityText(Quantity quantity) const;
+    static QString notAvailableText();
+
+    // --- layout and coil slots -----------------------------------------------
+    bool isFeasibleSlotPole() const;
+    bool isParallelPathsValid() const;
+    bool isSlotCountValidForLayers() const;
+    // True when every parallel path of every phase gives the same EMF phasor,
+    // so that no current circulates between the paths.
+    bool hasBalancedParallelPaths() const;
+    // Number of coil sides that lie outside the stator's slots and layers or
+    // share a slot-and-layer cell with another side.
+    int layoutConflicts() const { return m_layoutConflicts; }
+    void updateLayoutCoils();
+    void calcAutoLayoutCoils();
+    bool checkLayoutCoverage() const;
+    void clearLayoutCoils();
+    void buildCoilSlots();
+    QPainterPath coilSlotPath(int index) const;
     QString layoutString() const;
 
+    // --- calculations --------------------------------------------------------
+    static QList<int> foldedCoilSpans(const LayoutCoils &layout, int numberSlots);
+    static bool hasMixedCoilSpans(const LayoutCoils &layout, int numberSlots);
+    static double averageCoilSpan(const LayoutCoils &layout, int numberSlots);
+    void calcWireDiameter();
+    void calcFillFactors();
+    void calcSlotFillFactor();
+    void calcEndAxialOverhang();
+    CoilFilaments coilFilaments(const Coil &coil) const;
+    QPainterPath coilPath(const Coil &coil) const;
+    void calcWireLength();
+    void calcPhaseResistance();
+    bool isUnbalanced() const;
+    double windingFactor(int harmonic) const;
+
+    // --- end-winding inductance ----------------------------------------------
+    QPair<double, QString> calcEndInductance();
+    double calcEndInductanceHanselman(double span) const;
+    double phaseInductance(const CoilFilamentsList &list1, const CoilFilamentsList &list2);
+    double coilMutualInductance(const CoilFilaments &cf1, const CoilFilaments &cf2) const;
+    bool isEndInductanceScheduled() const { return m_endInductanceTimer.isActive(); }
+
+    // --- errors and deferred work --------------------------------------------
+    void updateWindingErrors();
+    void scheduleCalcEndInductance();
+    void deferCalcEndInductance();
+    void initConnections();
+
+    // --- project record ------------------------------------------------------
     void save(QDataStream &stream) const;
     bool load(QDataStream &stream);
 
+    static bool layoutsEqual(const LayoutCoils &a, const LayoutCoils &b);
+
 Q_SIGNALS:
     void changed();
+    void circuitChanged(Winding::Circuit circuit);
+    void parallelPathsChanged(int paths);
+    void numberTurnsChanged(int turns);
+    void strandsConductorChanged(int strands);
+    void wireSizeMethodChanged(Winding::WireSizeMethod method);
+    void wireSizeChanged(const QString &size);
+    void wireDiameterChanged(double diameter);
+    void coilFillFactorChanged(double factor);
+    void slotFillFactorChanged(double factor);
+    void showAreaCoilFillFactorChanged(bool on);
+    void showAreaSlotFillFactorChanged(bool on);
     void numberLayersChanged(int layers);
     void layersOrientationChanged(Winding::LayersOrientation orientation);
+    void coilSpanChanged(int span);
+    void autoCalcCoilSpanChanged(bool on);
     void layoutCoilsChanged(const Winding::LayoutCoils &layout);
+    void modeLayoutCoilsChanged(Winding::ModeLayoutCoils mode);
+    void autoCalcEndAxialOverhangChanged(bool on);
+    void endAxialOverhangChanged(double overhang);
+    void wireLengthChanged(double length);
+    void autoCalcEndInductanceChanged(bool on);
+    void endInductanceChanged(double inductance);
+    void methodCalcEndInductanceChanged(const QString &text);
+    void autoCalcPhaseResistanceChanged(bool on);
+    void phaseResistanceChanged(double resistance);
+    void currentCoilChanged(const Winding::CurrentCoil &currentCoil);
 
 private:
-    int m_numberLayers = 2;
+    int slotCount() const;
+    int polePairs() const;
+    int periodicity() const;
+    double windingArea() const;
+    double slotArea() const;
+    bool hasWindingRegions() const;
+    bool isFileLayoutWithManyLayers() const;
+    // The cell of a coil side (slot, layer) in the slot-and-layer grid, -1 when
+    // the side lies outside the stator's slots or layers.
+    int sideCell(int slot, int layer) const;
+    int layoutSpan() const;
+    void normalizeLayout(LayoutCoils &layout) const;
+    void recalcAfterLayoutChange(const LayoutCoils &before);
+    // Places the coil sides of a layout in the slot-and-layer grid: sets the layers
+    // of one- and two-layer coils and every coil's direction, and counts the
+    // sides that fall outside the grid or into a taken cell.
+    void assignLayersAndDirections(LayoutCoils &layout, int coilSpan, int *conflicts) const;
+    void setPhaseResistances(double a, double b, double c);
+    void cancelEndInductance();
+    void reportToConsole(const QString &text) const;
+
+    Document *m_document = nullptr;
+    bool m_showAreaCoilFillFactor = false;
+    bool m_showAreaSlotFillFactor = false;
+    QTimer m_endInductanceTimer;
+    Circuit m_circuit = Circuit::StarConnection;
+    int m_parallelPaths = 1;
+    int m_numberTurns = 1;
+    int m_strandsConductor = 1;
+    WireSizeMethod m_wireSizeMethod = WireSizeMethod::AWG;
+    QString m_wireSize = QStringLiteral("25 AWG");
+    QString m_lastAwgWireSize = QStringLiteral("25 AWG");
+    QString m_lastSwgWireSize = QStringLiteral("25 SWG");
+    double m_calculatedWireDiameter = 0;
+    double m_wireDiameter = 0.5;
+    double m_calculatedCoilFillFactor = 0;
+    double m_coilFillFactor = 0.9;
+    double m_slotFillFactor = 0;
+    int m_numberLayers = 1;
     LayersOrientation m_layersOrientation = LayersOrientation::UpperLower;
-    LayoutCoils m_layoutCoils;
+    int m_coilSpan = 0;
+    bool m_autoCalcCoilSpan = true;
+    LayoutCoils m_layoutCoils = LayoutCoils(Count);
+    ModeLayoutCoils m_modeLayoutCoils = ModeLayoutCoils::Automatic;
+    bool m_autoCalcEndAxialOverhang = true;
+    double m_endAxialOverhang = 0;
+    double m_manualEndAxialOverhang = 0;
+    bool m_hasManualEndAxialOverhang = false;
+    bool m_autoCalcEndInductance = true;
+    double m_endInductance = 0;
+    double m_manualEndInductance = 0;
+    bool m_hasManualEndInductance = false;
+    QString m_methodCalcEndInductance;
+    QString m_methodBeforeCalculation;
+    bool m_autoCalcPhaseResistance = true;
+    double m_phaseResistance = 0;
+    double m_manualPhaseResistance = 0;
+    bool m_hasManualPhaseResistance = false;
+    double m_wireLength = 0;
+    CurrentCoil m_currentCoil;
+    QList<CoilSlot> m_coilSlots;
+    double m_phaseWireLengths[Count] = {0, 0, 0};
+    double m_phaseResistances[Count] = {0, 0, 0};
+    // Mutual inductances of coil pairs within one calculation (a concurrent
+    // map, so that distinct pairs can be evaluated in parallel).
+    std::unique_ptr<MutualInductanceCache> m_mutualInductanceCache;
+    double m_coilSideDiameter = 0;
+
+    // Availability of the computed values (false: shown as "N/A").
+    bool m_endAxialOverhangValid = false;
+    bool m_wireLengthValid = false;
+    bool m_phaseResistanceValid = false;
+    bool m_endInductanceValid = false;
+    // Outcome of the last automatic layout: no span filled every slot layer
+    // without clashes, or no grouping into paths of equal EMF existed.
+    bool m_autoLayoutUnsupported = false;
+    bool m_autoPathsUnbalanced = false;
+    int m_layoutConflicts = 0;
 };
+
+QString modeLayoutCoilsText(Winding::ModeLayoutCoils mode);
+QChar phaseLetter(int phase);
+QColor phaseColor(int phase);
+QColor phaseColorLight(int phase);
+QColor phaseColorDark(int phase);
+// Mid-angle of two polar angles in degrees, across 0 when they are more than
+// 180 degrees apart (not normalised).
+double midAngle(double a, double b);
+
+QDataStream &operator<<(QDataStream &stream, const Winding::Coil &coil);
+QDataStream &operator>>(QDataStream &stream, Winding::Coil &coil);
 
 Q_DECLARE_METATYPE(Winding::Coil)
 Q_DECLARE_METATYPE(Winding::CoilList)
 Q_DECLARE_METATYPE(Winding::LayoutCoils)
+Q_DECLARE_METATYPE(Winding::CurrentCoil)

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The checkout the program was built from, so that a studio run from the build
+// tree finds its assets.  Installed builds look beside the executable first.
+QString buildSourceDirectory();
+QString buildAssetsDirectory();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/undocommand.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QVariant>
+
+// Sets one Qt property of a named model object ("motor", "materials",
+// "winding", "stator", "rotor"): redo writes the new value, undo the previous
+// one, both through QObject::setProperty so that the model's setters do the work.
+class CommandSetPropertyObject : public UndoCommand
+{
+public:
+    CommandSetPropertyObject(QObject *object, const QByteArray &name, const QVariant &newValue,
+                             const QVariant &previousValue, QUndoCommand *parent = nullptr);
+    // The previous value is taken from the object at the first redo.
+    CommandSetPropertyObject(QObject *object, const QByteArray &name, const QVariant &newValue,
+                             QUndoCommand *parent = nullptr);
+    ~CommandSetPropertyObject() override;
+
+    void undo() override;
+    void redo() override;
+    QJsonObject toJson() const override;
+
+    QObject *object() const { return m_object; }
+    QByteArray propertyName() const { return m_name; }
+    QVariant newValue() const { return m_newValue; }
+    QVariant previousValue() const { return m_previousValue; }
+
+    // True when the object still exists and has the property (declared, or
+    // dynamic as the parameters of a script object are).
+    bool isApplicable() const;
+    static bool hasProperty(const QObject *object, const QByteArray &name);
+
+private:
+    QString objectName() const;
+    void writeValue(const QVariant &value, const char *step) const;
+
+    QPointer<QObject> m_object;
+    QString m_objectName;
+    QByteArray m_name;
+    QVariant m_newValue;
+    QVariant m_previousValue;
+};

@@ -1,0 +1,101 @@
+// The document's side of the undo history: pushing property changes, and the
+// undo and redo steps with the geometry refresh that follows them.
+#include "core/document.h"
+
+#include "core/commandsetpropertyobject.h"
+#include "core/undostack.h"
+#include "materials/materials.h"
+#include "winding/winding.h"
+
+#include <QDebug>
+
+namespace {
+
+bool pushPropertyChange(UndoStack *stack, QObject *target, const QString &name, const QVariant &value)
+{
+    if (!stack || !target)
+        return false;
+    const QByteArray property = name.toLatin1();
+    if (!CommandSetPropertyObject::hasProperty(target, property)) {
+        qCritical().noquote() << QStringLiteral("UndoStack: object %1 has no property %2, nothing pushed")
+                                     .arg(target->objectName(), name);
+        return false;
+    }
+    const QVariant current = target->property(property.constData());
+    if (current == value)
+        return false;
+    stack->push(new CommandSetPropertyObject(target, property, value, current));
+    return true;
+}
+
+// The first property step in a command tree whose object lacks the property.
+const CommandSetPropertyObject *inapplicableStep(const QUndoCommand *command)
+{
+    if (const auto *step = dynamic_cast<const CommandSetPropertyObject *>(command)) {
+        if (!step->isApplicable())
+            return step;
+    }
+    for (int i = 0; i < command->childCount(); ++i) {
+        if (const CommandSetPropertyObject *step = inapplicableStep(command->child(i)))
+            return step;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Document::pushSetProperty(const QString &name, const QVariant &value)
+{
+    return pushPropertyChange(m_undoStack, this, name, value);
+}
+
+bool Document::pushSetWindingProperty(const QString &name, const QVariant &value)
+{
+    return pushPropertyChange(m_undoStack, m_winding, name, value);
+}
+
+bool Document::pushSetMaterialsProperty(const QString &name, const QVariant &value)
+{
+    return pushPropertyChange(m_undoStack, m_materials, name, value);
+}
+
+bool Document::pushUndoCommand(QUndoCommand *command)
+{
+    if (!command)
+        return false;
+    if (const CommandSetPropertyObject *step = inapplicableStep(command)) {
+        qCritical().noquote() << QStringLiteral("UndoStack: object %1 has no property %2, command \"%3\" refused")
+                                     .arg(step->object() ? step->object()->objectName() : QString(),
+                                          QString::fromLatin1(step->propertyName()), command->text());
+        delete command;
+        return false;
+    }
+    m_undoStack->push(command);
+    return true;
+}
+
+void Document::undo()
+{
+    m_undoInProgress = true;
+    m_undoStack->undo();
+    m_undoInProgress = false;
+    if (!m_geometryModified && !m_needsRegeneration)
+        return;
+    if (m_mode != Mode::GeometryMotor && m_mode != Mode::Winding && m_mode != Mode::Mesh)
+        return;
+    setGeometryModified(false);
+    generateMotorGeometry();
+}
+
+void Document::redo()
+{
+    m_undoInProgress = true;
+    m_undoStack->redo();
+    m_undoInProgress = false;
+    if (!m_geometryModified && !m_needsRegeneration)
+        return;
+    if (m_mode != Mode::GeometryMotor && m_mode != Mode::Winding && m_mode != Mode::Mesh)
+        return;
+    setGeometryModified(false);
+    generateMotorGeometry();
+}

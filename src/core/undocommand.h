@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QUndoCommand>
+
+// Base of the document's undo commands, and by itself a batch command: a text
+// and child commands that are redone in order and undone in reverse order.
+class UndoCommand : public QUndoCommand
+{
+public:
+    explicit UndoCommand(const QString &text, QUndoCommand *parent = nullptr);
+    ~UndoCommand() override;
+
+    void undo() override;
+    void redo() override;
+    // The command's own JSON form, without its children.
+    virtual QJsonObject toJson() const;
+
+    // While a guard lives, undo and redo of the system's commands change no
+    // model value and log nothing: they only keep their texts.  Used to rebuild
+    // a saved history on top of the values that were saved with it.
+    class ReplayGuard
+    {
+    public:
+        ReplayGuard();
+        ~ReplayGuard();
+        ReplayGuard(const ReplayGuard &) = delete;
+        ReplayGuard &operator=(const ReplayGuard &) = delete;
+    };
+    static bool isReplaySilenced();
+
+protected:
+    // For subclasses that set their text later.
+    explicit UndoCommand(QUndoCommand *parent);
+
+private:
+    static int s_silencedReplays;
+};

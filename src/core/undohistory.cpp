@@ -1,0 +1,230 @@
+#include "core/undohistory.h"
+
+#include "core/commandsetpropertyobject.h"
+#include "core/document.h"
+#include "core/undocommand.h"
+#include "materials/materials.h"
+#include "scripting/scriptobject.h"
+#include "winding/winding.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace {
+
+const QString kType = QStringLiteral("type");
+const QString kText = QStringLiteral("text");
+const QString kChilds = QStringLiteral("childs");
+const QString kCmds = QStringLiteral("cmds");
+const QString kIndex = QStringLiteral("index");
+
+// The JSON of a command and, recursively, of its children.  Commands outside
+// the UndoCommand family are skipped.
+bool commandToJson(const QUndoCommand *command, QJsonObject *json)
+{
+    const auto *undoCommand = dynamic_cast<const UndoCommand *>(command);
+    if (!undoCommand)
+        return false;
+    *json = undoCommand->toJson();
+    QJsonArray children;
+    for (int i = 0; i < command->childCount(); ++i) {
+        QJsonObject child;
+        if (commandToJson(command->child(i), &child))
+            children.append(child);
+    }
+    if (!children.isEmpty())
+        json->insert(kChilds, children);
+    return true;
+}
+
+QObject *findTarget(Document *document, const QString &name)
+{
+    if (!document)
+        return nullptr;
+    const QList<QObject *> candidates = {document, document->materials(), document->winding(),
+                                         document->statorScriptObject(), document->rotorScriptObject()};
+    for (QObject *object : candidates) {
+        if (object && object->objectName() == name)
+            return object;
+    }
+    return nullptr;
+}
+
+// One command with its children, attached to the parent when there is one.
+QUndoCommand *buildCommand(const QJsonObject &json, Document *document, QUndoCommand *parent)
+{
+    if (!json.contains(kType))
+        return nullptr;
+    const QString type = json.value(kType).toString();
+    QUndoCommand *command = nullptr;
+    if (type == QLatin1String("UndoCommand")) {
+        if (!json.contains(kText))
+            return nullptr;
+        command = new UndoCommand(json.value(kText).toString(), parent);
+    } else if (type == QLatin1String("CommandSetPropertyObject")) {
+        command = commandFromJson(json, document, parent);
+        if (!command)
+            return nullptr;
+    } else {
+        qCritical() << "UndoStack: unknown type undo command";
+        return nullptr;
+    }
+
+    const QJsonArray children = json.value(kChilds).toArray();
+    for (const QJsonValue &child : children)
+        buildCommand(child.toObject(), document, command);
+    return command;
+}
+
+} // namespace
+
+QString encodeUndoValue(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(kUndoValueStreamVersion);
+    stream << value;
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+bool decodeUndoValue(const QString &text, QVariant *value)
+{
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    QDataStream stream(decoded.decoded);
+    stream.setVersion(kUndoValueStreamVersion);
+    QVariant read;
+    stream >> read;
+    if (stream.status() != QDataStream::Ok || !read.isValid())
+        return false;
+    if (value)
+        *value = read;
+    return true;
+}
+
+QString undoValueText(const QVariantMap &map)
+{
+    if (map.isEmpty())
+        return QStringLiteral("[empty]");
+    QStringList entries;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        entries << QStringLiteral("{%1,%2}").arg(it.key(), it.value().toString());
+    return QStringLiteral("[%1]").arg(entries.join(QStringLiteral(", ")));
+}
+
+void saveUndoStack(QUndoStack *stack, QDataStream &stream)
+{
+    QJsonArray commands;
+    int index = 0; // the saved commands that are done
+    if (stack) {
+        for (int i = 0; i < stack->count(); ++i) {
+            QJsonObject json;
+            if (!commandToJson(stack->command(i), &json))
+                continue;
+            commands.append(json);
+            if (i < stack->index())
+                ++index;
+        }
+    }
+    QJsonObject root;
+    root.insert(kCmds, commands);
+    root.insert(kIndex, index);
+    stream << QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+bool loadUndoStack(QUndoStack *stack, QDataStream &stream, Document *document)
+{
+    QByteArray text;
+    stream >> text;
+    if (stream.status() != QDataStream::Ok) {
+        qCritical() << "UndoStack: the undo history cannot be read from the stream";
+        return false;
+    }
+    if (!stack)
+        return false;
+
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCritical().noquote() << error.errorString();
+        return false;
+    }
+    const QJsonObject root = json.object();
+    if (!root.contains(kCmds) || !root.contains(kIndex))
+        return true;
+
+    stack->clear();
+    // The model already holds the values saved with the history: the commands
+    // are only rebuilt, not run.
+    UndoCommand::ReplayGuard silence;
+    const int savedIndex = root.value(kIndex).toInt();
+    const QJsonArray commands = root.value(kCmds).toArray();
+    int pushed = 0;
+    int pushedDone = 0; // pushed commands that were done when the history was saved
+    for (int i = 0; i < commands.size(); ++i) {
+        QUndoCommand *command = buildCommand(commands.at(i).toObject(), document, nullptr);
+        if (!command)
+            continue;
+        stack->push(command);
+        ++pushed;
+        if (i < savedIndex)
+            ++pushedDone;
+    }
+    // Dropped commands do not count toward the index, and neither do the
+    // oldest ones that fell off the undo limit.
+    const int overflow = pushed - stack->count();
+    stack->setIndex(std::max(0, pushedDone - overflow));
+    return true;
+}
+
+void loadUndoCommand(QUndoStack *stack, const QJsonObject &json, Document *document, QUndoCommand *parent)
+{
+    QUndoCommand *command = buildCommand(json, document, parent);
+    if (!command || parent)
+        return;
+    if (stack)
+        stack->push(command);
+    else
+        delete command;
+}
+
+QUndoCommand *commandFromJson(const QJsonObject &json, Document *document, QUndoCommand *parent)
+{
+    static const QString keys[] = {QStringLiteral("object"), QStringLiteral("nameProp"),
+                                   QStringLiteral("newValue"), QStringLiteral("prevValue")};
+    for (const QString &key : keys) {
+        if (!json.contains(key))
+            return nullptr;
+    }
+
+    const QString objectName = json.value(keys[0]).toString();
+    QObject *target = findTarget(document, objectName);
+    if (!target) {
+        qCritical() << "UndoStack: unknown object with name" << objectName;
+        return nullptr;
+    }
+
+    const QByteArray name = json.value(keys[1]).toString().toLocal8Bit();
+    if (!CommandSetPropertyObject::hasProperty(target, name)) {
+        qCritical() << "UndoStack: object" << objectName << "has no property" << name << ", command dropped";
+        return nullptr;
+    }
+
+    QVariant newValue;
+    QVariant previousValue;
+    if (!decodeUndoValue(json.value(keys[2]).toString(), &newValue)
+        || !decodeUndoValue(json.value(keys[3]).toString(), &previousValue)) {
+        qCritical() << "UndoStack: a value of" << QStringLiteral("%1.%2").arg(objectName, QString::fromLocal8Bit(name))
+                    << "cannot be decoded, command dropped";
+        return nullptr;
+    }
+    return new CommandSetPropertyObject(target, name, newValue, previousValue, parent);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class Document;
+class QDataStream;
+class QUndoCommand;
+class QUndoStack;
+
+// The undo history inside the project file: one QByteArray holding the compact
+// JSON {"cmds": [...], "index": n}.  Commands with children carry them under
+// "childs", to any depth.  Property values are QVariants streamed with the
+// pinned stream version below and Base64-encoded.
+
+// Qt 5.12's data-stream version: a history does not depend on the Qt build
+// that wrote it.
+constexpr int kUndoValueStreamVersion = 18;
+
+void saveUndoStack(QUndoStack *stack, QDataStream &stream);
+
+// Rebuilds the history written by saveUndoStack into an emptied stack, without
+// running any command: the model keeps the values it holds (those saved with
+// the history), and the commands above the saved index stand undone.  A JSON
+// text that cannot be parsed is logged and drops the history; false then, or
+// when the stream cannot give the text.
+bool loadUndoStack(QUndoStack *stack, QDataStream &stream, Document *document);
+
+// Rebuilds one command with its children; a command without a parent is pushed.
+void loadUndoCommand(QUndoStack *stack, const QJsonObject &json, Document *document, QUndoCommand *parent);
+
+// A new property command, or null when a key is missing, the object is not one
+// of the document's five, the object has no such property, or a value cannot
+// be decoded (each but the first is logged).
+QUndoCommand *commandFromJson(const QJsonObject &json, Document *document, QUndoCommand *parent);
+
+// "[empty]", or "[{key,value}, ...]" in key order.
+QString undoValueText(const QVariantMap &map);
+
+// Base64 of the QVariant's stream form at the pinned version.
+QString encodeUndoValue(const QVariant &value);
+// The reverse; false when the text is not Base64 or the bytes are not a
+// readable, valid QVariant (an unknown type, a value without stream operators,
+// a material of an unknown class, cut short).
+bool decodeUndoValue(const QString &text, QVariant *value);

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "geometry/geometrydata.h"
+#include "geometry/geometrynode.h"
+#include "geometry/jsshape.h"
+#include "geometry/segmentlist.h"
+#include "geometry/subdomainlist.h"
+
+#include <QHash>
+#include <QLineF>
+#include <QList>
+#include <QPainterPath>
+#include <QPair>
+#include <QPointF>
+#include <QSharedPointer>
+
+#include <memory>
+
+class ArcSegment;
+class GraphBuildState;
+class LineSegment;
+class Segment;
+
+// The branches already chosen at the far node of an incoming segment.
+struct BranchChoice
+{
+    QSharedPointer<Segment> left;
+    QSharedPointer<Segment> right;
+};
+
+// Turns a list of script shapes into a planar graph of nodes and segments and
+// finds the closed regions of that graph.  A plain object made by its caller for
+// one or more generations; one thread uses it at a time.
+class GeometryGenerator
+{
+public:
+    GeometryGenerator();
+    ~GeometryGenerator();
+    GeometryGenerator(const GeometryGenerator &) = delete;
+    GeometryGenerator &operator=(const GeometryGenerator &) = delete;
+
+    // Generation entry points.
+    // Graph and regions (sorted by area, numbered from 1); tolerance 0 asks for
+    // the automatic one; resolveHoles cuts enclosed regions out of those around
+    // them; mergeNodesOnly only joins end points into shared nodes.
+    GeometryData generate(const JsShapePtrList &shapes, double tolerance, bool resolveHoles, bool mergeNodesOnly);
+    // The graph only: tolerance, nodes and segments.
+    GeometryData generateSegments(const JsShapePtrList &shapes, const double &tolerance);
+
+    // Building the graph from shapes.
+    void setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly);
+    void addArc(double angle0, double angle1, double radius, const QPointF &center);
+    qint64 findOrAddNode(const GeometryNode &node, bool mergeNodesOnly);
+    bool insertLine(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly);
+    bool insertArc(const GeometryNode &a, const GeometryNode &b, const QPointF &center, double radius, double angle0,
+                   double angle1, bool ccw, bool mergeNodesOnly);
+    void mergeSegments();
+
+    // Finding regions.
+    SubdomainList buildSubdomains();
+    GeometryData makeData(bool resolveHoles);
+    QList<QPointF> findFreeSegments();
+    SegmentList walkChain(QSharedPointer<Segment> segment);
+    SegmentList walkContour(QSharedPointer<Segment> segment);
+    QSharedPointer<Segment> nextSegment(QSharedPointer<Segment> incoming);
+    QLineF directionAtNode(QSharedPointer<Segment> segment, const qint64 &node) const;
+    QList<QPointF> contourPoints(const SegmentList &segments) const;
+    QPainterPath contourPath(const SegmentList &segments) const;
+    QList<QPointF> lineArcIntersections(const LineSegment &line, const ArcSegment &arc) const;
+
+    // Graph predicates and helpers.
+    bool isSameNode(const GeometryNode &a, const GeometryNode &b) const;
+    bool isPointOnLine(const GeometryNode &p, const LineSegment &line) const;
+    bool isPointOnArc(const GeometryNode &p, const ArcSegment &arc) const;
+    // Positions in `segments` of the segments with an end at the node, ascending.
+    QList<int> segmentsAtNode(qint64 node) const;
+    SegmentList orientCounterClockwise(const SegmentList &chain) const;
+    SegmentList orientClockwise(const SegmentList &chain) const;
+
+    // Debug texts.
+    QString segmentText(const Segment *segment, bool verbose) const;
+    QString segmentText(const QSharedPointer<Segment> &segment, bool verbose) const;
+    QString lineText(const LineSegment *line, bool verbose) const;
+    QString arcText(const ArcSegment *arc, bool verbose) const;
+    QString segmentListText(const SegmentList &list, bool verbose, const QString &separator) const;
+
+    double maxArcSpan = 45.0;
+    double maxMergedArcSpan = 90.0;
+    QHash<QPair<qint64, qint64>, BranchChoice> branchCache;
+    qint32 walkSide = -1;
+    double tolerance = 0;
+    QList<GeometryNode> nodes;
+    SegmentList segments;
+    SegmentList freeSegments;
+    SubdomainList subdomains;
+
+private:
+    friend class GraphBuildState;
+    class BuildScope;
+
+    // One oriented pass over a segment: from node0 to node1 when forward.
+    struct HalfEdge
+    {
+        int index = -1;
+        bool forward = true;
+        bool operator==(const HalfEdge &o) const { return index == o.index && forward == o.forward; }
+    };
+    // Direction of a half-edge where it leaves its origin node, for ordering the
+    // half-edges around a node counter-clockwise.
+    struct DirectedKey
+    {
+        double angle = 0;
+        double curvature = 0;
+        HalfEdge edge;
+    };
+    // Every active half-edge leaving each node, counter-clockwise.
+    struct AngularOrder
+    {
+        QVector<QVector<HalfEdge>> atNode;
+        QVector<int> position;
+    };
+
+    qint64 findOrAddNodeImpl(const GeometryNode &node, bool mergeNodesOnly, int depth);
+    bool insertLineImpl(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly, int depth);
+    bool insertArcImpl(const GeometryNode &a, const GeometryNode &b, const QPointF &center, double radius,
+                       double angle0, double angle1, bool ccw, bool mergeNodesOnly, int depth);
+    void mergeSegmentsImpl();
+
+    QPointF nodePoint(qint64 node) const;
+    qint64 halfEdgeOrigin(const HalfEdge &h) const;
+    qint64 halfEdgeTarget(const HalfEdge &h) const;
+    // Tangent direction (degrees) and signed curvature of a segment where it
+    // leaves the node it starts from (node0 when fromStart, else node1).
+    DirectedKey directedKey(const Segment &segment, bool fromStart) const;
+    static void sortCounterClockwise(QVector<DirectedKey> &keys);
+    QVector<int> activeSegmentsAt(qint64 node) const;
+    AngularOrder angularOrder() const;
+    HalfEdge nextHalfEdge(const HalfEdge &incoming, int side, const AngularOrder &order) const;
+    QVector<HalfEdge> walkFace(const HalfEdge &start, int side, const AngularOrder &order) const;
+    QSharedPointer<Segment> orientedCopy(const HalfEdge &h) const;
+    QVector<bool> activeSegments() const;
+    QVector<int> chainIndices(int start);
+    int indexOf(const Segment *segment) const;
+    SegmentList orient(const SegmentList &chain, bool counterClockwise) const;
+    const QVector<QList<int>> &adjacency() const;
+
+    std::unique_ptr<GraphBuildState> m_build;
+    // Segments taking part in region building (dangling trees pruned); empty
+    // outside region building, meaning every segment.
+    QVector<bool> m_active;
+    mutable SegmentList m_adjacencySource;
+    mutable QVector<QList<int>> m_adjacency;
+};

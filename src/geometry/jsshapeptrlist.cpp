@@ -1,0 +1,191 @@
+#include "geometry/jsshapeptrlist.h"
+
+#include "geometry/geometrymetatypes.h"
+
+#include <QDataStream>
+#include <QHash>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+bool near(double a, double b)
+{
+    return std::abs(a - b) <= 1e-5;
+}
+
+// Point that every shape equal to the given one lies within 1e-5 of.
+QPointF anchorOf(const JsShape &shape)
+{
+    if (shape.type() == JsShape::Arc)
+        return static_cast<const JsArc &>(shape).center();
+    return shape.p1();
+}
+
+struct Cell
+{
+    qint64 x;
+    qint64 y;
+    bool operator==(const Cell &o) const { return x == o.x && y == o.y; }
+};
+
+uint qHash(const Cell &cell, uint seed = 0)
+{
+    return ::qHash(qMakePair(cell.x, cell.y), seed);
+}
+
+constexpr double kCell = 1e-3;
+constexpr double kCellLimit = 4e18;
+
+bool cellOf(const QPointF &p, Cell &cell)
+{
+    const double x = std::floor(p.x() / kCell), y = std::floor(p.y() / kCell);
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kCellLimit || std::abs(y) > kCellLimit)
+        return false;
+    cell = {qint64(x), qint64(y)};
+    return true;
+}
+} // namespace
+
+bool shapesEqual(const QSharedPointer<JsShape> &a, const QSharedPointer<JsShape> &b)
+{
+    if (a->type() != b->type())
+        return false;
+    if (a->type() == JsShape::Line) {
+        const QPointF a1 = a->p1(), a2 = a->p2(), b1 = b->p1(), b2 = b->p2();
+        return near(a1.x(), b1.x()) && near(a1.y(), b1.y()) && near(a2.x(), b2.x()) && near(a2.y(), b2.y());
+    }
+    if (a->type() == JsShape::Arc) {
+        const JsArc *x = dynamic_cast<const JsArc *>(a.data());
+        const JsArc *y = dynamic_cast<const JsArc *>(b.data());
+        if (!x || !y)
+            return false;
+        return near(x->angle1(), y->angle1()) && near(x->angle2(), y->angle2()) && near(x->radius(), y->radius())
+            && near(x->center().x(), y->center().x()) && near(x->center().y(), y->center().y())
+            && x->ccw() == y->ccw();
+    }
+    return false;
+}
+
+void appendUniqueShape(JsShapePtrList &list, const QSharedPointer<JsShape> &shape)
+{
+    if (!shape)
+        return;
+    for (const QSharedPointer<JsShape> &s : qAsConst(list))
+        if (s && shapesEqual(s, shape))
+            return;
+    list.append(shape);
+}
+
+void appendUniqueNewShape(JsShapePtrList &list, JsShape *shape)
+{
+    appendUniqueShape(list, QSharedPointer<JsShape>(shape));
+}
+
+void appendUniqueShapes(JsShapePtrList &dst, const JsShapePtrList &src)
+{
+    if (src.size() < 16) {
+        for (const QSharedPointer<JsShape> &s : src)
+            appendUniqueShape(dst, s);
+        return;
+    }
+    // Shapes equal within 1e-5 have anchors in the same or a neighbouring cell;
+    // shapes without a finite anchor are compared one by one.
+    QHash<Cell, QVector<int>> grid;
+    QVector<int> loose;
+    auto index = [&](int i) {
+        Cell c;
+        if (dst[i] && cellOf(anchorOf(*dst[i]), c))
+            grid[c].append(i);
+        else
+            loose.append(i);
+    };
+    for (int i = 0; i < dst.size(); ++i)
+        index(i);
+    for (const QSharedPointer<JsShape> &shape : src) {
+        if (!shape)
+            continue;
+        bool found = false;
+        Cell c;
+        if (cellOf(anchorOf(*shape), c)) {
+            for (qint64 dx = -1; dx <= 1 && !found; ++dx)
+                for (qint64 dy = -1; dy <= 1 && !found; ++dy) {
+                    const auto it = grid.constFind(Cell{c.x + dx, c.y + dy});
+                    if (it == grid.constEnd())
+                        continue;
+                    for (int i : it.value())
+                        if (shapesEqual(dst[i], shape)) {
+                            found = true;
+                            break;
+                        }
+                }
+        }
+        for (int i : qAsConst(loose)) {
+            if (found)
+                break;
+            if (dst[i] && shapesEqual(dst[i], shape))
+                found = true;
+        }
+        if (found)
+            continue;
+        dst.append(shape);
+        index(dst.size() - 1);
+    }
+}
+
+QString shapeListToString(const JsShapePtrList &list)
+{
+    QString text = QStringLiteral("count: %1").arg(list.size());
+    QStringList parts;
+    for (const QSharedPointer<JsShape> &s : list)
+        parts << (s ? s->toString() : QString());
+    if (!parts.isEmpty())
+        text += QStringLiteral(", ") + parts.join(QStringLiteral(", "));
+    return text;
+}
+
+QDataStream &operator<<(QDataStream &stream, const JsShapePtrList &list)
+{
+    registerGeometryMetaTypes();
+    stream << qint32(list.size());
+    for (const QSharedPointer<JsShape> &s : list) {
+        QVariant v;
+        if (s && s->type() == JsShape::Line)
+            if (const JsLine *line = dynamic_cast<const JsLine *>(s.data()))
+                v = QVariant::fromValue(JsLine(line->QLineF::p1(), line->QLineF::p2()));
+        if (s && s->type() == JsShape::Arc)
+            if (const JsArc *arc = dynamic_cast<const JsArc *>(s.data()))
+                v = QVariant::fromValue(JsArc(arc->angle1(), arc->angle2(), arc->radius(), arc->center(),
+                                              arc->ccw()));
+        stream << v;
+    }
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, JsShapePtrList &list)
+{
+    registerGeometryMetaTypes();
+    qint32 count = 0;
+    stream >> count;
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    if (count < 0) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    const int lineId = qMetaTypeId<JsLine>();
+    const int arcId = qMetaTypeId<JsArc>();
+    JsShapePtrList read;
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QVariant v;
+        stream >> v;
+        if (stream.status() != QDataStream::Ok)
+            break;
+        if (v.userType() == lineId)
+            read.append(QSharedPointer<JsShape>(new JsLine(v.value<JsLine>())));
+        else if (v.userType() == arcId)
+            read.append(QSharedPointer<JsShape>(new JsArc(v.value<JsArc>())));
+    }
+    appendUniqueShapes(list, read);
+    return stream;
+}

@@ -1,0 +1,28 @@
+#include "geometry/pathitemfunctions.h"
+
+#include "geometry/geometryutils.h"
+
+#include <QGraphicsPathItem>
+#include <QPainter>
+#include <QPen>
+
+QPointF pathItemCentroid(const QGraphicsPathItem *item)
+{
+    return item ? pathCentroid(item->path()) : QPointF();
+}
+
+QRectF pathItemSceneRect(const QGraphicsPathItem *item)
+{
+    if (!item)
+        return QRectF();
+    return item->mapToScene(item->QGraphicsPathItem::boundingRect()).boundingRect();
+}
+
+void paintSelectionOutline(const QGraphicsPathItem *item, QPainter *painter)
+{
+    if (!item || !painter || !item->isSelected() || !item->isVisible())
+        return;
+    QPen pen(QBrush(QColor(30, 44, 255, 64), Qt::SolidPattern), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    painter->strokePath(item->path(), pen);
+}

@@ -1,0 +1,301 @@
+#include "geometry/shapelistoperations.h"
+
+#include "geometry/geometryutils.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTextStream>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+const JsLine *asLine(const QSharedPointer<JsShape> &s)
+{
+    return s && s->type() == JsShape::Line ? dynamic_cast<const JsLine *>(s.data()) : nullptr;
+}
+
+const JsArc *asArc(const QSharedPointer<JsShape> &s)
+{
+    return s && s->type() == JsShape::Arc ? dynamic_cast<const JsArc *>(s.data()) : nullptr;
+}
+
+JsShapePtrList transformShapes(const JsShapePtrList &shapes, const QTransform &transform, bool mirror)
+{
+    JsShapePtrList result;
+    for (const QSharedPointer<JsShape> &s : shapes) {
+        if (const JsLine *line = asLine(s)) {
+            appendUniqueShape(result, QSharedPointer<JsShape>(
+                                          new JsLine(transform.map(line->p1()), transform.map(line->p2()))));
+        } else if (const JsArc *original = asArc(s)) {
+            // The counter-clockwise form first, so that a clockwise arc keeps its extent.
+            const JsArc arc = original->counterClockwise();
+            const QPointF c = transform.map(arc.center());
+            const QPointF a = transform.map(arc.p1());
+            const QPointF b = transform.map(arc.p2());
+            const double start = lineAngle(QLineF(c, mirror ? b : a));
+            const double end = lineAngle(QLineF(c, mirror ? a : b));
+            appendUniqueNewShape(result, new JsArc(start, end, arc.radius(), c, true));
+        }
+    }
+    return result;
+}
+
+double pointDistance(const QPointF &a, const QPointF &b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+bool close(const QPointF &a, const QPointF &b, double tolerance)
+{
+    const double d = pointDistance(a, b);
+    return d < tolerance || qFuzzyCompare(d, tolerance);
+}
+
+class PointCollector
+{
+public:
+    void add(const QPointF &p)
+    {
+        quint64 x, y;
+        const double px = p.x() == 0.0 ? 0.0 : p.x(), py = p.y() == 0.0 ? 0.0 : p.y();
+        std::memcpy(&x, &px, sizeof x);
+        std::memcpy(&y, &py, sizeof y);
+        const auto key = qMakePair(x, y);
+        if (m_seen.contains(key))
+            return;
+        m_seen.insert(key, true);
+        m_points.append(p);
+    }
+    QList<QPointF> points() const { return m_points; }
+
+private:
+    QHash<QPair<quint64, quint64>, bool> m_seen;
+    QList<QPointF> m_points;
+};
+} // namespace
+
+JsShapePtrList mirrorShapes(const JsShapePtrList &shapes)
+{
+    return transformShapes(shapes, QTransform::fromScale(-1, 1), true);
+}
+
+JsShapePtrList rotateShapes(const JsShapePtrList &shapes, const double &angle)
+{
+    QTransform transform;
+    transform.rotate(angle);
+    return transformShapes(shapes, transform, false);
+}
+
+QRectF shapesBoundingRect(const JsShapePtrList &shapes)
+{
+    QPainterPath all;
+    for (const QSharedPointer<JsShape> &s : shapes)
+        if (s)
+            all.addPath(s->painterPath());
+    return shapes.isEmpty() ? QRectF() : all.boundingRect();
+}
+
+PolarBounds shapesPolarBounds(const JsShapePtrList &shapes)
+{
+    PolarBounds bounds;
+    if (shapes.isEmpty())
+        return bounds;
+    const double big = std::numeric_limits<double>::max();
+    double minRadius = big, minAngle = big, maxRadius = -big, maxAngle = -big;
+    auto radius = [&](double r) {
+        minRadius = std::min(minRadius, r);
+        maxRadius = std::max(maxRadius, r);
+    };
+    auto angle = [&](double a) {
+        minAngle = std::min(minAngle, a);
+        maxAngle = std::max(maxAngle, a);
+    };
+    for (const QSharedPointer<JsShape> &s : shapes) {
+        if (const JsLine *line = asLine(s)) {
+            const QPointF ends[2] = {line->p1(), line->p2()};
+            for (const QPointF &p : ends) {
+                const PolarPoint q(p);
+                radius(q.radius);
+                if (!p.isNull())
+                    angle(q.angle);
+            }
+            if (ends[0].isNull() && ends[1].isNull())
+                angle(0);
+        } else if (const JsArc *arc = asArc(s)) {
+            const QPointF c = arc->center();
+            if (std::abs(c.x()) <= kFuzzyZero && std::abs(c.y()) <= kFuzzyZero) {
+                radius(arc->radius());
+                angle(arc->angle1());
+                angle(arc->angle1() + arc->spanAngle());
+            } else {
+                for (const QPointF &p : arc->toPolyline()) {
+                    const PolarPoint q(p);
+                    radius(q.radius);
+                    if (!p.isNull())
+                        angle(q.angle);
+                }
+            }
+        }
+    }
+    if (minRadius == big)
+        minRadius = maxRadius = 0;
+    if (minAngle == big)
+        minAngle = maxAngle = 0;
+    bounds.max = PolarPoint(maxRadius, maxAngle);
+    bounds.min = PolarPoint(minRadius, minAngle);
+    return bounds;
+}
+
+void snapShapesToSectorBorders(JsShapePtrList &shapes, const double &border1, const double &border2,
+                               const double &tolerance)
+{
+    auto snapPoint = [&](QPointF p) {
+        if (std::abs(p.x()) <= tolerance && std::abs(p.y()) <= tolerance)
+            return QPointF(0, 0);
+        const double r = PolarPoint(p).radius;
+        QPointF result = p;
+        const QPointF b1 = PolarPoint(r, border1).toPoint();
+        if (close(b1, p, tolerance))
+            result = b1;
+        const QPointF b2 = PolarPoint(r, border2).toPoint();
+        if (close(b2, p, tolerance))
+            result = b2;
+        return result;
+    };
+    for (const QSharedPointer<JsShape> &s : qAsConst(shapes)) {
+        if (!s)
+            continue;
+        if (s->type() == JsShape::Line) {
+            JsLine *line = dynamic_cast<JsLine *>(s.data());
+            if (line)
+                line->setPoints(snapPoint(line->QLineF::p1()), snapPoint(line->QLineF::p2()));
+        } else if (s->type() == JsShape::Arc) {
+            JsArc *arc = dynamic_cast<JsArc *>(s.data());
+            if (!arc)
+                continue;
+            const QPointF c = arc->center();
+            if (std::abs(c.x()) > tolerance || std::abs(c.y()) > tolerance)
+                continue;
+            arc->setCenter(QPointF(0, 0));
+            const double r = arc->radius();
+            const QPointF start = PolarPoint(r, arc->angle1()).toPoint();
+            const QPointF end = PolarPoint(r, arc->angle2()).toPoint();
+            double angle1 = arc->angle1(), angle2 = arc->angle2();
+            for (double border : {border1, border2}) {
+                const QPointF b = PolarPoint(r, border).toPoint();
+                if (close(start, b, tolerance))
+                    angle1 = border;
+                if (close(end, b, tolerance))
+                    angle2 = border;
+            }
+            arc->setAngle1(angle1);
+            arc->setAngle2(angle2);
+        }
+    }
+}
+
+JsShapePtrList shapesOnSectorBorders(const JsShapePtrList &shapes, const double &border1, const double &border2,
+                                     const double &tolerance)
+{
+    JsShapePtrList result;
+    for (const QSharedPointer<JsShape> &s : shapes) {
+        const JsLine *line = asLine(s);
+        if (!line)
+            continue;
+        const PolarPoint a(line->p1()), b(line->p2());
+        auto onBorder = [&](const PolarPoint &p, double border) {
+            return p.isNull() || angleDistance(p.angle, border) <= tolerance;
+        };
+        if ((onBorder(a, border1) && onBorder(b, border1)) || (onBorder(a, border2) && onBorder(b, border2)))
+            appendUniqueShape(result, s);
+    }
+    return result;
+}
+
+QList<QPointF> pointsOutsideSector(const JsShapePtrList &shapes, const double &border1, const double &border2)
+{
+    PointCollector points;
+    for (const QSharedPointer<JsShape> &s : shapes) {
+        if (!asLine(s) && !asArc(s))
+            continue;
+        for (const QPointF &p : {s->p1(), s->p2()}) {
+            if (p.x() == 0.0 && p.y() == 0.0)
+                continue;
+            if (!angleInSector(PolarPoint(p).angle, border1, border2))
+                points.add(p);
+        }
+    }
+    return points.points();
+}
+
+QList<QPointF> uniqueEndPoints(const JsShapePtrList &shapes)
+{
+    PointCollector points;
+    for (const QSharedPointer<JsShape> &s : shapes) {
+        if (!asLine(s) && !asArc(s))
+            continue;
+        points.add(s->p1());
+        points.add(s->p2());
+    }
+    return points.points();
+}
+
+void drawShapeEndPoints(const JsShapePtrList &shapes, QPainter *painter, const QRectF &exposed,
+                        const double &radiusPixels)
+{
+    if (!painter)
+        return;
+    QPen pen(QBrush(Qt::blue, Qt::SolidPattern), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->setBrush(QBrush(QColor(0, 0, 255, 31), Qt::SolidPattern));
+    const QRectF unit = painter->worldTransform().mapRect(QRectF(0, 0, 1, 1));
+    const double scale = std::max(unit.width(), unit.height());
+    const double r = scale > 0 ? radiusPixels / scale : radiusPixels;
+    for (const QPointF &p : uniqueEndPoints(shapes))
+        if (exposed.contains(p))
+            painter->drawEllipse(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
+}
+
+void dumpShapes(const JsShapePtrList &shapes, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCritical() << "Cannot open file" << fileName << "for write";
+        return;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << QStringLiteral("count: %1").arg(shapes.size()) << '\n';
+    for (const QSharedPointer<JsShape> &s : shapes)
+        out << (s ? s->toString() : QString()) << '\n';
+    out.flush();
+    file.close();
+}
+
+JsArc *setArcAt(JsShapePtrList &shapes, int index, const JsArc &arc)
+{
+    if (index < 0 || index >= shapes.size() || !shapes[index] || shapes[index]->type() != JsShape::Arc) {
+        qCritical() << "Error: no arc at index" << index;
+        return nullptr;
+    }
+    JsArc *target = dynamic_cast<JsArc *>(shapes[index].data());
+    if (!target) {
+        qCritical() << "Error: no arc at index" << index;
+        return nullptr;
+    }
+    target->setAngle1(arc.angle1());
+    target->setAngle2(arc.angle2());
+    target->setRadius(arc.radius());
+    target->setCenter(arc.center());
+    target->setCcw(arc.ccw());
+    return target;
+}

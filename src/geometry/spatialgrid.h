@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QVector>
+
+// A uniform grid over axis-aligned boxes, for finding the nodes near a point and
+// the segments near a box without scanning every one.  Items are identified by
+// non-negative integers; queries return them ascending and once each.
+class SpatialGrid
+{
+public:
+    // Empties the grid and sets the cell size (a non-positive size gives 1).
+    void reset(double cellSize);
+    // Registers the item in every cell its box overlaps; boxes that are not
+    // finite or span too many cells are returned by every query instead.
+    void insert(int id, double left, double bottom, double right, double top);
+    // The items whose cells overlap the box, ascending.
+    QVector<int> query(double left, double bottom, double right, double top) const;
+    // The items whose cells hold the point, ascending; safe to call from several
+    // threads at once while nothing is inserted.
+    QVector<int> queryPoint(double x, double y) const;
+    double cellSize() const { return m_cell; }
+
+private:
+    struct Cell
+    {
+        qint64 x;
+        qint64 y;
+        bool operator==(const Cell &o) const { return x == o.x && y == o.y; }
+    };
+    friend uint qHash(const Cell &cell, uint seed);
+
+    bool cellRange(double left, double bottom, double right, double top, Cell &from, Cell &to) const;
+
+    double m_cell = 1.0;
+    QHash<Cell, QVector<int>> m_cells;
+    QVector<int> m_everywhere;
+    mutable QVector<quint32> m_stamp;
+    mutable quint32 m_query = 0;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "geometry/customgraphicsitem.h"
+#include "geometry/segmentlist.h"
+
+#include <QGraphicsPathItem>
+#include <QSharedPointer>
+
+#include <atomic>
+
+class AbstractMaterial;
+
+// One closed region of the machine cross-section as a graphics item: its
+// number (also its z value), scope, material, area, perimeter and the boundary
+// contour it was built from.  Held through QSharedPointer; shown by scenes.
+class Subdomain : public QGraphicsPathItem, public CustomGraphicsItem
+{
+public:
+    enum Scope { Stator = 0, Rotor = 1, Airgap = 2, StatorAirgap = 3, RotorAirgap = 4 };
+
+    // A region without a path, scope -1, with a copy of the material (or none).
+    explicit Subdomain(int id = 0, const AbstractMaterial *material = nullptr);
+    // A region with its boundary contour and path; area and perimeter from the path.
+    Subdomain(int id, const SegmentList &segments, const QPainterPath &path);
+    ~Subdomain() override;
+
+    int id() const { return m_id; }
+    int scope() const { return m_scope; }
+    QSharedPointer<AbstractMaterial> material() const { return m_material; }
+    double area() const { return m_area; }
+    double perimeter() const { return m_perimeter; }
+    const SegmentList &segments() const { return m_segments; }
+    // True for a region traced around the outside of a connected drawing: it
+    // covers the regions inside that outline.
+    bool isOuterContour() const { return m_outerContour; }
+
+    void setId(int id);
+    void setScope(const int &scope);
+    // Keeps a copy of the material unless it equals the current one.
+    void setMaterial(const AbstractMaterial *material);
+    void setMaterial(const AbstractMaterial &material);
+    void setArea(const double &area);
+    void setPerimeter(const double &perimeter);
+    void setPath(const QPainterPath &path);
+    void setSegmentsHidden(bool hidden);
+    void setOuterContour(bool outer) { m_outerContour = outer; }
+    void updateToolTip();
+
+    static QString scopeName(int scope);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    bool contains(const QPointF &point) const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    // Margin (scene units) by which a region's cached bounds exceed its path,
+    // read whenever a path is set; the whole-motor scene follows its zoom.
+    static std::atomic<double> pickMargin;
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    void initialize();
+
+    int m_id = 0;
+    int m_scope = -1;
+    SegmentList m_segments;
+    QSharedPointer<AbstractMaterial> m_material;
+    double m_area = 0;
+    double m_perimeter = 0;
+    QRectF m_bounds;
+    bool m_outerContour = false;
+};

@@ -1,0 +1,34 @@
+#include "geometry/subdomaingeneration.h"
+
+#include "geometry/geometrygenerator.h"
+
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+SubdomainList generateSubdomainsTask(GeometryGenerator *generator, const JsShapePtrList &shapes, double tolerance,
+                                     bool mergeNodesOnly)
+{
+    generator->setShapes(shapes, tolerance, mergeNodesOnly);
+    return generator->buildSubdomains();
+}
+
+GeometryData generateSubdomainsBlocking(GeometryGenerator *generator, const JsShapePtrList &shapes,
+                                        double tolerance, bool resolveHoles, bool mergeNodesOnly)
+{
+    if (!generator)
+        return GeometryData();
+    QEventLoop loop;
+    QFutureWatcher<SubdomainList> watcher;
+    QObject::connect(&watcher, SIGNAL(finished()), &loop, SLOT(quit()));
+    const QFuture<SubdomainList> future = QtConcurrent::run(QThreadPool::globalInstance(), &generateSubdomainsTask,
+                                                            generator, shapes, tolerance, mergeNodesOnly);
+    watcher.setFuture(future);
+    // A task that has already ended still reports through the watcher once the
+    // loop runs; user input waits until the geometry is there.
+    if (!future.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    generator->subdomains = future.result();
+    return generator->makeData(resolveHoles);
+}

@@ -1,0 +1,102 @@
+#include "materials/bhcurvewidget.h"
+
+#include "materials/akimaspline.h"
+#include "materials/curveplot.h"
+#include "ui_bhcurvewidget.h"
+
+#include <algorithm>
+#include <cmath>
+
+BHCurveWidget::BHCurveWidget(const MaterialIronDescribe &material, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::BHCurveWidget)
+{
+    CurvePlot::initResources();
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("B-H curve: %1").arg(material.description));
+
+    QCustomPlot *plot = ui->customPlot;
+    CurvePlot::setup(plot, material.description);
+
+    QFont labelFont = font();
+    labelFont.setPointSize(10);
+    plot->xAxis->setLabelFont(labelFont);
+    plot->yAxis->setLabelFont(labelFont);
+    plot->xAxis->setLabel(tr("Magnetic field intensity, %1").arg(material.bhCurve.hUnit));
+    plot->yAxis->setLabel(tr("Magnetic flux density, %1").arg(material.bhCurve.bUnit));
+
+    // The table's points in order of field intensity; points that are not
+    // finite numbers cannot be drawn at all.
+    QVector<double> h, b;
+    const int count = std::min(material.bhCurve.h.size(), material.bhCurve.b.size());
+    bool dropped = false;
+    for (int i = 0; i < count; ++i) {
+        const double hi = material.bhCurve.h.at(i);
+        const double bi = material.bhCurve.b.at(i);
+        if (std::isfinite(hi) && std::isfinite(bi)) {
+            h.append(hi);
+            b.append(bi);
+        } else {
+            dropped = true;
+        }
+    }
+    sortPointsByAbscissa(&h, &b);
+
+    if (!h.isEmpty()) {
+        const auto [hMin, hMax] = std::minmax_element(h.cbegin(), h.cend());
+        const auto [bMin, bMax] = std::minmax_element(b.cbegin(), b.cend());
+        plot->xAxis2->setRange(*hMin, *hMax);
+        plot->yAxis2->setRange(*bMin, *bMax);
+        plot->xAxis->setRange(*hMin, *hMax);
+        plot->yAxis->setRange(*bMin, *bMax);
+    }
+
+    QString problem;
+    if (count == 0) {
+        problem = tr("The material has no B-H curve.");
+    } else {
+        QString error;
+        const auto samples = akimaSplineSamples(h, b, 1000, &error);
+        if (!error.isEmpty())
+            problem = tr("No curve through these points: %1").arg(error);
+        QCPGraph *curve = plot->addGraph();
+        curve->setData(samples.first, samples.second, true);
+        curve->setLineStyle(QCPGraph::lsLine);
+        curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
+    }
+    if (dropped)
+        problem += (problem.isEmpty() ? QString() : QStringLiteral("\n"))
+                   + tr("Points that are not finite numbers are left out.");
+    if (count > 0) {
+        QCPGraph *points = plot->addGraph();
+        points->setData(h, b, true);
+        points->setLineStyle(QCPGraph::lsNone);
+        points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+    }
+    CurvePlot::showMessage(plot, problem);
+
+    zoomReset();
+
+    connect(plot->xAxis, QOverload<const QCPRange &>::of(&QCPAxis::rangeChanged), plot->xAxis2,
+            QOverload<const QCPRange &>::of(&QCPAxis::setRange));
+    connect(plot->yAxis, QOverload<const QCPRange &>::of(&QCPAxis::rangeChanged), plot->yAxis2,
+            QOverload<const QCPRange &>::of(&QCPAxis::setRange));
+    connect(ui->buttonZoomIn, &QToolButton::clicked, this, [plot] { CurvePlot::zoom(plot, 0.9); });
+    connect(ui->buttonZoomOut, &QToolButton::clicked, this, [plot] { CurvePlot::zoom(plot, 1.1); });
+    connect(ui->buttonZoomReset, &QToolButton::clicked, this, &BHCurveWidget::zoomReset);
+    connect(plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent *event) {
+        if (event->button() == Qt::RightButton)
+            zoomReset();
+    });
+    show();
+}
+
+BHCurveWidget::~BHCurveWidget()
+{
+    delete ui;
+}
+
+void BHCurveWidget::zoomReset()
+{
+    CurvePlot::zoomReset(ui->customPlot);
+}

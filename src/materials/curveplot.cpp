@@ -1,0 +1,85 @@
+#include "materials/curveplot.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+// Outside any namespace, as Q_INIT_RESOURCE needs.
+static void initMaterialsIconResources()
+{
+    Q_INIT_RESOURCE(materialsicons);
+}
+
+namespace CurvePlot {
+
+namespace {
+const char *const messageName = "curveMessage";
+
+QCPItemText *messageItem(const QCustomPlot *plot)
+{
+    return plot->findChild<QCPItemText *>(QLatin1String(messageName));
+}
+} // namespace
+
+void initResources()
+{
+    static const bool done = (initMaterialsIconResources(), true);
+    Q_UNUSED(done)
+}
+
+void setup(QCustomPlot *plot, const QString &title)
+{
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables | QCP::iSelectAxes
+                          | QCP::iSelectLegend);
+    plot->axisRect()->setupFullAxesBox(false);
+    plot->plotLayout()->insertRow(0);
+    plot->plotLayout()->addElement(0, 0, new QCPTextElement(plot, title, QFont(QStringLiteral("sans"), 10, QFont::Bold)));
+}
+
+void zoomReset(QCustomPlot *plot)
+{
+    plot->rescaleAxes(false);
+    plot->xAxis->scaleRange(1.05, plot->xAxis->range().center());
+    plot->yAxis->scaleRange(1.05, plot->yAxis->range().center());
+    plot->replot();
+}
+
+void zoom(QCustomPlot *plot, double factor)
+{
+    plot->xAxis->scaleRange(factor, plot->xAxis->range().center());
+    plot->yAxis->scaleRange(factor, plot->yAxis->range().center());
+    plot->replot();
+}
+
+void showMessage(QCustomPlot *plot, const QString &text)
+{
+    QCPItemText *item = messageItem(plot);
+    if (text.isEmpty()) {
+        if (item)
+            plot->removeItem(item);
+        return;
+    }
+    if (!item) {
+        item = new QCPItemText(plot);
+        item->setObjectName(QLatin1String(messageName));
+        item->setSelectable(false);
+        item->setClipToAxisRect(false);
+        item->position->setType(QCPItemPosition::ptAxisRectRatio);
+        item->position->setCoords(0.5, 0.04);
+        item->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setColor(QColor(160, 0, 0));
+        item->setBrush(QBrush(QColor(255, 252, 207, 230)));
+        item->setPen(QPen(QColor(160, 0, 0)));
+        item->setPadding(QMargins(6, 4, 6, 4));
+    }
+    item->setText(text);
+}
+
+QString message(const QCustomPlot *plot)
+{
+    const QCPItemText *item = messageItem(plot);
+    return item ? item->text() : QString();
+}
+
+} // namespace CurvePlot

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QCPItemText;
+class QCustomPlot;
+class QFont;
+
+// Plot settings shared by the B-H curve and iron-loss windows.
+namespace CurvePlot {
+
+// Makes the icons of the curve windows available (they live in this library).
+void initResources();
+
+// Interactions (drag, wheel zoom, selection of graphs, axes and legend), the
+// full axes box and a title row with the material's description.
+void setup(QCustomPlot *plot, const QString &title);
+
+// Shows all graphs with a 5 % margin on the bottom and left axes.
+void zoomReset(QCustomPlot *plot);
+
+// Scales the bottom and left axis ranges about their centres and replots.
+void zoom(QCustomPlot *plot, double factor);
+
+// A note over the top of the plot area for data that cannot be drawn as a
+// curve (object name "curveMessage"); an empty text removes it.
+void showMessage(QCustomPlot *plot, const QString &text);
+
+// The plot's note, or an empty text.
+QString message(const QCustomPlot *plot);
+
+} // namespace CurvePlot

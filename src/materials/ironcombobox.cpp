@@ -1,0 +1,46 @@
+#include "materials/ironcombobox.h"
+
+#include "materials/materiallibrary.h"
+
+namespace {
+
+MaterialIronDescribe toRecord(QVariant data)
+{
+    if (data.userType() == qMetaTypeId<MaterialIronDescribe>())
+        return data.value<MaterialIronDescribe>();
+    if (data.isValid() && data.convert(qMetaTypeId<MaterialIronDescribe>()))
+        return data.value<MaterialIronDescribe>();
+    return MaterialIronDescribe();
+}
+
+} // namespace
+
+IronComboBox::IronComboBox(QWidget *parent) : MaterialComboBox(parent)
+{
+    QList<QVariant> records;
+    QStringList names;
+    for (const MaterialIronDescribe &record : ironMaterials()) {
+        records.append(QVariant::fromValue(record));
+        names.append(record.name);
+    }
+    fill(tr("Not assigned"), QVariant::fromValue(MaterialIronDescribe()), records, names);
+}
+
+MaterialIronDescribe IronComboBox::currentMaterial() const
+{
+    if (currentIndex() <= 0)
+        return MaterialIronDescribe();
+    return toRecord(itemRecord(currentIndex()));
+}
+
+QString IronComboBox::recordName(const QVariant &record) const
+{
+    return toRecord(record).name;
+}
+
+QVariant IronComboBox::recordWithName(const QString &name) const
+{
+    MaterialIronDescribe record;
+    record.name = name;
+    return QVariant::fromValue(record);
+}

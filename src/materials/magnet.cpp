@@ -1,0 +1,149 @@
+#include "materials/magnet.h"
+
+#include "materials/materialgeometry.h"
+
+#include <QObject>
+#include <QDataStream>
+
+#include <cmath>
+
+void Magnet::setAngle(double degrees)
+{
+    m_angle = MaterialGeometry::normalizeAngle(degrees);
+}
+
+double Magnet::effectiveAngle() const
+{
+    double a = m_angle;
+    if (direction == Direction::Toward || direction == Direction::CCW)
+        a += 180.0;
+    if (std::abs(a) <= 1e-5)
+        return 0.0;
+    if (a < 0)
+        a += 360.0;
+    if (std::abs(a) > 360.0 || MaterialGeometry::relativeEqual(std::abs(a), 360.0))
+        return std::fmod(a, 360.0);
+    return a;
+}
+
+QString Magnet::description() const
+{
+    QString text = magnetizationText(magnetization);
+    switch (magnetization) {
+    case Magnetization::Radial:
+        text += QStringLiteral(" %1 center (%2, %3)")
+                    .arg(magnetDirectionText(direction))
+                    .arg(center.x())
+                    .arg(center.y());
+        break;
+    case Magnetization::Parallel:
+        text += QStringLiteral(" %1\u00B0").arg(effectiveAngle());
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+bool Magnet::operator==(const Magnet &other) const
+{
+    return magnetization == other.magnetization
+        && MaterialGeometry::coordinateEqual(center.x(), other.center.x())
+        && MaterialGeometry::coordinateEqual(center.y(), other.center.y())
+        && direction == other.direction
+        && MaterialGeometry::relativeEqual(m_angle, other.m_angle);
+}
+
+QDataStream &operator<<(QDataStream &stream, const Magnet &magnet)
+{
+    return stream << qint32(magnet.magnetization) << magnet.center << qint32(magnet.direction)
+                  << magnet.angle();
+}
+
+QDataStream &operator>>(QDataStream &stream, Magnet &magnet)
+{
+    qint32 magnetization = 0;
+    qint32 direction = 0;
+    QPointF center;
+    double angle = 0;
+    stream >> magnetization >> center >> direction >> angle;
+    magnet.magnetization = static_cast<Magnet::Magnetization>(magnetization);
+    magnet.center = center;
+    magnet.direction = static_cast<Magnet::Direction>(direction);
+    magnet.m_angle = angle; // taken as stored
+    return stream;
+}
+
+QDataStream &operator<<(QDataStream &stream, const MagnetList &magnets)
+{
+    stream << quint32(magnets.size());
+    for (const Magnet &magnet : magnets)
+        stream << magnet;
+    return stream;
+}
+
+QDataStream &operator>>(QDataStream &stream, MagnetList &magnets)
+{
+    const QDataStream::Status before = stream.status();
+    stream.resetStatus();
+    magnets.clear();
+    quint32 count = 0;
+    stream >> count;
+    // No reservation by the stored count: the loop ends at the first magnet
+    // the stream cannot give.
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        Magnet magnet;
+        stream >> magnet;
+        if (stream.status() != QDataStream::Ok)
+            break;
+        magnets.append(magnet);
+    }
+    if (stream.status() != QDataStream::Ok)
+        magnets.clear();
+    if (before != QDataStream::Ok) {
+        stream.resetStatus();
+        stream.setStatus(before);
+    }
+    return stream;
+}
+
+QString magnetizationText(Magnet::Magnetization magnetization)
+{
+    switch (magnetization) {
+    case Magnet::Magnetization::Radial:
+        return QObject::tr("Radial");
+    case Magnet::Magnetization::Parallel:
+        return QObject::tr("Parallel");
+    default:
+        return QStringLiteral("UnknownMagnetization");
+    }
+}
+
+QString magnetDirectionText(Magnet::Direction direction)
+{
+    switch (direction) {
+    case Magnet::Direction::From:
+        return QObject::tr("From");
+    case Magnet::Direction::Toward:
+        return QObject::tr("Toward");
+    case Magnet::Direction::CW:
+        return QObject::tr("Clockwise");
+    case Magnet::Direction::CCW:
+        return QObject::tr("Counter-clockwise");
+    default:
+        return QStringLiteral("UnknownDirect");
+    }
+}
+
+bool magnetListsEqual(const MagnetList &a, const MagnetList &b)
+{
+    if (a.isSharedWith(b))
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (!(a.at(i) == b.at(i)))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,191 @@
+// Runs the built studio as a child process, the way the parent programs and
+// batch scripts do, and checks what it says and writes.
+#include "core/document.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = 0;
+    QString standardError;
+};
+
+class StudioProcessTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void batchFailures_data();
+    void batchFailures();
+    void logLinesReachStandardError();
+    void copyOutOfProtectedProject();
+    void copyOutWithoutDataWritesDummyMat();
+    void copyIntoReadOnlyProtectedProject();
+
+private:
+    Run runStudio(const QStringList &arguments);
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString makeProtectedProject(const QString &name, const QByteArray &data);
+
+    QTemporaryDir m_dir;
+};
+
+void StudioProcessTest::init()
+{
+    QVERIFY(m_dir.isValid());
+    QDir(m_dir.path()).removeRecursively();
+    QDir().mkpath(m_dir.path());
+}
+
+Run StudioProcessTest::runStudio(const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    // No display and no platform chosen: a batch run must not need either.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("xdg")));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KX_STUDIO_BIN), arguments);
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.exitCode = -1000;
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2000;
+    run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+QString StudioProcessTest::makeProtectedProject(const QString &name, const QByteArray &data)
+{
+    const QString dataFile = path(name + QStringLiteral(".data"));
+    QFile out(dataFile);
+    out.open(QIODevice::WriteOnly);
+    out.write(data);
+    out.close();
+    Document document;
+    if (!data.isEmpty())
+        document.exchangeFileToDataMA(dataFile);
+    document.setModified(true);
+    QImage preview(4, 3, QImage::Format_ARGB32);
+    preview.fill(Qt::red);
+    const QString project = path(name);
+    document.save(project, &preview);
+    QFile::remove(dataFile);
+    return project;
+}
+
+void StudioProcessTest::batchFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("createdFile");
+
+    QTest::newRow("missing project") << QStringList{"-r", "out.mat", "missing.kst"}
+                                     << "File missing.kst does not exist" << "out.mat";
+    QTest::newRow("unsupported suffix") << QStringList{"-r", "out.mat", "project.txt"}
+                                        << "Can't open file project.txt. Unsupported file type!" << "out.mat";
+    QTest::newRow("no project") << QStringList{"-r", "out.mat"} << "No project file given" << "out.mat";
+    QTest::newRow("not a project") << QStringList{"-r", "out.mat", "garbage.kst"}
+                                   << "This file garbage.kst is not a file of Kestrix Design Studio." << "out.mat";
+    QTest::newRow("missing data file") << QStringList{"-w", "in.mat", "garbage.ksts"}
+                                       << "File in.mat does not exist" << "in.mat";
+}
+
+void StudioProcessTest::batchFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(QString, createdFile);
+    QFile garbage(path(QStringLiteral("garbage.kst")));
+    garbage.open(QIODevice::WriteOnly);
+    garbage.write("not a project at all");
+    garbage.close();
+    QFile::copy(path(QStringLiteral("garbage.kst")), path(QStringLiteral("garbage.ksts")));
+
+    const Run run = runStudio(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(message), qPrintable(run.standardError));
+    QVERIFY(!QFile::exists(path(createdFile)));
+    // The garbage file is left exactly as it was.
+    QFile check(path(QStringLiteral("garbage.ksts")));
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QCOMPARE(check.readAll(), QByteArray("not a project at all"));
+}
+
+void StudioProcessTest::logLinesReachStandardError()
+{
+    const Run run = runStudio({QStringLiteral("-r"), QStringLiteral("out.mat"), QStringLiteral("missing.kst")});
+    const QRegularExpression start(QStringLiteral(
+        "(^|\\n)\\d\\d:\\d\\d\\.\\d{3} Information: Start application, args: \\(\"[^\"]*kestrix-studio\", \"-r\", \"out.mat\", \"missing.kst\"\\)\\n"));
+    QVERIFY2(start.match(run.standardError).hasMatch(), qPrintable(run.standardError));
+    const QRegularExpression parent(QStringLiteral("(^|\\n)\\d\\d:\\d\\d\\.\\d{3} Information: Parent process: \"[^\"]*\"\\n"));
+    QVERIFY2(parent.match(run.standardError).hasMatch(), qPrintable(run.standardError));
+}
+
+void StudioProcessTest::copyOutOfProtectedProject()
+{
+    QByteArray data;
+    for (int i = 0; i < 70000; ++i)
+        data.append(char(i * 7));
+    const QString project = makeProtectedProject(QStringLiteral("Motor.KSTS"), data);
+
+    const Run run = runStudio({QStringLiteral("-r"), QStringLiteral("copy.mat"), project});
+    QCOMPARE(run.exitCode, 255); // -1: the parent programs' "finished" status
+    QFile copy(path(QStringLiteral("copy.mat")));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), data);
+}
+
+void StudioProcessTest::copyOutWithoutDataWritesDummyMat()
+{
+    const QString project = makeProtectedProject(QStringLiteral("empty.ksts"), QByteArray());
+    const Run run = runStudio({QStringLiteral("-r"), QStringLiteral("dummy.mat"), project});
+    QCOMPARE(run.exitCode, 255);
+
+    QProcess python;
+    python.start(QStringLiteral(KX_SYSTEM_PYTHON),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import scipy.io, sys\n"
+                                 "m = scipy.io.loadmat(sys.argv[1])\n"
+                                 "names = [k for k in m if not k.startswith('__')]\n"
+                                 "print(','.join(names), m['Dummy'].shape)\n"),
+                  path(QStringLiteral("dummy.mat"))});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(python.exitCode(), 0);
+    QCOMPARE(QString::fromLatin1(python.readAllStandardOutput()).trimmed(), QStringLiteral("Dummy (1, 1)"));
+}
+
+void StudioProcessTest::copyIntoReadOnlyProtectedProject()
+{
+    const QString project = makeProtectedProject(QStringLiteral("locked.ksts"), QByteArray("old data"));
+    QFile::setPermissions(project, QFileDevice::ReadOwner);
+    QFile in(path(QStringLiteral("new.mat")));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write("new simulation data");
+    in.close();
+
+    const Run run = runStudio({QStringLiteral("-w"), QStringLiteral("new.mat"), project});
+    QCOMPARE(run.exitCode, 255);
+    QVERIFY(QFileInfo(project).isWritable());
+
+    Document reread;
+    QVERIFY(reread.load(project));
+    QVERIFY(reread.isProtected());
+    QCOMPARE(reread.dataMA(), QByteArray("new simulation data"));
+    // The protected project keeps the preview it had.
+    QCOMPARE(reread.previewImage().size(), QSize(4, 3));
+    QCOMPARE(reread.previewImage().pixelColor(0, 0), QColor(Qt::red));
+}
+
+} // namespace
+
+QTEST_MAIN(StudioProcessTest)
+#include "tst_studioprocess.moc"

@@ -1,0 +1,109 @@
+#include "core/commandlineoptions.h"
+
+#include <QtTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void optionTable_data();
+    void optionTable();
+    void parse_data();
+    void parse();
+    void parseErrorsAreSilent();
+};
+
+void TestCommandLine::optionTable_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("valueName");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("slave") << QStringList{"s", "slave"} << "slave" << "Set slave mode";
+    QTest::newRow("edit") << QStringList{"e"} << "" << "Enable edit";
+    QTest::newRow("page") << QStringList{"p", "page"} << "page" << "Show page of editor";
+    QTest::newRow("destination") << QStringList{"w", "destination-file"} << "destination-file" << "Write data";
+    QTest::newRow("source") << QStringList{"r", "source-file"} << "source-file" << "Read data";
+    QTest::newRow("exchange") << QStringList{"x", "exchange-file"} << "exchange-file" << "Exchange data";
+}
+
+void TestCommandLine::optionTable()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, valueName);
+    QFETCH(QString, description);
+    CommandLineOptions options(QStringList{"studio"});
+    const QList<const QCommandLineOption *> all{&options.slave, &options.edit, &options.page,
+                                                &options.destinationFile, &options.sourceFile,
+                                                &options.exchangeFile};
+    const QCommandLineOption *found = nullptr;
+    for (const QCommandLineOption *option : all)
+        if (option->names() == names)
+            found = option;
+    QVERIFY2(found, qPrintable(names.join(',')));
+    QCOMPARE(found->valueName(), valueName);
+    QCOMPARE(found->description(), description);
+    QVERIFY(found->defaultValues().isEmpty());
+}
+
+void TestCommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("slave");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("exchange");
+    QTest::addColumn<QStringList>("positional");
+    QTest::addColumn<bool>("batch");
+
+    QTest::newRow("plain file") << QStringList{"a.kst"} << "" << false << "" << "" << "" << "" << QStringList{"a.kst"} << false;
+    QTest::newRow("slave mode") << QStringList{"-s", "Motor A", "-e", "-p", "winding", "-x", "out.mat", "m.kst"}
+                                << "Motor A" << true << "winding" << "" << "" << "out.mat" << QStringList{"m.kst"} << false;
+    QTest::newRow("long names") << QStringList{"--slave=T", "--page", "mesh", "--exchange-file=x.mat"}
+                                << "T" << false << "mesh" << "" << "" << "x.mat" << QStringList{} << false;
+    QTest::newRow("read") << QStringList{"-r", "out.mat", "p.kst"} << "" << false << "" << "out.mat" << "" << "" << QStringList{"p.kst"} << true;
+    QTest::newRow("write long") << QStringList{"--destination-file", "in.mat", "p.ksts"} << "" << false << "" << "" << "in.mat" << "" << QStringList{"p.ksts"} << true;
+    QTest::newRow("both") << QStringList{"-r", "a.mat", "-w", "b.mat", "p.kst"} << "" << false << "" << "a.mat" << "b.mat" << "" << QStringList{"p.kst"} << true;
+}
+
+void TestCommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, slave);
+    QFETCH(bool, edit);
+    QFETCH(QString, page);
+    QFETCH(QString, read);
+    QFETCH(QString, write);
+    QFETCH(QString, exchange);
+    QFETCH(QStringList, positional);
+    QFETCH(bool, batch);
+
+    CommandLineOptions options(QStringList{"studio"} + arguments);
+    QCOMPARE(options.parser.value(options.slave), slave);
+    QCOMPARE(options.parser.isSet(options.edit), edit);
+    QCOMPARE(options.parser.value(options.page), page);
+    QCOMPARE(options.parser.value(options.sourceFile), read);
+    QCOMPARE(options.parser.value(options.destinationFile), write);
+    QCOMPARE(options.parser.value(options.exchangeFile), exchange);
+    QCOMPARE(options.parser.positionalArguments(), positional);
+    QCOMPARE(options.isBatch(), batch);
+}
+
+void TestCommandLine::parseErrorsAreSilent()
+{
+    // Unknown options and a missing value neither stop nor print.  A batch
+    // option without its value still asks for batch mode, which then reports
+    // the missing file name.
+    CommandLineOptions options(QStringList{"studio", "--help", "--bogus", "-r"});
+    QVERIFY(options.parser.value(options.sourceFile).isEmpty());
+    QVERIFY(!options.parser.isSet(options.slave));
+    QVERIFY(options.isBatch());
+
+    CommandLineOptions unknownOnly(QStringList{"studio", "--bogus", "file.kst"});
+    QVERIFY(!unknownOnly.isBatch());
+    QCOMPARE(unknownOnly.parser.positionalArguments(), QStringList{"file.kst"});
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

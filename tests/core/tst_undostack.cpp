@@ -1,0 +1,482 @@
+// The undo stack: property commands, batch commands, the document's push
+// operations and undo/redo, the limit, and the JSON history in the project.
+#include "../common/logcapture.h"
+
+#include "core/commandsetpropertyobject.h"
+#include "core/document.h"
+#include "core/undohistory.h"
+#include "core/undostack.h"
+#include "materials/ironmaterial.h"
+#include "materials/materials.h"
+#include "scripting/scriptobject.h"
+#include "winding/winding.h"
+
+#include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+QByteArray savedHistory(QUndoStack *stack)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(17);
+    saveUndoStack(stack, out);
+    return bytes;
+}
+
+QJsonObject historyJson(const QByteArray &saved)
+{
+    QDataStream in(saved);
+    in.setVersion(17);
+    QByteArray text;
+    in >> text;
+    return QJsonDocument::fromJson(text).object();
+}
+
+bool loadHistory(Document &document, const QByteArray &saved)
+{
+    QDataStream in(saved);
+    in.setVersion(17);
+    return loadUndoStack(document.undoStack(), in, &document);
+}
+
+QByteArray historyOf(const QJsonObject &root)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(17);
+    out << QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return bytes;
+}
+
+QJsonObject propertyJson(const QString &object, const QString &name, const QVariant &newValue,
+                         const QVariant &prevValue)
+{
+    QJsonObject json;
+    json.insert("type", "CommandSetPropertyObject");
+    json.insert("object", object);
+    json.insert("nameProp", name);
+    json.insert("newValue", encodeUndoValue(newValue));
+    json.insert("prevValue", encodeUndoValue(prevValue));
+    return json;
+}
+
+// The structure of a command tree as text: "text{child,child{grandchild}}".
+QString shape(const QUndoCommand *command)
+{
+    QString text = command->text();
+    if (command->childCount() > 0) {
+        QStringList children;
+        for (int i = 0; i < command->childCount(); ++i)
+            children << shape(command->child(i));
+        text += "{" + children.join(",") + "}";
+    }
+    return text;
+}
+
+QStringList shapes(const QUndoStack *stack)
+{
+    QStringList list;
+    for (int i = 0; i < stack->count(); ++i)
+        list << shape(stack->command(i));
+    return list;
+}
+
+// An object with a map property, to see map values in the log.
+class MapHolder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantMap map MEMBER m_map)
+public:
+    QVariantMap m_map;
+};
+
+} // namespace
+
+class TestUndoStack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stackHasItsLimit()
+    {
+        UndoStack stack;
+        QCOMPARE(stack.undoLimit(), 256);
+    }
+
+    void pushUndoRedoWithLogLines()
+    {
+        Document document;
+        LogCapture log;
+        QVERIFY(document.pushSetProperty("statorNumberSlots", 24));
+        QCOMPARE(document.statorNumberSlots(), 24);
+        QCOMPARE(document.undoStack()->count(), 1);
+        QCOMPARE(document.undoStack()->command(0)->text(), QString("Set motor.statorNumberSlots to '24'"));
+        QCOMPARE(log.messages(QtInfoMsg), QStringList() << "\">>>   Redo motor.statorNumberSlots from '18' to '24'\"");
+
+        log.clear();
+        document.undo();
+        QCOMPARE(document.statorNumberSlots(), 18);
+        QCOMPARE(log.messages(QtInfoMsg), QStringList() << "\">>>   Undo motor.statorNumberSlots from '24' to '18'\"");
+
+        log.clear();
+        document.redo();
+        QCOMPARE(document.statorNumberSlots(), 24);
+        QCOMPARE(log.messages(QtInfoMsg), QStringList() << "\">>>   Redo motor.statorNumberSlots from '18' to '24'\"");
+    }
+
+    void pushesOnlyRealChangesOfExistingProperties()
+    {
+        Document document;
+        LogCapture log;
+        QVERIFY(!document.pushSetProperty("statorNumberSlots", 18));
+        QVERIFY(!document.pushSetProperty("statorNumberSlots", QVariant(18.0)));
+        QVERIFY(!document.pushSetProperty("statorNumberSlotz", 20));
+        QVERIFY(!document.dynamicPropertyNames().contains("statorNumberSlotz"));
+        QVERIFY(log.contains(QtCriticalMsg, "statorNumberSlotz"));
+        QCOMPARE(document.undoStack()->count(), 0);
+
+        QVERIFY(document.pushSetMaterialsProperty("statorIronMaterial", QString("M270-35A")));
+        QCOMPARE(document.materials()->statorIronMaterial(), QString("M270-35A"));
+        QVERIFY(document.pushSetWindingProperty("numberLayers", 2));
+        QCOMPARE(document.winding()->numberLayers(), 2);
+        QVERIFY(document.pushSetProperty("machineType", QVariant::fromValue(Document::MachineType::OuterRotor)));
+        QCOMPARE(document.machineType(), Document::MachineType::OuterRotor);
+        QCOMPARE(document.undoStack()->count(), 3);
+        document.undo();
+        QCOMPARE(document.machineType(), Document::MachineType::InnerRotor);
+    }
+
+    void previousValueIsTakenAtTheFirstRedo()
+    {
+        Document document;
+        auto *command = new CommandSetPropertyObject(&document, "laminationLength", 80.0);
+        QVERIFY(!command->previousValue().isValid());
+        document.setLaminationLength(95.0); // an edit made before the push
+        document.pushUndoCommand(command);
+        QCOMPARE(document.laminationLength(), 80.0);
+        QCOMPARE(command->previousValue().toDouble(), 95.0);
+        document.undo();
+        QCOMPARE(document.laminationLength(), 95.0);
+    }
+
+    void batchRunsChildrenInOrderAndBack()
+    {
+        Document document;
+        QStringList order;
+        connect(&document, &Document::statorOuterDiameterChanged, this, [&order] { order << "outer"; });
+        connect(&document, &Document::statorInnerDiameterChanged, this, [&order] { order << "inner"; });
+        connect(&document, &Document::laminationLengthChanged, this, [&order] { order << "length"; });
+
+        auto *batch = new UndoCommand("Stator size");
+        new CommandSetPropertyObject(&document, "statorOuterDiameter", 320.0, batch);
+        new CommandSetPropertyObject(&document, "statorInnerDiameter", 160.0, batch);
+        new CommandSetPropertyObject(&document, "laminationLength", 120.0, batch);
+
+        LogCapture log;
+        QVERIFY(document.pushUndoCommand(batch));
+        QCOMPARE(order, QStringList({"outer", "inner", "length"}));
+        const QStringList redoLines = log.messages(QtInfoMsg);
+        QCOMPARE(redoLines.size(), 4);
+        QCOMPARE(redoLines.at(0), QString("\">>> Redo batch cmd\" \"Stator size\""));
+        QCOMPARE(redoLines.at(1), QString("\">>>   Redo motor.statorOuterDiameter from '300' to '320'\""));
+        QCOMPARE(redoLines.at(3), QString("\">>>   Redo motor.laminationLength from '100' to '120'\""));
+
+        order.clear();
+        log.clear();
+        document.undo();
+        QCOMPARE(order, QStringList({"length", "inner", "outer"}));
+        QCOMPARE(log.messages(QtInfoMsg).first(), QString("\">>> Undo batch cmd\" \"Stator size\""));
+        QCOMPARE(document.statorOuterDiameter(), 300.0);
+        QCOMPARE(document.statorInnerDiameter(), 150.0);
+        QCOMPARE(document.laminationLength(), 100.0);
+    }
+
+    void batchWithAMisspelledPropertyIsRefused()
+    {
+        Document document;
+        auto *batch = new UndoCommand("Broken");
+        new CommandSetPropertyObject(&document, "laminationLength", 120.0, batch);
+        new CommandSetPropertyObject(document.statorScriptObject(), "slotWidht", 3.0, batch);
+        LogCapture log;
+        QVERIFY(!document.pushUndoCommand(batch));
+        QCOMPARE(document.undoStack()->count(), 0);
+        QCOMPARE(document.laminationLength(), 100.0);
+        QVERIFY(document.statorScriptObject()->dynamicPropertyNames().isEmpty());
+        QVERIFY(log.contains(QtCriticalMsg, "slotWidht"));
+    }
+
+    void mapValuesAreLoggedInTheirOwnForm()
+    {
+        MapHolder holder;
+        holder.setObjectName("stator");
+        QVariantMap before{{"a", 1}, {"b", 2}};
+        holder.m_map = before;
+        QUndoStack stack;
+        LogCapture log;
+        stack.push(new CommandSetPropertyObject(&holder, "map", QVariantMap(), before));
+        stack.undo();
+        QCOMPARE(log.messages(QtInfoMsg), QStringList({"\">>>   Redo stator.map from '[{a,1}, {b,2}]' to '[empty]'\"",
+                                                      "\">>>   Undo stator.map from '[empty]' to '[{a,1}, {b,2}]'\""}));
+        QCOMPARE(holder.m_map, before);
+    }
+
+    void undoInProgressFlagAndRegeneration()
+    {
+        Document document;
+        document.markLoaded();
+        bool flagSeen = false;
+        connect(&document, &Document::statorNumberSlotsChanged, this,
+                [&] { flagSeen = document.isUndoInProgress(); });
+        document.pushSetProperty("statorNumberSlots", 36);
+        QVERIFY(!flagSeen);
+        QVERIFY(document.isGeometryModified());
+
+        int generations = 0;
+        connect(&document, &Document::generateMotorGeometryStarted, this, [&generations] { ++generations; });
+        document.undo(); // the motor page: the geometry is made again at once
+        QVERIFY(flagSeen);
+        QVERIFY(!document.isUndoInProgress());
+        QVERIFY(!document.isGeometryModified());
+        QCOMPARE(generations, 1);
+
+        document.setMode(Document::Mode::GeometryStator);
+        generations = 0;
+        document.redo(); // the stator page regenerates on its own timer
+        QVERIFY(document.isGeometryModified());
+        QCOMPARE(generations, 0);
+    }
+
+    void limitKeepsTheNewest256()
+    {
+        Document document;
+        for (int i = 1; i <= 300; ++i)
+            QVERIFY(document.pushSetProperty("laminationLength", double(i)));
+        QCOMPARE(document.undoStack()->count(), 256);
+        while (document.undoStack()->canUndo())
+            document.undo();
+        QCOMPARE(document.laminationLength(), 44.0);
+    }
+
+    void historyRoundTripsWithNestedChildren()
+    {
+        Document original;
+        original.pushSetProperty("statorNumberSlots", 24);
+        auto *group = new UndoCommand("Group");
+        new CommandSetPropertyObject(&original, "laminationLength", 120.0, group);
+        auto *inner = new UndoCommand("Inner", group);
+        new CommandSetPropertyObject(&original, "rotorNumberPolePairs", 4, inner);
+        new CommandSetPropertyObject(original.winding(), "numberLayers", 2, inner);
+        original.pushUndoCommand(group);
+        original.pushSetMaterialsProperty("rotorMagnetMaterial", QString("N42SH"));
+        original.pushSetProperty("boundaryConditionMode", QVariant::fromValue(Document::Manual));
+        original.undo();
+        original.undo(); // saved at index 2 of 4
+
+        const QByteArray saved = savedHistory(original.undoStack());
+        const QJsonObject root = historyJson(saved);
+        QCOMPARE(root.value("index").toInt(), 2);
+        const QJsonArray cmds = root.value("cmds").toArray();
+        QCOMPARE(cmds.size(), 4);
+        const QJsonObject groupJson = cmds.at(1).toObject();
+        QCOMPARE(groupJson.value("type").toString(), QString("UndoCommand"));
+        const QJsonObject innerJson = groupJson.value("childs").toArray().at(1).toObject();
+        QCOMPARE(innerJson.value("text").toString(), QString("Inner"));
+        QCOMPARE(innerJson.value("childs").toArray().size(), 2); // grandchildren are kept
+        QCOMPARE(cmds.at(0).toObject().value("object").toString(), QString("motor"));
+        QCOMPARE(cmds.at(0).toObject().value("nameProp").toString(), QString("statorNumberSlots"));
+
+        // The reopened document: the project reader has set the saved fields.
+        Document reopened;
+        reopened.setStatorNumberSlots(24);
+        reopened.setLaminationLength(120);
+        reopened.setRotorNumberPolePairs(4);
+        reopened.winding()->setNumberLayers(2);
+        LogCapture log;
+        QVERIFY(loadHistory(reopened, saved));
+        QVERIFY2(log.messages(QtCriticalMsg).isEmpty(), qPrintable(log.all().join('\n')));
+        QCOMPARE(reopened.undoStack()->index(), 2);
+        QCOMPARE(shapes(reopened.undoStack()), shapes(original.undoStack()));
+        QCOMPARE(reopened.materials()->rotorMagnetMaterial(), QString());
+        QCOMPARE(savedHistory(reopened.undoStack()), saved);
+
+        // The rebuilt history works: two redos and back to the start.
+        reopened.redo();
+        reopened.redo();
+        QCOMPARE(reopened.materials()->rotorMagnetMaterial(), QString("N42SH"));
+        QCOMPARE(reopened.boundaryConditionMode(), Document::Manual);
+        QVERIFY(!reopened.undoStack()->canRedo());
+        while (reopened.undoStack()->canUndo())
+            reopened.undo();
+        QCOMPARE(reopened.statorNumberSlots(), 18);
+        QCOMPARE(reopened.laminationLength(), 100.0);
+        QCOMPARE(reopened.rotorNumberPolePairs(), 6);
+        QCOMPARE(reopened.winding()->numberLayers(), 1);
+        QCOMPARE(reopened.materials()->rotorMagnetMaterial(), QString());
+    }
+
+    void loadingKeepsTheSavedFieldValues()
+    {
+        // The slot count was changed outside the stack after the last command
+        // (a reload, an import): the file holds 30, the history says 24.
+        Document original;
+        original.pushSetProperty("statorNumberSlots", 24);
+        original.setStatorNumberSlots(30);
+        const QByteArray saved = savedHistory(original.undoStack());
+
+        Document reopened;
+        reopened.setStatorNumberSlots(30);
+        reopened.setModified(false);
+        LogCapture log;
+        QVERIFY(loadHistory(reopened, saved));
+        QCOMPARE(reopened.statorNumberSlots(), 30);
+        QVERIFY(!reopened.isModified());
+        QVERIFY(log.messages(QtInfoMsg).isEmpty()); // nothing was replayed
+        QCOMPARE(reopened.undoStack()->count(), 1);
+        QCOMPARE(reopened.undoStack()->command(0)->text(), QString("Set motor.statorNumberSlots to '24'"));
+    }
+
+    void badCommandsAreDroppedAndTheRestLoads_data()
+    {
+        QTest::addColumn<QJsonObject>("bad");
+        QTest::addColumn<QString>("logged");
+        QJsonObject undecodable = propertyJson("motor", "laminationLength", 5.0, 1.0);
+        undecodable.insert("newValue", "@@not base64@@");
+        QTest::newRow("undecodable") << undecodable << "cannot be decoded";
+        QJsonObject truncated = propertyJson("motor", "laminationLength", 5.0, 1.0);
+        truncated.insert("prevValue", QString::fromLatin1(QByteArray::fromHex("00000006").toBase64()));
+        QTest::newRow("cut short") << truncated << "cannot be decoded";
+        QByteArray unknownType;
+        {
+            QDataStream out(&unknownType, QIODevice::WriteOnly);
+            out.setVersion(18);
+            out << quint32(1024) << qint8(0) << QByteArray("Unobtainium") << qint32(3);
+        }
+        QJsonObject unknown = propertyJson("motor", "laminationLength", 5.0, 1.0);
+        unknown.insert("newValue", QString::fromLatin1(unknownType.toBase64()));
+        QTest::newRow("unknown value type") << unknown << "cannot be decoded";
+        MaterialPointList points;
+        points.append(MaterialPoint{true, QPointF(1, 2), MaterialPtr(new IronMaterial)});
+        QByteArray pointBytes = QByteArray::fromBase64(encodeUndoValue(QVariant::fromValue(points)).toLatin1());
+        pointBytes.replace("IronMaterial", "IronMaterizl");
+        QJsonObject unknownClass = propertyJson("motor", "rotorMaterialPoints", QVariant::fromValue(points),
+                                                QVariant::fromValue(MaterialPointList()));
+        unknownClass.insert("newValue", QString::fromLatin1(pointBytes.toBase64()));
+        QTest::newRow("material of an unknown class") << unknownClass << "cannot be decoded";
+        QTest::newRow("unknown object") << propertyJson("gearbox", "ratio", 5.0, 1.0)
+                                        << "UndoStack: unknown object with name";
+        QTest::newRow("no such property") << propertyJson("rotor", "magnetWidht", 5.0, 1.0) << "has no property";
+        QJsonObject unknownKind;
+        unknownKind.insert("type", "CommandMoveNode");
+        QTest::newRow("unknown command type") << unknownKind << "UndoStack: unknown type undo command";
+        QJsonObject missingKey = propertyJson("motor", "laminationLength", 5.0, 1.0);
+        missingKey.remove("prevValue");
+        QTest::newRow("missing key") << missingKey << QString();
+    }
+    void badCommandsAreDroppedAndTheRestLoads()
+    {
+        QFETCH(QJsonObject, bad);
+        QFETCH(QString, logged);
+        Document document;
+        document.rotorScriptObject()->setProperty("magnetWidth", 10.0);
+        QJsonArray cmds;
+        cmds.append(propertyJson("motor", "airgapNumberLayers", 5, 3));
+        cmds.append(bad);
+        cmds.append(propertyJson("rotor", "magnetWidth", 12.0, 10.0));
+        QJsonObject root;
+        root.insert("cmds", cmds);
+        root.insert("index", 3);
+
+        LogCapture log;
+        QVERIFY(loadHistory(document, historyOf(root)));
+        if (!logged.isEmpty())
+            QVERIFY2(log.contains(QtCriticalMsg, logged), qPrintable(log.all().join('\n')));
+        QCOMPARE(document.undoStack()->count(), 2);
+        QCOMPARE(document.undoStack()->index(), 2);
+        QCOMPARE(document.laminationLength(), 100.0);
+        QVERIFY(!document.rotorScriptObject()->dynamicPropertyNames().contains("magnetWidht"));
+
+        document.undo();
+        QCOMPARE(document.rotorScriptObject()->property("magnetWidth").toDouble(), 10.0);
+        document.undo();
+        QCOMPARE(document.airgapNumberLayers(), 3);
+    }
+
+    void droppedCommandsShiftTheIndex()
+    {
+        Document document;
+        QJsonArray cmds;
+        cmds.append(propertyJson("gearbox", "ratio", 5.0, 1.0)); // dropped, was done
+        cmds.append(propertyJson("motor", "airgapNumberLayers", 5, 3));
+        cmds.append(propertyJson("motor", "laminationLength", 150.0, 100.0));
+        QJsonObject root;
+        root.insert("cmds", cmds);
+        root.insert("index", 2);
+        LogCapture log;
+        QVERIFY(loadHistory(document, historyOf(root)));
+        QCOMPARE(document.undoStack()->count(), 2);
+        QCOMPARE(document.undoStack()->index(), 1);
+        document.redo();
+        QCOMPARE(document.laminationLength(), 150.0);
+    }
+
+    void foreignCommandsAreNotSaved()
+    {
+        // A command outside the system's family is skipped, and the saved index
+        // counts only what was saved.
+        Document document;
+        document.undoStack()->push(new QUndoCommand("foreign"));
+        document.pushSetProperty("laminationLength", 90.0);
+        document.pushSetProperty("laminationLength", 80.0);
+        document.undo();
+        const QJsonObject root = historyJson(savedHistory(document.undoStack()));
+        QCOMPARE(root.value("cmds").toArray().size(), 2);
+        QCOMPARE(root.value("index").toInt(), 1);
+    }
+
+    void unparsableHistoryIsDropped()
+    {
+        Document document;
+        document.pushSetProperty("laminationLength", 90.0);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QByteArray("{\"cmds\": [ {\"type\": ");
+        LogCapture log;
+        QVERIFY(!loadHistory(document, bytes));
+        QVERIFY(!log.messages(QtCriticalMsg).isEmpty());
+        QCOMPARE(document.laminationLength(), 90.0);
+
+        // A root without the two keys restores nothing and changes nothing.
+        QVERIFY(loadHistory(document, historyOf(QJsonObject{{"cmds", QJsonArray()}})));
+        QCOMPARE(document.undoStack()->count(), 1);
+    }
+
+    void valuesUseThePinnedStreamVersion()
+    {
+        // Qt 5.12's stream form of QVariant(int 24): type 2, not null, 24.
+        QCOMPARE(encodeUndoValue(24), QString("AAAAAgAAAAAY"));
+        QVariant value;
+        QVERIFY(decodeUndoValue("AAAAAgAAAAAY", &value));
+        QCOMPARE(value, QVariant(24));
+        // A user type carries its name and decodes back to the same type.
+        const QString text = encodeUndoValue(QVariant::fromValue(Document::MachineType::OuterRotor));
+        const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
+        QVERIFY(bytes.startsWith(QByteArray::fromHex("0000040000")));
+        QVERIFY(bytes.contains("Document::MachineType"));
+        QVERIFY(decodeUndoValue(text, &value));
+        QCOMPARE(value.value<Document::MachineType>(), Document::MachineType::OuterRotor);
+    }
+
+    void undoValueTexts()
+    {
+        QCOMPARE(undoValueText(QVariantMap()), QString("[empty]"));
+        QCOMPARE(undoValueText(QVariantMap{{"b", 2}, {"a", 1}}), QString("[{a,1}, {b,2}]"));
+    }
+};
+
+QTEST_MAIN(TestUndoStack)
+#include "tst_undostack.moc"

@@ -1,0 +1,358 @@
+#include "geometry/arcsegment.h"
+#include "geometry/geometrygenerator.h"
+#include "geometry/geometryutils.h"
+#include "geometry/linesegment.h"
+#include "geometry/polarpoint.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+JsShapePtr line(double x1, double y1, double x2, double y2)
+{
+    return JsShapePtr(new JsLine(QPointF(x1, y1), QPointF(x2, y2)));
+}
+
+JsShapePtr arc(double a1, double a2, double r, QPointF c = QPointF())
+{
+    return JsShapePtr(new JsArc(a1, a2, r, c));
+}
+
+int liveNodes(const GeometryGenerator &g)
+{
+    return int(std::count_if(g.nodes.begin(), g.nodes.end(), [](const GeometryNode &n) { return !n.removed; }));
+}
+
+QList<double> nodeAngles(const GeometryGenerator &g)
+{
+    QList<double> angles;
+    for (const GeometryNode &n : g.nodes)
+        if (!n.removed)
+            angles << PolarPoint(n.point).angle;
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+QList<double> arcSpans(const GeometryGenerator &g)
+{
+    QList<double> spans;
+    for (const QSharedPointer<Segment> &s : g.segments)
+        if (s->type == Segment::Arc)
+            spans << std::abs(static_cast<const ArcSegment &>(*s).spanAngle());
+    std::sort(spans.begin(), spans.end());
+    return spans;
+}
+
+bool every(const QList<double> &values, double expected, double eps = 1e-6)
+{
+    return std::all_of(values.begin(), values.end(), [&](double v) { return std::abs(v - expected) < eps; });
+}
+
+// Every segment end is a live node, and every arc end lies on its circle.
+void verifyConsistent(const GeometryGenerator &g)
+{
+    for (const QSharedPointer<Segment> &s : g.segments) {
+        QVERIFY(s->node0 >= 0 && s->node0 < g.nodes.size() && s->node1 >= 0 && s->node1 < g.nodes.size());
+        QVERIFY(!g.nodes[int(s->node0)].removed && !g.nodes[int(s->node1)].removed);
+        QVERIFY(s->node0 != s->node1);
+        if (s->type == Segment::Arc) {
+            const ArcSegment &a = static_cast<const ArcSegment &>(*s);
+            for (qint64 n : {a.node0, a.node1}) {
+                const QPointF p = g.nodes[int(n)].point;
+                QVERIFY(std::abs(std::hypot(p.x() - a.center.x(), p.y() - a.center.y()) - a.radius) < 1e-6);
+            }
+        }
+    }
+}
+} // namespace
+
+class TestGeometryGenerator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction();
+    void automaticTolerance_data();
+    void automaticTolerance();
+    void arcCutting_data();
+    void arcCutting();
+    void badArcs();
+    void duplicates();
+    void crossingLines();
+    void touchingLine();
+    void shortLineDropped();
+    void mergeContinuingLines();
+    void mergeArcs();
+    void mergeFullCircle();
+    void lineThroughArc();
+    void overlappingShapes();
+    void lensKeepsBothArcs();
+    void snapNodesToBorders();
+    void generateSegmentsOnly();
+};
+
+void TestGeometryGenerator::construction()
+{
+    GeometryGenerator g;
+    QCOMPARE(g.maxArcSpan, 45.0);
+    QCOMPARE(g.maxMergedArcSpan, 90.0);
+    QCOMPARE(g.walkSide, -1);
+    QCOMPARE(g.tolerance, 0.0);
+    QVERIFY(g.nodes.isEmpty() && g.segments.isEmpty() && g.subdomains.isEmpty() && g.freeSegments.isEmpty());
+    g.setShapes({}, 0, false);
+    QCOMPARE(g.tolerance, 0.0);
+    QVERIFY(g.nodes.isEmpty() && g.segments.isEmpty());
+}
+
+void TestGeometryGenerator::automaticTolerance_data()
+{
+    QTest::addColumn<double>("given");
+    QTest::addColumn<double>("used");
+    QTest::newRow("automatic") << 0.0 << 0.001;
+    QTest::newRow("tiny counts as automatic") << 5e-8 << 0.001;
+    QTest::newRow("given") << 1e-7 << 1e-7;
+    QTest::newRow("negative is its magnitude") << -0.002 << 0.002;
+}
+
+void TestGeometryGenerator::automaticTolerance()
+{
+    QFETCH(double, given);
+    QFETCH(double, used);
+    GeometryGenerator g;
+    g.setShapes({line(0, 0, 100, 0), line(100, 0, 100, 40), line(100, 40, 0, 40), line(0, 40, 0, 0)}, given, false);
+    QCOMPARE(g.tolerance, used);
+    QCOMPARE(g.segments.size(), 4);
+    QCOMPARE(liveNodes(g), 4);
+}
+
+void TestGeometryGenerator::arcCutting_data()
+{
+    QTest::addColumn<double>("angle1");
+    QTest::addColumn<double>("angle2");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("span");
+    QTest::newRow("100 degrees") << 0.0 << 100.0 << 3 << 100.0 / 3;
+    QTest::newRow("90 degrees") << 0.0 << 90.0 << 2 << 45.0;
+    QTest::newRow("45.000001 degrees") << 0.0 << 45.000001 << 1 << 45.000001;
+    QTest::newRow("across zero") << 300.0 << 60.0 << 3 << 40.0;
+    QTest::newRow("huge angles") << 1e9 << 1e9 + 90.0 << 2 << 45.0;
+    QTest::newRow("two turns") << 0.0 << 720.0 << 8 << 45.0;
+}
+
+void TestGeometryGenerator::arcCutting()
+{
+    QFETCH(double, angle1);
+    QFETCH(double, angle2);
+    QFETCH(int, count);
+    QFETCH(double, span);
+    GeometryGenerator g;
+    g.addArc(angle1, angle2, 10, QPointF());
+    QCOMPARE(g.segments.size(), count);
+    for (const QSharedPointer<Segment> &s : g.segments)
+        QVERIFY(std::abs(static_cast<const ArcSegment &>(*s).spanAngle() - span) < 1e-6);
+}
+
+void TestGeometryGenerator::badArcs()
+{
+    GeometryGenerator g;
+    QTest::ignoreMessage(QtCriticalMsg, "Error: degAngle0 == degAngle1");
+    g.addArc(30, 30, 10, QPointF());
+    QTest::ignoreMessage(QtCriticalMsg, "Error: degAngle0 is Nan");
+    g.addArc(std::nan(""), 30, 10, QPointF());
+    QTest::ignoreMessage(QtCriticalMsg, "Error: radius is Nan");
+    g.addArc(0, 30, std::nan(""), QPointF());
+    QTest::ignoreMessage(QtCriticalMsg, "Error: arc is not finite");
+    g.addArc(0, std::numeric_limits<double>::infinity(), 1, QPointF());
+    QVERIFY(g.segments.isEmpty());
+
+    // A zero-radius arc and a NaN line leave the graph empty, with a log line each.
+    QTest::ignoreMessage(QtCriticalMsg, "Error: line point is not finite");
+    QTest::ignoreMessage(QtWarningMsg, "Ignore empty arc by (node0 == node1)");
+    g.setShapes({arc(0, 30, 0, QPointF(1, 1)), line(0, 0, std::nan(""), 1), line(0, 0, 1, 0)}, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+    for (const GeometryNode &n : g.nodes)
+        QVERIFY(std::isfinite(n.point.x()) && std::isfinite(n.point.y()));
+
+    // A negative radius is the same circle seen from the other side.
+    g.setShapes({JsShapePtr(new JsArc(180, 270, -2, QPointF()))}, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+    const ArcSegment &a = static_cast<const ArcSegment &>(*g.segments[0]);
+    QCOMPARE(a.radius, 2.0);
+    QVERIFY(std::abs(std::abs(a.spanAngle()) - 90) < 1e-9);
+}
+
+void TestGeometryGenerator::duplicates()
+{
+    GeometryGenerator g;
+    g.setShapes({line(0, 0, 1, 0), line(0, 0, 1, 0), line(1, 0, 0, 0)}, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+    g.setShapes({arc(0, 40, 1), arc(0, 40, 1)}, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+}
+
+void TestGeometryGenerator::crossingLines()
+{
+    GeometryGenerator g;
+    g.setShapes({line(-1, 0, 1, 0), line(0, -1, 0, 1)}, 0, false);
+    QCOMPARE(liveNodes(g), 5);
+    QCOMPARE(g.segments.size(), 4);
+    verifyConsistent(g);
+    g.setShapes({line(-1, 0, 1, 0), line(0, -1, 0, 1)}, 0, true);
+    QCOMPARE(g.nodes.size(), 4);
+    QCOMPARE(g.segments.size(), 2);
+}
+
+void TestGeometryGenerator::touchingLine()
+{
+    GeometryGenerator g;
+    g.setShapes({line(0, 0, 10, 0), line(5, 0, 5, 5)}, 0, false);
+    QCOMPARE(g.segments.size(), 3);
+    QCOMPARE(liveNodes(g), 4);
+    verifyConsistent(g);
+}
+
+void TestGeometryGenerator::shortLineDropped()
+{
+    GeometryGenerator g;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Ingore empty line by \\(node0 == node1\\) at"));
+    g.setShapes({line(0, 0, 100, 0), line(50, 50, 50.0005, 50)}, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+}
+
+void TestGeometryGenerator::mergeContinuingLines()
+{
+    GeometryGenerator g;
+    g.setShapes({line(0, 0, 1, 0), line(1, 0, 2, 0)}, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+    QCOMPARE(liveNodes(g), 2);
+    const Segment &s = *g.segments[0];
+    QCOMPARE(std::abs(g.nodes[int(s.node0)].point.x() - g.nodes[int(s.node1)].point.x()), 2.0);
+}
+
+void TestGeometryGenerator::mergeArcs()
+{
+    GeometryGenerator g;
+    g.setShapes({arc(0, 30, 10), arc(30, 70, 10)}, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+    QCOMPARE(arcSpans(g), QList<double>{70.0});
+    QCOMPARE(liveNodes(g), 2);
+
+    g.setShapes({arc(0, 60, 10), arc(60, 110, 10)}, 0, false);
+    QCOMPARE(g.segments.size(), 2);
+    QVERIFY(every(arcSpans(g), 55));
+    const QList<double> angles = nodeAngles(g);
+    QCOMPARE(angles.size(), 3);
+    QVERIFY(std::abs(angles[0]) < 1e-9 && std::abs(angles[1] - 55) < 1e-9 && std::abs(angles[2] - 110) < 1e-9);
+    verifyConsistent(g);
+}
+
+void TestGeometryGenerator::mergeFullCircle()
+{
+    GeometryGenerator g;
+    g.setShapes({arc(0, 360, 10)}, 0, false);
+    QCOMPARE(g.segments.size(), 7);
+    const QList<double> expected{22.5, 78.75, 129.375, 177.1875, 223.59375, 269.296875, 325.8984375};
+    const QList<double> angles = nodeAngles(g);
+    QCOMPARE(angles.size(), expected.size());
+    for (int i = 0; i < angles.size(); ++i)
+        QVERIFY2(std::abs(angles[i] - expected[i]) < 1e-9, qPrintable(QString::number(angles[i], 'g', 12)));
+    verifyConsistent(g);
+
+    g.setShapes({arc(0, 360, 10)}, 0, true);
+    QCOMPARE(g.segments.size(), 8);
+    QCOMPARE(g.nodes.size(), 8);
+    QVERIFY(every(arcSpans(g), 45));
+}
+
+void TestGeometryGenerator::lineThroughArc()
+{
+    GeometryGenerator g;
+    g.setShapes({line(-10, 3, 10, 3), arc(0, 90, 5)}, 0, false);
+    int lines = 0, arcs = 0;
+    for (const QSharedPointer<Segment> &s : g.segments)
+        (s->type == Segment::Line ? lines : arcs)++;
+    QCOMPARE(lines, 2);
+    QCOMPARE(arcs, 2);
+    const QList<double> spans = arcSpans(g);
+    const double crossing = std::atan2(3.0, 4.0) * 180 / M_PI;
+    QVERIFY(std::abs(spans[0] - crossing) < 1e-6 && std::abs(spans[1] - (90 - crossing)) < 1e-6);
+    bool found = false;
+    for (const GeometryNode &n : g.nodes)
+        found |= !n.removed && std::abs(n.point.x() - 4) < 1e-9 && std::abs(n.point.y() - 3) < 1e-9;
+    QVERIFY(found);
+    for (const GeometryNode &n : g.nodes)
+        if (!n.removed)
+            QVERIFY(std::abs(PolarPoint(n.point).angle - 45) > 1e-6);
+    verifyConsistent(g);
+}
+
+void TestGeometryGenerator::overlappingShapes()
+{
+    // Collinear overlapping lines become one run of segments without overlap.
+    GeometryGenerator g;
+    g.setShapes({line(0, 0, 4, 0), line(2, 0, 6, 0)}, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+    QCOMPARE(liveNodes(g), 2);
+    // Overlapping arcs of one circle, too.
+    g.setShapes({arc(0, 60, 10), arc(30, 80, 10)}, 0, false);
+    double total = 0;
+    for (double s : arcSpans(g))
+        total += s;
+    QVERIFY(std::abs(total - 80) < 1e-6);
+    verifyConsistent(g);
+}
+
+void TestGeometryGenerator::lensKeepsBothArcs()
+{
+    // Two arcs through the same two points, bulging to opposite sides, with the
+    // same sagitta: both stay.
+    const double r = 10, half = 30;
+    const QPointF up(0, -r * std::cos(half * M_PI / 180)), down(0, r * std::cos(half * M_PI / 180));
+    GeometryGenerator g;
+    g.setShapes({arc(90 - half, 90 + half, r, up), arc(270 - half, 270 + half, r, down)}, 0, false);
+    QCOMPARE(g.segments.size(), 2);
+    QCOMPARE(liveNodes(g), 2);
+}
+
+void TestGeometryGenerator::snapNodesToBorders()
+{
+    GeometryGenerator g;
+    const PolarPoint offRay(50, 44.9999);
+    GeometryData data = g.generateSegments({line(0, 0, offRay.toPoint().x(), offRay.toPoint().y()),
+                                            arc(0, 44.9999, 50)},
+                                           0.001);
+    data.snapNodesToSectorBorders(0, 45);
+    for (const GeometryNode &n : data.nodes) {
+        if (n.removed || n.point.isNull())
+            continue;
+        const double a = PolarPoint(n.point).angle;
+        QVERIFY2(std::abs(a) < 1e-9 || std::abs(a - 45) < 1e-9, qPrintable(QString::number(a, 'g', 12)));
+    }
+    bool origin = false;
+    for (const GeometryNode &n : data.nodes)
+        origin |= n.point == QPointF(0, 0);
+    QVERIFY(origin);
+    int arcs = 0;
+    for (const QSharedPointer<Segment> &s : data.segments)
+        if (s->type == Segment::Arc) {
+            const ArcSegment &a = static_cast<const ArcSegment &>(*s);
+            QVERIFY(a.angle1 == 45.0 || a.angle0 == 45.0);
+            ++arcs;
+        }
+    QCOMPARE(arcs, 1);
+}
+
+void TestGeometryGenerator::generateSegmentsOnly()
+{
+    GeometryGenerator g;
+    const GeometryData data = g.generateSegments({line(0, 0, 1, 0), line(1, 0, 1, 1), line(1, 1, 0, 0)}, 0);
+    QCOMPARE(data.segments.size(), 3);
+    QVERIFY(data.subdomains.isEmpty() && data.freeSegments.isEmpty() && data.freeNodes.isEmpty());
+    QCOMPARE(data.segmentShapes().size(), 3);
+}
+
+QTEST_MAIN(TestGeometryGenerator)
+#include "tst_geometrygenerator.moc"

@@ -1,0 +1,251 @@
+#include "geometry/arcsegment.h"
+#include "geometry/jsshape.h"
+#include "geometry/linesegment.h"
+#include "geometry/segmentlist.h"
+#include "geometry/shapelistoperations.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+JsShapePtr line(double x1, double y1, double x2, double y2)
+{
+    return JsShapePtr(new JsLine(QPointF(x1, y1), QPointF(x2, y2)));
+}
+
+JsShapePtr arc(double a1, double a2, double r, QPointF c = QPointF(), bool ccw = true)
+{
+    return JsShapePtr(new JsArc(a1, a2, r, c, ccw));
+}
+
+const JsArc &asArc(const JsShapePtr &s)
+{
+    return dynamic_cast<const JsArc &>(*s);
+}
+
+QSharedPointer<Segment> seg(qint64 a, qint64 b, bool isArc = false)
+{
+    if (isArc)
+        return QSharedPointer<Segment>(new ArcSegment(a, b, QPointF(), 1, 0, 10));
+    return QSharedPointer<Segment>(new LineSegment(a, b));
+}
+
+bool near(const QPointF &a, const QPointF &b, double eps = 1e-9)
+{
+    return std::abs(a.x() - b.x()) <= eps && std::abs(a.y() - b.y()) <= eps;
+}
+} // namespace
+
+class TestShapeListOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rotate();
+    void mirror();
+    void transformsKeepClockwiseArcs();
+    void bounds();
+    void polarBounds();
+    void snapToBorders();
+    void linesOnBorders();
+    void outsideSector();
+    void endPoints();
+    void dump();
+    void arcAt();
+    void closedLoops();
+    void listPredicates();
+    void segmentHelpers();
+};
+
+void TestShapeListOperations::rotate()
+{
+    const JsShapePtrList rotated = rotateShapes({line(1, 0, 2, 0), line(1, 0, 2, 0)}, 90);
+    QCOMPARE(rotated.size(), 1);
+    QVERIFY(near(rotated[0]->p1(), QPointF(0, 1)));
+    QVERIFY(near(rotated[0]->p2(), QPointF(0, 2)));
+    const JsShapePtrList arcs = rotateShapes({arc(0, 90, 1)}, 30);
+    QVERIFY(std::abs(asArc(arcs[0]).angle1() - 30) < 1e-9);
+    QVERIFY(std::abs(asArc(arcs[0]).angle2() - 120) < 1e-9);
+}
+
+void TestShapeListOperations::mirror()
+{
+    const JsShapePtrList mirrored = mirrorShapes({arc(0, 90, 1)});
+    QCOMPARE(mirrored.size(), 1);
+    const JsArc &a = asArc(mirrored[0]);
+    QCOMPARE(a.angle1(), 90.0);
+    QCOMPARE(a.angle2(), 180.0);
+    QVERIFY(a.ccw());
+    const JsShapePtrList lines = mirrorShapes({line(1, 2, 3, 4)});
+    QCOMPARE(lines[0]->p1(), QPointF(-1, 2));
+}
+
+void TestShapeListOperations::transformsKeepClockwiseArcs()
+{
+    // A clockwise arc from 90 down to 0 covers the first quadrant; so must its
+    // copies.
+    const JsShapePtrList rotated = rotateShapes({arc(90, 0, 1, QPointF(), false)}, 90);
+    const JsArc &r = asArc(rotated[0]);
+    QCOMPARE(r.angle1(), 90.0);
+    QCOMPARE(r.angle2(), 180.0);
+    const JsShapePtrList mirrored = mirrorShapes({arc(90, 0, 1, QPointF(), false)});
+    QCOMPARE(asArc(mirrored[0]).angle1(), 90.0);
+    QCOMPARE(asArc(mirrored[0]).angle2(), 180.0);
+}
+
+void TestShapeListOperations::bounds()
+{
+    QVERIFY(shapesBoundingRect({}).isNull());
+    const QRectF r = shapesBoundingRect({line(0, 0, 2, 0), arc(0, 90, 1, QPointF(5, 5))});
+    QVERIFY(std::abs(r.left()) < 1e-12 && std::abs(r.right() - 6) < 1e-12);
+    QVERIFY(std::abs(r.top()) < 1e-12 && std::abs(r.bottom() - 6) < 1e-12);
+}
+
+void TestShapeListOperations::polarBounds()
+{
+    PolarBounds b = shapesPolarBounds({arc(350, 20, 10)});
+    QCOMPARE(b.min.radius, 10.0);
+    QCOMPARE(b.min.angle, 350.0);
+    QCOMPARE(b.max.radius, 10.0);
+    QCOMPARE(b.max.angle, 380.0);
+    b = shapesPolarBounds({line(0, 0, 0, 5)});
+    QCOMPARE(b.min.radius, 0.0);
+    QCOMPARE(b.min.angle, 90.0);
+    QCOMPARE(b.max.radius, 5.0);
+    QCOMPARE(b.max.angle, 90.0);
+    b = shapesPolarBounds({});
+    QCOMPARE(b.max.radius, 0.0);
+    QCOMPARE(b.min.angle, 0.0);
+}
+
+void TestShapeListOperations::snapToBorders()
+{
+    JsShapePtrList shapes{line(5, 0.005, 0.004, -0.003), line(5, 0.02, 1, 1), arc(0.0001, 89.9999, 10)};
+    snapShapesToSectorBorders(shapes, 0, 90, 0.01);
+    QVERIFY(near(shapes[0]->p1(), QPointF(std::hypot(5, 0.005), 0)));
+    QCOMPARE(shapes[0]->p2(), QPointF(0, 0));
+    QCOMPARE(shapes[1]->p1(), QPointF(5, 0.02));
+    QCOMPARE(asArc(shapes[2]).angle1(), 0.0);
+    QCOMPARE(asArc(shapes[2]).angle2(), 90.0);
+}
+
+void TestShapeListOperations::linesOnBorders()
+{
+    const JsShapePtrList shapes{line(0, 0, 0, 7), line(2, 0, 9, 0), line(2, 0, 0, 7)};
+    const JsShapePtrList on = shapesOnSectorBorders(shapes, 0, 90, 0.001);
+    QCOMPARE(on.size(), 2);
+    QCOMPARE(on[0], shapes[0]);
+    QCOMPARE(on[1], shapes[1]);
+    // A line a hair below the x axis lies on the border at 0 degrees.
+    const JsShapePtrList below{line(1, -1e-9, 5, -2e-9)};
+    QCOMPARE(shapesOnSectorBorders(below, 0, 90, 0.001).size(), 1);
+}
+
+void TestShapeListOperations::outsideSector()
+{
+    QList<QPointF> out = pointsOutsideSector({line(1, 0, 0, 1), line(0, 0, 1, 0)}, 0, 45);
+    QCOMPARE(out, QList<QPointF>{QPointF(0, 1)});
+    // A sector across 0 degrees: 330 to 30.
+    out = pointsOutsideSector({line(1, 0.1, 1, -0.1), line(0, 1, -1, 0)}, 330, 30);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[0], QPointF(0, 1));
+    // A point a hair below the x axis is on the border of [0, 45].
+    QVERIFY(pointsOutsideSector({line(1, -1e-9, 1, 0.5)}, 0, 45).isEmpty());
+}
+
+void TestShapeListOperations::endPoints()
+{
+    const QList<QPointF> points = uniqueEndPoints({line(0, 0, 1, 0), line(1, 0, 1, 1), arc(0, 90, 1)});
+    QCOMPARE(points.size(), 4);
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(10, 10);
+    drawShapeEndPoints({line(0, 0, 5, 0)}, &painter, QRectF(-1, -1, 2, 2), 2);
+    painter.end();
+    QVERIFY(image.pixelColor(10, 8) != QColor(Qt::white));
+    QCOMPARE(image.pixelColor(15, 6), QColor(Qt::white));
+}
+
+void TestShapeListOperations::dump()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dump.txt"));
+    dumpShapes({}, file);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("count: 0\n"));
+    f.close();
+    dumpShapes({line(0, 0, 1, 0)}, file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("count: 1\nL[(0.000000000, 0.000000000), (1.000000000, 0.000000000)]\n"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Cannot open file"));
+    dumpShapes({}, dir.filePath(QStringLiteral("missing/dump.txt")));
+}
+
+void TestShapeListOperations::arcAt()
+{
+    JsShapePtrList shapes{line(0, 0, 1, 0), arc(0, 90, 1)};
+    const JsShapePtrList shared = shapes;
+    JsArc *changed = setArcAt(shapes, 1, JsArc(10, 20, 3, QPointF(1, 1), false));
+    QVERIFY(changed);
+    QCOMPARE(asArc(shared[1]).angle2(), 20.0);
+    QVERIFY(!asArc(shared[1]).ccw());
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Error: no arc at index"));
+    QVERIFY(!setArcAt(shapes, 0, JsArc()));
+}
+
+void TestShapeListOperations::closedLoops()
+{
+    QVERIFY(splitClosedLoops({seg(3, 3)}).isEmpty());
+    const SegmentList triangle{seg(0, 1), seg(1, 2), seg(2, 0), seg(5, 6)};
+    const QList<SegmentList> loops = splitClosedLoops(triangle);
+    QCOMPARE(loops.size(), 1);
+    QCOMPARE(loops[0].shortText(), QStringLiteral("L[0 - 1], L[1 - 2], L[2 - 0]"));
+    // Two loops through one node and a lens of two segments.
+    const SegmentList eight{seg(0, 1), seg(1, 0, true), seg(0, 2), seg(2, 3), seg(3, 0)};
+    QCOMPARE(splitClosedLoops(eight).size(), 2);
+}
+
+void TestShapeListOperations::listPredicates()
+{
+    const SegmentList forward{seg(0, 1), seg(1, 2)};
+    const SegmentList backward{seg(2, 1), seg(1, 0)};
+    QVERIFY(forward.isSameContour(backward));
+    QVERIFY(!forward.isSameSequence(backward));
+    QVERIFY(forward.isSequence());
+    QVERIFY(!forward.isClosed());
+    QVERIFY(SegmentList().isSameContour(SegmentList()));
+    QVERIFY((SegmentList{seg(0, 1), seg(1, 0, true)}).isClosed());
+    QCOMPARE((SegmentList{seg(0, 1), seg(1, 2, true)}).shortText(), QStringLiteral("L[0 - 1], A[1 - 2]"));
+}
+
+void TestShapeListOperations::segmentHelpers()
+{
+    SegmentList list{seg(3, 4), seg(4, 3, true), seg(1, 3, true)};
+    removeMatchingSegment(list, seg(3, 4, true));
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0]->type, qint32(Segment::Line));
+    QCOMPARE(list[1]->node0, qint64(1));
+    QCOMPARE(segmentsWithNode(list, 3).size(), 2);
+    QCOMPARE(arcSegments(list).size(), 1);
+    const SegmentList reversed = reverseSegments(list);
+    QCOMPARE(reversed[0]->node0, qint64(3));
+    QCOMPARE(list[1]->node0, qint64(3));
+    const SegmentList clones = cloneSegments(list);
+    QVERIFY(clones[0] != list[0]);
+    QCOMPARE(clones[0]->node0, list[0]->node0);
+    SegmentList arcs = arcSegments(list);
+    setArcAnglesAtNode(arcs, 3, 42.0);
+    QCOMPARE(static_cast<ArcSegment &>(*list[1]).angle0, 42.0);
+    QCOMPARE(Segment::Line, 2);
+    QCOMPARE(list[1]->typeName(), QStringLiteral("Arc"));
+    QCOMPARE(LineSegment().typeName(), QStringLiteral("Line"));
+}
+
+QTEST_MAIN(TestShapeListOperations)
+#include "tst_shapelistoperations.moc"

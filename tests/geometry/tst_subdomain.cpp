@@ -1,0 +1,198 @@
+#include "geometry/linesegment.h"
+#include "geometry/pathitemfunctions.h"
+#include "geometry/subdomain.h"
+#include "materials/abstractmaterial.h"
+#include "materials/emptymaterial.h"
+#include "materials/ironmaterial.h"
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+// A material that paints its regions in a solid colour.
+class SolidMaterial : public IronMaterial
+{
+public:
+    QSharedPointer<AbstractMaterial> clone() const override { return QSharedPointer<SolidMaterial>::create(*this); }
+    void paint(QPainter *painter, const QPainterPath &path, double, const QRectF &, bool) const override
+    {
+        painter->fillPath(path, Qt::red);
+    }
+};
+
+QPainterPath unitSquare()
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF({QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1), QPointF(0, 0)}));
+    return path;
+}
+
+SegmentList unitContour()
+{
+    return {QSharedPointer<Segment>(new LineSegment(0, 1)), QSharedPointer<Segment>(new LineSegment(1, 2)),
+            QSharedPointer<Segment>(new LineSegment(2, 3)), QSharedPointer<Segment>(new LineSegment(3, 0))};
+}
+} // namespace
+
+class TestSubdomain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fromContour();
+    void withoutPath();
+    void zeroArea();
+    void containsRespectsHoles();
+    void materials();
+    void scopeNames();
+    void pickMargin();
+    void painting();
+    void pathItemHelpers();
+};
+
+void TestSubdomain::fromContour()
+{
+    SegmentList contour = unitContour();
+    contour[0]->hidden = true;
+    Subdomain region(0, contour, unitSquare());
+    QCOMPARE(region.area(), 1.0);
+    QCOMPARE(region.perimeter(), 4.0);
+    QCOMPARE(region.boundingRect(), QRectF(-1, -1, 3, 3));
+    QVERIFY(!contour[0]->hidden);
+    QCOMPARE(region.segments().size(), 4);
+    QCOMPARE(region.toolTip(), QStringLiteral("Subdomain 0\nMaterial: Not assigned\nArea: 1 mm\u00b2"));
+    region.setId(3);
+    QCOMPARE(region.zValue(), 3.0);
+    QVERIFY(region.toolTip().startsWith(QStringLiteral("Subdomain 3\n")));
+    QVERIFY(region.flags() & QGraphicsItem::ItemIsSelectable);
+    QVERIFY(region.flags() & QGraphicsItem::ItemClipsToShape);
+    QVERIFY(!(region.flags() & QGraphicsItem::ItemIsMovable));
+    region.setSegmentsHidden(true);
+    QVERIFY(contour[2]->hidden);
+}
+
+void TestSubdomain::withoutPath()
+{
+    const SolidMaterial iron;
+    Subdomain region(4, &iron);
+    QCOMPARE(region.scope(), -1);
+    QCOMPARE(region.zValue(), 4.0);
+    QCOMPARE(region.material()->type(), int(AbstractMaterial::IronType));
+    QVERIFY(region.segments().isEmpty());
+    Subdomain empty;
+    QCOMPARE(empty.material()->type(), int(AbstractMaterial::EmptyType));
+}
+
+void TestSubdomain::zeroArea()
+{
+    Subdomain region;
+    QTest::ignoreMessage(QtCriticalMsg, "set zero area");
+    region.setArea(0);
+    QCOMPARE(region.area(), 0.0);
+}
+
+void TestSubdomain::containsRespectsHoles()
+{
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addRect(0, 0, 4, 4);
+    path.addRect(1, 1, 1, 1);
+    Subdomain region(1, SegmentList(), path);
+    QVERIFY(region.contains(QPointF(3, 3)));
+    QVERIFY(!region.contains(QPointF(1.5, 1.5)));
+    QVERIFY(!region.contains(QPointF(-0.5, 2)));
+    QVERIFY(!region.contains(QPointF(10, 10)));
+}
+
+void TestSubdomain::materials()
+{
+    Subdomain region;
+    const QSharedPointer<AbstractMaterial> initial = region.material();
+    const EmptyMaterial empty;
+    region.setMaterial(&empty);
+    QCOMPARE(region.material(), initial);
+    SolidMaterial iron;
+    region.setMaterial(iron);
+    QCOMPARE(region.material()->type(), int(AbstractMaterial::IronType));
+    QVERIFY(region.material().data() != &iron);
+    QVERIFY(region.toolTip().contains(QStringLiteral("Material: Iron")));
+    region.setMaterial(nullptr);
+    QCOMPARE(region.material()->type(), int(AbstractMaterial::IronType));
+}
+
+void TestSubdomain::scopeNames()
+{
+    QCOMPARE(Subdomain::scopeName(0), QStringLiteral("stator"));
+    QCOMPARE(Subdomain::scopeName(1), QStringLiteral("rotor"));
+    QCOMPARE(Subdomain::scopeName(2), QStringLiteral("airgap"));
+    QCOMPARE(Subdomain::scopeName(3), QStringLiteral("Stator airgap"));
+    QCOMPARE(Subdomain::scopeName(4), QStringLiteral("Rotor airgap"));
+    QCOMPARE(Subdomain::scopeName(5), QStringLiteral("Unknown scope"));
+    QCOMPARE(Subdomain::scopeName(-1), QStringLiteral("Unknown scope"));
+    Subdomain region;
+    region.setScope(Subdomain::Rotor);
+    QCOMPARE(region.scope(), 1);
+}
+
+void TestSubdomain::pickMargin()
+{
+    Subdomain before(1, SegmentList(), unitSquare());
+    Subdomain::pickMargin = 0.5;
+    Subdomain after(2, SegmentList(), unitSquare());
+    QCOMPARE(before.boundingRect(), QRectF(-1, -1, 3, 3));
+    QCOMPARE(after.boundingRect(), QRectF(-0.5, -0.5, 2, 2));
+    QPainterPath bigger = unitSquare();
+    bigger.addRect(0, 0, 2, 1);
+    before.setPath(bigger);
+    QCOMPARE(before.boundingRect(), QRectF(-0.5, -0.5, 3, 2));
+    Subdomain::pickMargin = 1.0;
+}
+
+void TestSubdomain::painting()
+{
+    QGraphicsScene scene;
+    QPainterPath path;
+    path.addRect(0, 0, 10, 10);
+    auto *region = new Subdomain(1, SegmentList(), path);
+    const SolidMaterial iron;
+    region->setMaterial(iron);
+    auto *inert = new Subdomain(2, SegmentList(), path.translated(20, 0));
+    inert->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    scene.addItem(region);
+    scene.addItem(inert);
+    QImage image(30, 10, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(0, 0, 30, 10), QRectF(0, 0, 30, 10));
+    painter.end();
+    QCOMPARE(image.pixelColor(5, 5), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(25, 5), QColor(242, 242, 242));
+}
+
+void TestSubdomain::pathItemHelpers()
+{
+    QGraphicsPathItem item(unitSquare());
+    item.setPen(Qt::NoPen);
+    item.setPos(10, 0);
+    QCOMPARE(pathItemCentroid(&item), QPointF(0.5, 0.5));
+    QCOMPARE(pathItemSceneRect(&item), QRectF(10, 0, 1, 1));
+    Subdomain region(1, SegmentList(), unitSquare());
+    QCOMPARE(pathItemSceneRect(&region), QRectF(0, 0, 1, 1));
+
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(10, 10);
+    paintSelectionOutline(&region, &painter);
+    QCOMPARE(image.pixelColor(10, 0), QColor(Qt::white));
+    region.setFlag(QGraphicsItem::ItemIsSelectable, true);
+    region.setSelected(true);
+    paintSelectionOutline(&region, &painter);
+    painter.end();
+    QVERIFY(image.pixelColor(10, 0) != QColor(Qt::white));
+}
+
+QTEST_MAIN(TestSubdomain)
+#include "tst_subdomain.moc"

@@ -1,0 +1,244 @@
+#include "materials/bhcurvewidget.h"
+#include "materials/conductorcombobox.h"
+#include "materials/ironcombobox.h"
+#include "materials/ironlosswidget.h"
+#include "materials/magnetcombobox.h"
+#include "materials/materialconductorwidget.h"
+#include "materials/materialironwidget.h"
+#include "materials/materialmagnetwidget.h"
+
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QString picturePath(const QString &name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+template<typename Window>
+int countWindows()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        n += qobject_cast<Window *>(w) != nullptr;
+    return n;
+}
+
+} // namespace
+
+class TestMaterialSelector : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void newWidgets();
+    void userChoicesAreReported();
+    void settersShowTheModelSilently();
+    void stackingFactor();
+    void editableLeavesTheDetailButton();
+    void failureToOpenAFileIsReported();
+    void ironMenuOpensWindows();
+    void pictures();
+
+private:
+    QTemporaryFile m_stderr;
+    QString loggedText();
+};
+
+void TestMaterialSelector::initTestCase()
+{
+    // Message boxes of a windowless run go to the log on the original standard
+    // error: send it to a file before the log opens it.
+    QVERIFY(m_stderr.open());
+    fflush(stderr);
+    QVERIFY(::dup2(m_stderr.handle(), STDERR_FILENO) >= 0);
+}
+
+QString TestMaterialSelector::loggedText()
+{
+    QFile file(m_stderr.fileName());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+void TestMaterialSelector::newWidgets()
+{
+    MaterialConductorWidget conductor;
+    MaterialMagnetWidget magnet;
+    MaterialIronWidget iron;
+    for (QWidget *w : {static_cast<QWidget *>(&conductor), static_cast<QWidget *>(&magnet),
+                       static_cast<QWidget *>(&iron)}) {
+        auto *combo = w->findChild<QComboBox *>(QStringLiteral("comboBoxMaterial"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Not assigned"));
+        QVERIFY(!w->findChild<QToolButton *>(QStringLiteral("buttonDetail"))->isEnabled());
+    }
+    auto *temperature = conductor.findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxTemperature"));
+    QCOMPARE(temperature->text(), QStringLiteral("20.0"));
+    QCOMPARE(temperature->maximum(), 1000.0);
+    QVERIFY(temperature->minimum() < -200); // cold ambients are real temperatures
+    QCOMPARE(magnet.findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxTemperature"))->value(), 20.0);
+    auto *stacking = iron.findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxStackingFactor"));
+    QCOMPARE(stacking->text(), QStringLiteral("0.800"));
+    QCOMPARE(stacking->minimum(), 0.0);
+    QCOMPARE(stacking->maximum(), 1.0);
+    const QList<QAction *> actions = iron.findChild<QToolButton *>(QStringLiteral("buttonDetail"))->menu()->actions();
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("B-H curve..."));
+    QCOMPARE(actions.at(1)->text(), QStringLiteral("Iron loss..."));
+}
+
+void TestMaterialSelector::userChoicesAreReported()
+{
+    MaterialConductorWidget widget;
+    QSignalSpy material(&widget, &MaterialConductorWidget::materialChanged);
+    QSignalSpy temperature(&widget, &MaterialConductorWidget::temperatureChanged);
+    auto *combo = widget.findChild<ConductorComboBox *>(QStringLiteral("comboBoxMaterial"));
+    auto *button = widget.findChild<QToolButton *>(QStringLiteral("buttonDetail"));
+    // The button is up to date when the signal goes out.
+    connect(&widget, &MaterialConductorWidget::materialChanged, this,
+            [button](const QString &name) { QCOMPARE(button->isEnabled(), !name.isEmpty()); });
+    combo->setCurrentIndex(combo->findText(QStringLiteral("copper")));
+    QCOMPARE(material.size(), 1);
+    QCOMPARE(material.at(0).at(0).toString(), QStringLiteral("copper"));
+    QVERIFY(button->isEnabled());
+    combo->setCurrentIndex(0);
+    QCOMPARE(material.size(), 2);
+    QCOMPARE(material.at(1).at(0).toString(), QString());
+    QVERIFY(!button->isEnabled());
+
+    auto *spin = widget.findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxTemperature"));
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("-25"));
+    QVERIFY(!temperature.isEmpty());
+    QCOMPARE(temperature.last().at(0).toDouble(), -25.0);
+}
+
+void TestMaterialSelector::settersShowTheModelSilently()
+{
+    MaterialMagnetWidget widget;
+    QSignalSpy material(&widget, &MaterialMagnetWidget::materialChanged);
+    QSignalSpy temperature(&widget, &MaterialMagnetWidget::temperatureChanged);
+    auto *combo = widget.findChild<MagnetComboBox *>(QStringLiteral("comboBoxMaterial"));
+    auto *button = widget.findChild<QToolButton *>(QStringLiteral("buttonDetail"));
+    auto *spin = widget.findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxTemperature"));
+
+    widget.setMaterial(QStringLiteral("n42"));
+    QCOMPARE(combo->currentText(), QStringLiteral("n42"));
+    QVERIFY(button->isEnabled());
+    // A project's material that this library lacks stays named.
+    widget.setMaterial(QStringLiteral("n52-special"));
+    QCOMPARE(combo->currentText(), QStringLiteral("n52-special (missing)"));
+    QCOMPARE(combo->currentMaterialName(), QStringLiteral("n52-special"));
+    QVERIFY(!button->isEnabled());
+    widget.setMaterial(QString());
+    QCOMPARE(combo->currentIndex(), 0);
+
+    widget.setTemperature(-40.0);
+    QCOMPARE(spin->value(), -40.0);
+    widget.setTemperature(150.0);
+    QCOMPARE(spin->value(), 150.0);
+    QCOMPARE(material.size(), 0);
+    QCOMPARE(temperature.size(), 0);
+
+    // The user's choices after that are reported as before.
+    combo->setCurrentIndex(combo->findText(QStringLiteral("n38uh")));
+    QCOMPARE(material.size(), 1);
+}
+
+void TestMaterialSelector::stackingFactor()
+{
+    MaterialIronWidget widget;
+    QSignalSpy spy(&widget, &MaterialIronWidget::stackingFactorChanged);
+    auto *spin = widget.findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxStackingFactor"));
+    widget.setStackingFactor(0.95);
+    QCOMPARE(spin->value(), 0.95);
+    QCOMPARE(spy.size(), 0);
+    spin->setValue(0.97);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toDouble(), 0.97);
+    spin->setValue(1.5); // held at the bound
+    QCOMPARE(spin->value(), 1.0);
+    QCOMPARE(spy.last().at(0).toDouble(), 1.0);
+}
+
+void TestMaterialSelector::editableLeavesTheDetailButton()
+{
+    MaterialIronWidget widget;
+    widget.setMaterial(QStringLiteral("m400-50a"));
+    widget.setEditable(false);
+    QVERIFY(!widget.findChild<QComboBox *>(QStringLiteral("comboBoxMaterial"))->isEnabled());
+    QVERIFY(!widget.findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxStackingFactor"))->isEnabled());
+    QVERIFY(widget.findChild<QToolButton *>(QStringLiteral("buttonDetail"))->isEnabled());
+    widget.setEditable(true);
+    QVERIFY(widget.findChild<QComboBox *>(QStringLiteral("comboBoxMaterial"))->isEnabled());
+}
+
+void TestMaterialSelector::failureToOpenAFileIsReported()
+{
+    // The offscreen platform opens no URL, so the desktop refuses.
+    MaterialConductorWidget conductor;
+    conductor.setMaterial(QStringLiteral("copper"));
+    const QString path = conductor.findChild<ConductorComboBox *>(QStringLiteral("comboBoxMaterial"))
+                             ->currentMaterial()
+                             .path;
+    QVERIFY(QFileInfo(path).isFile());
+    conductor.findChild<QToolButton *>(QStringLiteral("buttonDetail"))->click();
+    QTRY_VERIFY(loggedText().contains(QStringLiteral("Can't open file ") + path));
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        QSKIP("a desktop opener is installed: the iron file would really open");
+    MaterialIronWidget iron;
+    iron.setMaterial(QStringLiteral("m400-50a"));
+    const QString ironPath =
+        iron.findChild<IronComboBox *>(QStringLiteral("comboBoxMaterial"))->currentMaterial().path;
+    iron.findChild<QToolButton *>(QStringLiteral("buttonDetail"))->click();
+    QTRY_VERIFY(loggedText().contains(QStringLiteral("Can't open file ") + ironPath));
+}
+
+void TestMaterialSelector::ironMenuOpensWindows()
+{
+    MaterialIronWidget widget;
+    widget.setMaterial(QStringLiteral("m270-35a"));
+    const QList<QAction *> actions = widget.findChild<QToolButton *>(QStringLiteral("buttonDetail"))->menu()->actions();
+    const int before = countWindows<BHCurveWidget>();
+    actions.at(0)->trigger();
+    actions.at(0)->trigger();
+    QCOMPARE(countWindows<BHCurveWidget>(), before + 2);
+    actions.at(1)->trigger();
+    QCOMPARE(countWindows<IronLossWidget>(), 1);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<BHCurveWidget *>(w) || qobject_cast<IronLossWidget *>(w)) {
+            QVERIFY(w->windowTitle().contains(QStringLiteral("M270-35A")));
+            w->close();
+        }
+    }
+    QTRY_COMPARE(countWindows<BHCurveWidget>() + countWindows<IronLossWidget>(), 0);
+}
+
+void TestMaterialSelector::pictures()
+{
+    QWidget panel;
+    auto *layout = new QVBoxLayout(&panel);
+    auto *iron = new MaterialIronWidget;
+    auto *winding = new MaterialConductorWidget;
+    auto *magnet = new MaterialMagnetWidget;
+    layout->addWidget(iron);
+    layout->addWidget(winding);
+    layout->addWidget(magnet);
+    iron->setMaterial(QStringLiteral("m400-50a"));
+    iron->setStackingFactor(0.95);
+    winding->setMaterial(QStringLiteral("copper"));
+    winding->setTemperature(120);
+    magnet->setMaterial(QStringLiteral("n48-old-grade"));
+    magnet->setTemperature(-20);
+    panel.resize(400, 200);
+    QVERIFY(panel.grab().save(picturePath(QStringLiteral("material-pickers.png"))));
+}
+
+QTEST_MAIN(TestMaterialSelector)
+#include "tst_materialselector.moc"

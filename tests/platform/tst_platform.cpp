@@ -1,0 +1,119 @@
+#include "platform/concurrency.h"
+#include "platform/desktop.h"
+#include "platform/fileassociation.h"
+#include "platform/processinfo.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <vector>
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void runMode_data();
+    void runMode();
+    void parentImageIsFound();
+    void parallelForVisitsEveryIndexOnce();
+    void concurrentMapTakesParallelInserts();
+    void fileAssociation();
+    void shortcutsAreSymbolicLinks();
+    void offscreenIsWindowless();
+};
+
+void TestPlatform::runMode_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("matlab") << "matlab" << 1;
+    QTest::newRow("MATLAB.EXE") << "MATLAB.EXE" << 1;
+    QTest::newRow("kestrix") << "kestrix" << 2;
+    QTest::newRow("Kestrix.exe") << "Kestrix.exe" << 2;
+    QTest::newRow("bash") << "bash" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("matlab-helper") << "matlab-helper" << 0;
+}
+
+void TestPlatform::runMode()
+{
+    QFETCH(QString, image);
+    QFETCH(int, mode);
+    QCOMPARE(Platform::runModeForParentImage(image), mode);
+}
+
+void TestPlatform::parentImageIsFound()
+{
+    // The test runner started this process, so the parent has an image.
+    const QString path = Platform::parentProcessImagePath();
+    QVERIFY(!path.isEmpty());
+    QVERIFY(QFileInfo(path).isAbsolute());
+}
+
+void TestPlatform::parallelForVisitsEveryIndexOnce()
+{
+    const int n = 100000;
+    std::vector<std::atomic<int>> visits(n);
+    Concurrency::parallel_for(0, n, [&visits](int i) { visits[size_t(i)]++; });
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(visits[size_t(i)].load(), 1);
+    // An empty or reversed range calls nothing.
+    int calls = 0;
+    Concurrency::parallel_for(5, 5, [&calls](int) { ++calls; });
+    Concurrency::parallel_for(5, 2, [&calls](int) { ++calls; });
+    QCOMPARE(calls, 0);
+}
+
+void TestPlatform::concurrentMapTakesParallelInserts()
+{
+    Concurrency::concurrent_unordered_map<int, int> map;
+    Concurrency::parallel_for(0, 5000, [&map](int i) { map.insert({i, i * i}); });
+    QCOMPARE(int(map.size()), 5000);
+    QCOMPARE(map.find(70)->second, 4900);
+}
+
+void TestPlatform::fileAssociation()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QVERIFY(Platform::registerFileAssociation(QStringLiteral("kestrix-studio"),
+                                              QStringLiteral("Kestrix Design Studio"), QStringLiteral("kst"), 0));
+    QFile mime(home.filePath(QStringLiteral("mime/packages/kestrix-kst.xml")));
+    QVERIFY(mime.open(QIODevice::ReadOnly));
+    const QString mimeText = QString::fromUtf8(mime.readAll());
+    QVERIFY(mimeText.contains(QStringLiteral("type=\"application/x-kestrix-kst\"")));
+    QVERIFY(mimeText.contains(QStringLiteral("<glob pattern=\"*.kst\"/>")));
+    QVERIFY(mimeText.contains(QStringLiteral("Kestrix Design Studio (.kst)")));
+
+    QFile desktop(home.filePath(QStringLiteral("applications/kestrix-kst.desktop")));
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(desktop.readAll());
+    const QString exe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kestrix-studio"));
+    QVERIFY2(entry.contains(QStringLiteral("Exec=\"%1\" %f").arg(exe)), qPrintable(entry));
+    QVERIFY(entry.contains(QStringLiteral("MimeType=application/x-kestrix-kst;")));
+
+    // An unwritable location fails quietly.
+    qputenv("XDG_DATA_HOME", "/proc/no-such-place");
+    QVERIFY(!Platform::registerFileAssociation(QStringLiteral("kestrix-studio"), QStringLiteral("K"),
+                                               QStringLiteral("ksts"), 0));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestPlatform::shortcutsAreSymbolicLinks()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("motor.kst"));
+    QFile(target).open(QIODevice::WriteOnly);
+    const QString link = dir.filePath(QStringLiteral("motor.lnk"));
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(Platform::resolveShortcut(link), target);
+    QCOMPARE(Platform::resolveShortcut(target), target);
+}
+
+void TestPlatform::offscreenIsWindowless()
+{
+    QVERIFY(Platform::isWindowless());
+}
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
