@@ -1,10 +1,12 @@
 // The overlay widgets of the geometry views: fading labels, banners, read-outs
 // and the zoom panel.
 #include "app/mainwindow.h"
+#include "views/cursorposwidget.h"
 #include "views/fadelabel.h"
 #include "views/modifiedfadelabel.h"
 #include "views/progressfadelabel.h"
 #include "views/roundtodecimals.h"
+#include "views/rulerwidget.h"
 #include "views/selectedareawidget.h"
 #include "views/warningfadelabel.h"
 #include "views/zoompanel.h"
@@ -12,6 +14,9 @@
 #include <QtTest>
 
 namespace {
+template<typename T>
+T *child(QObject *parent, const char *name);
+
 template<typename T>
 T *child(QObject *parent, const char *name)
 {
@@ -50,6 +55,11 @@ private Q_SLOTS:
     void selectedArea();
     void roundToDecimals_data();
     void roundToDecimals();
+    void cursorReadOut_data();
+    void cursorReadOut();
+    void rulerReadOutStartsOff();
+    void rulerReadOut_data();
+    void rulerReadOut();
 };
 
 void TestOverlayWidgets::initTestCase()
@@ -247,6 +257,88 @@ void TestOverlayWidgets::roundToDecimals()
     QFETCH(int, decimals);
     QFETCH(double, expected);
     QCOMPARE(::roundToDecimals(value, decimals), expected);
+}
+
+void TestOverlayWidgets::cursorReadOut_data()
+{
+    QTest::addColumn<QPointF>("pos");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("y");
+    QTest::addColumn<QString>("radius");
+    QTest::addColumn<QString>("angle");
+    QTest::newRow("below the x axis") << QPointF(12.34567, -0.5) << "12.346" << "-0.5" << "12.356" << "357.7°";
+    QTest::newRow("origin") << QPointF(0, 0) << "0" << "0" << "0" << "0°";
+    QTest::newRow("second quadrant") << QPointF(-1, 1) << "-1" << "1" << "1.414" << "135°";
+    // Thousandths of three million overflow a 32-bit rounding; 'g' shows six digits.
+    QTest::newRow("three million") << QPointF(3e6 + 0.25, -2.5e6) << "3e+06" << "-2.5e+06" << "3.90513e+06"
+                                   << "320.2°";
+}
+
+void TestOverlayWidgets::cursorReadOut()
+{
+    QFETCH(QPointF, pos);
+    QFETCH(QString, x);
+    QFETCH(QString, y);
+    QFETCH(QString, radius);
+    QFETCH(QString, angle);
+    CursorPosWidget widget;
+    QVERIFY(widget.testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(widget.xText(), QString());
+    widget.setPosition(pos, 3);
+    QCOMPARE(widget.xText(), x);
+    QCOMPARE(widget.yText(), y);
+    QCOMPARE(widget.radiusText(), radius);
+    QCOMPARE(widget.angleText(), angle);
+}
+
+void TestOverlayWidgets::rulerReadOutStartsOff()
+{
+    QWidget parent;
+    parent.show();
+    auto *widget = new RulerWidget(&parent);
+    widget->show();
+    auto *button = child<QToolButton>(widget, "toolButton");
+    QVERIFY(!button->isChecked());
+    QCOMPARE(button->toolTip(), QStringLiteral("Show ruler"));
+    QVERIFY(!button->icon().pixmap(24, 24).isNull());
+    QVERIFY(child<QLabel>(widget, "labelLengthValue")->isHidden());
+    QCOMPARE(widget->lengthText(), QString());
+    QCOMPARE(widget->size(), QSize(24, 24));
+
+    QSignalSpy spy(widget, &RulerWidget::visibleRulerChanged);
+    button->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toBool(), true);
+    QVERIFY(child<QLabel>(widget, "labelLengthValue")->isVisible());
+    QVERIFY(child<QLabel>(widget, "labelLengthValue")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!widget->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(widget->width() > 24);
+}
+
+void TestOverlayWidgets::rulerReadOut_data()
+{
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("angle");
+    QTest::newRow("3-4-5") << QLineF(0, 0, 3, 4) << "5" << "53.13°";
+    QTest::newRow("straight down") << QLineF(1, 1, 1, -1) << "2" << "270°";
+    QTest::newRow("to the left") << QLineF(0, 0, -12.3456, 0) << "12.346" << "180°";
+    QTest::newRow("null") << QLineF(2, 2, 2, 2) << "0" << "0°";
+    QTest::newRow("four million") << QLineF(0, 0, 4e6, 4e6) << "5.65685e+06" << "45°";
+}
+
+void TestOverlayWidgets::rulerReadOut()
+{
+    QFETCH(QLineF, line);
+    QFETCH(QString, length);
+    QFETCH(QString, angle);
+    RulerWidget widget;
+    widget.setRuler(line);
+    QCOMPARE(widget.lengthText(), length);
+    QCOMPARE(widget.angleText(), angle);
+    widget.clearValues();
+    QCOMPARE(widget.lengthText(), QString());
+    QCOMPARE(widget.angleText(), QString());
 }
 
 QTEST_MAIN(TestOverlayWidgets)
