@@ -1,6 +1,12 @@
 // The geometry scene base: hint lines, the measuring ruler and item queries.
 #include "viewtestsupport.h"
 
+#include "geometry/jsarc.h"
+#include "geometry/jsline.h"
+#include "geometry/subdomain.h"
+#include "materials/emptymaterial.h"
+#include "materials/ironmaterial.h"
+#include "materials/magnetmaterial.h"
 #include "views/basegeometryscene.h"
 #include "views/hintline.h"
 #include "views/ruler.h"
@@ -29,6 +35,9 @@ private Q_SLOTS:
     void queriesSkipHelperItems();
     void selectionIsSetOnce();
     void problemSegmentsSwitchIsRemembered();
+    void subdomainQueries();
+    void subdomainUnderHintLine();
+    void segmentPainters();
 
 private:
     QPoint viewPoint(const QPointF &scenePoint) const { return m_view->mapFromScene(scenePoint); }
@@ -283,6 +292,99 @@ void TestBaseGeometryScene::problemSegmentsSwitchIsRemembered()
     BaseGeometryScene other(nullptr);
     other.readSettings(name);
     QVERIFY(!other.visibleProblemSegments());
+}
+
+namespace {
+Subdomain *addRegion(BaseGeometryScene *scene, int id, const QRectF &rect, const AbstractMaterial &material)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    auto *region = new Subdomain(id, SegmentList(), path);
+    region->setMaterial(material);
+    scene->addItem(region);
+    return region;
+}
+
+int countPixels(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour.rgb() & 0xffffff))
+                ++count;
+    return count;
+}
+} // namespace
+
+void TestBaseGeometryScene::subdomainQueries()
+{
+    m_scene->addRect(QRectF(50, 50, 5, 5)); // not a region
+    Subdomain *empty = addRegion(m_scene, 1, QRectF(-40, -40, 20, 20), EmptyMaterial());
+    QVERIFY(!m_scene->hasAssignedSubdomains());
+    Subdomain *iron = addRegion(m_scene, 2, QRectF(0, 0, 20, 20), IronMaterial());
+    Subdomain *magnet = addRegion(m_scene, 3, QRectF(30, 0, 10, 10), MagnetMaterial());
+    QVERIFY(m_scene->hasAssignedSubdomains());
+    m_scene->setRulerMode(true);
+
+    QCOMPARE(m_scene->subdomains().size(), 3);
+    QVERIFY(!m_scene->subdomains().contains(nullptr));
+    QCOMPARE(m_scene->subdomainsOfMaterialType(AbstractMaterial::IronType), QList<Subdomain *>() << iron);
+    QCOMPARE(m_scene->subdomainsOfMaterialType(AbstractMaterial::MagnetType), QList<Subdomain *>() << magnet);
+    QCOMPARE(m_scene->subdomainsOfMaterialType(AbstractMaterial::EmptyType), QList<Subdomain *>() << empty);
+    QCOMPARE(m_scene->subdomainAt(QPointF(10, 10)), iron);
+    QCOMPARE(m_scene->subdomainAt(QPointF(52, 52)), nullptr);
+    QCOMPARE(m_scene->subdomainAt(QPointF(-90, 90)), nullptr);
+
+    QCOMPARE(m_scene->selectedSubdomain(), nullptr);
+    m_scene->selectItem(iron);
+    QCOMPARE(m_scene->selectedSubdomain(), iron);
+    m_scene->setSelectedItems({iron, magnet});
+    QCOMPARE(m_scene->selectedSubdomains().size(), 2);
+    QCOMPARE(m_scene->selectedSubdomain(), nullptr);
+}
+
+void TestBaseGeometryScene::subdomainUnderHintLine()
+{
+    Subdomain *iron = addRegion(m_scene, 1, QRectF(-20, -20, 40, 40), IronMaterial());
+    m_scene->showHintLines(QRectF(-100, -100, 200, 200), QPointF(0, 0));
+    QTRY_COMPARE(m_scene->verticalHintLine()->opacity(), 1.0);
+    QCOMPARE(m_scene->subdomainAt(QPointF(0, 0)), iron);
+    QVERIFY(m_scene->verticalHintLine()->isVisible());
+    QVERIFY(m_scene->horizontalHintLine()->isVisible());
+    QVERIFY(!m_scene->ruler()->isVisible());
+}
+
+void TestBaseGeometryScene::segmentPainters()
+{
+    const JsShapePtrList shapes = {JsShapePtr(new JsLine(QPointF(-50, -20), QPointF(50, -20))),
+                                   JsShapePtr(new JsArc(QPointF(0, 0), 40, 10, 170))};
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setTransform(QTransform::fromScale(2, -2) * QTransform::fromTranslate(100, 100));
+        m_scene->drawSegments(&painter, QRectF(-100, -100, 200, 200), shapes);
+    }
+    QVERIFY(countPixels(image, QColor(0, 0, 255)) > 150);   // the line, 200 pixels long
+    QVERIFY(countPixels(image, QColor(255, 0, 255)) > 150); // the arc, about 270 pixels long
+    // y up: the line at y = -20 lies below the centre of the picture.
+    QCOMPARE(QColor(image.pixel(100, 140)), QColor(0, 0, 255));
+
+    QImage problems(200, 200, QImage::Format_RGB32);
+    problems.fill(Qt::white);
+    {
+        QPainter painter(&problems);
+        painter.setTransform(QTransform::fromScale(2, -2) * QTransform::fromTranslate(100, 100));
+        m_scene->drawProblemSegments(&painter, QRectF(-100, -100, 200, 200), shapes);
+    }
+    // A translucent red band about 9 pixels wide across the line.
+    int band = 0;
+    for (int y = 120; y < 160; ++y)
+        if (QColor(problems.pixel(100, y)) != QColor(Qt::white))
+            ++band;
+    QVERIFY2(band >= 8 && band <= 11, qPrintable(QString::number(band)));
+    const QColor tint(problems.pixel(100, 140));
+    QVERIFY(tint.red() == 255 && tint.green() < 255 && tint.green() > 200);
 }
 
 QTEST_MAIN(TestBaseGeometryScene)
