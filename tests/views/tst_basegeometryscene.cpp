@@ -38,6 +38,8 @@ private Q_SLOTS:
     void subdomainQueries();
     void subdomainUnderHintLine();
     void segmentPainters();
+    void rulerLabelsStayNextToTheRuler_data();
+    void rulerLabelsStayNextToTheRuler();
 
 private:
     QPoint viewPoint(const QPointF &scenePoint) const { return m_view->mapFromScene(scenePoint); }
@@ -385,6 +387,42 @@ void TestBaseGeometryScene::segmentPainters()
     QVERIFY2(band >= 8 && band <= 11, qPrintable(QString::number(band)));
     const QColor tint(problems.pixel(100, 140));
     QVERIFY(tint.red() == 255 && tint.green() < 255 && tint.green() > 200);
+}
+
+void TestBaseGeometryScene::rulerLabelsStayNextToTheRuler_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("length");
+    QTest::newRow("zoomed out") << 0.2 << 600.0;
+    QTest::newRow("zoomed in") << 5.0 << 40.0;
+}
+
+void TestBaseGeometryScene::rulerLabelsStayNextToTheRuler()
+{
+    // The tick labels keep a constant pixel distance from the ruler at every zoom.
+    QFETCH(double, scale);
+    QFETCH(double, length);
+    m_view->setScale(scale);
+    QTRY_VERIFY(!m_view->isScaleAnimationRunning());
+    m_view->centerOn(0, 0);
+    enterRulerMode();
+    m_scene->ruler()->setPos(-length / 2, 0);
+    m_scene->ruler()->setLine(QLineF(0, 0, length, 0));
+    QApplication::processEvents();
+    const QImage image = m_view->viewport()->grab().toImage();
+    const QPoint start = m_view->mapFromScene(QPointF(-length / 2, 0));
+    const QPoint end = m_view->mapFromScene(QPointF(length / 2, 0));
+    int highest = start.y();
+    for (int x = start.x() + 2; x < end.x() - 2; ++x)
+        for (int y = 0; y < start.y(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) {
+                highest = qMin(highest, y);
+                break;
+            }
+    const int rise = start.y() - highest;
+    const int textHeight = QFontMetrics(m_view->font()).height();
+    QVERIFY2(rise >= 9, qPrintable(QString("labels missing, rise %1").arg(rise)));
+    QVERIFY2(rise <= 8 + textHeight + 3, qPrintable(QString("labels %1 pixels above the ruler").arg(rise)));
 }
 
 QTEST_MAIN(TestBaseGeometryScene)
