@@ -1,5 +1,6 @@
 #include "core/document.h"
 
+#include "core/documentfolders.h"
 #include "core/metatypes.h"
 #include "core/undostack.h"
 #include "materials/abstractmaterial.h"
@@ -72,13 +73,7 @@ Document::Document(QObject *parent)
 
     setObjectName(QStringLiteral("motor"));
 
-    m_watcher = new QFileSystemWatcher(this);
-    m_statorReloadTimer = new QTimer(this);
-    m_statorReloadTimer->setSingleShot(true);
-    m_statorReloadTimer->setInterval(200);
-    m_rotorReloadTimer = new QTimer(this);
-    m_rotorReloadTimer->setSingleShot(true);
-    m_rotorReloadTimer->setInterval(200);
+    setupScriptFileWatch();
 
     registerScriptGlobals();
 
@@ -371,11 +366,19 @@ void Document::setStatorScript(const QString &name)
     const QString value = name == QLatin1String("#dfx") ? QStringLiteral("#dxf") : name;
     if (value.compare(m_statorScript, Qt::CaseInsensitive) == 0)
         return;
+    if (!m_statorScript.isEmpty() && !isImportSource(m_statorScript))
+        unwatchScriptFile(findScriptFile(statorScriptsDirectory(), m_statorScript));
     m_statorScriptObject->setJsObject(QScriptValue());
     m_statorScriptLoaded = false;
     m_statorScript = value;
-    if (!isImportSource(value))
+    if (!isImportSource(value)) {
         clearStatorCaches();
+        if (!value.isEmpty()) {
+            const QString path = findScriptFile(statorScriptsDirectory(), value);
+            watchScriptFile(path);
+            m_statorScriptLoaded = loadStatorScript(path);
+        }
+    }
     setGeometryModified(true);
     markModified();
     Q_EMIT statorScriptChanged(value);
@@ -386,11 +389,19 @@ void Document::setRotorScript(const QString &name)
     const QString value = name == QLatin1String("#dfx") ? QStringLiteral("#dxf") : name;
     if (value.compare(m_rotorScript, Qt::CaseInsensitive) == 0)
         return;
+    if (!m_rotorScript.isEmpty() && !isImportSource(m_rotorScript))
+        unwatchScriptFile(findScriptFile(rotorScriptsDirectory(), m_rotorScript));
     m_rotorScriptObject->setJsObject(QScriptValue());
     m_rotorScriptLoaded = false;
     m_rotorScript = value;
-    if (!isImportSource(value))
+    if (!isImportSource(value)) {
         clearRotorCaches();
+        if (!value.isEmpty()) {
+            const QString path = findScriptFile(rotorScriptsDirectory(), value);
+            watchScriptFile(path);
+            m_rotorScriptLoaded = loadRotorScript(path);
+        }
+    }
     setGeometryModified(true);
     markModified();
     Q_EMIT rotorScriptChanged(value);

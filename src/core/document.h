@@ -249,6 +249,30 @@ public:
     // stator regions carry their materials again.
     void setStatorWindingRegions(const StatorWindingRegions &regions);
 
+    // --- scripts -------------------------------------------------------------
+    // Runs a script file in the document's engine; false when it is missing,
+    // unreadable, has a syntax error, throws or is stopped.
+    bool evaluateScriptFile(const QString &path);
+    // Loads a side's script and binds its parameter object; false when the file
+    // does not run or does not define both objects of the side.
+    bool loadStatorScript(const QString &path);
+    bool loadRotorScript(const QString &path);
+    bool isStatorScriptLoaded() const { return m_statorScriptLoaded; }
+    bool isRotorScriptLoaded() const { return m_rotorScriptLoaded; }
+    // The shapes and material points of the script object "rotor" or "stator".
+    JsShapePtrList getGeometry(const QString &objectName);
+    MaterialPointList getMaterials(const QString &objectName);
+    // A side's shapes: the import's copy, the loaded script's, or none.
+    JsShapePtrList rotorScriptGeometry();
+    JsShapePtrList statorScriptGeometry();
+    // Script-file watching: a changed file reloads its side 200 ms later,
+    // keeping the parameter values.
+    void setupScriptFileWatch();
+    void onScriptFileChanged(const QString &path);
+    void reloadStatorScript();
+    void reloadRotorScript();
+    QStringList watchedScriptFiles() const;
+
     // --- symmetry ------------------------------------------------------------
     bool layoutRepeats(const QString &layout, int n, BoundaryCondition kind) const;
     BoundaryCondition automaticBoundaryCondition() const;
@@ -339,6 +363,11 @@ private:
     void clearRotorCaches();
     void setGeometryErrors(GeometryErrors errors);
     void registerScriptGlobals();
+    bool loadScriptSide(ScriptObject *object, const QString &path, const char *className,
+                        const char *instanceName, const char *uiClassName, const char *uiName,
+                        const char *uiFactory);
+    void watchScriptFile(const QString &path);
+    void unwatchScriptFile(const QString &path);
 
     bool m_modified = false;
     UndoStack *m_undoStack = nullptr;

@@ -1,11 +1,23 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QScriptValue>
+#include <QScriptValueList>
 
 class QScriptEngine;
+class QTimer;
 class ScriptConsole;
+class ScriptEngineAgent;
 
-// Hosts a document's script engine and its console.
+// Hosts a document's script engine: builds the scripting environment once (the
+// Qt bindings, the console, the geometry constructors and natives, the Math
+// helpers, import and include as global functions) and reports every uncaught
+// script exception on the console through its agent.
+//
+// A script that runs longer than timeLimit() is stopped with a console
+// message; while a script runs the engine keeps processing events, so the
+// studio stays responsive.
 class ScriptEngineManager : public QObject
 {
     Q_OBJECT
@@ -16,7 +28,35 @@ public:
     QScriptEngine *engine() const { return m_engine; }
     ScriptConsole *console() const { return m_console; }
 
+    // Evaluation and calls with the runaway guard restarted for this run.
+    QScriptValue evaluate(const QString &program, const QString &fileName = QString(), int lineNumber = 1);
+    QScriptValue call(QScriptValue function, const QScriptValue &thisObject,
+                      const QScriptValueList &args = QScriptValueList());
+    // True when the last run through evaluate() or call() was stopped.
+    bool lastRunAborted() const { return m_lastRunAborted; }
+
+    int timeLimit() const { return m_timeLimitMs; }
+    void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
+
+    // Called by the agent whenever a script starts running.
+    void armWatchdog();
+
+protected:
+    Q_INVOKABLE QScriptValue import(QScriptValue value);
+    Q_INVOKABLE QScriptValue include(QScriptValue value);
+
 private:
+    void importExtension(const QString &name);
+    void checkRunaway();
+    void beginRun();
+
     QScriptEngine *m_engine = nullptr;
+    ScriptEngineAgent *m_agent = nullptr;
     ScriptConsole *m_console = nullptr;
+    QTimer *m_watchdog = nullptr;
+    QElapsedTimer m_runClock;
+    bool m_runClockStarted = false;
+    bool m_aborted = false;
+    bool m_lastRunAborted = false;
+    int m_timeLimitMs = 5000;
 };

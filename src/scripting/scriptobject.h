@@ -2,25 +2,50 @@
 
 #include <QObject>
 #include <QScriptValue>
+#include <QSet>
 #include <QVariantMap>
 
-// Mirrors the parameters of a loaded geometry script as dynamic properties.
+class ScriptObjectPrivate;
+
+// Mirrors the parameters of a loaded geometry script (the own variables of its
+// "rotor" or "stator" object) as dynamic Qt properties, in both directions: a
+// native setProperty reaches the script, a script assignment reaches this
+// object, and each change is signalled once, by the signal of the side it came
+// from.
 class ScriptObject : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QVariantMap properties READ properties WRITE setProperties)
 public:
     ScriptObject(const QString &objectName, QObject *parent = nullptr);
+    ~ScriptObject() override;
 
+    // The parameter map.  While no script is bound it is the map of the last
+    // bound script (kept so that a project whose script failed to load saves
+    // its values unchanged).
     QVariantMap properties() const;
     void setProperties(const QVariantMap &map);
 
+    // Binds a script object (its non-function variables become the
+    // parameters), or unbinds with an invalid value.
     void setJsObject(const QScriptValue &value);
-    QScriptValue jsObject() const { return m_jsObject; }
+    QScriptValue jsObject() const;
+    bool isBound() const;
+
+    // Names of the parameters that have an editor; empty allows every change.
+    void setEditors(const QSet<QString> &editors);
+    QSet<QString> editors() const;
 
 Q_SIGNALS:
-    void variableChanged(const QString &name, const QVariant &newValue, const QVariant &prevValue);
     void scriptVariableChanged(const QString &name, const QVariant &newValue, const QVariant &prevValue);
+    void variableChanged(const QString &name, const QVariant &newValue, const QVariant &prevValue);
+
+protected:
+    bool event(QEvent *event) override;
 
 private:
-    QScriptValue m_jsObject;
+    friend class ScriptObjectPrivate;
+    bool mirrorEnabled = false;
+    ScriptObjectPrivate *d = nullptr;
+    QVariantMap m_keptProperties;
 };

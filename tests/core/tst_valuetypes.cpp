@@ -278,7 +278,10 @@ private slots:
         registerMetaTypes();
         registerStringConverters();
         Document second;
-        QVERIFY2(log.all().isEmpty(), qPrintable(log.all().join('\n')));
+        // A document's script engine logs its imports at information level;
+        // registering twice must not warn.
+        const QStringList problems = log.messages(QtWarningMsg) + log.messages(QtCriticalMsg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 };
 

@@ -1,0 +1,200 @@
+// The half slot shared by the bundled stator scripts: the right half (x >= 0)
+// of the slot centred on the +y axis, between the sector edge at 90 - 180/Ns
+// degrees and the axis, for inner-rotor machines (slot opening towards the
+// bore) and outer-rotor machines (slot opening towards the outer diameter).
+//
+// Slot description s (lengths in mm, angles in degrees):
+//   wall: "parallelSlot" (walls parallel to the slot axis) or "parallelTooth"
+//         (walls parallel to the tooth axis)
+//   Sds   slot depth on the axis, from the air-gap circle to the slot bottom
+//   Ws    slot width where the walls start (above the tooth tips)
+//   Ods   depth of the straight slot opening
+//   Ows   width of the slot opening
+//   Tas   angle of the tooth tips against the horizontal
+//   Rcs   radius of the corners at the slot bottom ("Flat" bottom only)
+//   Rcs_ag radius of the tooth-tip corners at the air gap
+//   bottom "Flat" (flat bottom with corner radius Rcs) or "Round" (a bottom
+//         arc tangent to the walls)
+//   Dch, Rch, Tach  cooling channel in the yoke: diameter (0: none), radius
+//         of its centre (0: middle of the yoke) and angle of its centre from
+//         the slot axis towards the tooth
+// The winding area is divided into the document's number of layers, one
+// region each, of equal area: stacked bands (upper/lower) or, for left/right
+// layers, the axis plus stacked bands in each half.
+
+function buildStatorSlot(s) {
+    var Ns = motor.statorNumberSlots;
+    if (!(Ns >= 1))
+        return {error: "The number of stator slots must be at least 1."};
+    var inner = motor.isInnerRotor();
+    var sgn = inner ? 1 : -1;                  // direction of the slot depth along +y
+    var Rg = inner ? motor.statorInnerRadius : motor.statorOuterRadius; // air-gap circle
+    var Rb = inner ? motor.statorOuterRadius : motor.statorInnerRadius; // back of the yoke
+    var alpha = halfSlotSector(Ns);
+    var edge = 90 - alpha;
+
+    if (!(s.Sds > 0) || !(s.Ws > 0) || !(s.Ows > 0) || s.Ows > s.Ws + 1e-9 || s.Ods < 0 || s.Tas < 0 || s.Tas >= 90)
+        return {error: "Stator slot: Sds, Ws and Ows must be positive, Ows at most Ws, Ods at least 0 and Tas between 0 and 90 degrees."};
+    var yBottom = Rg + sgn * s.Sds;
+    if (sgn * (Rb - yBottom) <= 0)
+        return {error: "Stator slot: the slot depth Sds reaches through the yoke."};
+
+    var d = new Drawing();
+    var points = [];
+
+    // Tooth tip corner at the air gap, with its fillet.
+    var xo = s.Ows / 2;
+    var A = Geo.pt(xo, Math.sqrt(Rg * Rg - xo * xo));
+    var B = Geo.pt(xo, A.y + sgn * s.Ods);
+    var C = Geo.pt(s.Ws / 2, B.y + sgn * (s.Ws / 2 - xo) * Math.tan(Geo.rad(s.Tas)));
+    var wallStart = A;          // where the opening wall begins
+    var boreEnd = Geo.angle(A); // where the tooth's part of the bore ends
+    var r = s.Rcs_ag > 0 ? s.Rcs_ag : 0;
+    if (r > 0) {
+        var Rf = inner ? Rg + r : Rg - r;
+        var fy2 = Rf * Rf - (xo + r) * (xo + r);
+        if (fy2 > 0) {
+            var F = Geo.pt(xo + r, Math.sqrt(fy2));
+            var onLine = Geo.pt(xo, F.y);
+            if (sgn * (B.y - onLine.y) >= 0) {
+                var T = Geo.mul(F, Rg / Rf);
+                var aT = Geo.angle(Geo.sub(T, F));
+                if (inner)
+                    d.arc(F, r, 180, aT);
+                else
+                    d.arc(F, r, aT, 180);
+                wallStart = onLine;
+                boreEnd = Geo.angle(T);
+            }
+        }
+    }
+    if (boreEnd > 90 || boreEnd < edge)
+        return {error: "Stator slot: the slot opening Ows does not fit the slot pitch."};
+    d.arc(Geo.pt(0, 0), Rg, edge, boreEnd);
+    d.arc(Geo.pt(0, 0), Rg, boreEnd, 90);
+    d.line(wallStart, B).line(B, C);
+
+    // Slot wall and bottom, collected as an outline from C to the axis.
+    var outline = [];
+    var wallDir = s.wall === "parallelTooth"
+        ? Geo.mul(Geo.pt(Math.sin(Geo.rad(alpha)), Math.cos(Geo.rad(alpha))), sgn)
+        : Geo.pt(0, sgn);
+    function wallAt(y) { return Geo.add(C, Geo.mul(wallDir, (y - C.y) / wallDir.y)); }
+    var bottomType = String(s.bottom).toLowerCase();
+    var yAxisBottom;
+    if (bottomType === "round") {
+        // Bottom arc centred on the axis, tangent to the wall, its top at yBottom.
+        var lo = 1e-6, hi = Math.abs(yBottom - C.y) + s.Ws;
+        var n = Geo.pt(wallDir.y, -wallDir.x);  // normal of the wall
+        function gap(rb) {
+            var P = Geo.pt(0, yBottom - sgn * rb);
+            return Math.abs((P.x - C.x) * n.x + (P.y - C.y) * n.y) - rb;
+        }
+        for (var it = 0; it < 100; ++it) {
+            var mid = (lo + hi) / 2;
+            if (gap(mid) > 0) lo = mid; else hi = mid;
+        }
+        var rb = (lo + hi) / 2;
+        var P = Geo.pt(0, yBottom - sgn * rb);
+        var k = (P.x - C.x) * n.x + (P.y - C.y) * n.y;
+        var Tw = Geo.sub(P, Geo.mul(n, k));
+        if (sgn * (Tw.y - C.y) <= 0)
+            return {error: "Stator slot: the round slot bottom does not fit below the tooth tips; increase Sds."};
+        var aw = Geo.angle(Geo.sub(Tw, P));
+        d.line(C, Tw);
+        if (inner) {
+            if (aw > 180) aw -= 360;
+            d.arc(P, rb, aw, 90);
+        } else {
+            d.arc(P, rb, 270, aw < 90 ? aw + 360 : aw);
+        }
+        outline.push(C, Tw);
+        outline = outline.concat(arcPoints(P, rb, inner ? aw : 270, inner ? 90 : (aw < 90 ? aw + 360 : aw), !inner).slice(1));
+        yAxisBottom = yBottom;
+    } else {
+        var K = wallAt(yBottom);
+        if (sgn * (K.y - C.y) <= 0)
+            return {error: "Stator slot: the slot bottom lies above the tooth tips; increase Sds."};
+        var axisBottom = Geo.pt(0, yBottom);
+        var f = filletLines(K, C, axisBottom, s.Rcs);
+        if (f) {
+            d.line(C, f.ta).arc(f.c, f.r, f.a1, f.a2).line(f.tb, axisBottom);
+            outline.push(C, f.ta);
+            var ccwFromWall = Geo.dist(Geo.add(f.c, Geo.polar(f.r, f.a1)), f.ta) < 1e-6;
+            outline = outline.concat(arcPoints(f.c, f.r, f.a1, f.a2, !ccwFromWall).slice(1));
+            outline.push(axisBottom);
+        } else {
+            d.line(C, K).line(K, axisBottom);
+            outline.push(C, K, axisBottom);
+        }
+        yAxisBottom = yBottom;
+    }
+    var wedgeAxis = Geo.pt(0, C.y);
+    d.line(wedgeAxis, C);                     // between the slot opening and the winding
+
+    // Back of the yoke.
+    d.arc(Geo.pt(0, 0), Rb, edge, 90);
+
+    // Regions: the slot opening (air).
+    var xOpen = xo / 2;
+    var yOpenBore = Math.sqrt(Rg * Rg - xOpen * xOpen);
+    points.push(new GeneralMaterial(xOpen, (yOpenBore + C.y) / 2));
+
+    // The winding: the half polygon from the wedge line to the bottom.
+    var half = [wedgeAxis].concat(outline);
+    var layers = motor.statorNumberSlotLayers;
+    if (!(layers === 1 || layers === 2 || layers === 4 || layers === 8))
+        return {error: "Stator slot: " + layers + " winding layers are not supported (1, 2, 4 or 8)."};
+    var leftRight = layers > 1 && motor.isStatorSlotLayersOrientationLeftRight();
+    var bands = leftRight ? layers / 2 : layers;
+    if (leftRight)
+        d.line(wedgeAxis, Geo.pt(0, yAxisBottom));
+    var heights = equalAreaHeights(half, bands, C.y, yAxisBottom);
+    var bounds = [C.y].concat(heights).concat([yAxisBottom]);
+    for (var i = 0; i < heights.length; ++i)
+        d.line(Geo.pt(0, heights[i]), Geo.pt(polygonRightX(half, heights[i]), heights[i]));
+    for (var layer = 0; layer < bands; ++layer) {
+        var yMid = (bounds[layer] + bounds[layer + 1]) / 2;
+        var wp = new WindingMaterial(polygonRightX(half, yMid) / 2, yMid);
+        wp.layer = layer + 1;
+        points.push(wp);
+    }
+
+    // Cooling channel in the yoke.
+    var slotFar = inner ? 0 : Rb + 1e9;
+    for (var j = 0; j < outline.length; ++j)
+        slotFar = inner ? Math.max(slotFar, Geo.len(outline[j])) : Math.min(slotFar, Geo.len(outline[j]));
+    var yoke = Math.abs(Rb - slotFar);
+    var channel = null;
+    if (s.Dch > 0) {
+        var rc = s.Rch > 0 ? s.Rch : (slotFar + Rb) / 2;
+        var ac = 90 - (s.Tach || 0);
+        var cc = Geo.polar(rc, ac);
+        var rad = s.Dch / 2;
+        var onAxis = Math.abs(ac - 90) < 1e-9, onEdge = Math.abs(ac - edge) < 1e-9;
+        var distEdge = rc * Math.sin(Geo.rad(ac - edge));
+        if (Math.abs(rc - slotFar) < rad || Math.abs(rc - Rb) < rad || ac > 90 || ac < edge
+            || (!onAxis && cc.x < rad) || (!onEdge && distEdge < rad))
+            return {error: "Stator slot: the cooling channel (Dch, Rch, Tach) does not fit in the yoke of the half slot."};
+        if (onAxis)
+            d.arc(cc, rad, 270, 450);
+        else if (onEdge)
+            d.arc(cc, rad, edge - 90, edge + 90);
+        else
+            d.arc(cc, rad, 0, 360);
+        var inside = onAxis ? Geo.add(cc, Geo.pt(rad / 2, 0))
+                            : onEdge ? Geo.add(cc, Geo.polar(rad / 2, edge + 90)) : cc;
+        points.push(new GeneralMaterial(inside.x, inside.y));
+        channel = {c: cc, r: rad};
+    }
+
+    // Iron: near the back of the yoke, beside the tooth axis (or the slot
+    // axis when a channel sits there).
+    var ironRadius = Rb - sgn * 0.1 * yoke;
+    var ip = Geo.polar(ironRadius, 90 - 0.95 * alpha);
+    if (channel && Geo.dist(ip, channel.c) < channel.r * 1.1)
+        ip = Geo.polar(ironRadius, 90 - 0.05 * alpha);
+    points.push(new IronMaterial(ip.x, ip.y));
+
+    return {shapes: d.shapes(), materials: points, drawing: d};
+}

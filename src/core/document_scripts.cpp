@@ -1,0 +1,287 @@
+// The document's geometry scripts: loading and running the rotor and stator
+// scripts, and reloading a script file that was edited on disk.
+#include "core/document.h"
+
+#include "core/documentfolders.h"
+#include "editors/geometrysource.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+#include "scripting/scriptobject.h"
+#include "scripting/scriptresults.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QScriptEngine>
+#include <QScriptValueIterator>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+// Removes a global by assigning an invalid value, keeping existing flags.
+void deleteGlobal(QScriptEngine *engine, const char *name)
+{
+    engine->globalObject().setProperty(QLatin1String(name), QScriptValue(), QScriptValue::KeepExistingFlags);
+}
+
+} // namespace
+
+// --- loading -------------------------------------------------------------------
+
+bool Document::evaluateScriptFile(const QString &path)
+{
+    ScriptConsole *console = m_scriptEngineManager->console();
+    if (!QFileInfo::exists(path)) {
+        const QString text = tr("File %1 does not exist").arg(path);
+        Q_EMIT console->error(text);
+        qCritical().noquote() << text;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString text = tr("Can't open this file %1 for reading.").arg(path);
+        Q_EMIT console->error(text);
+        qCritical().noquote() << text;
+        return false;
+    }
+    const QString program = QString::fromUtf8(file.readAll());
+    file.close();
+    const QScriptSyntaxCheckResult check = QScriptEngine::checkSyntax(program);
+    if (check.state() != QScriptSyntaxCheckResult::Valid) {
+        const QString text = tr("The script has syntax error: \"%1\" on line %2, column %3.")
+                                 .arg(check.errorMessage())
+                                 .arg(check.errorLineNumber())
+                                 .arg(check.errorColumnNumber());
+        qCritical().noquote() << text;
+        Q_EMIT console->error(text);
+        return false;
+    }
+    QScriptEngine *engine = m_scriptEngineManager->engine();
+    QScriptValue global = engine->globalObject();
+    global.setProperty(QStringLiteral("scriptFile"), path, QScriptValue::KeepExistingFlags);
+    global.setProperty(QStringLiteral("includeBasePath"), QFileInfo(path).absolutePath(),
+                       QScriptValue::KeepExistingFlags);
+    m_scriptEngineManager->evaluate(program, path, 1);
+    const bool failed = engine->hasUncaughtException() || m_scriptEngineManager->lastRunAborted();
+    engine->clearExceptions();
+    return !failed;
+}
+
+bool Document::loadScriptSide(ScriptObject *object, const QString &path, const char *className,
+                              const char *instanceName, const char *uiClassName, const char *uiName,
+                              const char *uiFactory)
+{
+    QScriptEngine *engine = m_scriptEngineManager->engine();
+    object->setJsObject(QScriptValue());
+    deleteGlobal(engine, className);
+    deleteGlobal(engine, instanceName);
+    deleteGlobal(engine, uiClassName);
+    deleteGlobal(engine, uiName);
+    deleteGlobal(engine, uiFactory);
+    if (!evaluateScriptFile(path))
+        return false;
+    const QScriptValue global = engine->globalObject();
+    for (const char *name : {className, instanceName}) {
+        if (!global.property(QLatin1String(name)).isObject()) {
+            const QString text = tr("Script error: object '%1' not found.").arg(QLatin1String(name));
+            qCritical().noquote() << text;
+            Q_EMIT m_scriptEngineManager->console()->error(text);
+            return false;
+        }
+    }
+    object->setJsObject(global.property(QLatin1String(instanceName)));
+    return true;
+}
+
+bool Document::loadRotorScript(const QString &path)
+{
+    return loadScriptSide(m_rotorScriptObject, path, "Rotor", "rotor", "RotorUI", "rotorUI", "createRotorUI");
+}
+
+bool Document::loadStatorScript(const QString &path)
+{
+    return loadScriptSide(m_statorScriptObject, path, "Stator", "stator", "StatorUI", "statorUI", "createStatorUI");
+}
+
+// --- running -------------------------------------------------------------------
+
+JsShapePtrList Document::getGeometry(const QString &objectName)
+{
+    JsShapePtrList result;
+    QScriptEngine *engine = m_scriptEngineManager->engine();
+    ScriptConsole *console = m_scriptEngineManager->console();
+    engine->collectGarbage();
+    const QScriptValue object = engine->globalObject().property(objectName);
+    if (!object.isObject()) {
+        Q_EMIT console->error(tr("The object '%1' does not exist.").arg(objectName));
+        return result;
+    }
+    const QScriptValue function = object.property(QStringLiteral("getGeometry"));
+    if (!function.isFunction()) {
+        Q_EMIT console->error(tr("The object '%1' has no function getGeometry.").arg(objectName));
+        return result;
+    }
+    const QScriptValue shapes = m_scriptEngineManager->call(function, object);
+    engine->clearExceptions();
+    bool unsupported = false;
+    QScriptValueIterator it(shapes);
+    while (it.hasNext()) {
+        it.next();
+        const QScriptValue value = it.value();
+        if (QObject *native = value.toQObject()) {
+            if (const JsShapePtr shape = shapeFromScriptObject(native))
+                appendUniqueShape(result, shape);
+        } else if (value.isObject() && !value.isArray() && !value.isFunction() && !value.isVariant()
+                   && !value.isDate() && !value.isRegExp()) {
+            QStringList members;
+            QScriptValueIterator member(value);
+            while (member.hasNext()) {
+                member.next();
+                members << QStringLiteral("%1: %2").arg(member.name(), member.value().toString());
+            }
+            Q_EMIT console->error(tr("Function %1.getGeometry returns the object %3 of unsupported type {%2}")
+                                      .arg(objectName, members.join(QStringLiteral(", ")), it.name()));
+            unsupported = true;
+        }
+    }
+    if (unsupported)
+        Q_EMIT console->error(
+            tr("The object type returned by function %1.getGeometry must be either 'Segment' or 'Arc'.").arg(objectName));
+    return result;
+}
+
+MaterialPointList Document::getMaterials(const QString &objectName)
+{
+    MaterialPointList result;
+    QScriptEngine *engine = m_scriptEngineManager->engine();
+    ScriptConsole *console = m_scriptEngineManager->console();
+    const QScriptValue object = engine->globalObject().property(objectName);
+    if (!object.isObject()) {
+        Q_EMIT console->error(tr("The Object '%1' does not exist.").arg(objectName));
+        return result;
+    }
+    const QScriptValue function = object.property(QStringLiteral("getMaterials"));
+    if (!function.isFunction()) {
+        Q_EMIT console->error(tr("The object '%1' has no function getMaterials.").arg(objectName));
+        return result;
+    }
+    const QScriptValue materials = m_scriptEngineManager->call(function, object);
+    engine->clearExceptions();
+    QScriptValueIterator it(materials);
+    while (it.hasNext()) {
+        it.next();
+        MaterialPoint point;
+        if (QObject *native = it.value().toQObject())
+            if (materialPointFromScriptObject(native, &point))
+                result.append(point);
+    }
+    return result;
+}
+
+JsShapePtrList Document::rotorScriptGeometry()
+{
+    if (isDxfOrMatSource(m_rotorScript)) {
+        JsShapePtrList copy;
+        for (const JsShapePtr &shape : qAsConst(m_rotorPoleGeometry))
+            copy.append(shape->clone());
+        return copy;
+    }
+    if (m_rotorScriptLoaded)
+        return getGeometry(QStringLiteral("rotor"));
+    return JsShapePtrList();
+}
+
+JsShapePtrList Document::statorScriptGeometry()
+{
+    if (isDxfOrMatSource(m_statorScript)) {
+        JsShapePtrList copy;
+        for (const JsShapePtr &shape : qAsConst(m_statorSlotGeometry))
+            copy.append(shape->clone());
+        return copy;
+    }
+    if (m_statorScriptLoaded)
+        return getGeometry(QStringLiteral("stator"));
+    return JsShapePtrList();
+}
+
+// --- watching --------------------------------------------------------------------
+
+void Document::setupScriptFileWatch()
+{
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Document::onScriptFileChanged);
+    m_statorReloadTimer = new QTimer(this);
+    m_statorReloadTimer->setSingleShot(true);
+    m_statorReloadTimer->setInterval(200);
+    connect(m_statorReloadTimer, &QTimer::timeout, this, &Document::reloadStatorScript);
+    m_rotorReloadTimer = new QTimer(this);
+    m_rotorReloadTimer->setSingleShot(true);
+    m_rotorReloadTimer->setInterval(200);
+    connect(m_rotorReloadTimer, &QTimer::timeout, this, &Document::reloadRotorScript);
+}
+
+void Document::watchScriptFile(const QString &path)
+{
+    if (QFileInfo::exists(path) && !m_watcher->files().contains(path))
+        m_watcher->addPath(path);
+}
+
+void Document::unwatchScriptFile(const QString &path)
+{
+    if (m_watcher->files().contains(path))
+        m_watcher->removePath(path);
+}
+
+QStringList Document::watchedScriptFiles() const
+{
+    return m_watcher->files();
+}
+
+void Document::onScriptFileChanged(const QString &path)
+{
+    // An editor that saves atomically (writes a new file and renames it over
+    // the old one) takes the watched file away: watch the new file again.
+    watchScriptFile(path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (folder == QDir::toNativeSeparators(scriptsDirectory() + QStringLiteral("/stator")))
+        m_statorReloadTimer->start();
+    else if (folder == QDir::toNativeSeparators(scriptsDirectory() + QStringLiteral("/rotor")))
+        m_rotorReloadTimer->start();
+}
+
+void Document::reloadStatorScript()
+{
+    const QVariantMap kept = m_statorScriptObject ? m_statorScriptObject->properties() : QVariantMap();
+    {
+        const QSignalBlocker blocker(this);
+        clearStatorCaches();
+        const QString path = findScriptFile(statorScriptsDirectory(), m_statorScript);
+        watchScriptFile(path);
+        m_statorScriptLoaded = loadStatorScript(path);
+        if (m_statorScriptObject && !kept.isEmpty())
+            m_statorScriptObject->setProperties(kept);
+    }
+    Q_EMIT statorScriptLoaded();
+    if (m_statorScriptLoaded)
+        generateMotorGeometry();
+}
+
+void Document::reloadRotorScript()
+{
+    const QVariantMap kept = m_rotorScriptObject ? m_rotorScriptObject->properties() : QVariantMap();
+    {
+        const QSignalBlocker blocker(this);
+        clearRotorCaches();
+        const QString path = findScriptFile(rotorScriptsDirectory(), m_rotorScript);
+        watchScriptFile(path);
+        m_rotorScriptLoaded = loadRotorScript(path);
+        if (m_rotorScriptObject && !kept.isEmpty())
+            m_rotorScriptObject->setProperties(kept);
+    }
+    Q_EMIT rotorScriptLoaded();
+    if (m_rotorScriptLoaded)
+        generateMotorGeometry();
+}

@@ -1,0 +1,85 @@
+#include "core/documentfolders.h"
+
+#include "core/application.h"
+#include "platform/appfolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+QString scriptsDirectory()
+{
+    return Platform::assetsDirectory() + QStringLiteral("/scripts");
+}
+
+QString statorScriptsDirectory()
+{
+    return scriptsDirectory() + QStringLiteral("/stator");
+}
+
+QString rotorScriptsDirectory()
+{
+    return scriptsDirectory() + QStringLiteral("/rotor");
+}
+
+QString statorScriptPath(const QString &name)
+{
+    return statorScriptsDirectory() + QDir::separator() + name;
+}
+
+QString rotorScriptPath(const QString &name)
+{
+    return rotorScriptsDirectory() + QDir::separator() + name;
+}
+
+QString materialsDirectory()
+{
+    const auto *application = qobject_cast<const Application *>(QCoreApplication::instance());
+    return materialsDirectory(application ? application->parentProcess : 0);
+}
+
+QString materialsDirectory(int runMode)
+{
+    // The suite's shared settings are optional: absent keys fall through.
+    QSettings suite(QCoreApplication::organizationName().isEmpty() ? QStringLiteral("HalvernTech")
+                                                                   : QCoreApplication::organizationName(),
+                    QStringLiteral("Kestrix-PM"));
+    QStringList keys;
+    if (runMode == 1)
+        keys << QStringLiteral("RootPathMatlab");
+    else if (runMode == 2)
+        keys << QStringLiteral("RootPath");
+    else
+        keys << QStringLiteral("RootPathMatlab") << QStringLiteral("RootPath");
+    for (const QString &key : keys) {
+        const QString root = suite.value(key).toString();
+        if (root.isEmpty())
+            continue;
+        const QString candidate = root + QStringLiteral("/materials");
+        if (QDir().exists(candidate))
+            return candidate;
+    }
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString parent = appDir + QStringLiteral("/../materials");
+    if (QDir().exists(parent))
+        return parent;
+    const QString assets = Platform::assetsDirectory() + QStringLiteral("/materials");
+    if (QDir().exists(assets))
+        return assets;
+    return appDir + QStringLiteral("/assets/materials");
+}
+
+QString findScriptFile(const QString &folder, const QString &name)
+{
+    const QString path = folder + QDir::separator() + name;
+    if (name.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QDir dir(info.absolutePath());
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString &entry : entries)
+        if (QString::compare(entry, info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.absolutePath() + QDir::separator() + entry;
+    return path;
+}

@@ -1,0 +1,39 @@
+#include "scripting/scriptengineagent.h"
+
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QScriptEngine>
+
+ScriptEngineAgent::ScriptEngineAgent(QScriptEngine *engine, ScriptEngineManager *manager)
+    : QScriptEngineAgent(engine)
+    , m_manager(manager)
+{
+}
+
+ScriptEngineAgent::~ScriptEngineAgent() = default;
+
+void ScriptEngineAgent::exceptionThrow(qint64 scriptId, const QScriptValue &exception, bool hasHandler)
+{
+    Q_UNUSED(scriptId)
+    if (hasHandler || !m_manager)
+        return;
+    QString text;
+    const qint32 line = exception.property(QStringLiteral("lineNumber")).toInt32();
+    if (line > 0)
+        text += QCoreApplication::translate("QObject", "Row %1. ").arg(line);
+    text += exception.toString();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Q_EMIT m_manager->console()->error(text);
+    qCritical() << "Script error:" << text;
+}
+
+void ScriptEngineAgent::contextPush()
+{
+    // Every evaluation and call pushes a context: a cheap moment to arm the
+    // watchdog that stops runaway scripts.
+    if (m_manager)
+        m_manager->armWatchdog();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QScriptEngineAgent>
+
+class ScriptEngineManager;
+
+// The engine's only agent: reports every exception that no script handler
+// catches on the document's console, and watches for scripts that run away.
+// Natives that have only their engine reach the console through it
+// (QScriptEngine::agent(), a dynamic cast, manager(), console()).
+class ScriptEngineAgent : public QScriptEngineAgent
+{
+public:
+    ScriptEngineAgent(QScriptEngine *engine, ScriptEngineManager *manager);
+    ~ScriptEngineAgent() override;
+
+    ScriptEngineManager *manager() const { return m_manager; }
+
+    void exceptionThrow(qint64 scriptId, const QScriptValue &exception, bool hasHandler) override;
+    void contextPush() override;
+
+private:
+    ScriptEngineManager *m_manager = nullptr;
+};

@@ -1,0 +1,90 @@
+#include "core/documentfolders.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Where the scripts and the material library are found.
+class TestDocumentFolders : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_matlab;
+    QTemporaryDir m_suite;
+
+    static void setSuite(const QString &key, const QString &value)
+    {
+        QSettings settings(QStringLiteral("HalvernTech"), QStringLiteral("Kestrix-PM"));
+        if (value.isEmpty())
+            settings.remove(key);
+        else
+            settings.setValue(key, value);
+        settings.sync();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("HalvernTech"));
+        QVERIFY(QDir(m_matlab.path()).mkpath(QStringLiteral("materials")));
+        QVERIFY(QDir(m_suite.path()).mkpath(QStringLiteral("materials")));
+    }
+
+    void cleanup()
+    {
+        setSuite(QStringLiteral("RootPath"), QString());
+        setSuite(QStringLiteral("RootPathMatlab"), QString());
+    }
+
+    void scriptsBesideTheExecutable()
+    {
+        const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/assets/scripts");
+        QCOMPARE(scriptsDirectory(), expected);
+        QCOMPARE(statorScriptsDirectory(), expected + QStringLiteral("/stator"));
+        QCOMPARE(rotorScriptPath(QStringLiteral("spoke.js")), expected + QStringLiteral("/rotor") + QDir::separator()
+                     + QStringLiteral("spoke.js"));
+        QVERIFY(QFileInfo::exists(rotorScriptPath(QStringLiteral("spoke.js"))));
+        QCOMPARE(findScriptFile(rotorScriptsDirectory(), QStringLiteral("Spoke.JS")),
+                 rotorScriptPath(QStringLiteral("spoke.js")));
+    }
+
+    void materialRoot_data()
+    {
+        QTest::addColumn<int>("runMode");
+        QTest::addColumn<bool>("matlab");
+        QTest::addColumn<bool>("suite");
+        QTest::addColumn<QString>("expected"); // "matlab", "suite" or "fallback"
+        QTest::newRow("MATLAB parent") << 1 << true << true << "matlab";
+        QTest::newRow("MATLAB parent, suite key only") << 1 << false << true << "fallback";
+        QTest::newRow("suite parent") << 2 << true << true << "suite";
+        QTest::newRow("standalone prefers MATLAB") << 0 << true << true << "matlab";
+        QTest::newRow("standalone, suite only") << 0 << false << true << "suite";
+        QTest::newRow("no settings") << 0 << false << false << "fallback";
+    }
+
+    void materialRoot()
+    {
+        QFETCH(int, runMode);
+        QFETCH(bool, matlab);
+        QFETCH(bool, suite);
+        QFETCH(QString, expected);
+        setSuite(QStringLiteral("RootPathMatlab"), matlab ? m_matlab.path() : QString());
+        setSuite(QStringLiteral("RootPath"), suite ? m_suite.path() : QString());
+        const QString root = materialsDirectory(runMode);
+        if (expected == QLatin1String("matlab"))
+            QCOMPARE(root, m_matlab.path() + QStringLiteral("/materials"));
+        else if (expected == QLatin1String("suite"))
+            QCOMPARE(root, m_suite.path() + QStringLiteral("/materials"));
+        else
+            QVERIFY2(!root.startsWith(m_matlab.path()) && !root.startsWith(m_suite.path())
+                         && root.endsWith(QLatin1String("materials")),
+                     qPrintable(root));
+    }
+};
+
+QTEST_MAIN(TestDocumentFolders)
+#include "tst_documentfolders.moc"

@@ -1,0 +1,213 @@
+#include "core/document.h"
+#include "materials/abstractmaterial.h"
+#include "platform/appfolders.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+#include "scripting/scriptobject.h"
+
+#include <QScriptEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Loading and running geometry scripts in a document, and reloading an
+// edited script file.
+class TestScriptRunner : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_assets;
+
+    QString write(const QString &side, const QString &name, const QByteArray &text)
+    {
+        const QString path = m_assets.filePath(QStringLiteral("scripts/%1/%2").arg(side, name));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        file.write(text);
+        return path;
+    }
+
+    static QByteArray statorScript(double sds)
+    {
+        return QByteArray("function Stator() { this.Sds = ") + QByteArray::number(sds)
+            + "; this.kind = 'Flat'; }\n"
+              "Stator.prototype.getGeometry = function () { return []; };\n"
+              "Stator.prototype.getMaterials = function () { return [new IronMaterial(1, 100)]; };\n"
+              "var stator = new Stator();\n";
+    }
+
+    static QStringList errorsOf(const QSignalSpy &spy)
+    {
+        QStringList texts;
+        for (const QList<QVariant> &args : spy)
+            texts << args.at(0).toString();
+        return texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_assets.isValid());
+        Platform::setAssetsDirectory(m_assets.path());
+    }
+
+    void cleanupTestCase()
+    {
+        Platform::setAssetsDirectory(QString());
+    }
+
+    void loadFailures_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing class") << QByteArray("var rotor = {a: 1};") << "Script error: object 'Rotor' not found.";
+        QTest::newRow("missing instance") << QByteArray("function Rotor() {}") << "Script error: object 'rotor' not found.";
+        QTest::newRow("syntax") << QByteArray("function Rotor() {") << "The script has syntax error:";
+        QTest::newRow("throws") << QByteArray("function Rotor() {}\nthrow new Error('broken');")
+                                << "Row 2. Error: broken";
+    }
+
+    void loadFailures()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        Document document;
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        const QString path = write(QStringLiteral("rotor"), QStringLiteral("broken.js"), text);
+        QVERIFY(!document.loadRotorScript(path));
+        QVERIFY2(errorsOf(errors).join(QLatin1Char('|')).contains(message), qPrintable(errorsOf(errors).join('|')));
+        QVERIFY(document.rotorScriptObject()->properties().isEmpty());
+        QVERIFY(!document.loadRotorScript(m_assets.filePath(QStringLiteral("none.js"))));
+        QVERIFY(errorsOf(errors).last().startsWith(QLatin1String("File ")));
+    }
+
+    void missingObjectsAndFunctions()
+    {
+        Document document;
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        QVERIFY(document.getGeometry(QStringLiteral("nothing")).isEmpty());
+        QVERIFY(document.getMaterials(QStringLiteral("nothing")).isEmpty());
+        QCOMPARE(errorsOf(errors), (QStringList{QStringLiteral("The object 'nothing' does not exist."),
+                                                QStringLiteral("The Object 'nothing' does not exist.")}));
+        errors.clear();
+        const QString path = write(QStringLiteral("rotor"), QStringLiteral("bare.js"),
+                                   "function Rotor() { this.a = 1; } var rotor = new Rotor();");
+        QVERIFY(document.loadRotorScript(path));
+        QVERIFY(document.getGeometry(QStringLiteral("rotor")).isEmpty());
+        QVERIFY(document.getMaterials(QStringLiteral("rotor")).isEmpty());
+        QCOMPARE(errors.count(), 2);
+        QVERIFY(errorsOf(errors).at(0).contains(QLatin1String("getGeometry")));
+        QVERIFY(errorsOf(errors).at(1).contains(QLatin1String("getMaterials")));
+    }
+
+    void geometryKeepsShapesOnly()
+    {
+        Document document;
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        const QString path = write(QStringLiteral("rotor"), QStringLiteral("mixed.js"),
+                                   "function Rotor() {}\n"
+                                   "Rotor.prototype.getGeometry = function () {\n"
+                                   "  return [new Segment(0, 0, 1, 1), 5, 'x', new Segment(0, 0, 1, 1), new Arc(0, 90, 2, 0, 0)];\n"
+                                   "};\n"
+                                   "var rotor = new Rotor();");
+        QVERIFY(document.loadRotorScript(path));
+        const JsShapePtrList shapes = document.getGeometry(QStringLiteral("rotor"));
+        QCOMPARE(shapes.size(), 2);
+        QCOMPARE(shapes.at(0)->type(), int(JsShape::Line));
+        QCOMPARE(shapes.at(1)->type(), int(JsShape::Arc));
+        QVERIFY(errors.isEmpty());
+        document.scriptEngineManager()->evaluate(QStringLiteral(
+            "rotor.getGeometry = function () { return [new Segment(0, 0, 1, 1), 5, {a: 1}]; };"));
+        QCOMPARE(document.getGeometry(QStringLiteral("rotor")).size(), 1);
+        QCOMPARE(errorsOf(errors),
+                 (QStringList{QStringLiteral("Function rotor.getGeometry returns the object 2 of unsupported type {a: 1}"),
+                              QStringLiteral("The object type returned by function rotor.getGeometry must be either 'Segment' or 'Arc'.")}));
+    }
+
+    void materialsAndSidesStayApart()
+    {
+        Document document;
+        const QString rotor = write(QStringLiteral("rotor"), QStringLiteral("ui.js"),
+                                    "function Rotor() { this.a = 1; } var rotor = new Rotor();"
+                                    "function createRotorUI(w) {} var rotorUI = {updateUI: function () {}};");
+        QVERIFY(document.loadRotorScript(rotor));
+        QVERIFY(document.loadStatorScript(write(QStringLiteral("stator"), QStringLiteral("s.js"), statorScript(12))));
+        const QScriptValue global = document.scriptEngineManager()->engine()->globalObject();
+        QVERIFY(global.property(QStringLiteral("createRotorUI")).isFunction());
+        QVERIFY(global.property(QStringLiteral("rotorUI")).isObject());
+        const MaterialPointList points = document.getMaterials(QStringLiteral("stator"));
+        QCOMPARE(points.size(), 1);
+        QCOMPARE(points.at(0).position, QPointF(1, 100));
+        QCOMPARE(points.at(0).material->type(), int(AbstractMaterial::IronType));
+        QCOMPARE(document.statorScriptObject()->property("Sds").toDouble(), 12.0);
+    }
+
+    void runawayScriptFailsToLoad()
+    {
+        Document document;
+        document.scriptEngineManager()->setTimeLimit(300);
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        const QString path = write(QStringLiteral("rotor"), QStringLiteral("loop.js"),
+                                   "function Rotor() {} var rotor = new Rotor(); for (;;) {}");
+        QVERIFY(!document.loadRotorScript(path));
+        QVERIFY(errorsOf(errors).join(QLatin1Char('|')).contains(QLatin1String("stopped")));
+    }
+
+    void reloadKeepsValuesAndCoalescesSaves()
+    {
+        write(QStringLiteral("stator"), QStringLiteral("watched.js"), statorScript(10));
+        Document document;
+        document.setStatorScript(QStringLiteral("watched.js"));
+        QVERIFY(document.isStatorScriptLoaded());
+        document.statorScriptObject()->setProperty("Sds", 33.0);
+        QSignalSpy loaded(&document, &Document::statorScriptLoaded);
+
+        // Two saves within 100 ms: one reload, 200 ms after the second.
+        write(QStringLiteral("stator"), QStringLiteral("watched.js"), statorScript(11) + "// first\n");
+        QTest::qWait(50);
+        write(QStringLiteral("stator"), QStringLiteral("watched.js"), statorScript(11) + "// second\n");
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 5000);
+        QTest::qWait(400);
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(document.isStatorScriptLoaded());
+        QCOMPARE(document.statorScriptObject()->property("Sds").toDouble(), 33.0);
+
+        // An atomic save: a new file renamed over the old one.
+        const QString path = m_assets.filePath(QStringLiteral("scripts/stator/watched.js"));
+        write(QStringLiteral("stator"), QStringLiteral("watched.tmp"), statorScript(12) + "// atomic\n");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(m_assets.filePath(QStringLiteral("scripts/stator/watched.tmp")), path));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 5000);
+        QCOMPARE(document.statorScriptObject()->property("Sds").toDouble(), 33.0);
+        QVERIFY(document.watchedScriptFiles().contains(path));
+        // Later edits are still seen.
+        QTest::qWait(100);
+        write(QStringLiteral("stator"), QStringLiteral("watched.js"), statorScript(13));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 3, 5000);
+    }
+
+    void brokenReloadKeepsLastValues()
+    {
+        write(QStringLiteral("stator"), QStringLiteral("fragile.js"), statorScript(10));
+        Document document;
+        document.setStatorScript(QStringLiteral("FRAGILE.JS")); // another letter case finds it
+        QVERIFY(document.isStatorScriptLoaded());
+        document.statorScriptObject()->setProperty("Sds", 44.0);
+        QSignalSpy loaded(&document, &Document::statorScriptLoaded);
+        write(QStringLiteral("stator"), QStringLiteral("fragile.js"), "function Stator() {");
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 5000);
+        QVERIFY(!document.isStatorScriptLoaded());
+        QCOMPARE(document.statorScriptProperties().value(QStringLiteral("Sds")).toDouble(), 44.0);
+        // Mended again: the values come back.
+        write(QStringLiteral("stator"), QStringLiteral("fragile.js"), statorScript(10));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 5000);
+        QVERIFY(document.isStatorScriptLoaded());
+        QCOMPARE(document.statorScriptObject()->property("Sds").toDouble(), 44.0);
+    }
+};
+
+QTEST_MAIN(TestScriptRunner)
+#include "tst_scriptrunner.moc"
