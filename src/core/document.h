@@ -371,8 +371,13 @@ public:
     // --- project file and simulation data ------------------------------------
     bool load(const QString &fileName);
     bool readProjectBody(QDataStream &stream);
+    // The file this document was last loaded from or saved to.
+    QString fileName() const { return m_fileName; }
     bool save(const QString &fileName, const QImage *preview);
     bool reportNewerVersion();
+    // Tells the user the file being read is damaged; returns false.
+    bool reportDamagedFile();
+    bool readProtectedBody(QDataStream &stream);
     // Writes the full project form after its magic; false when it cannot.
     bool writeProjectBody(QDataStream &stream);
     bool exchangeFileToDataMA(const QString &fileName);
@@ -468,6 +473,8 @@ private:
     WindingErrors m_windingErrors = 0;
     MeshErrors m_meshErrors = 0;
     QByteArray m_dataMA;
+    QString m_fileName;
+    QString m_loadingFileName;
     QFileSystemWatcher *m_watcher = nullptr;
     bool m_statorScriptLoaded = false;
     QTimer *m_statorReloadTimer = nullptr;

@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QBuffer>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -43,40 +45,39 @@ bool Document::load(const QString &fileName)
         reportReadFailure(tr("Can't open this file %1 for reading.").arg(fileName));
         return false;
     }
-    QDataStream stream(&file);
+    // Projects are small: read the whole file, then parse it from memory so
+    // that a damaged file can be checked before anything is applied.
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reportReadFailure(tr("Can't open this file %1 for reading.").arg(fileName));
+        return false;
+    }
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
     stream.setVersion(kStreamVersion);
     quint32 fileMagic = 0;
     stream >> fileMagic;
 
-    if (fileMagic == kProtectedMagic) {
-        qint32 version = 0;
-        stream >> version;
-        if (stream.status() != QDataStream::Ok) {
-            reportReadFailure(tr("The file %1 is damaged and cannot be read.").arg(fileName));
-            return false;
-        }
-        if (version > kRecordVersion)
-            return reportNewerVersion();
-        QByteArray data;
-        QImage preview;
-        stream >> data >> preview;
-        if (stream.status() != QDataStream::Ok) {
-            reportReadFailure(tr("The file %1 is damaged and cannot be read.").arg(fileName));
-            return false;
-        }
-        m_dataMA = data;
-        m_previewImage = preview;
-        m_protected = true;
+    m_loadingFileName = fileName;
+    bool ok = false;
+    if (stream.status() != QDataStream::Ok) {
+        reportReadFailure(tr("This file %1 is not a file of %2.")
+                              .arg(fileName, QCoreApplication::applicationName()));
+    } else if (fileMagic == kProtectedMagic) {
+        ok = readProtectedBody(stream);
     } else if (fileMagic == kProjectMagic || fileMagic == kOldProjectMagic) {
-        if (!readProjectBody(stream))
-            return false;
+        ok = readProjectBody(stream);
     } else {
         reportReadFailure(tr("This file %1 is not a file of %2.")
                               .arg(fileName, QCoreApplication::applicationName()));
-        return false;
     }
-    file.close();
+    m_loadingFileName.clear();
+    if (!ok)
+        return false;
 
+    m_fileName = fileName;
     updateAutoSizeBoundMesh();
     m_needsRegeneration = true;
     m_geometryModified = false;
@@ -86,19 +87,45 @@ bool Document::load(const QString &fileName)
     return true;
 }
 
+bool Document::readProtectedBody(QDataStream &stream)
+{
+    qint32 version = 0;
+    stream >> version;
+    if (stream.status() != QDataStream::Ok)
+        return reportDamagedFile();
+    if (version > kRecordVersion)
+        return reportNewerVersion();
+    QByteArray data;
+    QImage preview;
+    stream >> data >> preview;
+    if (stream.status() != QDataStream::Ok)
+        return reportDamagedFile();
+    m_dataMA = data;
+    m_previewImage = preview;
+    m_protected = true;
+    return true;
+}
+
 bool Document::save(const QString &fileName, const QImage *preview)
 {
-    if (QFileInfo::exists(fileName) && !m_modified && !m_modeChanged)
+    // Nothing to write over the document's own file when nothing changed; any
+    // other file ("Save as") is always written.
+    const bool ownFile = !m_fileName.isEmpty()
+        && QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
+    if (ownFile && QFileInfo::exists(fileName) && !m_modified && !m_modeChanged)
         return true;
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream stream(&file);
-    stream.setVersion(kStreamVersion);
 
     const bool protectedForm = m_protected
         || QFileInfo(fileName).suffix().toLower() == protectedFileSuffix();
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCritical().noquote() << tr("Can't open file %1 for writing: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    QDataStream stream(&file);
+    stream.setVersion(kStreamVersion);
+
     if (protectedForm) {
         stream << kProtectedMagic << kRecordVersion << m_dataMA;
         if (m_protected)
@@ -111,6 +138,7 @@ bool Document::save(const QString &fileName, const QImage *preview)
         stream << kProjectMagic;
         if (!writeProjectBody(stream)) {
             file.cancelWriting();
+            qCritical().noquote() << tr("Can't write the file %1").arg(fileName);
             return false;
         }
     }
@@ -119,6 +147,15 @@ bool Document::save(const QString &fileName, const QImage *preview)
         return false;
     }
 
+    if (protectedForm && !m_protected) {
+        // A protected file keeps only the simulation data and the picture: the
+        // model itself is still only in this document.
+        showWarning(tr("The file %1 is protected: it keeps only the simulation data and a preview picture. "
+                       "Save the project as a .%2 file to keep the motor model.")
+                        .arg(QDir::toNativeSeparators(fileName), projectFileSuffix()));
+        return true;
+    }
+    m_fileName = fileName;
     setModified(false);
     setMeshModified(false);
     m_modeChanged = false;

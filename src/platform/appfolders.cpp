@@ -1,5 +1,7 @@
 #include "platform/appfolders.h"
 
+#include "core/buildpaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,10 +34,10 @@ QString assetsDirectory()
     const QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/kestrix-studio/assets"));
     if (isDirectory(installed))
         return installed;
-#ifdef KX_ASSETS_DIR
-    if (isDirectory(QStringLiteral(KX_ASSETS_DIR)))
-        return QStringLiteral(KX_ASSETS_DIR);
-#endif
+    // A studio run from a build tree finds the checkout's assets.
+    const QString checkout = buildAssetsDirectory();
+    if (isDirectory(checkout))
+        return checkout;
     return beside;
 }
 

@@ -1,5 +1,6 @@
 // Runs the built studio as a child process, the way the parent programs and
 // batch scripts do, and checks what it says and writes.
+#include "core/buildpaths.h"
 #include "core/document.h"
 
 #include <QtTest>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void copyOutOfProtectedProject();
     void copyOutWithoutDataWritesDummyMat();
     void copyIntoReadOnlyProtectedProject();
+    void exampleProjectBothWays();
 
 private:
     Run runStudio(const QStringList &arguments);
@@ -183,6 +185,33 @@ void StudioProcessTest::copyIntoReadOnlyProtectedProject()
     // The protected project keeps the preview it had.
     QCOMPARE(reread.previewImage().size(), QSize(4, 3));
     QCOMPARE(reread.previewImage().pixelColor(0, 0), QColor(Qt::red));
+}
+
+void StudioProcessTest::exampleProjectBothWays()
+{
+    const QString project = path(QStringLiteral("example.kst"));
+    QVERIFY(QFile::copy(buildAssetsDirectory() + QStringLiteral("/examples/example.kst"), project));
+    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray data;
+    for (int i = 0; i < 4096; ++i)
+        data.append(char(i % 251));
+    QFile in(path(QStringLiteral("data.mat")));
+    QVERIFY(in.open(QIODevice::WriteOnly));
+    in.write(data);
+    in.close();
+
+    QCOMPARE(runStudio({QStringLiteral("-w"), QStringLiteral("data.mat"), project}).exitCode, 255);
+    QCOMPARE(runStudio({QStringLiteral("-r"), QStringLiteral("out.mat"), project}).exitCode, 255);
+    QFile out(path(QStringLiteral("out.mat")));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), data);
+
+    // The rest of the project is kept.
+    Document reread;
+    QVERIFY(reread.load(project));
+    QCOMPARE(reread.statorNumberSlots(), 36);
+    QCOMPARE(reread.statorScript(), QStringLiteral("parallel_slot.js"));
+    QCOMPARE(reread.dataMA(), data);
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+#include "views/basegeometryeditor.h"
+
+#include "app/mainwindow.h"
+#include "app/manualviewer.h"
+#include "views/stylebackground.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+
+BaseGeometryEditor::BaseGeometryEditor(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+bool BaseGeometryEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel)
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+void BaseGeometryEditor::paintEvent(QPaintEvent *)
+{
+    paintStyleBackground(this);
+}
+
+void BaseGeometryEditor::clearLayout(QLayout *layout)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QLayout *nested = item->layout()) {
+            clearLayout(nested);
+            continue;
+        }
+        if (QWidget *widget = item->widget()) {
+            // The widget may be the sender of the signal that is rebuilding the
+            // form: deleting it now would pull it from under its own emission.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    delete layout;
+}
+
+ManualViewer *BaseGeometryEditor::showManualViewer()
+{
+    ManualViewer *viewer = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        viewer = qobject_cast<ManualViewer *>(widget);
+        if (viewer)
+            break;
+    }
+    if (!viewer)
+        viewer = new ManualViewer(mainWindow());
+    if (viewer->isHidden())
+        viewer->showNormal();
+    if (viewer->isMinimized())
+        viewer->showNormal();
+    viewer->raise();
+    return viewer;
+}

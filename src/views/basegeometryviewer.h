@@ -1,0 +1,77 @@
+#pragma once
+
+#include "editors/layerswidget.h"
+#include "views/rulezoomviewer.h"
+
+#include <QLineF>
+#include <QPointer>
+
+class BaseGeometryScene;
+class CursorPosWidget;
+class ModifiedFadeLabel;
+class ProgressFadeLabel;
+class RulerWidget;
+class SelectedAreaWidget;
+class WarningFadeLabel;
+
+// The view under every geometry page: a RuleZoomViewer with overlay read-outs
+// and banners over its viewport, keeping the scene's hint lines and measuring
+// ruler in step with the mouse.
+class BaseGeometryViewer : public RuleZoomViewer
+{
+    Q_OBJECT
+public:
+    BaseGeometryViewer(LayersWidget *layers, QWidget *parent = nullptr);
+    ~BaseGeometryViewer() override;
+
+    void setScene(BaseGeometryScene *scene);
+    BaseGeometryScene *geometryScene() const { return m_scene; }
+
+    void showProgress();
+    void hideProgress();
+    void setWarning(const QString &text);
+    void hideWarning();
+    void showModifiedLabel();
+    void hideModifiedLabel();
+    void updateSelectedArea();
+    void layoutOverlays();
+    void showHintLinesAt(const QPointF &scenePos);
+    void hideHintLines();
+
+    ProgressFadeLabel *progressLabel() const { return m_progressLabel; }
+    WarningFadeLabel *warningLabel() const { return m_warningLabel; }
+    LayersWidget *layersWidget() const { return m_layersWidget; }
+    CursorPosWidget *cursorPosWidget() const { return m_cursorPosWidget; }
+    SelectedAreaWidget *selectedAreaWidget() const { return m_selectedAreaWidget; }
+    RulerWidget *rulerWidget() const { return m_rulerWidget; }
+    ModifiedFadeLabel *modifiedLabel() const { return m_modifiedLabel; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    QRectF visibleSceneRect() const;
+    QPointF sceneCursorPos() const;
+
+    BaseGeometryScene *m_scene = nullptr;
+    bool m_mouseButtonDown = false;
+    bool m_rulerPlaced = false;
+    ProgressFadeLabel *m_progressLabel = nullptr;
+    WarningFadeLabel *m_warningLabel = nullptr;
+    QPointer<LayersWidget> m_layersWidget;
+    CursorPosWidget *m_cursorPosWidget = nullptr;
+    SelectedAreaWidget *m_selectedAreaWidget = nullptr;
+    RulerWidget *m_rulerWidget = nullptr;
+    ModifiedFadeLabel *m_modifiedLabel = nullptr;
+
+private:
+    void setRulerVisible(bool on);
+    void updateRulerWidget(const QLineF &line);
+    void followZoom();
+};

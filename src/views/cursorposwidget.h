@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+class CursorPosWidget;
+}
+
+// The cursor read-out of a geometry view: X, Y, polar radius and polar angle.
+class CursorPosWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CursorPosWidget(QWidget *parent = nullptr);
+    ~CursorPosWidget() override;
+
+    void setPosition(const QPointF &pos, const int &decimals);
+
+    QString xText() const;
+    QString yText() const;
+    QString radiusText() const;
+    QString angleText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Ui::CursorPosWidget *ui;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Reads a number with either "," or "." as decimal separator, whatever the
+// locale; a text that is not a number gives 0.
+double localeFreeToDouble(const QString &text);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSpinBox>
+
+// A spin box for slot counts: multiples of 3 from 6 to 501.
+class NumberSlotSpinBox : public QSpinBox
+{
+public:
+    explicit NumberSlotSpinBox(QWidget *parent = nullptr);
+
+    int valueFromText(const QString &text) const override;
+    QValidator::State validate(QString &text, int &position) const override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+};

@@ -1,0 +1,84 @@
+#include "views/pageviewer.h"
+
+#include "editors/layerswidget.h"
+#include "views/rulezoomviewer.h"
+
+#include "ui_pageviewer.h"
+
+#include <QSettings>
+
+namespace {
+const char SplitterStateKey[] = "PageViewerSplitterState";
+}
+
+PageViewer::PageViewer(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::PageViewer)
+{
+    ui->setupUi(this);
+    gridLayout = ui->gridLayout;
+    splitter = ui->splitter;
+    widgetView = ui->widgetView;
+    widgetLayers = ui->widgetLayers;
+
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+
+    viewLayout = new QGridLayout;
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    viewLayout->setHorizontalSpacing(0);
+    widgetView->setLayout(viewLayout);
+
+    const QByteArray state = QSettings().value(SplitterStateKey).toByteArray();
+    if (!state.isEmpty())
+        splitter->restoreState(state);
+    else
+        splitter->setSizes({200, 100});
+}
+
+PageViewer::~PageViewer()
+{
+    QSettings().setValue(SplitterStateKey, splitter->saveState());
+    delete ui;
+}
+
+bool PageViewer::canZoomIn() const
+{
+    const RuleZoomViewer *view = viewer();
+    return view && view->scale() < RuleZoomViewer::MaximumScale;
+}
+
+bool PageViewer::canZoomOut() const
+{
+    const RuleZoomViewer *view = viewer();
+    return view && view->scale() > RuleZoomViewer::MinimumScale;
+}
+
+bool PageViewer::canZoomFit() const
+{
+    return true;
+}
+
+bool PageViewer::isZoomAutoFit() const
+{
+    const RuleZoomViewer *view = viewer();
+    return view && view->isZoomAutoFit();
+}
+
+void PageViewer::zoomIn()
+{
+    if (RuleZoomViewer *view = viewer())
+        view->zoomIn(1.2);
+}
+
+void PageViewer::zoomOut()
+{
+    if (RuleZoomViewer *view = viewer())
+        view->zoomOut(0.8);
+}
+
+void PageViewer::setZoomAutoFit(bool b)
+{
+    if (RuleZoomViewer *view = viewer())
+        view->setZoomAutoFit(b);
+}

@@ -1,0 +1,309 @@
+#include "views/rulezoomviewer.h"
+
+#include "views/qcornerruler.h"
+#include "views/qdruler.h"
+
+#include <QDebug>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimeLine>
+#include <QWheelEvent>
+
+#include <cmath>
+
+double sceneScale(QPainter *painter)
+{
+    const QRectF unit = painter->worldTransform().map(QPolygonF(QRectF(0, 0, 1, 1))).boundingRect();
+    return qMax(unit.width(), unit.height());
+}
+
+namespace {
+// Relative comparison of two doubles, |a - b| * 1e12 <= min(|a|, |b|).
+bool relativelyEqual(double a, double b)
+{
+    return std::abs(a - b) * 1000000000000.0 <= qMin(std::abs(a), std::abs(b));
+}
+} // namespace
+
+RuleZoomViewer::RuleZoomViewer(QWidget *parent)
+    : QGraphicsView(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setInteractive(true);
+    setFrameShape(QFrame::NoFrame);
+    setAlignment(Qt::AlignCenter);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    setOptimizationFlag(QGraphicsView::DontSavePainterState);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setCacheMode(QGraphicsView::CacheBackground);
+    setDragMode(QGraphicsView::NoDrag);
+    setRubberBandSelectionMode(Qt::ContainsItemShape);
+
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHorizontalStretch(2);
+    setSizePolicy(policy);
+    viewport()->setSizePolicy(policy);
+
+    setViewportMargins(20, 20, 0, 0);
+
+    m_horizontalRuler = new QDRuler(QDRuler::Horizontal, this);
+    m_verticalRuler = new QDRuler(QDRuler::Vertical, this);
+    m_horizontalRuler->setMouseTrack(true);
+    m_verticalRuler->setMouseTrack(true);
+    m_corner = new QCornerRuler(this);
+
+    auto *layout = new QGridLayout;
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_corner, 0, 0);
+    layout->addWidget(m_horizontalRuler, 0, 1);
+    layout->addWidget(m_verticalRuler, 1, 0);
+    layout->addWidget(viewport(), 1, 1);
+    setLayout(layout);
+
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_horizontalRuler, QOverload<>::of(&QWidget::update));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_verticalRuler, QOverload<>::of(&QWidget::update));
+    connect(this, &RuleZoomViewer::scaleChanged, m_horizontalRuler, QOverload<>::of(&QWidget::update));
+    connect(this, &RuleZoomViewer::scaleChanged, m_verticalRuler, QOverload<>::of(&QWidget::update));
+}
+
+RuleZoomViewer::~RuleZoomViewer() = default;
+
+void RuleZoomViewer::setScene(QGraphicsScene *newScene)
+{
+    QGraphicsScene *old = scene();
+    if (newScene == old)
+        return;
+    if (old) {
+        disconnect(old, &QGraphicsScene::sceneRectChanged, m_horizontalRuler, nullptr);
+        disconnect(old, &QGraphicsScene::sceneRectChanged, m_verticalRuler, nullptr);
+        disconnect(old, &QGraphicsScene::selectionChanged, this, nullptr);
+    }
+    QGraphicsView::setScene(newScene);
+    if (newScene) {
+        connect(newScene, &QGraphicsScene::sceneRectChanged, m_horizontalRuler, QOverload<>::of(&QWidget::update));
+        connect(newScene, &QGraphicsScene::sceneRectChanged, m_verticalRuler, QOverload<>::of(&QWidget::update));
+        connect(newScene, &QGraphicsScene::selectionChanged, this, QOverload<>::of(&QWidget::update));
+    }
+}
+
+void RuleZoomViewer::setScale(double s)
+{
+    double clamped = s;
+    if (clamped > MaximumScale)
+        clamped = MaximumScale;
+    if (!(clamped > MinimumScale)) // also catches NaN
+        clamped = MinimumScale;
+
+    if (relativelyEqual(clamped, m_scale))
+        return;
+
+    if (m_immediate) {
+        setTransform(QTransform::fromScale(clamped, -clamped));
+        if (!relativelyEqual(clamped, m_scale)) {
+            m_scale = clamped;
+            Q_EMIT scaleChanged(clamped);
+        }
+        return;
+    }
+
+    // Animate from the current scale to the new one; every step comes back here
+    // with the immediate flag set and so applies its intermediate scale at once.
+    // The flag and the end points are set before the time line starts, so that a
+    // step can never see stale end points.
+    auto *timeLine = new QTimeLine(250, this);
+    connect(timeLine, &QTimeLine::valueChanged, this, [this](qreal x) {
+        // The last step lands exactly on the target, so that a zoom to a limit
+        // ends on the limit and not a rounding error beside it.
+        setScale(x >= 1.0 ? m_animationTargetScale
+                          : m_animationStartScale + (m_animationTargetScale - m_animationStartScale) * x);
+    });
+    connect(timeLine, &QTimeLine::finished, this, [this, timeLine]() {
+        timeLine->deleteLater();
+        m_immediate = false;
+    });
+    m_immediate = true;
+    m_animationStartScale = m_scale;
+    m_animationTargetScale = clamped;
+    m_timeLine = timeLine;
+    timeLine->start();
+}
+
+void RuleZoomViewer::fitSceneInView()
+{
+    if (!scene())
+        return;
+    const QRectF r = sceneRect();
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    if (!(r.width() > 0) || !(r.height() > 0)) {
+        qCritical() << "Error: scene rect is invalid";
+        return;
+    }
+    const QRectF v = QRectF(viewport()->rect().adjusted(2, 2, -2, -2));
+    if (v.width() <= 0 || v.height() <= 0)
+        return;
+
+    double xratio = v.width() / r.width();
+    if (xratio < 0.00001) {
+        qCritical() << "xratio < 0.00001";
+        xratio = 0.00001;
+    }
+    if (xratio > 10000) {
+        qCritical() << "xratio > 10000";
+        xratio = 10000;
+    }
+    double yratio = v.height() / r.height();
+    if (yratio < 0.00001) {
+        qCritical() << "yratio < 0.00001";
+        yratio = 0.00001;
+    }
+    if (yratio > 10000) {
+        qCritical() << "yratio > 10000";
+        yratio = 10000;
+    }
+    setScale(xratio < yratio ? xratio : yratio);
+    centerOn(r.center());
+}
+
+void RuleZoomViewer::fitSceneInViewImmediately()
+{
+    const bool wasImmediate = m_immediate;
+    m_immediate = true;
+    fitSceneInView();
+    if (!wasImmediate)
+        m_immediate = false;
+}
+
+void RuleZoomViewer::multiplyScale(double factor)
+{
+    if (m_timeLine)
+        m_animationTargetScale *= factor;
+    else
+        setScale(m_scale * factor);
+}
+
+void RuleZoomViewer::zoomIn(double factor)
+{
+    if (std::abs(factor) <= 1e-5) {
+        qCritical() << "Error: zoom factor is null";
+        return;
+    }
+    if (m_zoomAutoFit)
+        setZoomAutoFit(false);
+    multiplyScale(factor);
+}
+
+void RuleZoomViewer::zoomIn()
+{
+    zoomIn(1.2);
+}
+
+void RuleZoomViewer::zoomOut(double factor)
+{
+    zoomIn(factor);
+}
+
+void RuleZoomViewer::zoomOut()
+{
+    zoomOut(0.8);
+}
+
+void RuleZoomViewer::zoomFit()
+{
+    fitSceneInViewImmediately();
+}
+
+void RuleZoomViewer::setZoomAutoFit(bool b)
+{
+    if (b == m_zoomAutoFit)
+        return;
+    m_zoomAutoFit = b;
+    Q_EMIT zoomAutoFitChanged(b);
+    fitSceneInView();
+}
+
+QPointF RuleZoomViewer::visibleSceneCenter() const
+{
+    return mapToScene(viewport()->rect()).boundingRect().center();
+}
+
+void RuleZoomViewer::mousePressEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::MiddleButton) {
+        m_savedDragMode = dragMode();
+        setDragMode(QGraphicsView::ScrollHandDrag);
+        setInteractive(false);
+        m_pressScenePoint = mapToScene(event->pos());
+        m_panCenter = visibleSceneCenter();
+        event->accept();
+        return;
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void RuleZoomViewer::mouseMoveEvent(QMouseEvent *event)
+{
+    m_horizontalRuler->setCursorPos(event->globalPos());
+    m_verticalRuler->setCursorPos(event->globalPos());
+    if (event->buttons() & Qt::MiddleButton) {
+        centerOn(m_pressScenePoint - mapToScene(event->pos()) + m_panCenter);
+        m_panCenter = visibleSceneCenter();
+        event->accept();
+        return;
+    }
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void RuleZoomViewer::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        setDragMode(m_savedDragMode);
+        setInteractive(true);
+        event->accept();
+        return;
+    }
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+void RuleZoomViewer::wheelEvent(QWheelEvent *event)
+{
+    if (event->buttons() == Qt::MiddleButton || !(event->modifiers() & Qt::ControlModifier)) {
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
+    if (m_zoomAutoFit)
+        setZoomAutoFit(false);
+    const double factor = event->angleDelta().y() < 0 ? 0.9 : 1.1;
+    multiplyScale(factor);
+    event->accept();
+}
+
+void RuleZoomViewer::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (m_zoomAutoFit)
+        fitSceneInViewImmediately();
+}
+
+void RuleZoomViewer::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor(255, 0, 0, 64));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    const double s = sceneScale(painter);
+    if (s > 0 && std::isfinite(s)) {
+        painter->setTransform(QTransform::fromScale(1.0 / s, 1.0 / s), true);
+        painter->drawLine(QLine(-10, 0, 10, 0));
+        painter->drawLine(QLine(0, -10, 0, 10));
+    }
+    painter->restore();
+}

@@ -1,0 +1,419 @@
+#include "core/buildpaths.h"
+#include "core/document.h"
+#include "scripting/scriptobject.h"
+#include "core/undostack.h"
+#include "materials/emptymaterial.h"
+#include "materials/materials.h"
+#include "winding/winding.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// One half slot of an 18-slot stator: its sector runs from 80 to 90 degrees.
+JsShapePtrList halfSlotShapes()
+{
+    const auto onRay = [](double radius, double degrees) {
+        return QPointF(radius * std::cos(qDegreesToRadians(degrees)), radius * std::sin(qDegreesToRadians(degrees)));
+    };
+    return JsShapePtrList{
+        QSharedPointer<JsLine>::create(QPointF(0, 76), QPointF(0, 95)),
+        QSharedPointer<JsArc>::create(QPointF(0, 0), 95.0, 80.0, 90.0, true),
+        QSharedPointer<JsLine>::create(onRay(95, 80), onRay(76, 80)),
+        QSharedPointer<JsArc>::create(QPointF(0, 0), 76.0, 80.0, 90.0, true),
+    };
+}
+
+MaterialPointList points(double y)
+{
+    MaterialPoint point;
+    point.position = QPointF(2, y);
+    point.material = QSharedPointer<EmptyMaterial>::create();
+    return MaterialPointList{point};
+}
+
+// A document with values away from the defaults and imported outlines, so that
+// every field of the file is exercised.
+void fillDocument(Document &document)
+{
+    document.setMachineType(Document::MachineType::InnerRotor);
+    document.setStatorOuterDiameter(190);
+    document.setStatorInnerDiameter(152);
+    document.setStatorNumberSlots(18);
+    document.setStatorScript(QStringLiteral("#dxf"));
+    document.setStatorSlotGeometry(halfSlotShapes());
+    document.setStatorMaterialPoints(points(85));
+    document.setRotorOuterDiameter(150);
+    document.setRotorInnerDiameter(40);
+    document.setRotorNumberPolePairs(3);
+    document.setRotorScript(QStringLiteral("rotor.dxf"));
+    document.setRotorPoleGeometry(JsShapePtrList{QSharedPointer<JsLine>::create(QPointF(0, 20), QPointF(0, 75))});
+    document.setRotorMaterialPoints(points(50));
+    document.setAirgapNumberLayers(5);
+    document.setAirgapMeshQuality(1.8);
+    document.setRefineMeshInAirgap(false);
+    document.setAirgapMeshSlices(3);
+    document.setLaminationLength(120);
+    document.setAxialStatorSkew(2.5);
+    document.setAxialRotorSkew(-1.5);
+    document.setAutoSizeBoundMesh(false);
+    document.setSizeBoundMesh(4.5);
+    document.winding()->setNumberLayers(2);
+    document.winding()->setNumberTurns(14);
+    document.winding()->setParallelPaths(3);
+    document.materials()->setStatorIronMaterial(QStringLiteral("m270-35a"));
+    document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
+    document.materials()->setRotorMagnetMaterial(QStringLiteral("n42"));
+    document.pushSetProperty(QStringLiteral("laminationLength"), 125.0);
+    document.pushSetProperty(QStringLiteral("axialStatorSkew"), 3.0);
+    document.undo();
+    document.setMode(Document::Mode::Winding);
+}
+
+struct Snapshot
+{
+    QVariantMap fields;
+    QByteArray windingRecord;
+    QByteArray materialsRecord;
+    int historyCount = 0;
+    int historyIndex = 0;
+    QByteArray dataMA;
+};
+
+Snapshot snapshot(Document &document)
+{
+    Snapshot s;
+    const QMetaObject *meta = document.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        const QVariant value = p.read(&document);
+        if (value.userType() == qMetaTypeId<JsShapePtrList>()) {
+            QStringList texts;
+            for (const auto &shape : value.value<JsShapePtrList>())
+                texts << shape->toString();
+            s.fields.insert(QString::fromLatin1(p.name()), texts);
+        } else if (value.userType() == qMetaTypeId<MaterialPointList>()) {
+            s.fields.insert(QString::fromLatin1(p.name()), materialPointListToString(value.value<MaterialPointList>()));
+        } else {
+            s.fields.insert(QString::fromLatin1(p.name()), value);
+        }
+    }
+    s.fields.insert(QStringLiteral("mode"), int(document.mode()));
+    s.historyCount = document.undoStack()->count();
+    s.historyIndex = document.undoStack()->index();
+    s.dataMA = document.dataMA();
+    QDataStream winding(&s.windingRecord, QIODevice::WriteOnly);
+    document.winding()->save(winding);
+    QDataStream materials(&s.materialsRecord, QIODevice::WriteOnly);
+    document.materials()->save(materials);
+    return s;
+}
+
+// Writes a project stream by hand, for values the studio itself never writes.
+QByteArray handMadeProject(qint32 version, qint32 slices, qint32 mode, qint32 slotCount)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(17);
+    Document source;
+    stream << quint32(0x6674736b) << version << qint32(1) << 300.0 << 150.0 << slotCount << QString() << QVariantMap()
+           << JsShapePtrList() << MaterialPointList() << 145.0 << 30.0 << qint32(6) << QString() << QVariantMap()
+           << JsShapePtrList() << MaterialPointList() << qint32(3) << 1.5;
+    if (version > 1)
+        stream << false;
+    stream << slices << qint32(0) << qint32(2) << 100.0 << 0.0 << 0.0 << true << 10.0 << mode << QByteArray("sim");
+    source.winding()->save(stream);
+    source.materials()->save(stream);
+    stream << QByteArray();
+    return bytes;
+}
+
+} // namespace
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip();
+    void exampleRoundTrip();
+    void protectedRoundTrip();
+    void versionOneKeepsRefineDefault();
+    void correctedValues_data();
+    void correctedValues();
+    void brokenFiles_data();
+    void brokenFiles();
+    void saveSkipsOnlyTheUnchangedOwnFile();
+    void fullDocumentAsProtectedStaysModified();
+    void exchangeFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestProjectFile::roundTrip()
+{
+    const QString first = m_dir.filePath(QStringLiteral("first.kst"));
+    const QString second = m_dir.filePath(QStringLiteral("second.kst"));
+    Document original;
+    fillDocument(original);
+    QVERIFY(original.save(first, nullptr));
+    QVERIFY(!original.isModified());
+
+    Document loaded;
+    QSignalSpy loadedSpy(&loaded, &Document::documentLoaded);
+    QVERIFY(loaded.load(first));
+    QCOMPARE(loadedSpy.count(), 1);
+    QVERIFY(!loaded.isModified());
+    QVERIFY(loaded.needsRegeneration());
+    const Snapshot a = snapshot(original);
+    const Snapshot b = snapshot(loaded);
+    for (auto it = a.fields.constBegin(); it != a.fields.constEnd(); ++it)
+        QVERIFY2(b.fields.value(it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(b.historyCount, a.historyCount);
+    QCOMPARE(b.historyIndex, a.historyIndex);
+    QCOMPARE(b.windingRecord, a.windingRecord);
+    QCOMPARE(b.materialsRecord, a.materialsRecord);
+    QCOMPARE(loaded.winding()->numberTurns(), 14);
+    QCOMPARE(loaded.materials()->rotorMagnetMaterial(), QStringLiteral("n42"));
+
+    loaded.setMode(Document::Mode::Mesh);
+    loaded.setMode(Document::Mode::Winding);
+    QVERIFY(loaded.save(second, nullptr));
+    QCOMPARE(readAll(second), readAll(first));
+}
+
+void TestProjectFile::exampleRoundTrip()
+{
+    const QString example = buildAssetsDirectory() + QStringLiteral("/examples/example.kst");
+    Document first;
+    QVERIFY(first.load(example));
+    QCOMPARE(first.statorScript(), QStringLiteral("parallel_slot.js"));
+    QVERIFY(!first.statorScriptProperties().isEmpty());
+    QVERIFY(!first.rotorScriptProperties().isEmpty());
+    QVERIFY(first.getGeometry(QStringLiteral("stator")).size() > 0);
+
+    const QString a = m_dir.filePath(QStringLiteral("example-a.kst"));
+    const QString b = m_dir.filePath(QStringLiteral("example-b.kst"));
+    first.setModified(true);
+    QVERIFY(first.save(a, nullptr));
+    Document second;
+    QVERIFY(second.load(a));
+    const Snapshot x = snapshot(first);
+    const Snapshot y = snapshot(second);
+    QCOMPARE(y.fields, x.fields);
+    QCOMPARE(y.windingRecord, x.windingRecord);
+    QCOMPARE(y.materialsRecord, x.materialsRecord);
+    QCOMPARE(second.statorScriptObject()->properties(), first.statorScriptObject()->properties());
+    QVERIFY(second.save(b, nullptr));
+    QCOMPARE(readAll(b), readAll(a));
+}
+
+void TestProjectFile::protectedRoundTrip()
+{
+    const QString data = m_dir.filePath(QStringLiteral("sim.mat"));
+    writeAll(data, QByteArray("MATLAB 5.0 simulation results"));
+    const QString path = m_dir.filePath(QStringLiteral("locked.ksts"));
+    Document document;
+    QVERIFY(document.exchangeFileToDataMA(data));
+    QImage picture(8, 6, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(document.save(path, &picture));
+
+    Document loaded;
+    QVERIFY(loaded.load(path));
+    QVERIFY(loaded.isProtected());
+    QCOMPARE(loaded.dataMA(), QByteArray("MATLAB 5.0 simulation results"));
+    QCOMPARE(loaded.previewImage().pixelColor(3, 3), QColor(Qt::blue));
+
+    // A protected document keeps its form and its picture even under the
+    // project suffix.
+    const QString copy = m_dir.filePath(QStringLiteral("copy.kst"));
+    loaded.setModified(true);
+    QVERIFY(loaded.save(copy, nullptr));
+    Document again;
+    QVERIFY(again.load(copy));
+    QVERIFY(again.isProtected());
+    QCOMPARE(again.previewImage().size(), QSize(8, 6));
+}
+
+void TestProjectFile::versionOneKeepsRefineDefault()
+{
+    const QString path = m_dir.filePath(QStringLiteral("v1.kst"));
+    writeAll(path, handMadeProject(1, 1, 0, 18));
+    Document document;
+    QVERIFY(document.load(path));
+    QVERIFY(document.refineMeshInAirgap());
+    QCOMPARE(document.dataMA(), QByteArray("sim"));
+}
+
+void TestProjectFile::correctedValues_data()
+{
+    QTest::addColumn<qint32>("slices");
+    QTest::addColumn<qint32>("mode");
+    QTest::addColumn<qint32>("slotCount");
+    QTest::addColumn<int>("expectedSlices");
+    QTest::addColumn<int>("expectedMode");
+    QTest::newRow("stator page opens on motor") << 1 << 1 << 18 << 1 << 0;
+    QTest::newRow("mesh page kept") << 2 << 4 << 18 << 2 << 4;
+    QTest::newRow("zero slices") << 0 << 3 << 18 << 1 << 3;
+    QTest::newRow("unknown page") << 1 << 17 << 18 << 1 << 0;
+    QTest::newRow("negative page") << -5 << -1 << 18 << 1 << 0;
+    QTest::newRow("no slots") << 1 << 0 << 0 << 1 << 0;
+}
+
+void TestProjectFile::correctedValues()
+{
+    QFETCH(qint32, slices);
+    QFETCH(qint32, mode);
+    QFETCH(qint32, slotCount);
+    QFETCH(int, expectedSlices);
+    QFETCH(int, expectedMode);
+    const QString path = m_dir.filePath(QStringLiteral("odd.kst"));
+    writeAll(path, handMadeProject(2, slices, mode, slotCount));
+    Document document;
+    QVERIFY(document.load(path));
+    QCOMPARE(document.airgapMeshSlices(), expectedSlices);
+    QCOMPARE(int(document.mode()), expectedMode);
+    if (slotCount < 1) {
+        document.updateGeometryErrors();
+        QVERIFY(document.geometryErrors() & GeometryError::StatorSlotCount);
+        QCOMPARE(document.periodicity(), 1);
+    }
+}
+
+void TestProjectFile::brokenFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    Document document;
+    fillDocument(document);
+    const QString goodPath = m_dir.filePath(QStringLiteral("good.kst"));
+    QVERIFY(document.save(goodPath, nullptr));
+    const QByteArray good = readAll(goodPath);
+    QVERIFY(good.size() > 200);
+
+    QByteArray newer = good;
+    newer[7] = 3; // record version 3
+    QByteArray newerProtected;
+    {
+        QDataStream s(&newerProtected, QIODevice::WriteOnly);
+        s.setVersion(17);
+        s << quint32(0x7374736b) << qint32(3) << QByteArray("x") << QImage();
+    }
+    QByteArray hugeCount = good.left(8);
+    {
+        QDataStream s(&hugeCount, QIODevice::Append);
+        s.setVersion(17);
+        s << qint32(1) << 300.0 << 150.0 << qint32(18) << quint32(0x7ffffff0);
+    }
+    const QString damaged = QStringLiteral("is damaged or incomplete");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("is not a file of");
+    QTest::newRow("wrong magic") << QByteArray("PK\x03\x04 zip archive") << QStringLiteral("is not a file of");
+    QTest::newRow("newer version") << newer << QStringLiteral("created with a newer version");
+    QTest::newRow("newer protected") << newerProtected << QStringLiteral("created with a newer version");
+    QTest::newRow("truncated after magic") << good.left(6) << damaged;
+    QTest::newRow("truncated in fields") << good.left(60) << damaged;
+    QTest::newRow("truncated in records") << good.left(good.size() * 3 / 4) << damaged;
+    QTest::newRow("last byte missing") << good.left(good.size() - 1) << damaged;
+    QTest::newRow("huge string length") << hugeCount << damaged;
+}
+
+void TestProjectFile::brokenFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("broken.kst"));
+    writeAll(path, bytes);
+
+    Document document;
+    const Snapshot before = snapshot(document);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QRegularExpression::escape(message)));
+    QVERIFY(!document.load(path));
+    const Snapshot after = snapshot(document);
+    QCOMPARE(after.fields, before.fields);
+    QCOMPARE(after.windingRecord, before.windingRecord);
+    QCOMPARE(after.materialsRecord, before.materialsRecord);
+    QCOMPARE(after.historyCount, 0);
+    QVERIFY(!document.isModified());
+    QCOMPARE(readAll(path), bytes);
+}
+
+void TestProjectFile::saveSkipsOnlyTheUnchangedOwnFile()
+{
+    const QString own = m_dir.filePath(QStringLiteral("own.kst"));
+    const QString other = m_dir.filePath(QStringLiteral("other.kst"));
+    Document document;
+    fillDocument(document);
+    QVERIFY(document.save(own, nullptr));
+    writeAll(other, QByteArray("old content"));
+
+    // Unchanged: the own file is not rewritten...
+    writeAll(own, QByteArray("touched"));
+    QVERIFY(document.save(own, nullptr));
+    QCOMPARE(readAll(own), QByteArray("touched"));
+    // ...but "Save as" onto another existing file always writes.
+    QVERIFY(document.save(other, nullptr));
+    Document reread;
+    QVERIFY(reread.load(other));
+    QCOMPARE(reread.laminationLength(), 125.0);
+
+    // A file that cannot be written is reported as a failure.
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open file")));
+    document.setModified(true);
+    QVERIFY(!document.save(m_dir.filePath(QStringLiteral("no/such/folder/x.kst")), nullptr));
+    QVERIFY(document.isModified());
+}
+
+void TestProjectFile::fullDocumentAsProtectedStaysModified()
+{
+    Document document;
+    fillDocument(document);
+    QVERIFY(document.isModified());
+    QVERIFY(document.save(m_dir.filePath(QStringLiteral("model.KSTS")), nullptr));
+    QVERIFY(document.isModified());
+    Document reread;
+    QVERIFY(reread.load(m_dir.filePath(QStringLiteral("model.KSTS"))));
+    QVERIFY(reread.isProtected());
+}
+
+void TestProjectFile::exchangeFile()
+{
+    const QString in = m_dir.filePath(QStringLiteral("in.mat"));
+    writeAll(in, QByteArray("bytes of a MAT file"));
+    Document document;
+    QSignalSpy changed(&document, &Document::dataMAChanged);
+    QVERIFY(document.exchangeFileToDataMA(in));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(document.isModified());
+    document.setModified(false);
+    QVERIFY(document.exchangeFileToDataMA(in)); // the same bytes change nothing
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!document.isModified());
+
+    const QString out = m_dir.filePath(QStringLiteral("out.mat"));
+    QVERIFY(document.dataMAToExchangeFile(out));
+    QCOMPARE(readAll(out), QByteArray("bytes of a MAT file"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open file")));
+    QVERIFY(!document.dataMAToExchangeFile(m_dir.filePath(QStringLiteral("missing/out.mat"))));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open file")));
+    QVERIFY(!document.exchangeFileToDataMA(m_dir.filePath(QStringLiteral("missing.mat"))));
+}
+
+QTEST_MAIN(TestProjectFile)
+#include "tst_projectfile.moc"
