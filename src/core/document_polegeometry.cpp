@@ -10,9 +10,9 @@
 #include "geometry/subdomain.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
+#include "views/basegeometryscene.h"
 
 #include <QDebug>
-#include <QGraphicsScene>
 #include <QTransform>
 
 namespace {
@@ -61,12 +61,11 @@ JsShapePtrList Document::closeRotorPoleGeometry(double outerRadius, double inner
 
     // The regions take the materials of the points inside them, the first point
     // of a region winning.
-    QGraphicsScene scene;
-    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    BaseGeometryScene scene(this);
     for (const QSharedPointer<Subdomain> &region : data.subdomains)
         scene.addItem(region.data());
     for (const MaterialPoint &point : points) {
-        Subdomain *region = dynamic_cast<Subdomain *>(scene.itemAt(point.position, QTransform()));
+        Subdomain *region = scene.subdomainAt(point.position);
         if (!region) {
             qCritical() << "At" << pointToString(point.position) << "not found item";
             continue;
@@ -81,10 +80,8 @@ JsShapePtrList Document::closeRotorPoleGeometry(double outerRadius, double inner
     // between two poles (aMin) when it has not (the neighbouring pole is
     // magnetised the other way).  Shapes shared by two regions appear once.
     JsShapePtrList result;
-    const QList<QGraphicsItem *> items = scene.items(Qt::DescendingOrder);
-    for (QGraphicsItem *item : items) {
-        const Subdomain *region = dynamic_cast<const Subdomain *>(item);
-        if (!region || !(region->flags() & QGraphicsItem::ItemIsSelectable))
+    for (const Subdomain *region : scene.subdomains(Qt::DescendingOrder)) {
+        if (!(region->flags() & QGraphicsItem::ItemIsSelectable))
             continue;
         const QSharedPointer<AbstractMaterial> material = region->material();
         if (!material || material->type() == AbstractMaterial::EmptyType)

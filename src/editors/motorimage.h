@@ -3,6 +3,11 @@
 #include <QImage>
 
 class Document;
+class QGraphicsScene;
 
-// The preview picture of a document's motor cross-section.
+// A picture of the scene rectangle at three pixels per scene unit, mirrored
+// top to bottom so that the y-up scene stands upright.
+QImage renderSceneImage(QGraphicsScene *scene);
+// The preview picture of a document's motor: a temporary whole-motor scene,
+// the motor geometry generated into it, rendered as renderSceneImage does.
 QImage renderMotorImage(Document *document);

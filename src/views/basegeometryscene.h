@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/materialpoint.h"
 #include "geometry/jsshape.h"
 #include "materials/abstractmaterial.h"
 
@@ -69,6 +70,16 @@ public:
     void selectItem(QGraphicsItem *item);
     void setSelectedItems(const QList<QGraphicsItem *> &items);
     void setHelperItemsVisible(bool visible);
+
+    // The document's rotor pole (stator slot) material points placed at every
+    // angle (degrees, counter-clockwise): the regions under them take their
+    // materials and the rotor (stator) scope; misses and conflicts go to the
+    // script console and the material error word.  True when a region took a
+    // material.  The hint lines and the ruler never catch a point.
+    bool assignRotorMaterials(const QList<double> &angles);
+    bool assignStatorMaterials(const QList<double> &angles);
+    // Paints the points while the material-assigned points are shown.
+    void drawMaterialAssignedPoints(QPainter *painter, const MaterialPointList &points);
 
     void drawSegments(QPainter *painter, const QRectF &exposed, const JsShapePtrList &shapes);
     void drawProblemSegments(QPainter *painter, const QRectF &exposed, const JsShapePtrList &shapes);
