@@ -221,8 +221,22 @@ SubdomainList findSubdomains(GeometryGenerator *generator, const QList<GeometryN
         return result;
     const QList<SegmentSides> records = findSegmentSides(generator, nodes, tolerance, subdomains);
 
+    // A segment that two faces run along lies between those two: it bounds no
+    // hole of a third region, whatever a probe beside it finds (a probe can
+    // cross a sliver thinner than its offset into the region beyond).
+    SegmentCatalogue bounded(nodes, tolerance);
+    QHash<int, QSet<const Subdomain *>> faces;
+    for (const QSharedPointer<Subdomain> &region : subdomains) {
+        if (region->isOuterContour())
+            continue;
+        for (const QSharedPointer<Segment> &s : region->segments())
+            faces[bounded.add(s)].insert(region.data());
+    }
+
     QHash<const Subdomain *, SegmentList> beside;
     for (const SegmentSides &record : records) {
+        if (faces.value(bounded.find(*record.segment)).size() >= 2)
+            continue;
         // Oriented so that the region has it on its right.
         if (record.rightSubdomain)
             beside[record.rightSubdomain].append(QSharedPointer<Segment>(record.segment->clone()));

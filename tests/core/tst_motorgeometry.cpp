@@ -2,6 +2,7 @@
 // error word, and the document's state around a generation.
 #include "../common/logcapture.h"
 #include "../common/motorfixture.h"
+#include "../common/poolblocker.h"
 
 #include "core/document.h"
 #include "geometry/geometryutils.h"
@@ -9,49 +10,12 @@
 #include "geometry/subdomain.h"
 
 #include <QPointer>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryFile>
-#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
-// Keeps every thread of the global pool busy until released, so that a
-// generation started meanwhile waits in its local event loop.
-class PoolBlocker
-{
-public:
-    PoolBlocker()
-        : m_count(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        for (int i = 0; i < m_count; ++i)
-            QtConcurrent::run([this] {
-                m_started.release();
-                m_release.acquire();
-            });
-        m_started.acquire(m_count);
-    }
-    ~PoolBlocker()
-    {
-        release();
-        QThreadPool::globalInstance()->waitForDone();
-    }
-    void release()
-    {
-        if (!m_released)
-            m_release.release(m_count);
-        m_released = true;
-    }
-
-private:
-    int m_count;
-    bool m_released = false;
-    QSemaphore m_started;
-    QSemaphore m_release;
-};
-
 int faceCount(const Document &document)
 {
     int n = 0;
