@@ -3,6 +3,8 @@
 #include "core/documentfolders.h"
 #include "core/metatypes.h"
 #include "core/undostack.h"
+#include "editors/geometrysource.h"
+#include "geometry/polarpoint.h"
 #include "materials/abstractmaterial.h"
 #include "materials/materials.h"
 #include "scripting/scriptenginemanager.h"
@@ -17,13 +19,6 @@
 #include <numeric>
 
 namespace {
-
-// Marks an import source: the outline was read from a DXF drawing or a MAT model.
-bool isImportSource(const QString &name)
-{
-    return name.endsWith(QLatin1String("dxf"), Qt::CaseInsensitive)
-        || name.endsWith(QLatin1String("mat"), Qt::CaseInsensitive);
-}
 
 template<typename Enum>
 QScriptValue enumToScript(QScriptEngine *engine, const Enum &value)
@@ -200,14 +195,14 @@ bool Document::hasSimulationData() const
 
 void Document::clearStatorCaches()
 {
-    if (isImportSource(m_statorScript))
+    if (isDxfOrMatSource(m_statorScript))
         return;
     clearStatorScriptGeometry();
 }
 
 void Document::clearRotorCaches()
 {
-    if (isImportSource(m_rotorScript))
+    if (isDxfOrMatSource(m_rotorScript))
         return;
     clearRotorScriptGeometry();
 }
@@ -366,12 +361,12 @@ void Document::setStatorScript(const QString &name)
     const QString value = name == QLatin1String("#dfx") ? QStringLiteral("#dxf") : name;
     if (value.compare(m_statorScript, Qt::CaseInsensitive) == 0)
         return;
-    if (!m_statorScript.isEmpty() && !isImportSource(m_statorScript))
+    if (!m_statorScript.isEmpty() && !isDxfOrMatSource(m_statorScript))
         unwatchScriptFile(findScriptFile(statorScriptsDirectory(), m_statorScript));
     m_statorScriptObject->setJsObject(QScriptValue());
     m_statorScriptLoaded = false;
     m_statorScript = value;
-    if (!isImportSource(value)) {
+    if (!isDxfOrMatSource(value)) {
         clearStatorCaches();
         if (!value.isEmpty()) {
             const QString path = findScriptFile(statorScriptsDirectory(), value);
@@ -389,12 +384,12 @@ void Document::setRotorScript(const QString &name)
     const QString value = name == QLatin1String("#dfx") ? QStringLiteral("#dxf") : name;
     if (value.compare(m_rotorScript, Qt::CaseInsensitive) == 0)
         return;
-    if (!m_rotorScript.isEmpty() && !isImportSource(m_rotorScript))
+    if (!m_rotorScript.isEmpty() && !isDxfOrMatSource(m_rotorScript))
         unwatchScriptFile(findScriptFile(rotorScriptsDirectory(), m_rotorScript));
     m_rotorScriptObject->setJsObject(QScriptValue());
     m_rotorScriptLoaded = false;
     m_rotorScript = value;
-    if (!isImportSource(value)) {
+    if (!isDxfOrMatSource(value)) {
         clearRotorCaches();
         if (!value.isEmpty()) {
             const QString path = findScriptFile(rotorScriptsDirectory(), value);
@@ -711,14 +706,7 @@ bool shapeListsDiffer(const JsShapePtrList &a, const JsShapePtrList &b)
 
 double pointAngle(const QPointF &point)
 {
-    double angle = -QLineF(QPointF(0, 0), point).angle();
-    if (std::abs(angle) <= 1e-5)
-        return 0;
-    if (angle < 0)
-        angle += 360;
-    if (angle > 360 || qFuzzyCompare(angle, 360.0))
-        angle = std::fmod(angle, 360.0);
-    return angle;
+    return PolarPoint(point).angle;
 }
 
 QString fuzzyNumberText(double value)
