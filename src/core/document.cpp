@@ -4,6 +4,7 @@
 #include "core/metatypes.h"
 #include "core/undostack.h"
 #include "editors/geometrysource.h"
+#include "geometry/polarpoint.h"
 #include "materials/abstractmaterial.h"
 #include "materials/materials.h"
 #include "scripting/scriptenginemanager.h"
@@ -701,14 +702,7 @@ bool shapeListsDiffer(const JsShapePtrList &a, const JsShapePtrList &b)
 
 double pointAngle(const QPointF &point)
 {
-    double angle = -QLineF(QPointF(0, 0), point).angle();
-    if (std::abs(angle) <= 1e-5)
-        return 0;
-    if (angle < 0)
-        angle += 360;
-    if (angle > 360 || qFuzzyCompare(angle, 360.0))
-        angle = std::fmod(angle, 360.0);
-    return angle;
+    return PolarPoint(point).angle;
 }
 
 QString fuzzyNumberText(double value)

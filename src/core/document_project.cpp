@@ -5,6 +5,7 @@
 #include "core/messagebox.h"
 #include "core/undohistory.h"
 #include "core/undostack.h"
+#include "editors/geometrysource.h"
 #include "geometry/jsshape.h"
 #include "geometry/shapelistoperations.h"
 #include "materials/materials.h"
@@ -57,12 +58,6 @@ struct ProjectFields
     qint32 mode = 0;
     QByteArray dataMA;
 };
-
-bool isImportSource(const QString &name)
-{
-    return name.endsWith(QLatin1String("dxf"), Qt::CaseInsensitive)
-        || name.endsWith(QLatin1String("mat"), Qt::CaseInsensitive);
-}
 
 bool readFields(QDataStream &stream, qint32 version, ProjectFields &f)
 {
@@ -250,14 +245,14 @@ bool Document::readProjectBody(QDataStream &stream)
 
     const double tolerance = 1e-5
         * std::max({m_statorOuterDiameter, m_statorInnerDiameter, m_rotorOuterDiameter, m_rotorInnerDiameter});
-    if (isImportSource(m_statorScript)) {
+    if (isDxfOrMatSource(m_statorScript)) {
         if (m_statorNumberSlots >= 1)
             snapShapesToSectorBorders(m_statorSlotGeometry, 90.0 - 180.0 / m_statorNumberSlots, 90.0, tolerance);
         checkStatorSlotGeometry();
     } else {
         clearStatorScriptGeometry();
     }
-    if (isImportSource(m_rotorScript)) {
+    if (isDxfOrMatSource(m_rotorScript)) {
         if (m_rotorNumberPolePairs >= 1)
             snapShapesToSectorBorders(m_rotorPoleGeometry, 90.0 - 180.0 / (2.0 * m_rotorNumberPolePairs), 90.0,
                                       tolerance);
@@ -277,8 +272,8 @@ bool Document::readProjectBody(QDataStream &stream)
 
 bool Document::writeProjectBody(QDataStream &stream)
 {
-    const bool statorImported = isImportSource(m_statorScript);
-    const bool rotorImported = isImportSource(m_rotorScript);
+    const bool statorImported = isDxfOrMatSource(m_statorScript);
+    const bool rotorImported = isDxfOrMatSource(m_rotorScript);
     stream << kProjectRecordVersion << qint32(m_machineType) << m_statorOuterDiameter << m_statorInnerDiameter
            << qint32(m_statorNumberSlots) << m_statorScript << m_statorScriptObject->properties()
            << (statorImported ? m_statorSlotGeometry : JsShapePtrList())

@@ -1,5 +1,6 @@
 #include "materials/magnet.h"
 
+#include "geometry/geometryutils.h"
 #include "materials/materialgeometry.h"
 
 #include <QObject>
@@ -9,7 +10,7 @@
 
 void Magnet::setAngle(double degrees)
 {
-    m_angle = MaterialGeometry::normalizeAngle(degrees);
+    m_angle = normalizeAngle(degrees);
 }
 
 double Magnet::effectiveAngle() const

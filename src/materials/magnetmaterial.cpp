@@ -1,5 +1,7 @@
 #include "materials/magnetmaterial.h"
 
+#include "core/document.h"
+#include "geometry/geometryutils.h"
 #include "materials/materialgeometry.h"
 #include "materials/materialpaint.h"
 
@@ -189,7 +191,7 @@ QVector<QLineF> MagnetMaterial::radialArrowLines(const QRectF &frameRect, bool c
     double a[4];
     double rMax = 0;
     for (int i = 0; i < 4; ++i) {
-        a[i] = MaterialGeometry::polarAngle(corners[i]);
+        a[i] = pointAngle(corners[i]);
         rMax = std::max(rMax, std::hypot(corners[i].x(), corners[i].y()));
     }
 
@@ -198,10 +200,11 @@ QVector<QLineF> MagnetMaterial::radialArrowLines(const QRectF &frameRect, bool c
     double aMax = 360;
     if (!centreVisible) {
         const QPointF origin(0, 0);
-        const double d2 = std::min({MaterialGeometry::squaredDistanceToSegment(corners[0], corners[1], origin),
-                                    MaterialGeometry::squaredDistanceToSegment(corners[1], corners[3], origin),
-                                    MaterialGeometry::squaredDistanceToSegment(corners[3], corners[2], origin),
-                                    MaterialGeometry::squaredDistanceToSegment(corners[2], corners[0], origin)});
+        const auto edge = [&corners, &origin](int a, int b) {
+            return squaredDistanceToSegment(corners[a].x(), corners[a].y(), corners[b].x(), corners[b].y(), origin.x(),
+                                            origin.y());
+        };
+        const double d2 = std::min({edge(0, 1), edge(1, 3), edge(3, 2), edge(2, 0)});
         rMin = std::sqrt(d2);
 
         // The visible rectangle does not surround the centre, so its corners

@@ -1,5 +1,7 @@
 #include "materials/materialfilereader.h"
 
+#include "views/localefreenumber.h"
+
 #include <QDebug>
 #include <QLocale>
 #include <QRegularExpression>
@@ -99,13 +101,9 @@ void MaterialFileReader::logLine(const QString &what, const QString &line) const
 
 bool MaterialFileReader::parseNumber(const QString &text, double *value)
 {
-    QString s = text.trimmed();
-    if (s.isEmpty())
-        return false;
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double number = QLocale::c().toDouble(s, &ok);
-    if (!ok || !std::isfinite(number))
+    const QString s = text.trimmed();
+    double number = 0.0;
+    if (s.isEmpty() || !localeFreeToDouble(s, &number) || !std::isfinite(number))
         return false;
     *value = number;
     return true;

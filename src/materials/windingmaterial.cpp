@@ -1,5 +1,6 @@
 #include "materials/windingmaterial.h"
 
+#include "geometry/geometryutils.h"
 #include "materials/materialgeometry.h"
 
 #include <QDataStream>
@@ -64,7 +65,7 @@ void WindingMaterial::paint(QPainter *painter, const QPainterPath &path, double 
         return;
     painter->save();
     if (layer != 0 && scale > 0 && std::isfinite(scale)) {
-        const QPointF c = MaterialGeometry::pathCentroid(path);
+        const QPointF c = pathCentroid(path);
         const QRectF glyph = QFontMetricsF(painter->font()).boundingRect(QStringLiteral("0"));
         const double side = 1.5 * std::max(glyph.width(), glyph.height());
         QRectF badge(0, 0, side, side);

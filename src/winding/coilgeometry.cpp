@@ -1,5 +1,8 @@
 #include "winding/coilgeometry.h"
 
+#include "geometry/geometryutils.h"
+#include "geometry/polarpoint.h"
+
 #include <QLineF>
 #include <QtMath>
 
@@ -15,27 +18,17 @@ constexpr double kSagitta = 1e-4; // mm
 
 bool isFuzzyZero(double value)
 {
-    return std::abs(value) <= 1e-5;
+    return ::isFuzzyZero(value);
 }
 
 double normalizeAngle(double angle)
 {
-    if (isFuzzyZero(angle))
-        return 0.0;
-    double a = std::fmod(angle, 360.0);
-    if (a < 0)
-        a += 360.0;
-    if (isFuzzyZero(a) || qFuzzyCompare(a, 360.0))
-        return 0.0;
-    return a;
+    return ::normalizeAngle(angle);
 }
 
 double pointAngle(const QPointF &point)
 {
-    const double t = -QLineF(QPointF(0, 0), point).angle();
-    if (isFuzzyZero(t))
-        return 0.0;
-    return normalizeAngle(t);
+    return PolarPoint(point).angle;
 }
 
 double pointRadius(const QPointF &point)
@@ -45,57 +38,17 @@ double pointRadius(const QPointF &point)
 
 QPointF polarToPoint(double radius, double angle)
 {
-    const double a = angle * kDegToRad;
-    double x = radius * std::cos(a);
-    double y = radius * std::sin(a);
-    if (isFuzzyZero(x))
-        x = 0;
-    if (isFuzzyZero(y))
-        y = 0;
-    return QPointF(x, y);
+    return PolarPoint(radius, angle).toPoint();
 }
 
 double pathArea(const QPainterPath &path)
 {
-    double sum = 0.0;
-    for (const QPolygonF &polygon : path.toSubpathPolygons()) {
-        const int n = polygon.size();
-        if (n < 3)
-            continue;
-        double s = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const QPointF &p = polygon.at(i);
-            const QPointF &q = polygon.at((i + 1) % n);
-            s += p.x() * q.y() - q.x() * p.y();
-        }
-        sum += s;
-    }
-    return std::abs(sum) * 0.5;
+    return ::pathArea(path);
 }
 
 QPointF pathCentroid(const QPainterPath &path)
 {
-    const int n = path.elementCount();
-    if (n == 0)
-        return QPointF(0, 0);
-    const QPointF origin(path.elementAt(0).x, path.elementAt(0).y);
-    double area2 = 0.0;
-    double cx = 0.0;
-    double cy = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element &e0 = path.elementAt(i);
-        const QPainterPath::Element &e1 = path.elementAt((i + 1) % n);
-        const double x0 = e0.x - origin.x(), y0 = e0.y - origin.y();
-        const double x1 = e1.x - origin.x(), y1 = e1.y - origin.y();
-        const double cross = x0 * y1 - x1 * y0;
-        area2 += cross;
-        cx += (x0 + x1) * cross;
-        cy += (y0 + y1) * cross;
-    }
-    const double area = area2 * 0.5;
-    if (std::abs(area) <= std::max(1.0, std::abs(area)) * 2.220446049250313e-16)
-        return origin;
-    return QPointF(origin.x() + cx / (6.0 * area), origin.y() + cy / (6.0 * area));
+    return ::pathCentroid(path);
 }
 
 QPolygonF arcThroughPoints(const QPointF &a, const QPointF &b, const QPointF &c)
