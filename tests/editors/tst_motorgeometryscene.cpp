@@ -306,6 +306,7 @@ private Q_SLOTS:
 
     void newSceneWaitsForTheNextGeneration()
     {
+        Subdomain::pickMargin = 1.0;
         Document document;
         importMachine(document, HalfSlot(), HalfPole());
         QVERIFY(document.generateMotorGeometry());
@@ -317,17 +318,23 @@ private Q_SLOTS:
         QCOMPARE(scene.sceneRect(), QRectF(-90, -90, 180, 180));
         QVERIFY(document.generateMotorGeometry());
         QVERIFY(!scene.isRegenerating());
-        QCOMPARE(scene.geometryItems().size(), document.subdomains().size());
         // The items widen it by a tenth of its larger side, at most 10.
         QCOMPARE(scene.sceneRect().width(), 180.0 + 2 * 10 + 2 * Subdomain::pickMargin.load());
-        // The document's regions outlive the scene.
-        const QSharedPointer<Subdomain> first = document.subdomains().first();
+        QCOMPARE(scene.geometryItems().size(), document.subdomains().size());
+    }
+
+    void regionsOutliveTheScene()
+    {
+        Document document;
+        importMachine(document, HalfSlot(), HalfPole());
         {
-            MotorGeometryScene other(&document);
-            document.generateMotorGeometry();
+            MotorGeometryScene scene(&document);
+            QVERIFY(document.generateMotorGeometry());
+            QVERIFY(document.subdomains().first()->scene() == &scene);
         }
-        QVERIFY(!document.subdomains().first()->scene() || document.subdomains().first()->scene() == &scene);
-        Q_UNUSED(first)
+        QVERIFY(!document.subdomains().isEmpty());
+        for (const QSharedPointer<Subdomain> &s : document.subdomains())
+            QVERIFY(!s->scene());
     }
 
     void regionsStayOnShowDuringAGeneration()
@@ -365,10 +372,21 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         scene.setCurrentScale(1);
         QCOMPARE(Subdomain::pickMargin.load(), 10.0);
+        Subdomain::pickMargin = 1.0;
+    }
+
+    void pictureSizeTruncatesThreeTimesTheSceneRectangle()
+    {
+        QGraphicsScene scene;
+        scene.setSceneRect(0, 0, 100.9, 50.5);
+        const QImage image = renderSceneImage(&scene);
+        QCOMPARE(image.size(), QSize(302, 151));
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
     }
 
     void examplePreview()
     {
+        Subdomain::pickMargin = 1.0;
         Document document;
         QVERIFY(document.load(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
         const QImage image = renderMotorImage(&document);
