@@ -20,7 +20,7 @@ QList<double> copyAngles(int count)
 {
     QList<double> angles;
     for (int i = 0; i < count; ++i)
-        angles << assignmentAngle(i * (-360.0 / count));
+        angles << normalizeAngle(i * (-360.0 / count));
     return angles;
 }
 

@@ -68,24 +68,12 @@ QSharedPointer<AbstractMaterial> turnedMagnet(const MagnetMaterial &magnet, cons
     if (turned->magnetization == Magnet::Magnetization::Radial)
         turned->center = rotation.map(turned->center);
     else if (turned->magnetization == Magnet::Magnetization::Parallel)
-        turned->setAngle(assignmentAngle(angle + turned->angle()));
+        turned->setAngle(normalizeAngle(angle + turned->angle()));
     if (reverse)
         turned->direction = reversed(turned->direction);
     return copy;
 }
 } // namespace
-
-double assignmentAngle(double angle)
-{
-    double a = angle;
-    if (std::abs(a) <= 1e-5)
-        return 0.0;
-    if (a < 0)
-        a += 360.0;
-    if (std::abs(a) > 360.0 || std::abs(std::abs(a) - 360.0) * 1e12 <= std::min(std::abs(a), 360.0))
-        a = std::fmod(a, 360.0);
-    return a;
-}
 
 bool assignRotorMaterialPoints(QGraphicsScene *scene, Document *document, const QList<double> &angles)
 {
@@ -95,7 +83,7 @@ bool assignRotorMaterialPoints(QGraphicsScene *scene, Document *document, const 
     bool result = false;
     const MaterialPointList points = document->rotorPoleMaterialPoints();
     for (int i = 0; i < angles.size(); ++i) {
-        const double v = assignmentAngle(angles.at(i));
+        const double v = normalizeAngle(angles.at(i));
         const QTransform rotation = QTransform().rotate(v);
         for (const MaterialPoint &point : points) {
             if (!point.material)
@@ -151,7 +139,7 @@ bool assignStatorMaterialPoints(QGraphicsScene *scene, Document *document, const
         if (!point.material)
             continue;
         for (double angle : angles) {
-            const QTransform rotation = QTransform().rotate(assignmentAngle(angle));
+            const QTransform rotation = QTransform().rotate(normalizeAngle(angle));
             const QPointF q = rotation.map(point.position);
             const QString text = pointToString(q);
             Subdomain *region = subdomainAt(scene, q);

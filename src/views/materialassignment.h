@@ -13,10 +13,6 @@ class Document;
 class QGraphicsScene;
 class QPainter;
 
-// |a| <= 1e-5 gives 0; a negative angle gets 360 added; then a value above
-// 360 (or equal to it within the relative 1e-12) is reduced modulo 360.
-double assignmentAngle(double angle);
-
 // The rotor pole's points at every angle (degrees, counter-clockwise), every
 // second angle with the magnets reversed; true when a region took a material.
 // The scene is queried as it is: hide items that must not catch a point first.
