@@ -72,14 +72,11 @@ Document::Document(QObject *parent)
 
     registerScriptGlobals();
 
-    connect(m_rotorScriptObject, &ScriptObject::scriptVariableChanged, this,
-            [this](const QString &name, const QVariant &value) { onRotorScriptVariableChanged(name, value); });
-    connect(m_rotorScriptObject, &ScriptObject::variableChanged, this,
-            [this](const QString &name, const QVariant &value) { onRotorVariableChanged(name, value); });
-    connect(m_statorScriptObject, &ScriptObject::scriptVariableChanged, this,
-            [this](const QString &name, const QVariant &value) { onStatorScriptVariableChanged(name, value); });
-    connect(m_statorScriptObject, &ScriptObject::variableChanged, this,
-            [this](const QString &name, const QVariant &value) { onStatorVariableChanged(name, value); });
+    // The previous value that the parameter signals carry is not needed here.
+    connect(m_rotorScriptObject, &ScriptObject::scriptVariableChanged, this, &Document::onRotorScriptVariableChanged);
+    connect(m_rotorScriptObject, &ScriptObject::variableChanged, this, &Document::onRotorVariableChanged);
+    connect(m_statorScriptObject, &ScriptObject::scriptVariableChanged, this, &Document::onStatorScriptVariableChanged);
+    connect(m_statorScriptObject, &ScriptObject::variableChanged, this, &Document::onStatorVariableChanged);
     connect(m_winding, &Winding::numberLayersChanged, this, &Document::onWindingLayersChanged);
     connect(m_winding, &Winding::layersOrientationChanged, this, &Document::onWindingLayersChanged);
     connect(m_winding, &Winding::layoutCoilsChanged, this, [this] { updateBoundaryCondition(); });

@@ -280,9 +280,12 @@ public:
     MaterialPointList statorSlotMaterialPoints();
 
     // --- motor geometry ------------------------------------------------------
+public Q_SLOTS:
     // Builds the regions of the whole machine; false when nothing was generated
     // (a source page is shown, or a generation already runs).
     bool generateMotorGeometry();
+
+public:
     const SubdomainList &subdomains() const { return m_geometryData.subdomains; }
     bool isGeneratingMotorGeometry() const { return m_generatingGeometry; }
     // Drops the stored simulation data (not in slave mode).
@@ -346,7 +349,6 @@ public Q_SLOTS:
     void onWindingLayersChanged();
 
 public:
-
     // --- symmetry ------------------------------------------------------------
     bool layoutRepeats(const QString &layout, int n, BoundaryCondition kind) const;
     BoundaryCondition automaticBoundaryCondition() const;
