@@ -43,6 +43,9 @@ int main(int argc, char *argv[])
     winding->setParallelPaths(1);
 
     document.markLoaded();
+    // Generated once, so that what follows from the regions (the winding's
+    // layout, the boundary condition) is stored as the studio shows it.
+    document.generateMotorGeometry();
     document.setModified(true);
     if (document.getGeometry(QStringLiteral("stator")).isEmpty() || document.getGeometry(QStringLiteral("rotor")).isEmpty()) {
         qCritical("the bundled scripts gave no geometry");

@@ -1,11 +1,20 @@
 #include "app/mainwindow.h"
 
+#include "app/mdiwindow.h"
 #include "core/application.h"
+#include "core/filesuffix.h"
+#include "platform/desktop.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QSettings>
+#include <QTimer>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -22,9 +31,54 @@ MainWindow::MainWindow(QWidget *parent)
     restoreGeometry(settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray());
     restoreState(settings.value(QStringLiteral("MainWindow/State")).toByteArray());
     updateWindowTitle();
+
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    QAction *openAction = file->addAction(tr("&Open..."), this, &MainWindow::open);
+    openAction->setShortcut(QKeySequence::Open);
+    file->addSeparator();
+    QAction *quit = file->addAction(tr("E&xit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    // The command line is acted on in the first turn of the event loop.
+    QTimer::singleShot(0, this, &MainWindow::openFromCommandLine);
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::openFile(const QString &fileName)
+{
+    auto *window = new MdiWindow;
+    if (!window->loadFile(fileName)) {
+        delete window;
+        return false;
+    }
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(window);
+    sub->showMaximized();
+    return true;
+}
+
+void MainWindow::openFromCommandLine()
+{
+    auto *app = qobject_cast<Application *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    const QStringList files = app->options.parser.positionalArguments();
+    if (!files.isEmpty())
+        openFile(Platform::resolveShortcut(files.first()));
+}
+
+void MainWindow::open()
+{
+    QSettings settings;
+    const QString folder = settings.value(QStringLiteral("Settings/PathProject")).toString();
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, tr("Open project"), folder,
+        tr("Projects (*.%1 *.%2 *.mtl)").arg(projectFileSuffix(), protectedFileSuffix()));
+    if (fileName.isEmpty())
+        return;
+    settings.setValue(QStringLiteral("Settings/PathProject"), QFileInfo(fileName).absolutePath());
+    openFile(fileName);
+}
 
 void MainWindow::setRightAwayApplyChangesGeometry(bool on)
 {

@@ -19,6 +19,9 @@ public:
 
     void updateWindowTitle();
 
+    // Opens a project in a new document window; false when it cannot be read.
+    bool openFile(const QString &fileName);
+
 Q_SIGNALS:
     void rightAwayApplyChangesGeometryChanged(bool on);
 
@@ -26,6 +29,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void openFromCommandLine();
+    void open();
+
     QMdiArea *m_mdiArea = nullptr;
     bool m_rightAwayApplyChangesGeometry = false;
 };
