@@ -18,12 +18,8 @@ BHCurveWidget::BHCurveWidget(const MaterialIronDescribe &material, QWidget *pare
     QCustomPlot *plot = ui->customPlot;
     CurvePlot::setup(plot, material.description);
 
-    QFont labelFont = font();
-    labelFont.setPointSize(10);
-    plot->xAxis->setLabelFont(labelFont);
-    plot->yAxis->setLabelFont(labelFont);
-    plot->xAxis->setLabel(tr("Magnetic field intensity, %1").arg(material.bhCurve.hUnit));
-    plot->yAxis->setLabel(tr("Magnetic flux density, %1").arg(material.bhCurve.bUnit));
+    CurvePlot::setAxisLabels(plot, font(), tr("Magnetic field intensity, %1").arg(material.bhCurve.hUnit),
+                             tr("Magnetic flux density, %1").arg(material.bhCurve.bUnit));
 
     // The table's points in order of field intensity; points that are not
     // finite numbers cannot be drawn at all.

@@ -82,4 +82,14 @@ QString message(const QCustomPlot *plot)
     return item ? item->text() : QString();
 }
 
+void setAxisLabels(QCustomPlot *plot, const QFont &baseFont, const QString &xLabel, const QString &yLabel)
+{
+    QFont labelFont = baseFont;
+    labelFont.setPointSize(10);
+    plot->xAxis->setLabelFont(labelFont);
+    plot->yAxis->setLabelFont(labelFont);
+    plot->xAxis->setLabel(xLabel);
+    plot->yAxis->setLabel(yLabel);
+}
+
 } // namespace CurvePlot

@@ -15,6 +15,8 @@ void initResources();
 // Interactions (drag, wheel zoom, selection of graphs, axes and legend), the
 // full axes box and a title row with the material's description.
 void setup(QCustomPlot *plot, const QString &title);
+// Axis titles in a 10-point version of the given font.
+void setAxisLabels(QCustomPlot *plot, const QFont &baseFont, const QString &xLabel, const QString &yLabel);
 
 // Shows all graphs with a 5 % margin on the bottom and left axes.
 void zoomReset(QCustomPlot *plot);

@@ -89,12 +89,8 @@ IronLossWidget::IronLossWidget(const MaterialIronDescribe &material, QWidget *pa
     QCustomPlot *plot = ui->customPlot;
     CurvePlot::setup(plot, material.description);
 
-    QFont labelFont = font();
-    labelFont.setPointSize(10);
-    plot->xAxis->setLabelFont(labelFont);
-    plot->yAxis->setLabelFont(labelFont);
-    plot->xAxis->setLabel(tr("Peak magnetic flux density, %1").arg(material.ironLoss.fluxDensityUnit));
-    plot->yAxis->setLabel(tr("Iron loss, %1").arg(material.ironLoss.lossUnit));
+    CurvePlot::setAxisLabels(plot, font(), tr("Peak magnetic flux density, %1").arg(material.ironLoss.fluxDensityUnit),
+                             tr("Iron loss, %1").arg(material.ironLoss.lossUnit));
 
     QFont legendFont = font();
     legendFont.setPointSize(10);
