@@ -445,6 +445,9 @@ protected:
 
 private:
     void markModified() { setModified(true); }
+    // After an undo or redo step: regenerates the motor when the step left it
+    // modified and a motor, winding or mesh page is shown.
+    void regenerateAfterHistoryStep();
     void scriptVariableChanged(bool rotor, const QString &origin, const QString &name, const QVariant &value);
     void clearStatorCaches();
     void clearRotorCaches();

@@ -78,13 +78,9 @@ bool Document::load(const QString &fileName)
         return false;
 
     m_fileName = fileName;
-    updateAutoSizeBoundMesh();
-    m_needsRegeneration = true;
-    m_geometryModified = false;
-    setMeshModified(false);
-    setModified(false);
-    Q_EMIT documentLoaded();
-    return true;
+    // A read document is set up as a new one is: nothing modified, the motor
+    // to be generated.
+    return markLoaded();
 }
 
 bool Document::readProtectedBody(QDataStream &stream)

@@ -79,12 +79,7 @@ void Document::undo()
     m_undoInProgress = true;
     m_undoStack->undo();
     m_undoInProgress = false;
-    if (!m_geometryModified && !m_needsRegeneration)
-        return;
-    if (m_mode != Mode::GeometryMotor && m_mode != Mode::Winding && m_mode != Mode::Mesh)
-        return;
-    setGeometryModified(false);
-    generateMotorGeometry();
+    regenerateAfterHistoryStep();
 }
 
 void Document::redo()
@@ -92,6 +87,11 @@ void Document::redo()
     m_undoInProgress = true;
     m_undoStack->redo();
     m_undoInProgress = false;
+    regenerateAfterHistoryStep();
+}
+
+void Document::regenerateAfterHistoryStep()
+{
     if (!m_geometryModified && !m_needsRegeneration)
         return;
     if (m_mode != Mode::GeometryMotor && m_mode != Mode::Winding && m_mode != Mode::Mesh)
