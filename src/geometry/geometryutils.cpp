@@ -146,9 +146,6 @@ double polygonArea(const QVector<QPointF> &polygon)
     return std::abs(signedPolygonArea(polygon));
 }
 
-namespace {
-// Nesting depth of each ring among the others: a ring inside an odd number of
-// rings is a hole, inside an even number a filled part.
 QVector<int> ringDepths(const QList<QPolygonF> &rings)
 {
     QVector<int> depth(rings.size(), 0);
@@ -176,7 +173,6 @@ QVector<int> ringDepths(const QList<QPolygonF> &rings)
     }
     return depth;
 }
-} // namespace
 
 double pathArea(const QPainterPath &path)
 {

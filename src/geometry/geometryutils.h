@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <QVector>
 
@@ -51,6 +52,9 @@ bool angleInSector(double angle, double border1, double border2);
 // "(x, y)" with both coordinates in fixed notation with 9 decimals.
 QString pointToString(const QPointF &point);
 
+// Nesting depth of each ring among the others: a ring inside an odd number of
+// rings is a hole, inside an even number a filled part.
+QVector<int> ringDepths(const QList<QPolygonF> &rings);
 // Area of what the path fills, curves flattened, every subpath a ring; nested
 // rings alternate between filled and empty.  Never negative; 0 for an empty path.
 double pathArea(const QPainterPath &path);

@@ -37,22 +37,6 @@ bool ringCentroid(const QPolygonF &polygon, QPointF &centroid)
     return true;
 }
 
-int depthOf(const QList<QPolygonF> &rings, int i)
-{
-    int depth = 0;
-    for (int j = 0; j < rings.size(); ++j) {
-        if (i == j || rings[j].size() < 3)
-            continue;
-        for (const QPointF &p : rings[i]) {
-            if (rings[j].contains(p))
-                continue;
-            if (rings[j].containsPoint(p, Qt::OddEvenFill))
-                ++depth;
-            break;
-        }
-    }
-    return depth;
-}
 } // namespace
 
 QPointF pathCentroid(const QPainterPath &path)
@@ -61,6 +45,7 @@ QPointF pathCentroid(const QPainterPath &path)
         return QPointF(0, 0);
     const QPointF first(path.elementAt(0).x, path.elementAt(0).y);
     const QList<QPolygonF> rings = path.toSubpathPolygons();
+    const QVector<int> depth = ringDepths(rings);
     double weight = 0.0;
     QPointF sum(0, 0);
     for (int i = 0; i < rings.size(); ++i) {
@@ -70,7 +55,7 @@ QPointF pathCentroid(const QPainterPath &path)
         QPointF c;
         if (!ringCentroid(rings[i], c))
             continue;
-        const double sign = rings.size() > 1 && depthOf(rings, i) % 2 ? -1.0 : 1.0;
+        const double sign = depth[i] % 2 ? -1.0 : 1.0;
         weight += sign * area;
         sum += c * (sign * area);
     }

@@ -312,6 +312,8 @@ Q_SIGNALS:
     void currentCoilChanged(const Winding::CurrentCoil &currentCoil);
 
 private:
+    // Signals a new coil span and recomputes what follows from it.
+    void coilSpanUpdated();
     int slotCount() const;
     int polePairs() const;
     int periodicity() const;

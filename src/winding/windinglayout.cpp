@@ -280,14 +280,8 @@ void Winding::calcAutoLayoutCoils()
     int conflicts = 0;
     assignLayersAndDirections(layout, m_coilSpan, &conflicts);
     m_layoutCoils = layout;
-    if (spanChanged) {
-        Q_EMIT coilSpanChanged(m_coilSpan);
-        Q_EMIT changed();
-        calcEndAxialOverhang();
-        calcWireLength();
-        calcPhaseResistance();
-        scheduleCalcEndInductance();
-    }
+    if (spanChanged)
+        coilSpanUpdated();
     if (m_document)
         m_document->setWindingErrorFlag(WindingError::NotSupported, false);
 }

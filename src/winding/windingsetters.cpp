@@ -248,6 +248,11 @@ void Winding::setCoilSpan(int span)
         return;
     m_coilSpan = span;
     updateLayoutCoils();
+    coilSpanUpdated();
+}
+
+void Winding::coilSpanUpdated()
+{
     Q_EMIT coilSpanChanged(m_coilSpan);
     Q_EMIT changed();
     calcEndAxialOverhang();

@@ -67,3 +67,10 @@ var statorCommonParameters = [
     {name: "Rch", label: "Channel radius", unit: "mm", min: 0, max: 10000, tip: "Rch: radius of the channel centre (0: middle of the yoke)"},
     {name: "Tach", label: "Channel angle", unit: "deg", min: 0, max: 180, tip: "Tach: angle of the channel centre from the slot axis towards the tooth"}
 ];
+
+// The slot description of the scripts whose parameters are the common ones
+// (statorCommonParameters), for a wall kind of statorslot.js.
+function commonStatorSlot(wall, s) {
+    return {wall: wall, Sds: s.Sds, Ws: s.Ws, Ods: s.Ods, Ows: s.Ows, Tas: s.Tas,
+            Rcs: s.Rcs, Rcs_ag: s.Rcs_ag, bottom: s.bottomCornerType, Dch: s.Dch, Rch: s.Rch, Tach: s.Tach};
+}

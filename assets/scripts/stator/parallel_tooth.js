@@ -9,8 +9,7 @@ include("lib/statorscript.js");
 var statorParameters = statorCommonParameters;
 
 function statorSlotOf(s) {
-    return {wall: "parallelTooth", Sds: s.Sds, Ws: s.Ws, Ods: s.Ods, Ows: s.Ows, Tas: s.Tas,
-            Rcs: s.Rcs, Rcs_ag: s.Rcs_ag, bottom: s.bottomCornerType, Dch: s.Dch, Rch: s.Rch, Tach: s.Tach};
+    return commonStatorSlot("parallelTooth", s);
 }
 
 defineStator({
