@@ -5,6 +5,7 @@
 #include "core/filesuffix.h"
 #include "core/messagehandler.h"
 #include "core/qdebugstream.h"
+#include "editors/motorimage.h"
 #include "platform/com.h"
 #include "platform/fileassociation.h"
 #include "platform/logsink.h"
@@ -65,7 +66,7 @@ int main(int argc, char *argv[])
             qCritical() << "COM initialize failed";
 
         if (application.options.isBatch()) {
-            exitCode = runBatchMode(application.options);
+            exitCode = runBatchMode(application.options, renderMotorImage);
         } else {
             const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
             const QString name = QCoreApplication::applicationName();

@@ -4,6 +4,7 @@
 #include "core/application.h"
 #include "core/filesuffix.h"
 #include "platform/desktop.h"
+#include "views/workspace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,10 +17,39 @@
 #include <QSettings>
 #include <QTimer>
 
+namespace {
+
+// The main window as editors and viewers see it.
+class MainWindowWorkspace : public Workspace
+{
+public:
+    explicit MainWindowWorkspace(MainWindow *window)
+        : Workspace(window)
+        , m_window(window)
+    {
+    }
+
+    QWidget *activeDocumentWindow() const override { return m_window->activeMdiWindow(); }
+
+    QString activeDocumentBaseName() const override
+    {
+        const MdiWindow *window = m_window->activeMdiWindow();
+        return window ? window->currentFileBaseName() : QString();
+    }
+
+private:
+    MainWindow *m_window;
+};
+
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_mdiArea(new QMdiArea(this))
+    , m_workspace(new MainWindowWorkspace(this))
 {
+    connect(m_workspace, &Workspace::rightAwayApplyChangesGeometryChanged, this,
+            &MainWindow::rightAwayApplyChangesGeometryChanged);
     m_mdiArea->setViewMode(QMdiArea::TabbedView);
     m_mdiArea->setTabsClosable(true);
     m_mdiArea->setDocumentMode(true);
@@ -27,7 +57,8 @@ MainWindow::MainWindow(QWidget *parent)
     resize(1280, 800);
 
     QSettings settings;
-    m_rightAwayApplyChangesGeometry = settings.value(QStringLiteral("Settings/RightAwayApplyChangesGeometry"), false).toBool();
+    m_workspace->setRightAwayApplyChangesGeometry(
+        settings.value(QStringLiteral("Settings/RightAwayApplyChangesGeometry"), false).toBool());
     restoreGeometry(settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray());
     restoreState(settings.value(QStringLiteral("MainWindow/State")).toByteArray());
     updateWindowTitle();
@@ -80,12 +111,24 @@ void MainWindow::open()
     openFile(fileName);
 }
 
+bool MainWindow::rightAwayApplyChangesGeometry() const
+{
+    return m_workspace->rightAwayApplyChangesGeometry();
+}
+
 void MainWindow::setRightAwayApplyChangesGeometry(bool on)
 {
-    if (on == m_rightAwayApplyChangesGeometry)
-        return;
-    m_rightAwayApplyChangesGeometry = on;
-    Q_EMIT rightAwayApplyChangesGeometryChanged(on);
+    m_workspace->setRightAwayApplyChangesGeometry(on);
+}
+
+MdiWindow *MainWindow::activeMdiWindow() const
+{
+    QMdiSubWindow *sub = m_mdiArea->activeSubWindow();
+    if (!sub) {
+        const QList<QMdiSubWindow *> list = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+        sub = list.isEmpty() ? nullptr : list.last();
+    }
+    return sub ? qobject_cast<MdiWindow *>(sub->widget()) : nullptr;
 }
 
 void MainWindow::updateWindowTitle()
@@ -103,7 +146,7 @@ void MainWindow::updateWindowTitle()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     QSettings settings;
-    settings.setValue(QStringLiteral("Settings/RightAwayApplyChangesGeometry"), m_rightAwayApplyChangesGeometry);
+    settings.setValue(QStringLiteral("Settings/RightAwayApplyChangesGeometry"), rightAwayApplyChangesGeometry());
     settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
     settings.setValue(QStringLiteral("MainWindow/State"), saveState());
     event->accept();

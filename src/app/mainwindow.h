@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 
+class MdiWindow;
 class QMdiArea;
+class Workspace;
 
 // The studio's main window: the document windows live in its MDI area.
 class MainWindow : public QMainWindow
@@ -14,8 +16,11 @@ public:
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
-    bool rightAwayApplyChangesGeometry() const { return m_rightAwayApplyChangesGeometry; }
+    bool rightAwayApplyChangesGeometry() const;
     void setRightAwayApplyChangesGeometry(bool on);
+
+    // The document window the user works in, or null.
+    MdiWindow *activeMdiWindow() const;
 
     void updateWindowTitle();
 
@@ -33,7 +38,7 @@ private:
     void open();
 
     QMdiArea *m_mdiArea = nullptr;
-    bool m_rightAwayApplyChangesGeometry = false;
+    Workspace *m_workspace = nullptr;
 };
 
 // The application's main window, or null when there is none.

@@ -39,6 +39,11 @@ bool MdiWindow::loadFile(const QString &fileName)
     return true;
 }
 
+QString MdiWindow::currentFileBaseName() const
+{
+    return QFileInfo(m_document->fileName()).completeBaseName();
+}
+
 void MdiWindow::closeEvent(QCloseEvent *event)
 {
     // The motor is generated while the window waits in a nested event loop:

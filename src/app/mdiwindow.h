@@ -23,6 +23,9 @@ public:
     // why) when it cannot be read.
     bool loadFile(const QString &fileName);
 
+    // The project's file name without its folder and last suffix.
+    QString currentFileBaseName() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -4,7 +4,6 @@
 #include "core/document.h"
 #include "core/filesuffix.h"
 #include "core/messagebox.h"
-#include "editors/motorimage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +29,8 @@ int readData(const CommandLineOptions &options, const QString &project)
     return document.dataMAToExchangeFile(target) ? kBatchFinished : kBatchFailed;
 }
 
-int writeData(const CommandLineOptions &options, const QString &project, const QString &suffix)
+int writeData(const CommandLineOptions &options, const QString &project, const QString &suffix,
+              const PreviewRenderer &renderPreview)
 {
     const QString source = options.parser.value(options.destinationFile);
     if (source.isEmpty()) {
@@ -58,8 +58,8 @@ int writeData(const CommandLineOptions &options, const QString &project, const Q
     QImage preview;
     if (document.isProtected())
         preview = document.previewImage();
-    else if (suffix == protectedFileSuffix())
-        preview = renderMotorImage(&document);
+    else if (suffix == protectedFileSuffix() && renderPreview)
+        preview = renderPreview(&document);
 
     document.setModified(true);
     if (!document.save(project, &preview)) {
@@ -70,7 +70,7 @@ int writeData(const CommandLineOptions &options, const QString &project, const Q
 }
 } // namespace
 
-int runBatchMode(const CommandLineOptions &options)
+int runBatchMode(const CommandLineOptions &options, const PreviewRenderer &renderPreview)
 {
     const QStringList positional = options.parser.positionalArguments();
     if (positional.isEmpty()) {
@@ -89,5 +89,5 @@ int runBatchMode(const CommandLineOptions &options)
     }
     if (options.parser.isSet(options.sourceFile))
         return readData(options, project);
-    return writeData(options, project, suffix);
+    return writeData(options, project, suffix, renderPreview);
 }

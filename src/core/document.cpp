@@ -3,7 +3,7 @@
 #include "core/documentfolders.h"
 #include "core/metatypes.h"
 #include "core/undostack.h"
-#include "editors/geometrysource.h"
+#include "core/geometrysource.h"
 #include "geometry/polarpoint.h"
 #include "materials/abstractmaterial.h"
 #include "materials/materials.h"
@@ -702,9 +702,3 @@ double pointAngle(const QPointF &point)
     return PolarPoint(point).angle;
 }
 
-QString fuzzyNumberText(double value)
-{
-    if (std::abs(value) <= 1e-5)
-        value = 0;
-    return QString::number(value, 'g', 6);
-}

@@ -546,4 +546,3 @@ bool shapeListsDiffer(const JsShapePtrList &a, const JsShapePtrList &b);
 // The shapes rotated `count` times by 360 / count degrees, shared shapes once.
 JsShapePtrList replicateShapes(const JsShapePtrList &shapes, int count);
 double pointAngle(const QPointF &point);
-QString fuzzyNumberText(double value);

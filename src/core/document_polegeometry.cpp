@@ -10,9 +10,9 @@
 #include "geometry/subdomain.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
-#include "views/basegeometryscene.h"
 
 #include <QDebug>
+#include <QGraphicsScene>
 #include <QTransform>
 
 namespace {
@@ -61,11 +61,11 @@ JsShapePtrList Document::closeRotorPoleGeometry(double outerRadius, double inner
 
     // The regions take the materials of the points inside them, the first point
     // of a region winning.
-    BaseGeometryScene scene(this);
+    QGraphicsScene scene;
     for (const QSharedPointer<Subdomain> &region : data.subdomains)
         scene.addItem(region.data());
     for (const MaterialPoint &point : points) {
-        Subdomain *region = scene.subdomainAt(point.position);
+        auto *region = dynamic_cast<Subdomain *>(scene.itemAt(point.position, QTransform()));
         if (!region) {
             qCritical() << "At" << pointToString(point.position) << "not found item";
             continue;
@@ -80,7 +80,10 @@ JsShapePtrList Document::closeRotorPoleGeometry(double outerRadius, double inner
     // between two poles (aMin) when it has not (the neighbouring pole is
     // magnetised the other way).  Shapes shared by two regions appear once.
     JsShapePtrList result;
-    for (const Subdomain *region : scene.subdomains(Qt::DescendingOrder)) {
+    for (const QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
+        const auto *region = dynamic_cast<const Subdomain *>(item);
+        if (!region)
+            continue;
         if (!(region->flags() & QGraphicsItem::ItemIsSelectable))
             continue;
         const QSharedPointer<AbstractMaterial> material = region->material();

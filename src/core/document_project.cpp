@@ -5,7 +5,7 @@
 #include "core/messagebox.h"
 #include "core/undohistory.h"
 #include "core/undostack.h"
-#include "editors/geometrysource.h"
+#include "core/geometrysource.h"
 #include "geometry/jsshape.h"
 #include "geometry/shapelistoperations.h"
 #include "materials/materials.h"

@@ -3,7 +3,7 @@
 #include "core/document.h"
 
 #include "core/documentfolders.h"
-#include "editors/geometrysource.h"
+#include "core/geometrysource.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"

@@ -1,26 +1,76 @@
 #include "core/messagebox.h"
 
 #include "platform/desktop.h"
-#include "platform/logsink.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGuiApplication>
 
 namespace {
+
+MessageBoxHandler &handler()
+{
+    static MessageBoxHandler h;
+    return h;
+}
+
 bool canShowWindows()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !Platform::isWindowless();
 }
+
+// One log line per box, in the log's own format, at the box's level.
+void logBox(QMessageBox::Icon icon, const QString &text)
+{
+    const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    switch (icon) {
+    case QMessageBox::Critical:
+        qCritical().noquote() << line;
+        break;
+    case QMessageBox::Warning:
+        qWarning().noquote() << line;
+        break;
+    default:
+        qInfo().noquote() << line;
+        break;
+    }
+}
+
 } // namespace
+
+void setMessageBoxHandler(MessageBoxHandler h)
+{
+    handler() = std::move(h);
+}
 
 void showMessageBox(QMessageBox::Icon icon, const QString &text, QWidget *parent)
 {
+    if (handler()) {
+        logBox(icon, text);
+        handler()(icon, text, QMessageBox::Ok);
+        return;
+    }
     if (!canShowWindows()) {
-        // The log sink is the original standard error: the plain text there is
-        // both the user's message and the log's record of it.
-        Platform::writeLogSink(text + QLatin1Char('\n'));
+        logBox(icon, text);
         return;
     }
     QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton, QWidget *parent)
+{
+    if (handler()) {
+        logBox(icon, text);
+        return handler()(icon, text, buttons);
+    }
+    if (!canShowWindows()) {
+        logBox(icon, text);
+        return defaultButton;
+    }
+    QMessageBox box(icon, QCoreApplication::applicationName(), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -3,9 +3,12 @@
 #include <QMessageBox>
 #include <QString>
 
-// Shows a message box titled with the application name and one OK button.  In a
-// windowless run (batch mode, tests, no display) nothing waits for a click: the
-// text goes to standard error and to the log instead.
+#include <functional>
+
+// Message boxes and questions titled with the application name.  In a windowless
+// run (batch mode, a hidden slave, tests, no display) nothing waits for a click:
+// the text goes to the log as one formatted line, and a question takes its
+// default answer unless a handler was installed (tests answer through it).
 void showMessageBox(QMessageBox::Icon icon, const QString &text, QWidget *parent = nullptr);
 
 inline void showWarning(const QString &text, QWidget *parent = nullptr)
@@ -17,3 +20,20 @@ inline void showCritical(const QString &text, QWidget *parent = nullptr)
 {
     showMessageBox(QMessageBox::Critical, text, parent);
 }
+
+inline void showInformation(const QString &text, QWidget *parent = nullptr)
+{
+    showMessageBox(QMessageBox::Information, text, parent);
+}
+
+// Asks a question with the given buttons; returns the button chosen.
+QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton, QWidget *parent = nullptr);
+
+// Every box and question goes to this handler when one is set, in windowed runs
+// too: the text, the icon and the buttons offered; the handler returns the
+// answer (for a plain box, any value).  Tests set it and reset it with nullptr.
+using MessageBoxHandler = std::function<QMessageBox::StandardButton(
+    QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)>;
+void setMessageBoxHandler(MessageBoxHandler handler);

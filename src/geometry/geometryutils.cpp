@@ -300,3 +300,8 @@ void circlePairIntersections(const Circle &a, const Circle &b, QVector<QPointF> 
     points << QPointF(m.x() + (yi - yj) * h / d, m.y() - (xi - xj) * h / d)
            << QPointF(m.x() - (yi - yj) * h / d, m.y() + (xi - xj) * h / d);
 }
+
+QString fuzzyNumberText(double value)
+{
+    return QString::number(snapToZero(value), 'g', 6);
+}

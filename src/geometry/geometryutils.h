@@ -20,6 +20,8 @@ constexpr double kFuzzyZero = 1e-5;
 bool isFuzzyZero(double value);
 // The value, or exactly 0 when it is fuzzy zero.
 double snapToZero(double value);
+// A number for texts and logs: 6 significant digits, values within 1e-5 of 0 as 0.
+QString fuzzyNumberText(double value);
 // The point with each fuzzy-zero coordinate replaced by exactly 0.
 QPointF snapToZero(const QPointF &point);
 

@@ -1,6 +1,5 @@
 #include "geometry/jsarc.h"
 
-#include "core/document.h"
 #include "geometry/arcsegment.h"
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"

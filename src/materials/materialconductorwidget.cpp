@@ -4,9 +4,9 @@
 #include "materials/curveplot.h"
 #include "ui_materialconductorwidget.h"
 
-#include <QDesktopServices>
+#include "platform/desktop.h"
+
 #include <QSignalBlocker>
-#include <QUrl>
 
 MaterialConductorWidget::MaterialConductorWidget(QWidget *parent) : QWidget(parent), ui(new Ui::MaterialConductorWidget)
 {
@@ -64,6 +64,6 @@ void MaterialConductorWidget::openMaterialFile()
     if (!ui->comboBoxMaterial->isMaterialAvailable())
         return;
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!Platform::openFile(path))
         showCritical(tr("Can't open file %1").arg(path), this);
 }

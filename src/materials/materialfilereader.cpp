@@ -1,6 +1,6 @@
 #include "materials/materialfilereader.h"
 
-#include "views/localefreenumber.h"
+#include "core/localefreenumber.h"
 
 #include <QDebug>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "materials/materialironwidget.h"
 
-#include "app/mainwindow.h"
+#include "views/workspace.h"
 #include "core/messagebox.h"
 #include "materials/bhcurvewidget.h"
 #include "materials/curveplot.h"
@@ -75,10 +75,10 @@ void MaterialIronWidget::openMaterialFile()
 
 void MaterialIronWidget::showBHCurve()
 {
-    new BHCurveWidget(ui->comboBoxMaterial->currentMaterial(), mainWindow());
+    new BHCurveWidget(ui->comboBoxMaterial->currentMaterial(), Workspace::window());
 }
 
 void MaterialIronWidget::showIronLoss()
 {
-    new IronLossWidget(ui->comboBoxMaterial->currentMaterial(), mainWindow());
+    new IronLossWidget(ui->comboBoxMaterial->currentMaterial(), Workspace::window());
 }

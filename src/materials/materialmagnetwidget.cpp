@@ -4,9 +4,9 @@
 #include "materials/curveplot.h"
 #include "ui_materialmagnetwidget.h"
 
-#include <QDesktopServices>
+#include "platform/desktop.h"
+
 #include <QSignalBlocker>
-#include <QUrl>
 
 MaterialMagnetWidget::MaterialMagnetWidget(QWidget *parent) : QWidget(parent), ui(new Ui::MaterialMagnetWidget)
 {
@@ -58,6 +58,6 @@ void MaterialMagnetWidget::openMaterialFile()
     if (!ui->comboBoxMaterial->isMaterialAvailable())
         return;
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!Platform::openFile(path))
         showCritical(tr("Can't open file %1").arg(path), this);
 }

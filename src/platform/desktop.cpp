@@ -7,9 +7,36 @@
 #include <QUrl>
 
 namespace Platform {
+namespace {
+
+OpenHandler &openHandler()
+{
+    static OpenHandler h;
+    return h;
+}
+
+} // namespace
+
+void setOpenHandler(OpenHandler handler)
+{
+    openHandler() = std::move(handler);
+}
+
+bool openFile(const QString &path)
+{
+    if (openHandler())
+        return openHandler()(path);
+    if (isWindowless())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 bool openTextFile(const QString &path)
 {
+    if (openHandler())
+        return openHandler()(path);
+    if (isWindowless())
+        return false;
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
     return QProcess::startDetached(QStringLiteral("xdg-open"), {path});

@@ -1,8 +1,8 @@
 #include "views/basegeometryeditor.h"
 
-#include "app/mainwindow.h"
-#include "app/manualviewer.h"
+#include "views/manualviewer.h"
 #include "views/stylebackground.h"
+#include "views/workspace.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -54,7 +54,7 @@ ManualViewer *BaseGeometryEditor::showManualViewer()
             break;
     }
     if (!viewer)
-        viewer = new ManualViewer(mainWindow());
+        viewer = new ManualViewer(Workspace::window());
     if (viewer->isHidden())
         viewer->showNormal();
     if (viewer->isMinimized())

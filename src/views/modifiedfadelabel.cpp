@@ -1,6 +1,6 @@
 #include "views/modifiedfadelabel.h"
 
-#include "app/mainwindow.h"
+#include "views/workspace.h"
 
 #include "ui_modifiedfadelabel.h"
 
@@ -13,11 +13,11 @@ ModifiedFadeLabel::ModifiedFadeLabel(QWidget *parent)
     // The check box mirrors the one flag of the main window both ways; the
     // setter signals only a real change, so the loop ends.  Without a main
     // window there is no flag to mirror.
-    if (MainWindow *window = mainWindow()) {
-        ui->checkBoxRigthAwayApplyChanges->setChecked(window->rightAwayApplyChangesGeometry());
-        connect(ui->checkBoxRigthAwayApplyChanges, &QCheckBox::toggled, window,
-                &MainWindow::setRightAwayApplyChangesGeometry);
-        connect(window, &MainWindow::rightAwayApplyChangesGeometryChanged, ui->checkBoxRigthAwayApplyChanges,
+    if (Workspace *workspace = Workspace::instance()) {
+        ui->checkBoxRigthAwayApplyChanges->setChecked(workspace->rightAwayApplyChangesGeometry());
+        connect(ui->checkBoxRigthAwayApplyChanges, &QCheckBox::toggled, workspace,
+                &Workspace::setRightAwayApplyChangesGeometry);
+        connect(workspace, &Workspace::rightAwayApplyChangesGeometryChanged, ui->checkBoxRigthAwayApplyChanges,
                 &QCheckBox::setChecked);
     }
     connect(ui->buttonApply, &QPushButton::clicked, this, &ModifiedFadeLabel::buttonClicked);
@@ -38,6 +38,6 @@ void ModifiedFadeLabel::showEvent(QShowEvent *event)
     FadeLabel::showEvent(event);
     // The separator and the check box only make sense while the flag is off; with
     // no main window there is no flag to switch, so they stay hidden.
-    MainWindow *window = mainWindow();
-    ui->widgetRigthAway->setVisible(window && !window->rightAwayApplyChangesGeometry());
+    const Workspace *workspace = Workspace::instance();
+    ui->widgetRigthAway->setVisible(workspace && !workspace->rightAwayApplyChangesGeometry());
 }

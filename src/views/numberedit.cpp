@@ -1,7 +1,7 @@
 #include "views/numberedit.h"
 
 #include "views/customvalidator.h"
-#include "views/localefreenumber.h"
+#include "core/localefreenumber.h"
 
 #include <QDebug>
 

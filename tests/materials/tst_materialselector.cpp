@@ -6,10 +6,11 @@
 #include "materials/materialconductorwidget.h"
 #include "materials/materialironwidget.h"
 #include "materials/materialmagnetwidget.h"
+#include "core/messagebox.h"
+#include "platform/desktop.h"
 
 #include <QtTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -35,7 +36,6 @@ class TestMaterialSelector : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void newWidgets();
     void userChoicesAreReported();
     void settersShowTheModelSilently();
@@ -46,24 +46,7 @@ private Q_SLOTS:
     void pictures();
 
 private:
-    QTemporaryFile m_stderr;
-    QString loggedText();
 };
-
-void TestMaterialSelector::initTestCase()
-{
-    // Message boxes of a windowless run go to the log on the original standard
-    // error: send it to a file before the log opens it.
-    QVERIFY(m_stderr.open());
-    fflush(stderr);
-    QVERIFY(::dup2(m_stderr.handle(), STDERR_FILENO) >= 0);
-}
-
-QString TestMaterialSelector::loggedText()
-{
-    QFile file(m_stderr.fileName());
-    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-}
 
 void TestMaterialSelector::newWidgets()
 {
@@ -180,7 +163,18 @@ void TestMaterialSelector::editableLeavesTheDetailButton()
 
 void TestMaterialSelector::failureToOpenAFileIsReported()
 {
-    // The offscreen platform opens no URL, so the desktop refuses.
+    // The desktop refuses to open anything; the widgets say so in a box.
+    QStringList opened;
+    Platform::setOpenHandler([&opened](const QString &path) {
+        opened << path;
+        return false;
+    });
+    QStringList boxes;
+    setMessageBoxHandler([&boxes](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+        boxes << text;
+        return QMessageBox::Ok;
+    });
+
     MaterialConductorWidget conductor;
     conductor.setMaterial(QStringLiteral("copper"));
     const QString path = conductor.findChild<ConductorComboBox *>(QStringLiteral("comboBoxMaterial"))
@@ -188,16 +182,19 @@ void TestMaterialSelector::failureToOpenAFileIsReported()
                              .path;
     QVERIFY(QFileInfo(path).isFile());
     conductor.findChild<QToolButton *>(QStringLiteral("buttonDetail"))->click();
-    QTRY_VERIFY(loggedText().contains(QStringLiteral("Can't open file ") + path));
+    QCOMPARE(opened, QStringList{path});
+    QCOMPARE(boxes, QStringList{QStringLiteral("Can't open file ") + path});
 
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-        QSKIP("a desktop opener is installed: the iron file would really open");
     MaterialIronWidget iron;
     iron.setMaterial(QStringLiteral("m400-50a"));
     const QString ironPath =
         iron.findChild<IronComboBox *>(QStringLiteral("comboBoxMaterial"))->currentMaterial().path;
     iron.findChild<QToolButton *>(QStringLiteral("buttonDetail"))->click();
-    QTRY_VERIFY(loggedText().contains(QStringLiteral("Can't open file ") + ironPath));
+    QCOMPARE(opened.last(), ironPath);
+    QCOMPARE(boxes.last(), QStringLiteral("Can't open file ") + ironPath);
+
+    Platform::setOpenHandler(nullptr);
+    setMessageBoxHandler(nullptr);
 }
 
 void TestMaterialSelector::ironMenuOpensWindows()

@@ -1,5 +1,5 @@
 // Locale-free number fields and the slot-count spin box.
-#include "views/localefreenumber.h"
+#include "core/localefreenumber.h"
 #include "views/numberedit.h"
 #include "views/numberslotspinbox.h"
 

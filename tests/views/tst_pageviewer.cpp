@@ -1,6 +1,6 @@
 // The page base with its zoom interface, and the script editor base.
 #include "app/mainwindow.h"
-#include "app/manualviewer.h"
+#include "views/manualviewer.h"
 #include "editors/layerswidget.h"
 #include "views/basegeometryeditor.h"
 #include "views/pageviewer.h"

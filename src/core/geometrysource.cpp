@@ -1,4 +1,4 @@
-#include "editors/geometrysource.h"
+#include "core/geometrysource.h"
 
 bool isDxfOrMatSource(const QString &source)
 {

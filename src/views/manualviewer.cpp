@@ -1,4 +1,4 @@
-#include "app/manualviewer.h"
+#include "views/manualviewer.h"
 
 ManualViewer::ManualViewer(QWidget *parent)
     : QMainWindow(parent)

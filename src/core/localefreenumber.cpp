@@ -1,4 +1,4 @@
-#include "views/localefreenumber.h"
+#include "core/localefreenumber.h"
 
 #include <QLocale>
 

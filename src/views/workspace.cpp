@@ -1,0 +1,38 @@
+#include "views/workspace.h"
+
+#include <QWidget>
+
+namespace {
+Workspace *theWorkspace = nullptr;
+}
+
+Workspace::Workspace(QWidget *mainWindow)
+    : QObject(mainWindow)
+    , m_mainWindow(mainWindow)
+{
+    theWorkspace = this;
+}
+
+Workspace::~Workspace()
+{
+    if (theWorkspace == this)
+        theWorkspace = nullptr;
+}
+
+Workspace *Workspace::instance()
+{
+    return theWorkspace;
+}
+
+QWidget *Workspace::window()
+{
+    return theWorkspace ? theWorkspace->mainWindow() : nullptr;
+}
+
+void Workspace::setRightAwayApplyChangesGeometry(bool on)
+{
+    if (on == m_rightAwayApplyChangesGeometry)
+        return;
+    m_rightAwayApplyChangesGeometry = on;
+    Q_EMIT rightAwayApplyChangesGeometryChanged(on);
+}

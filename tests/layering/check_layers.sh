@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The libraries depend on each other downwards only:
+#  - the model (core, geometry, scripting, winding) includes nothing of views,
+#    editors or app;
+#  - the model files of materials (everything but its widgets, combo boxes and
+#    plots) include no widget header, nor views, editors or app;
+#  - nothing outside app (and main.cpp) includes a header of app.
+# Prints every include that breaks a rule and fails when there is one.
+set -u
+SRC="${1:?usage: check_layers.sh <src folder> [QtWidgets include folder]}"
+QTWIDGETS="${2:-}"
+cd "$SRC" || exit 2
+status=0
+
+report() {
+    if [ -n "$2" ]; then
+        echo "$1"
+        printf '%s\n' "$2"
+        status=1
+    fi
+}
+
+model=$(grep -nE '#include +"(views|editors|app)/' -r core geometry scripting winding 2>/dev/null)
+report "The model includes views, editors or app:" "$model"
+
+# Widget headers: every class header Qt installs for QtWidgets, the module
+# header itself, designer forms and the plotting library.
+widget_pattern='#include +[<"](QtWidgets(/[A-Za-z]+)?|ui_[a-z_]+\.h|qcustomplot\.h|(views|editors|app)/[a-z_]+\.h'
+if [ -n "$QTWIDGETS" ] && [ -d "$QTWIDGETS" ]; then
+    names=$(cd "$QTWIDGETS" && ls | grep -E '^Q[A-Za-z]+$' | paste -sd'|')
+    [ -n "$names" ] && widget_pattern="$widget_pattern|$names"
+fi
+widget_pattern="$widget_pattern)[>\"]"
+material_model=$(find materials -name '*.h' -o -name '*.cpp' | grep -vE '(widget|combobox|curveplot)[^/]*\.(h|cpp)$' | sort)
+materials=""
+for f in $material_model; do
+    hits=$(grep -nE "$widget_pattern" "$f" | sed "s|^|$f:|")
+    [ -n "$hits" ] && materials="$materials$hits"$'\n'
+done
+report "Model files of materials include widget headers:" "$(printf '%s' "$materials" | sed '/^$/d')"
+
+outside=$(grep -nE '#include +"app/' -r . --include='*.h' --include='*.cpp' | grep -vE '^\./(app/|main\.cpp:)')
+report "Files outside app include app:" "$outside"
+
+[ $status -eq 0 ] && echo "layers clean"
+exit $status
