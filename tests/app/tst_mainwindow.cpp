@@ -33,11 +33,11 @@ void TestMainWindow::opensTheExampleProject()
     MainWindow window;
     window.resize(1200, 800);
     window.show();
-    QVERIFY(window.openFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
+    QVERIFY(window.loadFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
     QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
     auto *document = qobject_cast<MdiWindow *>(window.mdiArea()->subWindowList().first()->widget());
     QVERIFY(document);
-    QCOMPARE(document->windowTitle(), QStringLiteral("example.kst"));
+    QCOMPARE(document->windowTitle(), QStringLiteral("[*]example"));
     QCOMPARE(document->document()->statorNumberSlots(), 36);
     QVERIFY(!document->document()->isGeometryModified());
     QVERIFY(document->document()->geometryData().subdomains.size() > 100);
@@ -65,7 +65,7 @@ void TestMainWindow::refusesAFileItCannotRead()
     file.close();
     MainWindow window;
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("is not a file of")));
-    QVERIFY(!window.openFile(path));
+    QVERIFY(!window.loadFile(path));
     QVERIFY(window.mdiArea()->subWindowList().isEmpty());
 }
 
