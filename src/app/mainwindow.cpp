@@ -251,7 +251,11 @@ MdiWindow *MainWindow::activeMdiWindow() const
 {
     if (m_slave)
         return m_slaveWindow;
-    return m_activeSubWindow ? qobject_cast<MdiWindow *>(m_activeSubWindow->widget()) : nullptr;
+    // While another window (a dialog, another program) is active, the area
+    // reports no active sub-window; the one that becomes active again is the
+    // one the user works in.
+    QMdiSubWindow *sub = m_activeSubWindow ? m_activeSubWindow.data() : ui->mdiArea->currentSubWindow();
+    return sub ? qobject_cast<MdiWindow *>(sub->widget()) : nullptr;
 }
 
 void MainWindow::subWindowActivated(QMdiSubWindow *window)
@@ -628,9 +632,15 @@ void MainWindow::updateWindowTitle()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    ui->mdiArea->closeAllSubWindows();
+    // Each document window may ask to save its project; a Cancel there keeps
+    // the studio open as it is, the windows after it not even asked.
+    for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
     if (ui->mdiArea->currentSubWindow()) {
-        // A document window stayed open: the user cancelled.
         event->ignore();
         return;
     }

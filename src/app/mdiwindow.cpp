@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -407,6 +408,15 @@ void MdiWindow::evaluateCommand()
 
 bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->splitterHorizontal && event->type() == QEvent::Resize && m_defaultHorizontalSplit) {
+        const int width = static_cast<QResizeEvent *>(event)->size().width();
+        if (width > 0) {
+            m_defaultHorizontalSplit = false;
+            ui->splitterHorizontal->removeEventFilter(this);
+            ui->splitterHorizontal->setSizes({width / 5, width - width / 5});
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == ui->editCommand && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up) {
@@ -434,8 +444,13 @@ void MdiWindow::restoreSplitterStates()
 {
     QSettings settings;
     const QByteArray horizontal = settings.value(kHorizontalSplitterKey).toByteArray();
-    if (horizontal.isEmpty() || !ui->splitterHorizontal->restoreState(horizontal))
+    if (horizontal.isEmpty() || !ui->splitterHorizontal->restoreState(horizontal)) {
         ui->splitterHorizontal->setSizes({100, 400});
+        // The splitter has no width of its own yet: the editors get their
+        // fifth of it when it is first laid out.
+        m_defaultHorizontalSplit = true;
+        ui->splitterHorizontal->installEventFilter(this);
+    }
     const QByteArray vertical = settings.value(kVerticalSplitterKey).toByteArray();
     if (vertical.isEmpty() || !ui->splitterVertical->restoreState(vertical))
         ui->splitterVertical->setSizes({400, 0});

@@ -132,6 +132,7 @@ private:
     BaseGeometryViewer *m_viewer = nullptr;
     PageViewer *m_connectedPage = nullptr;
     int m_editorsPlaced = 0;
+    bool m_defaultHorizontalSplit = false;
     bool m_isUntitled = true;
     QString m_curFile;
     QStringList m_commandHistory;

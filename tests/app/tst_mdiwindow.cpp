@@ -288,9 +288,8 @@ void TestMdiWindow::splitterStatesRemembered()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QList<int> horizontal = window.horizontalSplitter()->sizes();
-        // Narrow editors, the pages take the rest; the console collapsed.
-        QVERIFY(horizontal.at(0) > 0);
-        QVERIFY(horizontal.at(0) * 3 < horizontal.at(1));
+        // A fifth for the editors, the rest for the pages; the console collapsed.
+        QVERIFY2(qAbs(horizontal.at(0) * 4 - horizontal.at(1)) < 30, qPrintable(QString::number(horizontal.at(0))));
         QCOMPARE(window.verticalSplitter()->sizes().at(1), 0);
         window.horizontalSplitter()->setSizes({300, 700});
         window.verticalSplitter()->setSizes({450, 150});
