@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -408,13 +407,10 @@ void MdiWindow::evaluateCommand()
 
 bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->splitterHorizontal && event->type() == QEvent::Resize && m_defaultHorizontalSplit) {
-        const int width = static_cast<QResizeEvent *>(event)->size().width();
-        if (width > 0) {
-            m_defaultHorizontalSplit = false;
-            ui->splitterHorizontal->removeEventFilter(this);
+    if (watched == ui->splitterHorizontal && m_defaultHorizontalSplit && event->type() == QEvent::Resize) {
+        const int width = ui->splitterHorizontal->width();
+        if (width > 0)
             ui->splitterHorizontal->setSizes({width / 5, width - width / 5});
-        }
         return QWidget::eventFilter(watched, event);
     }
     if (watched == ui->editCommand && event->type() == QEvent::KeyPress) {
@@ -446,10 +442,14 @@ void MdiWindow::restoreSplitterStates()
     const QByteArray horizontal = settings.value(kHorizontalSplitterKey).toByteArray();
     if (horizontal.isEmpty() || !ui->splitterHorizontal->restoreState(horizontal)) {
         ui->splitterHorizontal->setSizes({100, 400});
-        // The splitter has no width of its own yet: the editors get their
-        // fifth of it when it is first laid out.
+        // The splitter has no width of its own yet: the editors keep a fifth
+        // of it, whatever its size, until the user moves the splitter.
         m_defaultHorizontalSplit = true;
         ui->splitterHorizontal->installEventFilter(this);
+        connect(ui->splitterHorizontal, &QSplitter::splitterMoved, this, [this] {
+            m_defaultHorizontalSplit = false;
+            ui->splitterHorizontal->removeEventFilter(this);
+        });
     }
     const QByteArray vertical = settings.value(kVerticalSplitterKey).toByteArray();
     if (vertical.isEmpty() || !ui->splitterVertical->restoreState(vertical))

@@ -4,6 +4,7 @@
 // fitted to the width of the page.
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -61,6 +62,33 @@ QStringList fitImages(QTextDocument &document, const QString &folder, double tex
     return missing;
 }
 
+// Code (command lines, file formats, script statements) in the monospaced
+// face whatever the platform names its fixed font.
+void useMonospaceForCode(QTextDocument &document)
+{
+    const QString fixedFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const bool codeBlock = block.blockFormat().nonBreakableLines();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat())
+                continue;
+            const bool code = codeBlock || format.fontFixedPitch()
+                || format.fontFamily() == fixedFamily;
+            if (!code)
+                continue;
+            format.setFontFamily(QStringLiteral("DejaVu Sans Mono"));
+            format.setFontFixedPitch(true);
+            format.setFontPointSize(9);
+            QTextCursor cursor(&document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -83,11 +111,12 @@ int main(int argc, char *argv[])
     font.setPointSizeF(10);
     document.setDefaultFont(font);
     document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    useMonospaceForCode(document);
 
-    // The text is laid out in points on an A4 page with 20 mm margins.
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                             QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
-    const double textWidth = layout.paintRect(QPageLayout::Point).width();
+    // QTextDocument::print lays the text out with margins of its own (2 cm)
+    // on the whole A4 page; the pictures fit the width between them.
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    const double textWidth = layout.fullRect(QPageLayout::Point).width() - 2 * kMarginMm * 72.0 / 25.4;
     const QStringList missing = fitImages(document, folder, textWidth);
     if (!missing.isEmpty())
         return fail(QStringLiteral("pictures not found: %1").arg(missing.join(QStringLiteral(", "))));
