@@ -2,7 +2,11 @@
 // the bundled scripts, mirrored, replicated and turned into regions on the
 // thread pool, then given their scopes and materials by the motor scene.
 // Prints, for the bundled example machine and for machines of 12, 48 and 96
-// slots, the region count and the best of three times.
+// slots, the region count and the best of three times; then the step after
+// the region generation (scopes and materials given by the motor scene, the
+// scene rectangle, the winding's regions) for 12 to 192 slots, with its growth
+// per doubling of the slots: about 2 for a step linear or n log n in the
+// regions, 4 for a quadratic one.
 #include "core/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
@@ -41,6 +45,35 @@ Times measure(Document &document)
     for (const QSharedPointer<Subdomain> &s : document.subdomains())
         t.regions += s->isVisible();
     return t;
+}
+
+void setUpMachine(Document &document, int slotCount, int polePairs)
+{
+    document.setStatorOuterDiameter(300);
+    document.setStatorInnerDiameter(180);
+    document.setRotorOuterDiameter(176);
+    document.setRotorInnerDiameter(60);
+    document.setStatorNumberSlots(slotCount);
+    document.setRotorNumberPolePairs(polePairs);
+    document.winding()->setNumberLayers(2);
+    document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
+    document.setRotorScript(QStringLiteral("interior_v.js"));
+}
+
+// The best of five runs of the step from the end of the region generation
+// (the finished signal, taken before the scene's) to the return of the
+// generation.
+double sceneStep(Document &document)
+{
+    QElapsedTimer timer;
+    QObject::connect(&document, &Document::generateMotorGeometryFinished, [&timer] { timer.start(); });
+    MotorGeometryScene scene(&document);
+    double best = 1e300;
+    for (int run = 0; run < 5; ++run) {
+        document.generateMotorGeometry();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 void print(QTextStream &out, const QString &name, const Document &document, const Times &t)
@@ -84,16 +117,26 @@ int main(int argc, char **argv)
     };
     for (const Machine &m : {Machine{12, 2}, Machine{48, 8}, Machine{96, 16}}) {
         Document document;
-        document.setStatorOuterDiameter(300);
-        document.setStatorInnerDiameter(180);
-        document.setRotorOuterDiameter(176);
-        document.setRotorInnerDiameter(60);
-        document.setStatorNumberSlots(m.slotCount);
-        document.setRotorNumberPolePairs(m.polePairs);
-        document.winding()->setNumberLayers(2);
-        document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
-        document.setRotorScript(QStringLiteral("interior_v.js"));
+        setUpMachine(document, m.slotCount, m.polePairs);
         print(out, QStringLiteral("semi-closed slot, V, 2 layers"), document, measure(document));
+    }
+
+    out << "\nScene step after the region generation (scopes, materials, scene rectangle,\n"
+           "winding regions), semi-closed slot and V magnets, 2 layers, best of five runs.\n";
+    out << "slots  poles  regions  scene step ms  ratio per doubling\n";
+    double previous = 0;
+    for (int slotCount = 12; slotCount <= 192; slotCount *= 2) {
+        Document document;
+        setUpMachine(document, slotCount, slotCount / 6);
+        const double step = sceneStep(document);
+        out << QStringLiteral("%1  %2  %3  %4  %5\n")
+                   .arg(slotCount, 5)
+                   .arg(slotCount / 3, 5)
+                   .arg(document.subdomains().size(), 7)
+                   .arg(step, 13, 'f', 2)
+                   .arg(previous > 0 ? QString::number(step / previous, 'f', 2) : QStringLiteral("-"), 18);
+        out.flush();
+        previous = step;
     }
     return 0;
 }
