@@ -75,7 +75,12 @@ MainWindow::MainWindow(QWidget *parent)
     QTimer::singleShot(0, this, &MainWindow::openFromCommandLine);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The document area reports its windows going while the base class
+    // destroys it, after this window's own members are gone.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+}
 
 bool MainWindow::openFile(const QString &fileName)
 {

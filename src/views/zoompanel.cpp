@@ -11,7 +11,7 @@ ZoomPanel::ZoomPanel(QWidget *parent)
 {
     initViewsResources();
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("QWidget#%1 {background-color: rgb(245, 245, 245, 128);}").arg(objectName()));
+    setStyleSheet(QStringLiteral("QWidget#%1 {background-color: rgba(245, 245, 245, 128);}").arg(objectName()));
     connect(ui->buttonZoomIn, &QToolButton::clicked, this, &ZoomPanel::zoomIn);
     connect(ui->buttonZoomOut, &QToolButton::clicked, this, &ZoomPanel::zoomOut);
     connect(ui->buttonZoomFit, &QToolButton::toggled, this, &ZoomPanel::zoomFit);
