@@ -13,6 +13,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QScrollBar>
 #include <QSet>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -81,6 +82,12 @@ LayersWidget::LayersWidget(QWidget *parent)
         connect(workspace, &Workspace::rightAwayApplyChangesGeometryChanged, ui->checkBoxRigthAwayApplyChanges,
                 &QCheckBox::setChecked);
     }
+
+    // The panel scrolls up and down only; it is never narrower than what its
+    // frames and summaries need, so nothing is cut off at its right edge.
+    ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->scrollAreaWidgetContents->installEventFilter(this);
+    fitScrollAreaWidth();
 
     for (QComboBox *box : findChildren<QComboBox *>())
         box->installEventFilter(this);
@@ -360,8 +367,20 @@ QToolButton *LayersWidget::buttonViewBasePoints() const
     return ui->buttonViewBasePoints;
 }
 
+void LayersWidget::fitScrollAreaWidth()
+{
+    const int contents = ui->scrollAreaWidgetContents->minimumSizeHint().width();
+    const int bar = ui->scrollArea->verticalScrollBar()->sizeHint().width();
+    ui->scrollArea->setMinimumWidth(contents + bar + 2 * ui->scrollArea->frameWidth());
+}
+
 bool LayersWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->scrollAreaWidgetContents) {
+        if (event->type() == QEvent::LayoutRequest)
+            fitScrollAreaWidth();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Wheel)
         return true;
     return QWidget::eventFilter(watched, event);

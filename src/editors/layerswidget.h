@@ -84,6 +84,7 @@ private:
     void pushMaterialsProperty(const char *name, const QVariant &value);
     void highlightFrame(QFrame *frame, bool highlighted);
     void setWeightRowVisible(int row, bool visible);
+    void fitScrollAreaWidth();
 
     Ui::LayersWidget *ui;
     QPointer<Document> m_document;

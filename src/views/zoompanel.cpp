@@ -5,6 +5,8 @@
 
 #include "ui_zoompanel.h"
 
+#include <QSignalBlocker>
+
 ZoomPanel::ZoomPanel(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::ZoomPanel)
@@ -20,6 +22,12 @@ ZoomPanel::ZoomPanel(QWidget *parent)
 ZoomPanel::~ZoomPanel()
 {
     delete ui;
+}
+
+void ZoomPanel::setZoomFitChecked(bool checked)
+{
+    const QSignalBlocker blocker(ui->buttonZoomFit);
+    ui->buttonZoomFit->setChecked(checked);
 }
 
 void ZoomPanel::paintEvent(QPaintEvent *)

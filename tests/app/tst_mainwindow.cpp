@@ -53,7 +53,9 @@ void TestMainWindow::opensTheExampleProject()
             ++regions;
     QVERIFY(regions > 100);
 
-    QCoreApplication::processEvents();
+    // The page settles its layout and its panel's material frames follow the
+    // generation a quarter of a second later.
+    QTest::qWait(400);
     const QImage picture = window.grab().toImage();
     QDir().mkpath(QStringLiteral("pictures"));
     picture.save(QStringLiteral("pictures/mainwindow_example.png"));
