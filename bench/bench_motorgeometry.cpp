@@ -6,7 +6,9 @@
 // the region generation (scopes and materials given by the motor scene, the
 // scene rectangle, the winding's regions) for 12 to 192 slots, with its growth
 // per doubling of the slots: about 2 for a step linear or n log n in the
-// regions, 4 for a quadratic one.
+// regions, 4 for a quadratic one; last the time from opening the bundled
+// example in a document window to its motor page drawn on the screen.
+#include "app/mdiwindow.h"
 #include "core/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
@@ -76,6 +78,22 @@ double sceneStep(Document &document)
     return best;
 }
 
+// A document window made, the example loaded into it and its motor page
+// painted once, in ms.
+double openExample()
+{
+    QElapsedTimer timer;
+    timer.start();
+    MdiWindow window;
+    window.resize(1280, 800);
+    if (!window.loadFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")))
+        return -1;
+    window.show();
+    QWidget *page = window.page(Document::Mode::GeometryMotor);
+    page->grab();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 void print(QTextStream &out, const QString &name, const Document &document, const Times &t)
 {
     out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
@@ -96,7 +114,9 @@ int main(int argc, char **argv)
     qSetMessagePattern(QStringLiteral("%{message}"));
     // The log lines of every generation would drown the table.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        // The offscreen platform's note on size hints is not the studio's.
+        if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+            && message != QLatin1String("This plugin does not support propagateSizeHints()"))
             QTextStream(stderr) << message << '\n';
     });
     QTextStream out(stdout);
@@ -138,5 +158,12 @@ int main(int argc, char **argv)
         out.flush();
         previous = step;
     }
+
+    out << "\nThe example opened in a document window to its motor page drawn (target under 300 ms).\n";
+    double first = openExample();
+    double best = first;
+    for (int run = 0; run < 4; ++run)
+        best = std::min(best, openExample());
+    out << QStringLiteral("first opening %1 ms, best of five %2 ms\n").arg(first, 0, 'f', 1).arg(best, 0, 'f', 1);
     return 0;
 }
