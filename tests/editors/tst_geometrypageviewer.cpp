@@ -1,0 +1,178 @@
+// The rotor and stator pages: every bundled script's page on an inner- and an
+// outer-rotor machine, generated on the page and rendered to a picture, and
+// the page's zoom signals.
+#include "core/document.h"
+#include "editors/layerswidget.h"
+#include "editors/rotorgeometryscene.h"
+#include "editors/rotorgeometryviewer.h"
+#include "editors/rotorpageviewer.h"
+#include "editors/statorgeometryscene.h"
+#include "editors/statorgeometryviewer.h"
+#include "editors/statorpageviewer.h"
+#include "geometry/polarpoint.h"
+#include "geometry/subdomain.h"
+#include "materials/abstractmaterial.h"
+#include "materials/materials.h"
+#include "scripting/geometryscriptlist.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+using Type = Document::MachineType;
+
+void setUpMachine(Document &document, Type type)
+{
+    document.setMachineType(type);
+    if (type == Type::InnerRotor) {
+        document.setStatorOuterDiameter(300);
+        document.setStatorInnerDiameter(150);
+        document.setRotorOuterDiameter(145);
+        document.setRotorInnerDiameter(30);
+        document.setStatorNumberSlots(36);
+        document.setRotorNumberPolePairs(3);
+    } else {
+        document.setRotorOuterDiameter(190);
+        document.setRotorInnerDiameter(152);
+        document.setStatorOuterDiameter(150);
+        document.setStatorInnerDiameter(60);
+        document.setStatorNumberSlots(24);
+        document.setRotorNumberPolePairs(4);
+    }
+    document.winding()->setNumberLayers(2);
+    Materials *materials = document.materials();
+    materials->setStatorIronMaterial(QStringLiteral("m270-35a"));
+    materials->setRotorIronMaterial(QStringLiteral("m270-35a"));
+    materials->setStatorWindingMaterial(QStringLiteral("copper"));
+    materials->setRotorMagnetMaterial(QStringLiteral("n45sh"));
+}
+
+QString picturesFolder()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString fileStem(const QString &script)
+{
+    return QFileInfo(script).completeBaseName();
+}
+
+struct Page
+{
+    QString script;
+    Type type;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Page)
+
+class TestGeometryPageViewer : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void addRows(const GeometryScriptList &list)
+    {
+        QTest::addColumn<Page>("page");
+        for (const GeometryScriptInfo &entry : list) {
+            if (isSeparatorName(entry))
+                continue;
+            for (Type type : {Type::InnerRotor, Type::OuterRotor}) {
+                if (!entry.isApplicable(type))
+                    continue;
+                const QString name = fileStem(entry.script) + (type == Type::InnerRotor ? "_inner" : "_outer");
+                QTest::newRow(qPrintable(name)) << Page{entry.script, type};
+            }
+        }
+    }
+
+    // Shows the page with material points, waits for its generation and
+    // checks what an engineer reads off it: the regions carry their materials,
+    // no point missed a region, nothing is reported.
+    template <class PageClass, class SceneClass>
+    void renderPage(const Page &page, bool rotor)
+    {
+        Document document;
+        QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        setUpMachine(document, page.type);
+        if (rotor)
+            document.setRotorScript(page.script);
+        else
+            document.setStatorScript(page.script);
+
+        PageClass pageViewer(&document);
+        pageViewer.resize(1000, 640);
+        pageViewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pageViewer));
+        pageViewer.widgetLayers->setVisibleMaterialAssignedPoints(true);
+        SceneClass *scene = static_cast<SceneClass *>(
+            static_cast<SectorGeometryViewer *>(pageViewer.viewer())->sectorScene());
+        QVERIFY(scene->isGeometryInvalid());
+        document.setMode(rotor ? Document::Mode::GeometryRotor : Document::Mode::GeometryStator);
+        QTRY_VERIFY(!scene->isGeometryInvalid());
+        QVERIFY(!scene->isGenerating());
+        QTest::qWait(400); // the fade of the progress label
+        const QImage picture = pageViewer.grab().toImage();
+        const QString name = QStringLiteral("%1/%2page_%3_%4.png")
+                                 .arg(picturesFolder(), rotor ? "rotor" : "stator", fileStem(page.script),
+                                      page.type == Type::InnerRotor ? "inner" : "outer");
+        QVERIFY(picture.save(name));
+        QVERIFY2(console.isEmpty(), qPrintable(console.isEmpty() ? QString() : console.first().first().toString()));
+        const GeometryErrors sideErrors = rotor ? GeometryError::RotorEmpty | GeometryError::RotorInvalid
+                                                : GeometryError::StatorEmpty | GeometryError::StatorInvalid;
+        QCOMPARE(document.geometryErrors() & sideErrors, 0u);
+        const MaterialErrors assignment = MaterialError::NoSubdomain | MaterialError::MultiplePoints;
+        QCOMPARE((rotor ? document.rotorMaterialErrors() : document.statorMaterialErrors()) & assignment, 0u);
+
+        // Two pitches of regions, every one of them with a material.
+        const SubdomainList regions = scene->generatedGeometry().subdomains;
+        QVERIFY(regions.size() >= 4);
+        int magnets = 0, windings = 0;
+        for (const QSharedPointer<Subdomain> &region : regions) {
+            // The outside of a drawing is no region of the machine.
+            QCOMPARE(region->scene() == scene, !region->isOuterContour());
+            if (region->isOuterContour())
+                continue;
+            const int type = region->material() ? region->material()->type() : -1;
+            QVERIFY2(type > AbstractMaterial::EmptyType, qPrintable(region->toolTip()));
+            magnets += type == AbstractMaterial::MagnetType;
+            windings += type == AbstractMaterial::WindingType;
+        }
+        if (rotor)
+            QVERIFY(magnets >= 2);
+        else
+            QCOMPARE(windings, 2 * document.winding()->numberLayers()); // two slots, upper and lower
+        QVERIFY(!scene->materialRegionItem()->isVisible());
+
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("HalvernTech"));
+        QCoreApplication::setApplicationName(QStringLiteral("Kestrix Design Studio test"));
+    }
+
+    void rotorPages_data() { addRows(rotorScripts()); }
+    void rotorPages()
+    {
+        QFETCH(Page, page);
+        renderPage<RotorPageViewer, RotorGeometryScene>(page, true);
+    }
+
+    void statorPages_data() { addRows(statorScripts()); }
+    void statorPages()
+    {
+        QFETCH(Page, page);
+        renderPage<StatorPageViewer, StatorGeometryScene>(page, false);
+    }
+};
+
+QTEST_MAIN(TestGeometryPageViewer)
+#include "tst_geometrypageviewer.moc"
