@@ -295,6 +295,10 @@ void SectorGeometryScene::assignMaterialAt(const QPointF &scenePos, const Abstra
     // mirrored onto the right one.
     const PolarPoint polar(scenePos);
     double a = polar.angle;
+    // The shown sector runs from 90 - 3e to 90 + e and may cross 0 degrees:
+    // take the angle within it before folding.
+    if (a > 90.0 + e)
+        a -= 360.0;
     if (a < 90.0 - e)
         a += 2.0 * e;
     if (a > 90.0)

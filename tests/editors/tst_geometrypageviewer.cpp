@@ -1,6 +1,8 @@
 // The rotor and stator pages: every bundled script's page on an inner- and an
 // outer-rotor machine, generated on the page and rendered to a picture, and
 // the page's zoom signals.
+#include "../common/motorfixture.h"
+
 #include "core/document.h"
 #include "editors/layerswidget.h"
 #include "editors/rotorgeometryscene.h"
@@ -16,6 +18,7 @@
 #include "scripting/geometryscriptlist.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
+#include "views/warningfadelabel.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -164,6 +167,86 @@ private Q_SLOTS:
     {
         QFETCH(Page, page);
         renderPage<RotorPageViewer, RotorGeometryScene>(page, true);
+    }
+
+    // The construction view: the script's own segments over faded regions,
+    // and the half-pole sector the script must keep to.
+    void basePoints()
+    {
+        Document document;
+        setUpMachine(document, Type::InnerRotor);
+        document.setRotorScript(QStringLiteral("spoke.js"));
+        RotorPageViewer page(&document);
+        page.resize(1000, 640);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.widgetLayers->checkBoxShowBasePoints()->setChecked(true);
+        auto *scene = static_cast<RotorGeometryScene *>(page.geometryViewer()->sectorScene());
+        QVERIFY(scene->visibleBasePoints());
+        document.setMode(Document::Mode::GeometryRotor);
+        QTRY_VERIFY(!scene->isGeometryInvalid());
+        QVERIFY(scene->sourceRegionItem()->isVisible());
+        QTest::qWait(400);
+        const QImage picture = page.grab().toImage();
+        QVERIFY(picture.save(picturesFolder() + QStringLiteral("/rotorpage_spoke_basepoints.png")));
+        // The script's segments are drawn in full strength over the faded regions.
+        const QImage view = page.geometryViewer()->viewport()->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x) {
+                const QColor c = view.pixelColor(x, y);
+                blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+            }
+        QVERIFY(blue > 100);
+    }
+
+    // A drawing that leaves its half-pole sector gives no regions: the sector,
+    // the drawing and the segments outside it show, with the warning.
+    void invalidImport()
+    {
+        Document document;
+        HalfPole pole;
+        importMachine(document, HalfSlot(), pole);
+        JsShapePtrList shapes = pole.shapes();
+        shapes << fixtureLine(polarPoint(pole.core, 60), polarPoint(pole.outer + 3, 20));
+        document.setRotorPoleGeometry(shapes);
+        QVERIFY(!document.isRotorGeometryValid());
+        RotorPageViewer page(&document);
+        page.resize(1000, 640);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *scene = static_cast<RotorGeometryScene *>(page.geometryViewer()->sectorScene());
+        document.setMode(Document::Mode::GeometryRotor);
+        QTRY_VERIFY(!scene->isGeometryInvalid());
+        QCOMPARE(scene->subdomains().size(), 0);
+        QVERIFY(scene->sourceRegionItem()->isVisible());
+        QTRY_COMPARE(page.geometryViewer()->warningLabel()->text(), QStringLiteral("The rotor geometry is invalid"));
+        QTest::qWait(600);
+        const QImage picture = page.grab().toImage();
+        QVERIFY(picture.save(picturesFolder() + QStringLiteral("/rotorpage_invalid_import.png")));
+        // The segment outside the sector is marked in translucent red.
+        const QPoint outside = page.geometryViewer()->mapFromScene(polarPoint(pole.outer + 2.5, 22));
+        const QColor mark = page.geometryViewer()->viewport()->grab().toImage().pixelColor(outside);
+        QVERIFY2(mark.red() > mark.green() + 20, qPrintable(mark.name()));
+    }
+
+    // The view's zoom reaches the page's signals.
+    void zoomSignals()
+    {
+        Document document;
+        StatorPageViewer page(&document);
+        page.resize(800, 500);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.viewer(), static_cast<RuleZoomViewer *>(page.geometryViewer()));
+        QSignalSpy scale(&page, &PageViewer::scaleChanged);
+        QSignalSpy autoFit(&page, &PageViewer::zoomAutoFitChanged);
+        QVERIFY(page.isZoomAutoFit());
+        page.zoomIn();
+        QTRY_VERIFY(!scale.isEmpty());
+        QCOMPARE(scale.last().first().toDouble(), page.viewer()->scale());
+        QCOMPARE(autoFit.count(), 1);
+        QCOMPARE(autoFit.first().first().toBool(), false);
     }
 
     void statorPages_data() { addRows(statorScripts()); }
