@@ -213,6 +213,8 @@ void SectorGeometryScene::generateGeometry()
 
 bool SectorGeometryScene::materialRegionShown() const
 {
+    if (!document())
+        return false;
     const MaterialErrors errors = sideMaterialErrors();
     return visibleMaterialAssignedPoints()
            && (errors & (MaterialError::NoSubdomain | MaterialError::MultiplePoints)) != 0;
@@ -226,7 +228,7 @@ void SectorGeometryScene::visibleBasePointsChanged(bool b)
         region->setOpacity(opacity);
     m_sectorOutlineItem.setOpacity(opacity);
     m_sourceRegionItem.setVisible(visibleBasePoints()
-                                  || (!m_sourceGeometry.isEmpty() && !isSideGeometryValid()));
+                                  || (document() && !m_sourceGeometry.isEmpty() && !isSideGeometryValid()));
     update();
 }
 
@@ -335,6 +337,8 @@ void SectorGeometryScene::assignMaterialAt(const QPointF &scenePos, const Abstra
 
 void SectorGeometryScene::updateSceneRect()
 {
+    if (!document())
+        return;
     QRectF rect = m_sectorOutlineItem.scene() == this ? m_sectorOutlineItem.sceneBoundingRect() : QRectF();
     for (const QSharedPointer<Subdomain> &region : qAsConst(m_geometryData.subdomains))
         if (region->isVisible() && region->scene() == this)

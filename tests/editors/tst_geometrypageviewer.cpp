@@ -3,6 +3,7 @@
 // the page's zoom signals.
 #include "../common/motorfixture.h"
 
+#include "app/mdiwindow.h"
 #include "core/document.h"
 #include "editors/layerswidget.h"
 #include "editors/rotorgeometryscene.h"
@@ -247,6 +248,25 @@ private Q_SLOTS:
         QCOMPARE(scale.last().first().toDouble(), page.viewer()->scale());
         QCOMPARE(autoFit.count(), 1);
         QCOMPARE(autoFit.first().first().toBool(), false);
+    }
+
+    // The document window shows the two pages in the slots of their modes.
+    void documentWindowPages()
+    {
+        MdiWindow window;
+        window.resize(1100, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Document *document = window.document();
+        document->setStatorScript(QStringLiteral("parallel_slot.js"));
+        auto *stator = dynamic_cast<StatorPageViewer *>(window.page(Document::Mode::GeometryStator));
+        auto *rotor = dynamic_cast<RotorPageViewer *>(window.page(Document::Mode::GeometryRotor));
+        QVERIFY(stator && rotor);
+        document->setMode(Document::Mode::GeometryStator);
+        QVERIFY(stator->isVisible());
+        QTRY_VERIFY(!stator->geometryViewer()->sectorScene()->isGeometryInvalid());
+        QVERIFY(!stator->geometryViewer()->sectorScene()->subdomains().isEmpty());
+        QVERIFY(rotor->geometryViewer()->sectorScene()->isGeometryInvalid());
     }
 
     void statorPages_data() { addRows(statorScripts()); }

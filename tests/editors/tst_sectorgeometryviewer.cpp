@@ -129,6 +129,18 @@ private Q_SLOTS:
         QCOMPARE(layers.document(), &document);
         layers.setVisibleBasePoints(true);
         QVERIFY(viewer.sectorScene()->visibleBasePoints());
+
+        // A view without a document shows nothing and survives every switch.
+        LayersWidget idleLayers;
+        RotorGeometryViewer idle(nullptr, &idleLayers);
+        idleLayers.setVisibleBasePoints(true);
+        idleLayers.setVisibleMaterialAssignedPoints(true);
+        idle.resize(300, 200);
+        idle.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&idle));
+        emit idleLayers.viewBasePointsClicked();
+        idle.updateWarning();
+        QVERIFY(idle.sectorScene()->subdomains().isEmpty());
     }
 
     // Menu of an imported rotor: assign a material, or close without a choice.
