@@ -3,6 +3,8 @@
 #include "editors/motorgeometryscene.h"
 #include "editors/motorgeometryviewer.h"
 #include "editors/motorpageviewer.h"
+#include "editors/rotorpageviewer.h"
+#include "editors/statorpageviewer.h"
 #include "views/basegeometryviewer.h"
 
 #include <QCloseEvent>
@@ -105,8 +107,8 @@ void MdiWindow::createPageViewers()
     m_viewer = motorPage->motorViewer();
     m_scene = motorPage->motorViewer()->motorScene();
     m_viewersWidget->addWidget(motorPage);                    // GeometryMotor
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryStator
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryRotor
+    m_viewersWidget->addWidget(new StatorPageViewer(m_document, m_viewersWidget)); // GeometryStator
+    m_viewersWidget->addWidget(new RotorPageViewer(m_document, m_viewersWidget));  // GeometryRotor
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Winding
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Mesh
 }
