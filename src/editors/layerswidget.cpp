@@ -369,7 +369,9 @@ QToolButton *LayersWidget::buttonViewBasePoints() const
 
 void LayersWidget::fitScrollAreaWidth()
 {
-    const int contents = ui->scrollAreaWidgetContents->minimumSizeHint().width();
+    // The preferred width: the pickers' captions have small fixed minimums
+    // and would be cut below it.
+    const int contents = ui->scrollAreaWidgetContents->sizeHint().width();
     const int bar = ui->scrollArea->verticalScrollBar()->sizeHint().width();
     ui->scrollArea->setMinimumWidth(contents + bar + 2 * ui->scrollArea->frameWidth());
 }
