@@ -563,8 +563,8 @@ void TestLayersWidget::unknownIronShowsAStar()
 {
     Example example;
     QVERIFY(example.load());
-    example.document.materials()->setStatorIronMaterial(QStringLiteral("no such steel"));
-    example.panel.updateWeights();
+    // A material edit updates the weights at once.
+    example.document.pushSetMaterialsProperty(QStringLiteral("statorIronMaterial"), QStringLiteral("no such steel"));
     QCOMPARE(text(example.panel, "labelStatorIronWeight"), QStringLiteral("*"));
     const double total = text(example.panel, "labelRotorIronWeight").toDouble()
                          + text(example.panel, "labelRotorMagnetWeight").toDouble()
