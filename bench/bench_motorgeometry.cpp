@@ -62,7 +62,7 @@ void setUpMachine(Document &document, int slotCount, int polePairs)
     document.setRotorScript(QStringLiteral("interior_v.js"));
 }
 
-// The best of nine runs of the step from the end of the region generation
+// The best of fifteen runs of the step from the end of the region generation
 // (the finished signal, taken before the scene's) to the return of the
 // generation.
 double sceneStep(Document &document)
@@ -71,7 +71,7 @@ double sceneStep(Document &document)
     QObject::connect(&document, &Document::generateMotorGeometryFinished, [&timer] { timer.start(); });
     MotorGeometryScene scene(&document);
     double best = 1e300;
-    for (int run = 0; run < 9; ++run) {
+    for (int run = 0; run < 15; ++run) {
         document.generateMotorGeometry();
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     }
 
     out << "\nScene step after the region generation (scopes, materials, scene rectangle,\n"
-           "winding regions), semi-closed slot and V magnets, 2 layers, best of nine runs.\n";
+           "winding regions), semi-closed slot and V magnets, 2 layers, best of fifteen runs.\n";
     out << "slots  poles  regions  scene step ms  ratio per doubling\n";
     double previous = 0;
     for (int slotCount = 12; slotCount <= 192; slotCount *= 2) {
