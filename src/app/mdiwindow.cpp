@@ -1,6 +1,8 @@
 #include "app/mdiwindow.h"
 
 #include "editors/motorgeometryscene.h"
+#include "editors/windingeditor.h"
+#include "editors/windingpageviewer.h"
 #include "views/basegeometryviewer.h"
 
 #include <QCloseEvent>
@@ -82,7 +84,7 @@ MdiWindow::~MdiWindow() = default;
 void MdiWindow::createEditors()
 {
     addEditor(new QWidget, tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
-    addEditor(new QWidget, tr("Winding Editor"), QStringLiteral(":/winding.png"));
+    addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(new QWidget, tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
 
@@ -106,7 +108,7 @@ void MdiWindow::createPageViewers()
     m_viewersWidget->addWidget(m_viewer);                     // GeometryMotor
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryStator
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryRotor
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Winding
+    m_viewersWidget->addWidget(new WindingPageViewer(m_document, m_viewersWidget)); // Winding
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Mesh
 }
 
