@@ -253,9 +253,14 @@ void WindingEditor::connectModel()
         showEndAxialOverhang();
         updateWidgets();
     });
+    // Switching a value between automatic and manual also decides whether it
+    // has a value to show.
     connect(w, &Winding::autoCalcEndAxialOverhangChanged, this, [this](bool on) {
-        const QSignalBlocker blocker(ui->buttonAutoCalcEndAxialOverhang);
-        ui->buttonAutoCalcEndAxialOverhang->setChecked(on && !isManyLayerFileLayout());
+        {
+            const QSignalBlocker blocker(ui->buttonAutoCalcEndAxialOverhang);
+            ui->buttonAutoCalcEndAxialOverhang->setChecked(on && !isManyLayerFileLayout());
+        }
+        showEndAxialOverhang();
         updateWidgets();
     });
     connect(w, &Winding::endInductanceChanged, this, [this](double v) {
@@ -263,8 +268,11 @@ void WindingEditor::connectModel()
         updateWidgets();
     });
     connect(w, &Winding::autoCalcEndInductanceChanged, this, [this](bool on) {
-        const QSignalBlocker blocker(ui->buttonAutoCalcEndInductance);
-        ui->buttonAutoCalcEndInductance->setChecked(on && !isManyLayerFileLayout());
+        {
+            const QSignalBlocker blocker(ui->buttonAutoCalcEndInductance);
+            ui->buttonAutoCalcEndInductance->setChecked(on && !isManyLayerFileLayout());
+        }
+        showQuantity(ui->editEndInductance, Winding::Quantity::EndInductance, m_winding->endInductance());
         updateWidgets();
     });
     connect(w, &Winding::methodCalcEndInductanceChanged, ui->labelMethodCalcEndInductance, &QLabel::setText);
@@ -273,8 +281,11 @@ void WindingEditor::connectModel()
         updateWidgets();
     });
     connect(w, &Winding::autoCalcPhaseResistanceChanged, this, [this](bool on) {
-        const QSignalBlocker blocker(ui->buttonAutoCalcPhaseResistance);
-        ui->buttonAutoCalcPhaseResistance->setChecked(on && !isManyLayerFileLayout());
+        {
+            const QSignalBlocker blocker(ui->buttonAutoCalcPhaseResistance);
+            ui->buttonAutoCalcPhaseResistance->setChecked(on && !isManyLayerFileLayout());
+        }
+        showQuantity(ui->editPhaseResistance, Winding::Quantity::PhaseResistance, m_winding->phaseResistance());
         updateWidgets();
     });
     connect(w, &Winding::changed, this, &WindingEditor::updateWindingFactor);
