@@ -16,6 +16,28 @@
 namespace {
 const char PathKey[] = "Settings/PathLayoutFile";
 const char OldPathKey[] = "PathLayoutFile";
+
+// The layout a file gives is the winding's already: the same coils in the same
+// slots and paths.  With one or two layers the winding places the sides in
+// their layers itself, so the file's layer numbers change nothing there.
+bool sameLayout(const Winding::LayoutCoils &file, const Winding::LayoutCoils &winding, int numberLayers)
+{
+    if (numberLayers > 2)
+        return Winding::layoutsEqual(file, winding);
+    if (file.size() != winding.size())
+        return false;
+    for (int phase = 0; phase < file.size(); ++phase) {
+        const Winding::CoilList &a = file.at(phase);
+        const Winding::CoilList &b = winding.at(phase);
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            if (a.at(i).fromSlot != b.at(i).fromSlot || a.at(i).toSlot != b.at(i).toSlot || a.at(i).group != b.at(i).group)
+                return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 void WindingEditor::openLayoutCoilsFile()
@@ -59,7 +81,7 @@ bool WindingEditor::loadLayoutCoils(const QString &fileName)
         message = tr("<b>Number of coils per each phase must be equal.</b>");
         break;
     case LayoutCoilsFile::Error::SlotCount:
-        message = tr("<b>Winding layout file is not consistent with stator: expected number of slotCount is %1.</b>")
+        message = tr("<b>Winding layout file is not consistent with stator: expected number of slots is %1.</b>")
                       .arg(slotCount);
         break;
     case LayoutCoilsFile::Error::LayerCount:
@@ -67,7 +89,7 @@ bool WindingEditor::loadLayoutCoils(const QString &fileName)
                       .arg(layers);
         break;
     case LayoutCoilsFile::Error::SlotOutOfRange:
-        message = tr("<b>Line %1 of winding layout file names slot %2: the stator has slotCount 1 to %3.</b>")
+        message = tr("<b>Line %1 of winding layout file names slot %2: the stator has slots 1 to %3.</b>")
                       .arg(file.line)
                       .arg(file.value)
                       .arg(slotCount);
@@ -99,7 +121,7 @@ bool WindingEditor::loadLayoutCoils(const QString &fileName)
     if (automatic)
         new CommandSetPropertyObject(m_winding, "modeLayoutCoils",
                                      QVariant::fromValue(Winding::ModeLayoutCoils::FromFile), command);
-    if (automatic || !Winding::layoutsEqual(file.layout, m_winding->coilLayouts()))
+    if (automatic || !sameLayout(file.layout, m_winding->coilLayouts(), layers))
         new CommandSetPropertyObject(m_winding, "layoutCoils", QVariant::fromValue(file.layout), command);
     if (command->childCount() == 0) {
         delete command;
