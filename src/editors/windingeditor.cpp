@@ -326,10 +326,12 @@ void WindingEditor::showQuantity(NumberEdit *edit, Winding::Quantity quantity, d
     const QSignalBlocker blocker(edit);
     if (m_winding->isAvailable(quantity) && std::isfinite(value)) {
         edit->setValue(value);
-        return;
+    } else {
+        edit->setAcceptedValue(value);
+        edit->setDisplayText(Winding::notAvailableText());
     }
-    edit->setAcceptedValue(value);
-    edit->setDisplayText(Winding::notAvailableText());
+    // A narrow field shows the number from its first digit.
+    edit->setCursorPosition(0);
 }
 
 void WindingEditor::showFillFactor(NumberEdit *edit, double value)
@@ -344,6 +346,7 @@ void WindingEditor::showFillFactor(NumberEdit *edit, double value)
             edit->setDisplayText(Winding::notAvailableText());
         else
             edit->setValue(value);
+        edit->setCursorPosition(0);
     }
     updateWidgets();
 }

@@ -23,6 +23,9 @@ WindingViewer::WindingViewer(Document *document, LayersWidget *layers, QWidget *
         connect(&m_regenerationTimer, &QTimer::timeout, document, &Document::generateMotorGeometry);
 
     if (layers) {
+        // The winding page draws no construction or material points.
+        layers->setBasePointsWidgetVisible(false);
+        layers->setMaterialAssignedPointsCheckBoxVisible(false);
         layers->setApplyChangesRightAwayVisible(true);
         layers->setWindingCoilsCheckBoxVisible(true);
         layers->setVisibleWindingCoils(m_scene->visibleWindingCoils());

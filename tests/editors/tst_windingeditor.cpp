@@ -131,6 +131,7 @@ private Q_SLOTS:
     void wheelChangesNothing();
     void harmonicButtonOpensWindows();
     void showAreaButtonsSetTheFlags();
+    void picture();
 };
 
 void TestWindingEditor::initTestCase()
@@ -556,6 +557,22 @@ void TestWindingEditor::showAreaButtonsSetTheFlags()
     QVERIFY(!panel.document.winding()->showAreaCoilFillFactor());
     QVERIFY(!panel.widget<QToolButton>("buttonShowAreaCoilFillFactor")->isChecked());
     QCOMPARE(panel.document.undoStack()->count(), steps);
+}
+
+void TestWindingEditor::picture()
+{
+    Panel panel(36, 3, 2);
+    panel.document.winding()->setParallelPaths(2);
+    panel.editor.resize(470, 1400); // the whole form, without scrolling
+    panel.editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel.editor));
+    QTest::qWait(400); // the end-winding inductance follows 250 ms after a change
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    QVERIFY(panel.editor.grab().save(dir + QStringLiteral("/winding_editor_36_3.png")));
+    // The designed width shows every field without scrolling sideways.
+    auto *contents = panel.editor.findChild<QWidget *>(QStringLiteral("scrollAreaWidgetContents"));
+    QVERIFY(contents->minimumSizeHint().width() <= 470);
 }
 
 QTEST_MAIN(TestWindingEditor)

@@ -2,6 +2,8 @@
 // bundled scripts, the rebuild schedule, the highlight of the current coil,
 // the end-turn switch and the fill overlays, the viewer's banner and warnings,
 // and pictures of the page.
+#include "app/mdiwindow.h"
+#include "core/buildpaths.h"
 #include "core/document.h"
 #include "editors/areaslotitem.h"
 #include "editors/coilitem.h"
@@ -10,6 +12,7 @@
 #include "editors/layerswidget.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/numberslotitem.h"
+#include "editors/windingeditor.h"
 #include "editors/windingpageviewer.h"
 #include "editors/windingscene.h"
 #include "editors/windingviewer.h"
@@ -21,6 +24,9 @@
 #include "winding/winding.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolBox>
 #include <QGraphicsBlurEffect>
 #include <QSettings>
 #include <QSignalSpy>
@@ -108,6 +114,7 @@ private Q_SLOTS:
     void bannerAndRightAwayRegeneration();
     void warnings();
     void pageForwardsZoom();
+    void documentWindowShowsTheWindingPage();
 };
 
 void TestWindingScene::initTestCase()
@@ -521,6 +528,35 @@ void TestWindingScene::pageForwardsZoom()
     QTRY_VERIFY(page.windingViewer()->scale() > before * 1.1);
     QVERIFY(scale.count() > 0);
     QVERIFY(!page.widgetLayers->checkBoxShowWindingCoils()->isHidden());
+}
+
+// The example project's winding, reached through the tool box of its
+// document window as an engineer does.
+void TestWindingScene::documentWindowShowsTheWindingPage()
+{
+    MdiWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.loadFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
+    auto *page = dynamic_cast<WindingPageViewer *>(window.page(Document::Mode::Winding));
+    auto *editor = dynamic_cast<WindingEditor *>(window.editor(1));
+    QVERIFY(page && editor);
+    auto *toolBox = window.findChild<QToolBox *>(QStringLiteral("toolBoxEditors"));
+    QVERIFY(toolBox);
+    QSignalSpy ready(page->windingViewer()->windingScene(), &WindingScene::windingReady);
+    toolBox->setCurrentIndex(1);
+    QCOMPARE(window.document()->mode(), Document::Mode::Winding);
+    QVERIFY(page->isVisible());
+    QVERIFY(ready.wait(3000));
+    const Document *document = window.document();
+    const int cells = document->statorNumberSlots() * document->winding()->numberLayers();
+    QCOMPARE(page->windingViewer()->windingScene()->coilSlotItems().size(), cells);
+    QCOMPARE(editor->findChild<QSpinBox *>(QStringLiteral("spinBoxStatorSlots"))->value(), document->statorNumberSlots());
+    QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("labelWindingFactor"))->text(),
+             QString::number(document->winding()->windingFactor(1), 'g', 6));
+    QTest::qWait(AnimateOpacityItem::Duration + 100);
+    QVERIFY(window.grab().save(picturePath(QStringLiteral("document_window_winding_example.png"))));
 }
 
 QTEST_MAIN(TestWindingScene)
