@@ -84,12 +84,14 @@ bool WindingEditor::eventFilter(QObject *watched, QEvent *event)
 
 void WindingEditor::pushWinding(const char *name, const QVariant &value)
 {
-    m_document->pushSetWindingProperty(QString::fromLatin1(name), value);
+    if (m_document)
+        m_document->pushSetWindingProperty(QString::fromLatin1(name), value);
 }
 
 void WindingEditor::pushDocument(const char *name, const QVariant &value)
 {
-    m_document->pushSetProperty(QString::fromLatin1(name), value);
+    if (m_document)
+        m_document->pushSetProperty(QString::fromLatin1(name), value);
 }
 
 void WindingEditor::connectEdits()
@@ -149,8 +151,8 @@ void WindingEditor::connectEdits()
     connect(ui->comboBoxLayoutCoilsMode, &ModeLayoutCoilsComboBox::currentValueChanged, this,
             &WindingEditor::changeModeLayoutCoils);
     // The two show-area buttons set a display flag, not a model value.
-    connect(ui->buttonShowAreaCoilFillFactor, &QToolButton::clicked, m_winding, &Winding::setShowAreaCoilFillFactor);
-    connect(ui->buttonShowAreaSlotFillFactor, &QToolButton::clicked, m_winding, &Winding::setShowAreaSlotFillFactor);
+    connect(ui->buttonShowAreaCoilFillFactor, &QToolButton::clicked, m_winding.data(), &Winding::setShowAreaCoilFillFactor);
+    connect(ui->buttonShowAreaSlotFillFactor, &QToolButton::clicked, m_winding.data(), &Winding::setShowAreaSlotFillFactor);
     connect(ui->buttonShowHarmonicWindingFactors, &QToolButton::clicked, this, &WindingEditor::showHarmonicFactors);
     connect(ui->buttonImportLayoutCoilFromFile, &QToolButton::clicked, this, &WindingEditor::openLayoutCoilsFile);
     connect(ui->viewLayoutCoils->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -161,8 +163,8 @@ void WindingEditor::connectEdits()
 
 void WindingEditor::connectModel()
 {
-    Document *doc = m_document;
-    Winding *w = m_winding;
+    Document *doc = m_document.data();
+    Winding *w = m_winding.data();
     connect(doc, &Document::statorNumberSlotsChanged, this, [this](uint n) {
         {
             const QSignalBlocker slotBox(ui->spinBoxStatorSlots);
@@ -393,7 +395,7 @@ void WindingEditor::updateModeLayoutCoils(Winding::ModeLayoutCoils mode)
 
 void WindingEditor::changeModeLayoutCoils(Winding::ModeLayoutCoils mode)
 {
-    if (mode == m_winding->modeLayoutCoils())
+    if (!m_winding || !m_document || mode == m_winding->modeLayoutCoils())
         return;
     auto *command = new UndoCommand(tr("Set %1.modeLayoutCoils to '%2'").arg(m_winding->objectName(), modeLayoutCoilsText(mode)));
     // A layout the mode switch clears comes back with the undo.  The automatic
@@ -410,13 +412,15 @@ void WindingEditor::changeModeLayoutCoils(Winding::ModeLayoutCoils mode)
 
 void WindingEditor::showHarmonicFactors()
 {
+    if (!m_winding)
+        return;
     // Each click opens one more window; each deletes itself when closed.
     new HarmonicFactorView(m_winding, Workspace::window());
 }
 
 void WindingEditor::updateFromDocument()
 {
-    Winding *w = m_winding;
+    Winding *w = m_winding.data();
     {
         const QSignalBlocker slotBox(ui->spinBoxStatorSlots);
         const QSignalBlocker poles(ui->spinBoxRotorPolePairs);
@@ -506,7 +510,7 @@ bool WindingEditor::hasStatorWinding() const
 
 void WindingEditor::updateErrorMarks()
 {
-    if (!m_winding)
+    if (!m_winding || !m_document)
         return;
     const bool slotsValid = m_winding->isSlotCountValidForLayers();
     const bool feasible = m_winding->isFeasibleSlotPole();
@@ -524,9 +528,9 @@ void WindingEditor::updateErrorMarks()
 
 void WindingEditor::updateWidgets()
 {
-    if (!m_winding)
+    if (!m_winding || !m_document)
         return;
-    const Winding *w = m_winding;
+    const Winding *w = m_winding.data();
     const bool editable = isEditable();
     const bool statorImported = isDxfOrMatSource(m_document->statorScript());
     const bool rotorImported = isDxfOrMatSource(m_document->rotorScript());

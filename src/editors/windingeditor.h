@@ -2,6 +2,7 @@
 
 #include "winding/winding.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class Document;
@@ -64,6 +65,7 @@ private:
     bool hasStatorWinding() const;
 
     Ui::WindingEditor *ui;
-    Document *m_document = nullptr;
-    Winding *m_winding = nullptr;
+    // The document window may let the document go before its panel.
+    QPointer<Document> m_document;
+    QPointer<Winding> m_winding;
 };

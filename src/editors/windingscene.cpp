@@ -42,7 +42,9 @@ double windingScenePixelScale(const QGraphicsItem *item)
     return scene ? scene->pixelScale() : 0.0;
 }
 
-WindingScene::WindingScene(Document *document, QObject *parent) : BaseGeometryScene(document, parent)
+WindingScene::WindingScene(Document *document, QObject *parent)
+    : BaseGeometryScene(document, parent)
+    , m_documentAlive(document)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(RebuildDelay);
@@ -135,7 +137,7 @@ void WindingScene::clearItems()
 
 void WindingScene::rebuild()
 {
-    Document *doc = document();
+    Document *doc = m_documentAlive.data();
     if (!m_dirty || !doc || doc->isGeometryModified())
         return;
     m_dirty = false;
@@ -281,7 +283,7 @@ void WindingScene::showAreaCoilFillFactor(bool on)
         m_areaCoilFill->fadeOut();
         return;
     }
-    const QPainterPath path = document() ? document()->statorSlotWindingPath() : QPainterPath();
+    const QPainterPath path = m_documentAlive ? m_documentAlive->statorSlotWindingPath() : QPainterPath();
     m_areaCoilFill->setPath(path);
     m_areaCoilFill->setToolTip(tr("Area coil fill: %1").arg(pathArea(path), 0, 'g'));
     m_areaCoilFill->fadeIn();
@@ -293,7 +295,7 @@ void WindingScene::showAreaSlotFillFactor(bool on)
         m_areaSlotFill->fadeOut();
         return;
     }
-    const QPainterPath path = document() ? document()->statorSlotPath() : QPainterPath();
+    const QPainterPath path = m_documentAlive ? m_documentAlive->statorSlotPath() : QPainterPath();
     m_areaSlotFill->setPath(path);
     m_areaSlotFill->setToolTip(tr("Area slot fill: %1").arg(pathArea(path), 0, 'g'));
     m_areaSlotFill->fadeIn();

@@ -4,6 +4,7 @@
 #include "winding/winding.h"
 
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 
 class AreaSlotItem;
@@ -65,6 +66,8 @@ private:
     void addSlotNumbers();
     void addCoils();
 
+    // The document, for as long as it lives: a scene may outlast it.
+    QPointer<Document> m_documentAlive;
     bool m_dirty = true;
     QTimer m_timer;
     bool m_visibleWindingCoils = true;

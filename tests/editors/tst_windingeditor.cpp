@@ -132,6 +132,7 @@ private Q_SLOTS:
     void harmonicButtonOpensWindows();
     void showAreaButtonsSetTheFlags();
     void picture();
+    void panelOutlivesItsDocument();
 };
 
 void TestWindingEditor::initTestCase()
@@ -573,6 +574,21 @@ void TestWindingEditor::picture()
     // The designed width shows every field without scrolling sideways.
     auto *contents = panel.editor.findChild<QWidget *>(QStringLiteral("scrollAreaWidgetContents"));
     QVERIFY(contents->minimumSizeHint().width() <= 470);
+}
+
+// A document window lets its document go before its panels: what the panel is
+// asked afterwards does nothing.
+void TestWindingEditor::panelOutlivesItsDocument()
+{
+    auto *document = new Document;
+    QCoreApplication::processEvents();
+    WindingEditor editor(document);
+    document->markLoaded();
+    delete document;
+    editor.findChild<QSpinBox *>(QStringLiteral("spinBoxNumberTurns"))->setValue(9);
+    editor.findChild<QComboBox *>(QStringLiteral("comboBoxLayoutCoilsMode"))->setCurrentIndex(1);
+    editor.findChild<QToolButton *>(QStringLiteral("buttonShowHarmonicWindingFactors"))->click();
+    QVERIFY(!editor.loadLayoutCoils(QStringLiteral("/nowhere.txt")));
 }
 
 QTEST_MAIN(TestWindingEditor)

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void warnings();
     void pageForwardsZoom();
     void documentWindowShowsTheWindingPage();
+    void pageOutlivesItsDocument();
 };
 
 void TestWindingScene::initTestCase()
@@ -557,6 +558,20 @@ void TestWindingScene::documentWindowShowsTheWindingPage()
              QString::number(document->winding()->windingFactor(1), 'g', 6));
     QTest::qWait(AnimateOpacityItem::Duration + 100);
     QVERIFY(window.grab().save(picturePath(QStringLiteral("document_window_winding_example.png"))));
+}
+
+void TestWindingScene::pageOutlivesItsDocument()
+{
+    auto *document = new Document;
+    WindingPageViewer page(document);
+    WindingScene *scene = page.windingViewer()->windingScene();
+    document->winding()->setNumberTurns(4); // a rebuild is due in 100 ms
+    QVERIFY(scene->isRebuildScheduled());
+    delete document;
+    QTest::qWait(2 * WindingScene::RebuildDelay);
+    scene->scheduleRebuild();
+    scene->rebuild();
+    QVERIFY(scene->coilSlotItems().isEmpty());
 }
 
 QTEST_MAIN(TestWindingScene)
