@@ -258,6 +258,12 @@ MdiWindow *MainWindow::activeMdiWindow() const
     return sub ? qobject_cast<MdiWindow *>(sub->widget()) : nullptr;
 }
 
+void MainWindow::setSlaveWindow(MdiWindow *window)
+{
+    m_slave = true;
+    m_slaveWindow = window;
+}
+
 void MainWindow::subWindowActivated(QMdiSubWindow *window)
 {
     if (window == m_activeSubWindow)

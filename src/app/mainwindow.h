@@ -45,6 +45,9 @@ public:
     // The document window the user works in (the embedded one in slave
     // mode), or null.
     MdiWindow *activeMdiWindow() const;
+    // Enters slave mode with its embedded document window (kept as a guarded
+    // reference: null once that window is destroyed).
+    void setSlaveWindow(MdiWindow *window);
 
     // Opens a project in a new document window, or activates the window that
     // shows it already; false when it cannot be read.

@@ -10,6 +10,7 @@
 #include "editors/motorgeometryscene.h"
 #include "geometry/subdomain.h"
 #include "platform/desktop.h"
+#include "views/pageviewer.h"
 #include "views/unlockeditwidget.h"
 #include "views/workspace.h"
 
@@ -155,6 +156,10 @@ private Q_SLOTS:
     void manualOpenedFromHelp();
     void aboutBox();
     void rightAwaySwitch();
+    void workspaceReachesTheActiveDocument();
+    void rightAwaySwitchSignalsChangesOnly();
+    void slaveWindowIsGuarded();
+    void baseNameKeepsInnerDots();
     void picturesOfThePages();
 
 private:
@@ -375,6 +380,15 @@ void TestMainWindow::documentStatesEnableActions()
     QVERIFY(ui->actionClose->isEnabled());
     QVERIFY(ui->actionCloseAll->isEnabled());
     QVERIFY(!ui->actionUndo->isEnabled());
+    // The zoom actions follow the motor page.
+    PageViewer *page = window.activeMdiWindow()->currentPage();
+    QVERIFY(page);
+    QCOMPARE(ui->actionZoomIn->isEnabled(), page->canZoomIn());
+    QCOMPARE(ui->actionZoomFit->isChecked(), page->isZoomAutoFit());
+    page->setZoomAutoFit(!page->isZoomAutoFit());
+    QCOMPARE(ui->actionZoomFit->isChecked(), page->isZoomAutoFit());
+    ui->actionZoomFit->trigger();
+    QCOMPARE(page->isZoomAutoFit(), ui->actionZoomFit->isChecked());
     // Operations that are not in the studio yet stay disabled.
     for (QAction *action : {ui->actionNew, ui->actionImportFromMAT, ui->actionExportToDXF, ui->actionExportToMAT})
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
@@ -881,6 +895,72 @@ void TestMainWindow::rightAwaySwitch()
     Workspace::instance()->setRightAwayApplyChangesGeometry(true);
     QCOMPARE(spy.count(), 1);
     QVERIFY(window.rightAwayApplyChangesGeometry());
+}
+
+void TestMainWindow::workspaceReachesTheActiveDocument()
+{
+    QVERIFY(!mainWindow());
+    QVERIFY(!Workspace::instance());
+    QVERIFY(!Workspace::window());
+    {
+        MainWindow window;
+        QCOMPARE(Workspace::window(), &window);
+        QVERIFY(!window.isSlave());
+        QVERIFY(!window.activeMdiWindow());
+        QVERIFY(!Workspace::instance()->activeDocumentWindow());
+        QCOMPARE(Workspace::instance()->activeDocumentBaseName(), QString());
+
+        window.show();
+        QVERIFY(window.loadFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
+        QMdiSubWindow *sub = window.mdiArea()->subWindowList().first();
+        window.mdiArea()->setActiveSubWindow(sub);
+        QCOMPARE(window.activeMdiWindow(), qobject_cast<MdiWindow *>(sub->widget()));
+        QCOMPARE(Workspace::instance()->activeDocumentWindow(), sub->widget());
+        QCOMPARE(Workspace::instance()->activeDocumentBaseName(), QStringLiteral("example"));
+
+        // Closed, the window is no longer reported.
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(!window.activeMdiWindow());
+    }
+    QVERIFY(!Workspace::instance());
+}
+
+void TestMainWindow::rightAwaySwitchSignalsChangesOnly()
+{
+    MainWindow window;
+    window.setRightAwayApplyChangesGeometry(false);
+    QSignalSpy spy(&window, &MainWindow::rightAwayApplyChangesGeometryChanged);
+    window.setRightAwayApplyChangesGeometry(false);
+    QCOMPARE(spy.count(), 0);
+    window.setRightAwayApplyChangesGeometry(true);
+    window.setRightAwayApplyChangesGeometry(true);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(Workspace::instance()->rightAwayApplyChangesGeometry());
+    window.setRightAwayApplyChangesGeometry(false);
+}
+
+void TestMainWindow::slaveWindowIsGuarded()
+{
+    MainWindow window;
+    auto *embedded = new MdiWindow(&window);
+    window.setSlaveWindow(embedded);
+    QVERIFY(window.isSlave());
+    QCOMPARE(window.activeMdiWindow(), embedded);
+    QCOMPARE(Workspace::instance()->activeDocumentWindow(), embedded);
+    delete embedded;
+    QVERIFY(!window.activeMdiWindow());
+}
+
+void TestMainWindow::baseNameKeepsInnerDots()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rotor.v2.final.kst"));
+    QVERIFY(QFile::copy(buildAssetsDirectory() + QStringLiteral("/examples/example.kst"), path));
+    MdiWindow window;
+    QVERIFY(window.loadFile(path));
+    QCOMPARE(window.currentFileBaseName(), QStringLiteral("rotor.v2.final"));
 }
 
 // Pictures of the studio with the example project on each of its pages and

@@ -8,6 +8,7 @@
 #include "core/undostack.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
+#include "views/pageviewer.h"
 
 #include "../common/projectfiles.h"
 
@@ -127,7 +128,15 @@ void TestMdiWindow::formAndStartState()
     QCOMPARE(window.console()->contextMenuPolicy(), Qt::CustomContextMenu);
     QVERIFY(window.commandHistory().isEmpty());
     QVERIFY(!window.canUndo());
-    QVERIFY(!window.canZoomIn());
+    // The zoom follows the page shown, when it is a page with a view.
+    for (int mode = 0; mode < 5; ++mode) {
+        window.document()->setMode(Document::Mode(mode));
+        auto *page = qobject_cast<PageViewer *>(window.page(Document::Mode(mode)));
+        QCOMPARE(window.currentPage(), page);
+        QCOMPARE(window.canZoomIn(), page && page->canZoomIn());
+        QCOMPARE(window.canZoomFit(), page && page->canZoomFit());
+        QCOMPARE(window.isZoomAutoFit(), page && page->isZoomAutoFit());
+    }
 }
 
 void TestMdiWindow::editorTabsAndModeStayInStep()
