@@ -33,6 +33,7 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -414,8 +415,12 @@ bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->splitterHorizontal && m_defaultHorizontalSplit && event->type() == QEvent::Resize) {
         const int width = ui->splitterHorizontal->width();
-        if (width > 0)
-            ui->splitterHorizontal->setSizes({width / 5, width - width / 5});
+        if (width > 0) {
+            // A fifth, or the width the editors ask for, but never more than
+            // half of the window.
+            const int editors = qMin(qMax(width / 5, editorsWidthHint()), width / 2);
+            ui->splitterHorizontal->setSizes({editors, width - editors});
+        }
         return QWidget::eventFilter(watched, event);
     }
     if (watched == ui->editCommand && event->type() == QEvent::KeyPress) {
@@ -441,14 +446,24 @@ bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
 
 // --- splitters and closing ------------------------------------------------------
 
+int MdiWindow::editorsWidthHint() const
+{
+    int width = 0;
+    for (int i = 0; i < m_toolBoxEditors->count(); ++i)
+        if (const QWidget *e = editor(i))
+            width = qMax(width, e->sizeHint().width());
+    // The tool box pages scroll: room for their vertical scroll bar.
+    return width + m_toolBoxEditors->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_toolBoxEditors->frameWidth();
+}
+
 void MdiWindow::restoreSplitterStates()
 {
     QSettings settings;
     const QByteArray horizontal = settings.value(kHorizontalSplitterKey).toByteArray();
     if (horizontal.isEmpty() || !ui->splitterHorizontal->restoreState(horizontal)) {
         ui->splitterHorizontal->setSizes({100, 400});
-        // The splitter has no width of its own yet: the editors keep a fifth
-        // of it, whatever its size, until the user moves the splitter.
+        // The splitter has no width of its own yet: the editors keep their
+        // share of it, whatever its size, until the user moves the splitter.
         m_defaultHorizontalSplit = true;
         ui->splitterHorizontal->installEventFilter(this);
         connect(ui->splitterHorizontal, &QSplitter::splitterMoved, this, [this] {

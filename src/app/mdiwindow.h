@@ -120,6 +120,8 @@ private:
     void editorChanged(int index);
     void documentLoaded();
     void restoreSplitterStates();
+    // The width the editors ask for in the tool box.
+    int editorsWidthHint() const;
     void saveSplitterStates();
     void updateTabToolTip(const QString &path);
     QImage renderPreview(bool *ok) const;

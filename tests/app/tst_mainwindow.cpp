@@ -974,12 +974,23 @@ void TestMainWindow::picturesOfThePages()
     window.resize(1400, 900);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.loadFile(copyExample(QStringLiteral("example.kst"))));
+    // The project as a user keeps it: saved after the winding's deferred
+    // results were computed, and opened again.
+    const QString project = copyExample(QStringLiteral("example.kst"));
+    QVERIFY(window.loadFile(project));
+    QTest::qWait(600);
+    QVERIFY(window.activeMdiWindow()->saveFile(project));
+    QVERIFY(window.findMdiWindow(project)->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+    // The pointer away from the pages, so that no hint lines cross them.
+    QCursor::setPos(window.geometry().bottomRight() + QPoint(40, 40));
+    QVERIFY(window.loadFile(project));
     MdiWindow *mdi = window.activeMdiWindow();
     const char *names[] = {"motor", "stator", "rotor", "winding", "mesh"};
     for (int mode = 0; mode < 5; ++mode) {
         mdi->document()->setMode(Document::Mode(mode));
-        QTest::qWait(mode == 0 ? 0 : 600);
+        QTest::qWait(600);
         const QImage picture = window.grab().toImage();
         QVERIFY(!picture.isNull());
         QVERIFY(picture.save(QStringLiteral("pictures/studio_%1_%2.png").arg(mode).arg(QLatin1String(names[mode]))));

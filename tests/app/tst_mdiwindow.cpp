@@ -297,8 +297,15 @@ void TestMdiWindow::splitterStatesRemembered()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QList<int> horizontal = window.horizontalSplitter()->sizes();
-        // A fifth for the editors, the rest for the pages; the console collapsed.
-        QVERIFY2(qAbs(horizontal.at(0) * 4 - horizontal.at(1)) < 30, qPrintable(QString::number(horizontal.at(0))));
+        // The editors get a fifth, or the width they ask for (at most half);
+        // the pages the rest; the console collapsed.
+        const int total = horizontal.at(0) + horizontal.at(1);
+        QVERIFY2(horizontal.at(0) >= total / 5 - 10 && horizontal.at(0) <= total / 2 + 10,
+                 qPrintable(QString::number(horizontal.at(0))));
+        QVERIFY(horizontal.at(0) >= window.editor(1)->sizeHint().width() || horizontal.at(0) >= total / 2 - 10);
+        // Resized before anyone moved the splitter, the share follows.
+        window.resize(1400, 600);
+        QTRY_VERIFY(window.horizontalSplitter()->sizes().at(1) > 1400 / 2 - 10);
         QCOMPARE(window.verticalSplitter()->sizes().at(1), 0);
         window.horizontalSplitter()->setSizes({300, 700});
         window.verticalSplitter()->setSizes({450, 150});
