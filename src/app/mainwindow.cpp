@@ -423,8 +423,9 @@ void MainWindow::prependToRecentFiles(const QString &path)
         }
         settings.endArray();
     }
-    ui->actionRecentFiles->setVisible(!files.isEmpty());
     ui->actionRecentFiles->setEnabled(!files.isEmpty());
+    // Shown by the rules of the menus: not for a project opened for viewing.
+    updateMenus();
 }
 
 void MainWindow::updateRecentFileActions()

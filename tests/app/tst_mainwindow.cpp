@@ -30,6 +30,26 @@
 
 namespace {
 
+// Outside the cases that answer themselves, every box is passed and every
+// question cancelled: under a real display no box may wait for a click.
+void answerCancel()
+{
+    setMessageBoxHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Cancel;
+    });
+}
+
+// Shows the window and makes it the active one, also on an X server without
+// a window manager.
+bool showActive(QWidget &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // Answers every box and question with one button and keeps the texts.
 struct Answers
 {
@@ -40,7 +60,7 @@ struct Answers
             return answer;
         });
     }
-    ~Answers() { setMessageBoxHandler(nullptr); }
+    ~Answers() { answerCancel(); }
     QStringList asked;
 };
 
@@ -187,6 +207,7 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    answerCancel();
     QSettings().clear();
     if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
         app->parentProcess = 0;
@@ -194,7 +215,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    setMessageBoxHandler(nullptr);
+    answerCancel();
     Platform::setOpenHandler(nullptr);
 }
 
@@ -254,7 +275,7 @@ void TestMainWindow::openingAnOpenFileActivatesIt()
     const QString b = copyExample(QStringLiteral("b.kst"));
     MainWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     QVERIFY(window.loadFile(a));
     QVERIFY(window.loadFile(b));
     QCOMPARE(window.activeMdiWindow()->currentFileBaseName(), QStringLiteral("b"));
@@ -371,6 +392,8 @@ void TestMainWindow::withoutDocumentWindow()
 void TestMainWindow::documentStatesEnableActions()
 {
     MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
     const Form form(window);
     const Form *ui = &form;
     QVERIFY(window.loadFile(copyExample(QStringLiteral("states.kst"))));
@@ -427,6 +450,14 @@ void TestMainWindow::documentStatesEnableActions()
     }
     QVERIFY(!window.m_unlockWidgetAction->isVisible());
     QVERIFY(!window.windowTitle().contains(QStringLiteral("simulation data")));
+
+    // A project opened for viewing: no new, open or recent files.
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("viewed.kst")), true));
+    QVERIFY(!ui->actionRecentFiles->isVisible());
+    QVERIFY(!ui->actionOpen->isVisible());
+    window.mdiArea()->setActiveSubWindow(window.findMdiWindow(m_dir.filePath(QStringLiteral("states.kst"))));
+    QCOMPARE(window.activeMdiWindow()->document(), document);
+    QVERIFY(ui->actionRecentFiles->isVisible());
 
     // Read-only: no new or open, no saving, no history steps.
     document->setReadonly(true);
@@ -546,7 +577,7 @@ void TestMainWindow::historyMenusFollowActiveDocument()
 {
     MainWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     const Form form(window);
     const Form *ui = &form;
     QVERIFY(window.loadFile(copyExample(QStringLiteral("one.kst"))));
@@ -576,7 +607,7 @@ void TestMainWindow::undoRedoShortcutsAndCut()
     MainWindow window;
     window.resize(1000, 700);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     QVERIFY(window.loadFile(copyExample(QStringLiteral("keys.kst"))));
     MdiWindow *mdi = window.activeMdiWindow();
     Document *document = mdi->document();
@@ -707,7 +738,7 @@ void TestMainWindow::windowMenu()
     QFETCH(QString, text);
     MainWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
     for (int i = 1; i <= 10; ++i)
         QVERIFY(window.loadFile(copyExample(QStringLiteral("w%1.kst").arg(i))));
     const Form form(window);

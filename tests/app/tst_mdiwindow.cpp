@@ -42,6 +42,15 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Outside the cases that answer themselves, every box is passed and every
+// question cancelled: under a real display no box may wait for a click.
+void answerCancel()
+{
+    setMessageBoxHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Cancel;
+    });
+}
+
 // Answers every question with the given button and keeps the texts asked.
 struct Answers
 {
@@ -52,7 +61,7 @@ struct Answers
             return answer;
         });
     }
-    ~Answers() { setMessageBoxHandler(nullptr); }
+    ~Answers() { answerCancel(); }
     QStringList asked;
 };
 
@@ -97,6 +106,7 @@ void TestMdiWindow::initTestCase()
 
 void TestMdiWindow::init()
 {
+    answerCancel();
     QSettings().clear();
 }
 

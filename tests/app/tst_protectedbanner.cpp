@@ -1,6 +1,7 @@
 #include "app/protectedbanner.h"
 #include "core/application.h"
 #include "core/document.h"
+#include "core/messagebox.h"
 
 #include "../common/projectfiles.h"
 
@@ -23,6 +24,11 @@ private:
 
 void TestProtectedBanner::initTestCase()
 {
+    // Saving the protected project warns that it keeps no model: passed,
+    // so that no box waits for a click under a real display.
+    setMessageBoxHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
+    });
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(QStringLiteral("secret.ksts"));
     QVERIFY(writeProtectedExample(path));
