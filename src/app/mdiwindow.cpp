@@ -1,5 +1,6 @@
 #include "app/mdiwindow.h"
 
+#include "editors/motorgeometryeditor.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/rotorpageviewer.h"
 #include "editors/statorpageviewer.h"
@@ -83,7 +84,7 @@ MdiWindow::~MdiWindow() = default;
 
 void MdiWindow::createEditors()
 {
-    addEditor(new QWidget, tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
+    addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(new QWidget, tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(new QWidget, tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
