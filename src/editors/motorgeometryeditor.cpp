@@ -37,6 +37,12 @@ void setSpinValue(QSpinBox *spin, int value)
     spin->setValue(value);
 }
 
+// A tool button at least as wide as its text and icon: its row may be narrow.
+void keepTextWhole(QToolButton *button)
+{
+    button->setMinimumSize(QSize(95, 25).expandedTo(button->sizeHint()));
+}
+
 void enableWidgets(std::initializer_list<QWidget *> widgets, bool enabled)
 {
     for (QWidget *widget : widgets)
@@ -437,6 +443,7 @@ void MotorGeometryEditor::updateStatorButtons()
         button->setToolTip(tr("Open stator geometry editor"));
     }
     button->setChecked(editing);
+    keepTextWhole(button);
 }
 
 void MotorGeometryEditor::updateRotorButtons()
@@ -460,6 +467,7 @@ void MotorGeometryEditor::updateRotorButtons()
         button->setToolTip(tr("Open rotor geometry editor"));
     }
     button->setChecked(editing);
+    keepTextWhole(button);
 }
 
 void MotorGeometryEditor::hideStatorEditHint()

@@ -309,6 +309,25 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{m_scripts.directory});
     }
 
+    // The menu of the bundled rotor catalogue, for a look.
+    void picture()
+    {
+        GeometrySourceWidget chooser;
+        chooser.setScripts(rotorScripts());
+        chooser.setMachineType(Document::MachineType::InnerRotor);
+        chooser.setSource(QStringLiteral("interior_v.js"));
+        chooser.resize(240, 28);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        chooser.menu()->popup(chooser.mapToGlobal(QPoint(0, chooser.height())));
+        QTest::qWait(50);
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
+        QDir().mkpath(folder);
+        QVERIFY(chooser.grab().save(folder + QStringLiteral("/geometrysource_button.png")));
+        QVERIFY(chooser.menu()->grab().save(folder + QStringLiteral("/geometrysource_menu.png")));
+        chooser.menu()->close();
+    }
+
     void dxfFileChoice_data()
     {
         QTest::addColumn<QString>("chosen");
