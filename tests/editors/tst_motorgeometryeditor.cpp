@@ -588,6 +588,21 @@ private Q_SLOTS:
         QVERIFY(!document.geometryErrorsText().isEmpty() || marks.isEmpty());
     }
 
+    // A lamination stack of no length is marked with the document's text.
+    void laminationMark()
+    {
+        Document document;
+        setUpMachine(document);
+        MotorGeometryEditor editor(&document);
+        auto *mark = child<QLabel>(editor, "exclamationLaminationLength");
+        document.updateGeometryErrors();
+        QVERIFY(mark->isHidden());
+        editField(child<NumberEdit>(editor, "editLaminationLength"), QStringLiteral("0"));
+        document.updateGeometryErrors();
+        QVERIFY(!mark->isHidden());
+        QCOMPARE(mark->toolTip(), geometryErrorText(GeometryError::LaminationLength));
+    }
+
     void skewHint_data()
     {
         QTest::addColumn<int>("slotCount");
