@@ -1,6 +1,8 @@
 #include "app/mdiwindow.h"
 
 #include "editors/motorgeometryscene.h"
+#include "editors/rotorpageviewer.h"
+#include "editors/statorpageviewer.h"
 #include "views/basegeometryviewer.h"
 
 #include <QCloseEvent>
@@ -104,8 +106,8 @@ void MdiWindow::createPageViewers()
     m_viewer->setScene(m_scene);
     m_viewer->setZoomAutoFit(true);
     m_viewersWidget->addWidget(m_viewer);                     // GeometryMotor
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryStator
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryRotor
+    m_viewersWidget->addWidget(new StatorPageViewer(m_document, m_viewersWidget)); // GeometryStator
+    m_viewersWidget->addWidget(new RotorPageViewer(m_document, m_viewersWidget));  // GeometryRotor
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Winding
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Mesh
 }
