@@ -257,6 +257,20 @@ void DxfGeometryDlg::checkDrawing()
                            QString::number(360.0 / std::max(count, 1), 'g', 8),
                            QString::number(std::abs(t - 180.0 / std::max(count, 1)), 'g', 8));
         setError(text, true);
+        // The border that misses a whole count: its end points are marked.
+        startMarkerAnimation();
+        QList<QPointF> marked;
+        for (const QPointF &p : uniqueEndPoints(m_sectorShapes)) {
+            const bool near = std::any_of(marked.cbegin(), marked.cend(), [&](const QPointF &q) {
+                return QLineF(p, q).length() <= 2 * m_geometryData.tolerance;
+            });
+            if (near || PolarPoint(p).isNull() || angleDistance(PolarPoint(p).angle, m) > 1e-5)
+                continue;
+            marked << p;
+            auto *marker = new AnimCircle(p, m_timeLine);
+            marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
+            m_scene->addItem(marker);
+        }
         return;
     }
     if (std::abs(rMin - rMax) <= 1e-5) {

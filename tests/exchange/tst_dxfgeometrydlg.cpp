@@ -7,6 +7,8 @@
 #include "exchange/animcircle.h"
 #include "exchange/dxfgeometrydlg.h"
 #include "exchange/dxfgeometryscene.h"
+#include "exchange/dxfgeometryview.h"
+#include "views/zoompanel.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
 
 #include <cmath>
 
@@ -209,6 +212,9 @@ private Q_SLOTS:
     void verticalDividerGivesFourLayers();
     void importIsOneUndoStep();
     void rotorMagnetCentreScaled();
+    void magnetOnTheAxis_data();
+    void magnetOnTheAxis();
+    void previewOverlays();
     void wholeStatorNeedsADivisionFactor();
     void openContourIsMarked();
     void unreadableFileIsReported();
@@ -315,6 +321,10 @@ void TestDxfGeometryDlg::slotCountTolerance()
         QVERIFY2(labelText(&dialog, "labelErrorMessage")
                      .startsWith(QLatin1String("Incorrect geometry: not possible to determine an integer number 18 of slots")),
                  qPrintable(labelText(&dialog, "labelErrorMessage")));
+        // The border that is off is marked: its two end points.
+        QCOMPARE(dialog.markers().size(), 2);
+        for (AnimCircle *marker : dialog.markers())
+            QVERIFY(std::abs(PolarPoint(marker->pos()).angle - (90 - 180 / 18.0001)) < 1e-6);
     }
 }
 
@@ -451,10 +461,78 @@ void TestDxfGeometryDlg::rotorMagnetCentreScaled()
             found = true;
         }
     QVERIFY(found);
-    for (const JsShapePtr &s : document.rotorPoleGeometry())
-        QVERIFY2(!(s->type() == JsShape::Line && std::abs(s->p1().x()) < 1e-9 && std::abs(s->p2().x()) < 1e-9
-                   && std::min(s->p1().y(), s->p2().y()) >= 40 - 1e-9),
-                 qPrintable(s->toString()));
+}
+
+void TestDxfGeometryDlg::magnetOnTheAxis_data()
+{
+    QTest::addColumn<Magnet::Direction>("direction");
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("radial from the centre") << Magnet::Direction::From << false;
+    QTest::newRow("radial counter-clockwise") << Magnet::Direction::CCW << true;
+}
+
+// A magnet cut by the y axis: its line on the axis is imported only when the
+// mirror image of the magnet is another magnetisation, and the left border
+// box then shows that it is.
+void TestDxfGeometryDlg::magnetOnTheAxis()
+{
+    QFETCH(Magnet::Direction, direction);
+    QFETCH(bool, exported);
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("rotor_cm")), &document, DxfGeometryDlg::RotorPole);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    assign(dialog, {polar(2.5, 70)}, "buttonSetIronMaterial");
+    assign(dialog, {polar(4.25, 52)}, "buttonSetGeneralMaterial");
+    assign(dialog, {polar(4.25, 75)}, "buttonSetMagnetMaterial");
+    QComboBox *directions = child<QComboBox>(&dialog, "comboBoxMagnetDirection");
+    directions->setCurrentIndex(directions->findData(QVariant::fromValue(direction)));
+    QCheckBox *left = child<QCheckBox>(&dialog, "checkBoxAddMagnetLeftBorder");
+    QVERIFY(left->isVisibleTo(&dialog));
+    QCOMPARE(left->isChecked(), exported);
+    QCOMPARE(left->isEnabled(), !exported);
+    QVERIFY(!child<QCheckBox>(&dialog, "checkBoxAddMagnetRightBorder")->isVisibleTo(&dialog));
+    dialog.accept();
+    const JsShapePtrList shapes = document.rotorPoleGeometry();
+    const bool onAxis = std::any_of(shapes.cbegin(), shapes.cend(), [](const JsShapePtr &s) {
+        return s->type() == JsShape::Line && std::abs(s->p1().x()) < 1e-9 && std::abs(s->p2().x()) < 1e-9
+            && std::min(s->p1().y(), s->p2().y()) > 4 - 1e-9;
+    });
+    QCOMPARE(onAxis, exported);
+}
+
+// The zoom panel sits at the bottom centre of the picture and the tolerance
+// at its bottom right, whatever the size; markers grow to 50 pixels at any
+// scale; zooming in stops at the largest scale.
+void TestDxfGeometryDlg::previewOverlays()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_open")), &document, DxfGeometryDlg::StatorSlot);
+    dialog.resize(900, 700);
+    dialog.show();
+    QTRY_VERIFY(dialog.hasAnalysed());
+    auto *view = child<DxfGeometryView>(&dialog, "graphicsView");
+    QVERIFY(view);
+    for (const QSize &size : {QSize(900, 700), QSize(1200, 900)}) {
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        const QRect area = view->viewport()->rect();
+        const QRect panel = view->zoomPanel()->geometry(), label = view->tolerantDistanceLabel()->geometry();
+        QCOMPARE(panel.bottom(), area.bottom());
+        QVERIFY(std::abs(panel.center().x() - area.center().x()) <= 1);
+        QCOMPARE(label.right(), area.right());
+        QCOMPARE(label.bottom(), area.bottom());
+    }
+    QVERIFY(view->tolerantDistanceLabel()->text().startsWith(QLatin1String("Tolerant distance: ")));
+    const QList<AnimCircle *> markers = dialog.markers();
+    QVERIFY(!markers.isEmpty());
+    view->zoomIn(1.5);
+    QTRY_VERIFY(!view->isScaleAnimationRunning());
+    QVERIFY(std::abs(markers.first()->maxRadius() - 50 / view->scale()) < 1e-9);
+    auto *zoomIn = view->zoomPanel()->findChild<QAbstractButton *>(QStringLiteral("buttonZoomIn"));
+    QVERIFY(zoomIn->isEnabled());
+    view->setScale(RuleZoomViewer::MaximumScale);
+    QTRY_VERIFY(!view->isScaleAnimationRunning());
+    QVERIFY(!zoomIn->isEnabled());
 }
 
 // A whole stator: valid but without a sector, so Apply stays off and says
