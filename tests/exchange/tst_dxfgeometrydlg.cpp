@@ -747,6 +747,17 @@ void TestDxfGeometryDlg::picture()
     QTRY_VERIFY(refused.hasAnalysed());
     QTest::qWait(700);
     QVERIFY(refused.grab().toImage().save(dir + QStringLiteral("/dxfgeometrydlg_refused.png")));
+
+    // A rotor pole with its magnet selected: the magnetisation options.
+    DxfGeometryDlg rotor(fixture(QStringLiteral("rotor_cm")), &document, DxfGeometryDlg::RotorPole);
+    rotor.resize(1000, 760);
+    rotor.show();
+    QTRY_VERIFY(rotor.hasAnalysed());
+    assign(rotor, {polar(2.5, 70)}, "buttonSetIronMaterial");
+    assign(rotor, {polar(4.25, 52)}, "buttonSetGeneralMaterial");
+    assign(rotor, {polar(4.25, 75)}, "buttonSetMagnetMaterial");
+    QTest::qWait(300);
+    QVERIFY(rotor.grab().toImage().save(dir + QStringLiteral("/dxfgeometrydlg_rotor.png")));
 }
 
 QTEST_MAIN(TestDxfGeometryDlg)

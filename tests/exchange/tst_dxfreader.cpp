@@ -55,6 +55,8 @@ def polylines(doc, msp, v):
     polyline(msp, v, [(0, 20, 0), (10, 20, 0), (10, 30, 0.5)], flags=129)
     polyline(msp, v, [(0, 50, 0), (10, 50, 0), (10, 60, 1)], flags=1, heavy=True)
     polyline(msp, v, [(20, 0, 0), (20, 0, 0), (30, 0, 0)])
+    face = msp.add_polyface()
+    face.append_face([(40, 0, 0), (41, 0, 0), (41, 1, 0)])
 
 def extrusion(doc, msp, v):
     down = {'extrusion': (0, 0, -1)}
@@ -72,6 +74,10 @@ def insert(doc, msp, v):
     unused = doc.blocks.new(name='UNUSED')
     unused.add_line((50, 50), (60, 60))
     msp.add_blockref('POLE', (10, 0), dxfattribs={'xscale': 2, 'yscale': 2, 'rotation': 90})
+    loop = doc.blocks.new(name='LOOP')
+    loop.add_line((100, 0), (101, 0))
+    loop.add_blockref('LOOP', (0, 0))
+    msp.add_blockref('LOOP', (0, 0))
     doc.layout('Layout1').add_line((100, 100), (200, 200))
 
 def curves(doc, msp, v):
@@ -271,7 +277,8 @@ void TestDxfReader::readFixture_data()
     expected[QStringLiteral("circles")] = circleArcs(10, 5, 0);
     // Bulge 1 bends to the right of the way from the first to the second
     // vertex, -1 to the left; flags 129 and 1 both close, the closing segment
-    // keeping the bulge of the last vertex; a repeated vertex adds nothing.
+    // keeping the bulge of the last vertex; a repeated vertex adds nothing, nor
+    // does a polyface mesh.
     expected[QStringLiteral("polylines")] = {
         arc(180, 0, 5, 5, 0),
         arc(0, 180, 5, 5, -20),
@@ -288,8 +295,9 @@ void TestDxfReader::readFixture_data()
         JsShapePtrList{arc(90, 180, 2, -5, 0), arc(180, 0, 1, -2, 0)} + circleArcs(1, -5, 10);
     // POLE scaled 2, turned 90 degrees, placed at (10, 0); INNER (base point
     // (1, 0)) nested at (0, 1) of POLE; the unused block and the paper space
-    // give nothing.
-    expected[QStringLiteral("insert")] = {line(10, 0, 10, 4), arc(90, 180, 4, 10, 0), line(8, -2, 8, 0)};
+    // give nothing; a block that inserts itself is brought in once.
+    expected[QStringLiteral("insert")] = {line(10, 0, 10, 4), arc(90, 180, 4, 10, 0), line(8, -2, 8, 0),
+                                          line(100, 0, 101, 0)};
 
     for (const QString &version : {QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2013")})
         for (const QString &format : {QStringLiteral("asc"), QStringLiteral("bin")})

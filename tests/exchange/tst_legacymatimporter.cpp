@@ -279,7 +279,9 @@ QJsonObject rotorDrawing()
                        {QStringLiteral("angle"), 0.0}};
     return QJsonObject{
         {QStringLiteral("geometry"), segmentTable(c)},
-        {QStringLiteral("materials"), tagged("cell", QJsonArray{QStringLiteral("Iron"), QStringLiteral("Magnet"), QStringLiteral("General")})},
+        // A fourth region that no segment borders gives no point.
+        {QStringLiteral("materials"), tagged("cell", QJsonArray{QStringLiteral("Iron"), QStringLiteral("Magnet"), QStringLiteral("General"),
+                                                                QStringLiteral("Not assigned")})},
         {QStringLiteral("properties"), tagged("structs", QJsonArray{QJsonObject{{QStringLiteral("layer"), tagged("empty", true)}}, magnet, QJsonObject{}})},
         {QStringLiteral("nPolePairs"), tagged("uint8", 3)},
     };
