@@ -4,7 +4,6 @@
 #include "core/filedialogs.h"
 #include "core/geometrysource.h"
 #include "core/messagebox.h"
-#include "editors/dxfimportlauncher.h"
 #include "editors/motoreditorresources.h"
 #include "platform/desktop.h"
 #include "scripting/geometryscriptlist.h"
@@ -65,10 +64,6 @@ GeometrySourceWidget::GeometrySourceWidget(QWidget *parent)
     m_actionImport->setObjectName(QStringLiteral("actionImportDxf"));
     m_actionOpenFolder->setObjectName(QStringLiteral("actionOpenScriptsFolder"));
     m_actionClear->setObjectName(QStringLiteral("actionClearSource"));
-    if (!isDxfImportAvailable()) {
-        m_actionImport->setEnabled(false);
-        m_actionImport->setStatusTip(dxfImportUnavailableReason());
-    }
     m_menu->setToolTipsVisible(true);
 
     setFocusPolicy(Qt::StrongFocus);
@@ -269,8 +264,6 @@ void GeometrySourceWidget::clearSource()
 
 void GeometrySourceWidget::importDxf()
 {
-    if (!isDxfImportAvailable())
-        return;
     const QString key = QStringLiteral("PathImportDXF");
     QString folder = rememberedFolder(key);
     if (folder.isEmpty())

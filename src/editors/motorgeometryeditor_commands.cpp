@@ -7,9 +7,8 @@
 #include "core/geometrysource.h"
 #include "core/messagebox.h"
 #include "core/undocommand.h"
-#include "editors/dxfimportlauncher.h"
+#include "exchange/dxfgeometrydlg.h"
 #include "scripting/scriptobject.h"
-#include "views/workspace.h"
 
 #include "ui_motorgeometryeditor.h"
 
@@ -158,7 +157,7 @@ void MotorGeometryEditor::importDxf(bool stator, const QString &fileName)
             != QMessageBox::Yes)
             return;
     }
-    execDxfImportDialog(fileName, document, stator ? 1 : 2, Workspace::window());
+    DxfGeometryDlg::importDrawing(fileName, document, stator ? DxfGeometryDlg::StatorSlot : DxfGeometryDlg::RotorPole);
     if (!document)
         return;
     if (isDxfOrMatSource(stator ? document->statorScript() : document->rotorScript()))

@@ -6,7 +6,6 @@
 #include "core/filedialogs.h"
 #include "core/geometrysource.h"
 #include "core/messagebox.h"
-#include "editors/dxfimportlauncher.h"
 #include "editors/geometrysourcewidget.h"
 #include "platform/desktop.h"
 #include "scripting/geometryscriptlist.h"
@@ -143,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(any->isVisible() && any->icon().isNull());
         QVERIFY(!actionNamed(menu, QStringLiteral("Lost slot (file does not exist)"))->isEnabled());
         QVERIFY(!chooser.clearAction()->isEnabled());
-        QCOMPARE(chooser.importAction()->isEnabled(), isDxfImportAvailable());
+        QVERIFY(chooser.importAction()->isEnabled());
 
         chooser.setMachineType(Document::MachineType::OuterRotor);
         QVERIFY(!actionNamed(menu, QStringLiteral("Inner slot"))->isVisible());
@@ -340,8 +339,6 @@ private Q_SLOTS:
     // The chosen file is reported with ".dxf" and its folder remembered.
     void dxfFileChoice()
     {
-        if (!isDxfImportAvailable())
-            QSKIP("the drawing import is not part of this build");
         QFETCH(QString, chosen);
         QFETCH(QString, reported);
         QSettings().remove(QStringLiteral("Settings/PathImportDXF"));

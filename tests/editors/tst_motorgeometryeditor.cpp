@@ -2,18 +2,26 @@
 // undo, the machine-type swap, the source, air-gap and import commands, the
 // state rules, the error marks, the hints, the edit buttons and the wheel.
 #include "../common/logcapture.h"
+#include "../common/pythonscript.h"
 
 #include "core/document.h"
+#include "core/filedialogs.h"
 #include "core/messagebox.h"
 #include "core/undostack.h"
 #include "editors/geometrysourcewidget.h"
 #include "editors/motorgeometryeditor.h"
+#include "exchange/dxfgeometrydlg.h"
+#include "exchange/dxfgeometryscene.h"
+#include "geometry/polarpoint.h"
+#include "geometry/subdomain.h"
 #include "materials/materials.h"
 #include "scripting/geometryscriptlist.h"
 #include "scripting/scriptobject.h"
 #include "views/numberedit.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -24,7 +32,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
@@ -99,6 +109,46 @@ QString pictureFolder()
     return folder;
 }
 
+// Half a stator slot of an 18-slot machine: iron from radius 50 to 90 between
+// 80 and 90 degrees around a slot on the y axis.
+const char HalfSlotDrawing[] = R"PY(
+import ezdxf, math, sys
+def polar(r, a):
+    return (r * math.cos(math.radians(a)), r * math.sin(math.radians(a)))
+doc = ezdxf.new('R2000')
+msp = doc.modelspace()
+msp.add_arc((0, 0), 50, 80, 90)
+msp.add_arc((0, 0), 90, 80, 90)
+msp.add_line(polar(50, 80), polar(90, 80))
+for a, b in [((0, 50), (0, 55)), ((0, 55), (0, 75)), ((0, 75), (0, 90)),
+             ((0, 55), (4, 55)), ((4, 55), (4, 75)), ((4, 75), (0, 75))]:
+    msp.add_line(a, b)
+for name in sys.argv[1:]:
+    doc.saveas(name)
+)PY";
+
+// Answers the import dialog once it has read its drawing: Apply after giving
+// the iron its material, or Close.
+void answerImportDialog(QObject *context, bool apply, bool *answered)
+{
+    QTimer::singleShot(0, context, [apply, answered] {
+        auto *dialog = qobject_cast<DxfGeometryDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->hasAnalysed());
+        if (apply) {
+            Subdomain *iron = dialog->scene()->subdomainAt(PolarPoint(85, 84).toPoint());
+            QVERIFY(iron);
+            dialog->scene()->clearSelection();
+            iron->setSelected(true);
+            dialog->findChild<QAbstractButton *>(QStringLiteral("buttonSetIronMaterial"))->click();
+            dialog->findChild<QAbstractButton *>(QStringLiteral("buttonApply"))->click();
+        } else {
+            dialog->findChild<QAbstractButton *>(QStringLiteral("buttonClose"))->click();
+        }
+        *answered = true;
+    });
+}
+
 enum class Setup {
     Editable,
     Readonly,
@@ -141,6 +191,7 @@ class TestMotorGeometryEditor : public QObject
 
 private:
     QTemporaryFile m_simulationData;
+    QTemporaryDir m_drawings;
 
     void checkStates(const QWidget &editor, const QStringList &disabled, const QStringList &hidden)
     {
@@ -164,6 +215,11 @@ private Q_SLOTS:
         QVERIFY(m_simulationData.open());
         m_simulationData.write("simulation results");
         m_simulationData.flush();
+        QVERIFY(m_drawings.isValid());
+        const PythonResult drawn = runPython(QString::fromLatin1(HalfSlotDrawing),
+                                             {m_drawings.filePath(QStringLiteral("slot.dxf")),
+                                              m_drawings.filePath(QStringLiteral("Rotor_slot.dxf"))});
+        QVERIFY2(drawn.ok, drawn.errors.constData());
     }
 
     void init()
@@ -173,7 +229,11 @@ private Q_SLOTS:
         settings.remove(QStringLiteral("Settings/HideRotorEditHint"));
     }
 
-    void cleanup() { setMessageBoxHandler(nullptr); }
+    void cleanup()
+    {
+        setMessageBoxHandler(nullptr);
+        FileDialogs::setHandler(nullptr);
+    }
 
     void editsAreUndoSteps_data()
     {
@@ -690,9 +750,44 @@ private Q_SLOTS:
                  QLatin1String(StatorScript));
     }
 
-    // A file named for the other side is imported only after a Yes; a side
-    // that holds a drawing afterwards shows the motor page.
-    void importQuestion()
+    // The chooser's DXF entry, the file dialog and the import dialog: one
+    // undo step turns the stator into the drawing, its fields follow and the
+    // motor page shows; one undo brings the script back.
+    void importThroughTheChooser()
+    {
+        Document document;
+        setUpMachine(document);
+        MotorGeometryEditor editor(&document);
+        auto *chooser = child<GeometrySourceWidget>(editor, "widgetStatorGeometrySource");
+        const QString drawing = m_drawings.filePath(QStringLiteral("slot.dxf"));
+        FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+            return drawing;
+        });
+        const int steps = document.undoStack()->count();
+        bool answered = false;
+        answerImportDialog(this, true, &answered);
+        chooser->importAction()->trigger();
+        QVERIFY(answered);
+        QCOMPARE(document.undoStack()->count(), steps + 1);
+        QCOMPARE(document.undoStack()->undoText(), QStringLiteral("Import stator slot from 'slot.dxf'"));
+        QCOMPARE(document.statorScript(), QStringLiteral("slot.dxf"));
+        QCOMPARE(document.statorNumberSlots(), 18);
+        QCOMPARE(document.mode(), Document::Mode::GeometryMotor);
+        QCOMPARE(chooser->button()->text(), QStringLiteral("slot.dxf"));
+        QCOMPARE(child<QSpinBox>(editor, "spinBoxStatorSlots")->value(), 18);
+        QVERIFY(!child<QSpinBox>(editor, "spinBoxStatorSlots")->isEnabled());
+        QCOMPARE(child<QToolButton>(editor, "buttonEditStator")->text(), QStringLiteral("View stator"));
+
+        document.undo();
+        QCOMPARE(document.statorScript(), QLatin1String(StatorScript));
+        QCOMPARE(document.statorNumberSlots(), 36);
+        QCOMPARE(chooser->source(), QLatin1String(StatorScript));
+        QVERIFY(child<QSpinBox>(editor, "spinBoxStatorSlots")->isEnabled());
+    }
+
+    // A file named for the other side opens the dialog only after a Yes;
+    // closing the dialog on a side that holds a drawing shows the motor page.
+    void importOfAFileNamedForTheOtherSide()
     {
         Document document;
         setUpMachine(document);
@@ -700,18 +795,30 @@ private Q_SLOTS:
         document.setMode(Document::Mode::GeometryStator);
         MotorGeometryEditor editor(&document);
         QStringList asked;
+        QMessageBox::StandardButton answer = QMessageBox::No;
         setMessageBoxHandler([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
             asked << text;
-            return QMessageBox::No;
+            return answer;
         });
-        editor.importStatorDxf(QStringLiteral("/drawings/Rotor_slot.dxf"));
+        const QString drawing = m_drawings.filePath(QStringLiteral("Rotor_slot.dxf"));
+        editor.importStatorDxf(drawing);
         QCOMPARE(asked, QStringList{QStringLiteral("<b>It looks like this file is for the rotor, continue?</b>")});
         QCOMPARE(document.mode(), Document::Mode::GeometryStator);
 
         asked.clear();
-        editor.importRotorDxf(QStringLiteral("/drawings/STATOR.dxf"));
-        QCOMPARE(asked.value(0), QStringLiteral("<b>It looks like this file is for the stator, continue?</b>"));
+        answer = QMessageBox::Yes;
+        bool answered = false;
+        answerImportDialog(this, false, &answered);
+        editor.importStatorDxf(drawing);
         QCOMPARE(asked.size(), 1);
+        QVERIFY(answered);
+        QCOMPARE(document.statorScript(), QStringLiteral("earlier.dxf"));
+        QCOMPARE(document.mode(), Document::Mode::GeometryMotor);
+
+        asked.clear();
+        answer = QMessageBox::No;
+        editor.importRotorDxf(QStringLiteral("/drawings/STATOR.dxf"));
+        QCOMPARE(asked, QStringList{QStringLiteral("<b>It looks like this file is for the stator, continue?</b>")});
     }
 
     // The editor as the engineer sees it, for a look.
