@@ -834,6 +834,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(editor.grab().save(pictureFolder() + QStringLiteral("/motorgeometryeditor_motor.png")));
         document.setStatorScript(QStringLiteral("C:/drawings/stator slot.dxf"));
+        QTest::qWait(50);
+        QVERIFY(editor.grab().save(pictureFolder() + QStringLiteral("/motorgeometryeditor_importedstator.png")));
         document.setMode(Document::Mode::GeometryRotor);
         QTest::qWait(50);
         QVERIFY(editor.grab().save(pictureFolder() + QStringLiteral("/motorgeometryeditor_rotorpage.png")));
