@@ -179,7 +179,7 @@ function buildStatorSlot(s) {
         if (onAxis)
             d.arc(cc, rad, 270, 450);
         else if (onEdge)
-            d.arc(cc, rad, edge - 90, edge + 90);
+            d.arc(cc, rad, edge, edge + 180);     // the half on the slot's side of the tooth axis
         else
             d.arc(cc, rad, 0, 360);
         var inside = onAxis ? Geo.add(cc, Geo.pt(rad / 2, 0))
