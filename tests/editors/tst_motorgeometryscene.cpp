@@ -134,6 +134,8 @@ private Q_SLOTS:
         row("parallel slot, bread-loaf, 6/1 four layers", {"parallel_slot.js", "surface_breadloaf.js", in, 6, 1, 4, true});
         row("semi-closed slot, interior bar, 24/2 eight layers", {"semi_closed_round_slot.js", "interior_bar.js", in, 24, 2, 8, false});
         row("semi-closed slot, spoke, outer 48/8", {"semi_closed_round_slot.js", "spoke.js", out, 48, 8, 1, false});
+        row("open slot, surface magnets, outer 12/2 four layers left-right", {"open_rectangular_slot.js", "surface_magnet.js", out, 12, 2, 4, true});
+        row("parallel slot, surface magnets, 48/4 eight layers left-right", {"parallel_slot.js", "surface_magnet.js", in, 48, 4, 8, true});
     }
     void bundledMachines()
     {
@@ -199,6 +201,18 @@ private Q_SLOTS:
         // of all slots are the top slot's repeated; the slot holds its winding.
         QCOMPARE(document.statorSlotWindingSubdomains().size(), machine.layers);
         QCOMPARE(document.windingSlotRegions().size(), machine.slotCount * machine.layers);
+        // The cells slot by slot from the top slot clockwise, in each slot
+        // by layer (two upper and lower layers: the lower one first).
+        const SubdomainList cells = document.windingSlotRegions();
+        const double pitch = 360.0 / machine.slotCount;
+        for (int i = 0; i < cells.size(); ++i) {
+            const int layer = dynamic_cast<const WindingMaterial &>(*cells.at(i)->material()).layer;
+            const int k = i % machine.layers;
+            const int expected = machine.layers == 2 && !machine.leftRight ? 2 - k : k + 1;
+            QVERIFY2(layer == expected, qPrintable(QStringLiteral("cell %1 holds layer %2").arg(i).arg(layer)));
+            const double fromTop = normalizeAngle(90 + pitch / 2 - pointAngle(pathItemCentroid(cells.at(i).data())));
+            QCOMPARE(int(fromTop / pitch), i / machine.layers);
+        }
         const double slotWinding = document.statorSlotWindingArea();
         compareArea(sumArea(regions, Subdomain::Stator, AbstractMaterial::WindingType), machine.slotCount * slotWinding,
                     "winding area of all slots");
