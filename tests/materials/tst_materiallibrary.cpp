@@ -1,5 +1,7 @@
+#include "core/documentfolders.h"
 #include "materials/materiallibrary.h"
 
+#include <QSettings>
 #include <QtTest>
 
 #include <cmath>
@@ -35,6 +37,12 @@ class TestMaterialLibrary : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The suite's shared settings of this run only.
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
     void init()
     {
         g_log.clear();
@@ -53,7 +61,11 @@ private Q_SLOTS:
     void tableWithoutHeaderKeepsItsFirstRow();
     void ironWithoutLossTableHasDefaultUnits();
     void magnetTags();
+    void libraryRootFollowsTheSuiteSettings();
     void bundledLibraryLoadsAndFindsByName();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 void TestMaterialLibrary::conductorFiles_data()
@@ -213,6 +225,41 @@ void TestMaterialLibrary::magnetTags()
     QCOMPARE(m.resistivity, 1.5e-6);
     QCOMPARE(m.massDensity, 7500.0);
     QCOMPARE(m.massDensityUnit, QStringLiteral("kg/m^3"));
+}
+
+// The library is read where the suite's settings point ("RootPath" followed
+// by "/materials"); a kind that folder lacks comes from the bundled library.
+void TestMaterialLibrary::libraryRootFollowsTheSuiteSettings()
+{
+    auto same = [](const QString &a, const QString &b) {
+        return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+    };
+    QVERIFY(same(materialLibraryRoot(QStringLiteral("iron")), bundledMaterialsDirectory()));
+    QVERIFY(g_log.isEmpty());
+
+    QTemporaryDir suite;
+    QVERIFY(QDir().mkpath(suite.filePath(QStringLiteral("materials/iron"))));
+    QFile steel(suite.filePath(QStringLiteral("materials/iron/suite-steel.txt")));
+    QVERIFY(steel.open(QIODevice::WriteOnly));
+    steel.write("<Description>\nthe suite's own steel\n");
+    steel.close();
+    QSettings settings(QStringLiteral("HalvernTech"), QStringLiteral("Kestrix-PM"));
+    settings.setValue(QStringLiteral("RootPath"), suite.path());
+    settings.sync();
+
+    QCOMPARE(materialsDirectory(), suite.filePath(QStringLiteral("materials")));
+    QCOMPARE(materialLibraryRoot(QStringLiteral("iron")), suite.filePath(QStringLiteral("materials")));
+    const QList<MaterialIronDescribe> iron = readIronMaterials(materialLibraryRoot(QStringLiteral("iron")));
+    QCOMPARE(iron.size(), 1);
+    QCOMPARE(iron.first().description, QStringLiteral("the suite's own steel"));
+    QVERIFY(g_log.isEmpty());
+    // No magnet folder there: the bundled magnets, and a word in the log.
+    QVERIFY(same(materialLibraryRoot(QStringLiteral("magnet")), bundledMaterialsDirectory()));
+    QVERIFY(logMentions(QStringLiteral("Material library: no folder")));
+    QVERIFY(logMentions(QDir::toNativeSeparators(suite.filePath(QStringLiteral("materials/magnet")))));
+
+    settings.remove(QStringLiteral("RootPath"));
+    settings.sync();
 }
 
 void TestMaterialLibrary::bundledLibraryLoadsAndFindsByName()
