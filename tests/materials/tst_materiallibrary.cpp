@@ -59,6 +59,7 @@ private Q_SLOTS:
     void malformedSteinmetzLineStopsTheBlock();
     void commasAndUnreadableRows();
     void tableWithoutHeaderKeepsItsFirstRow();
+    void emptyLinesInsideATableAreSkipped();
     void ironWithoutLossTableHasDefaultUnits();
     void magnetTags();
     void libraryRootFollowsTheSuiteSettings();
@@ -196,6 +197,23 @@ void TestMaterialLibrary::tableWithoutHeaderKeepsItsFirstRow()
     QCOMPARE(record.bhCurve.b, QList<double>({0.1, 0.2}));
     QVERIFY(record.bhCurve.hUnit.isEmpty());
     QVERIFY(record.bhCurve.bUnit.isEmpty());
+}
+
+void TestMaterialLibrary::emptyLinesInsideATableAreSkipped()
+{
+    MaterialIronDescribe record;
+    QVERIFY(readIronMaterialFile(fixture(QStringLiteral("iron"), QStringLiteral("blank-lines.txt")), &record));
+    // Rows after an empty line still belong to the table; an empty line
+    // before a tag or a line that is no row ends it, as before.
+    QCOMPARE(record.bhCurve.h, QList<double>({0.0, 100.0, 300.0, 1000.0}));
+    QCOMPARE(record.bhCurve.b, QList<double>({0.0, 0.8, 1.2, 1.5}));
+    QCOMPARE(record.ironLoss.frequency, QList<double>({50.0, 50.0}));
+    QCOMPARE(record.ironLoss.loss, QList<double>({1.1, 2.4}));
+    QCOMPARE(record.massDensity, 7650.0);
+    QCOMPARE(g_log.size(), 3);
+    QVERIFY(logMentions(QStringLiteral("skipped empty line inside the B-H curve at line 7")));
+    QVERIFY(logMentions(QStringLiteral("skipped 2 empty lines inside the B-H curve at line 9")));
+    QVERIFY(logMentions(QStringLiteral("skipped empty line inside the iron loss at line 16")));
 }
 
 void TestMaterialLibrary::ironWithoutLossTableHasDefaultUnits()
