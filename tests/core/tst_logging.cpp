@@ -37,6 +37,7 @@ private Q_SLOTS:
     void writesFromThreadsStayWhole();
     void lineFormat_data();
     void lineFormat();
+    void everyLineOfAMessageIsALogLine();
 
 private:
     QtMessageHandler m_previous = nullptr;
@@ -122,6 +123,16 @@ void TestLogging::lineFormat()
     const QRegularExpression format(QStringLiteral("^\\d\\d:\\d\\d\\.\\d{3} ") + QRegularExpression::escape(word)
                                     + QStringLiteral("Start application\\n$"));
     QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
+}
+
+void TestLogging::everyLineOfAMessageIsALogLine()
+{
+    const QString lines = formatLogLine(QtCriticalMsg, QStringLiteral("first\nsecond\r\n\nfourth\n"));
+    const QRegularExpression format(QStringLiteral("^(\\d\\d:\\d\\d\\.\\d{3}) Critical: first\\n"
+                                                   "\\1 Critical: second\\n"
+                                                   "\\1 Critical: \\n"
+                                                   "\\1 Critical: fourth\\n$"));
+    QVERIFY2(format.match(lines).hasMatch(), qPrintable(lines));
 }
 
 QTEST_MAIN(TestLogging)
