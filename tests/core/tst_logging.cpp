@@ -1,7 +1,12 @@
+#include "../common/logcapture.h"
+
+#include "core/matiolog.h"
 #include "core/messagehandler.h"
 #include "core/qdebugstream.h"
 
 #include <QtTest>
+
+#include <matio.h>
 
 #include <sstream>
 #include <thread>
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void lineFormat_data();
     void lineFormat();
     void everyLineOfAMessageIsALogLine();
+    void matioMessagesGoToTheLog();
 
 private:
     QtMessageHandler m_previous = nullptr;
@@ -133,6 +139,16 @@ void TestLogging::everyLineOfAMessageIsALogLine()
                                                    "\\1 Critical: \\n"
                                                    "\\1 Critical: fourth\\n$"));
     QVERIFY2(format.match(lines).hasMatch(), qPrintable(lines));
+}
+
+void TestLogging::matioMessagesGoToTheLog()
+{
+    LogCapture log;
+    routeMatioMessagesToLog();
+    Mat_Critical("cannot read variable %s", "geometry");
+    Mat_Warning("odd header");
+    QVERIFY(log.contains(QtCriticalMsg, QStringLiteral("MAT file: cannot read variable geometry")));
+    QVERIFY(log.contains(QtWarningMsg, QStringLiteral("MAT file: odd header")));
 }
 
 QTEST_MAIN(TestLogging)
