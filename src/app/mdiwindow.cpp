@@ -5,6 +5,8 @@
 #include "editors/motorpageviewer.h"
 #include "editors/rotorpageviewer.h"
 #include "editors/statorpageviewer.h"
+#include "editors/windingeditor.h"
+#include "editors/windingpageviewer.h"
 #include "views/basegeometryviewer.h"
 
 #include <QCloseEvent>
@@ -86,7 +88,7 @@ MdiWindow::~MdiWindow() = default;
 void MdiWindow::createEditors()
 {
     addEditor(new QWidget, tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
-    addEditor(new QWidget, tr("Winding Editor"), QStringLiteral(":/winding.png"));
+    addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(new QWidget, tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
 
@@ -109,7 +111,7 @@ void MdiWindow::createPageViewers()
     m_viewersWidget->addWidget(motorPage);                    // GeometryMotor
     m_viewersWidget->addWidget(new StatorPageViewer(m_document, m_viewersWidget)); // GeometryStator
     m_viewersWidget->addWidget(new RotorPageViewer(m_document, m_viewersWidget));  // GeometryRotor
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Winding
+    m_viewersWidget->addWidget(new WindingPageViewer(m_document, m_viewersWidget)); // Winding
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Mesh
 }
 

@@ -362,6 +362,16 @@ QCheckBox *LayersWidget::checkBoxShowMaterialAssignedPoints() const
     return ui->checkBoxShowMaterialAssignedPoints;
 }
 
+QCheckBox *LayersWidget::checkBoxShowWindingCoils() const
+{
+    return ui->checkBoxShowWindingCoils;
+}
+
+QCheckBox *LayersWidget::checkBoxRightAwayApplyChanges() const
+{
+    return ui->checkBoxRigthAwayApplyChanges;
+}
+
 QToolButton *LayersWidget::buttonViewBasePoints() const
 {
     return ui->buttonViewBasePoints;

@@ -67,6 +67,8 @@ public:
     QCheckBox *checkBoxShowBasePoints() const;
     QCheckBox *checkBoxShowMaterialAssignedPoints() const;
     QToolButton *buttonViewBasePoints() const;
+    QCheckBox *checkBoxShowWindingCoils() const;
+    QCheckBox *checkBoxRightAwayApplyChanges() const;
 
 Q_SIGNALS:
     void visibleBasePointsChanged(bool visible);
