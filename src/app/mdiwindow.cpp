@@ -9,6 +9,7 @@
 #include "core/filesuffix.h"
 #include "core/messagebox.h"
 #include "core/undostack.h"
+#include "editors/motorgeometryeditor.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorgeometryviewer.h"
 #include "editors/motorimage.h"
@@ -170,7 +171,7 @@ MdiWindow::~MdiWindow()
 
 void MdiWindow::createEditors()
 {
-    addEditor(new QWidget, tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
+    addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(new QWidget, tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
@@ -552,11 +553,13 @@ bool MdiWindow::maybeSave()
     if (m_document->isReadonly() || m_document->isProtected() || m_document->isSlave())
         return true;
     if (m_document->isModified()) {
+        // Without anyone to answer (a windowless run) nothing is written and
+        // nothing is lost: the window stays open.
         const QMessageBox::StandardButton answer =
             askQuestion(QMessageBox::Warning,
                         tr("<b>'%1' has been modified.\nDo you want to save your changes?</b>")
                             .arg(currentFileBaseName()),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save, this);
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel, this);
         if (answer == QMessageBox::Cancel)
             return false;
         if (answer == QMessageBox::Discard)
