@@ -7,6 +7,7 @@
 #include "core/qdebugstream.h"
 #include "editors/motorimage.h"
 #include "platform/com.h"
+#include "platform/desktop.h"
 #include "platform/fileassociation.h"
 #include "platform/logsink.h"
 
@@ -86,17 +87,20 @@ int main(int argc, char *argv[])
             Platform::registerFileAssociation(exe, name, protectedFileSuffix(), 0);
 
             {
+                const CommandLineOptions &options = application.options;
+                const bool hidden = options.parser.value(options.page).toLower() == QLatin1String("hidden");
+                // A run that never shows its window never waits on a box.
+                Platform::setWindowless(hidden);
                 MainWindow window;
                 QElapsedTimer timer;
                 timer.start();
-                const CommandLineOptions &options = application.options;
-                if (options.parser.value(options.page).toLower() != QLatin1String("hidden"))
+                if (!hidden)
                     window.show();
                 QApplication::exec();
                 qInfo() << "Execute at" << timer.elapsed() << "ms";
+                exitCode = window.exitCode();
             }
             qInfo() << "Finish application";
-            exitCode = 0;
         }
         cerrStream.reset();
         coutStream.reset();
