@@ -52,10 +52,12 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // A batch run never opens a window, so it never needs a display.
+    // A batch run never opens a window, and neither does a hidden one: they
+    // never need a display.
     const bool batch = early.isBatch();
+    const bool hidden = early.parser.value(early.page).toLower() == QLatin1String("hidden");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (batch) {
+        if (batch || hidden) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         } else if (!hasDisplay()) {
             Platform::writeLogSink(QStringLiteral(
@@ -87,8 +89,6 @@ int main(int argc, char *argv[])
             Platform::registerFileAssociation(exe, name, protectedFileSuffix(), 0);
 
             {
-                const CommandLineOptions &options = application.options;
-                const bool hidden = options.parser.value(options.page).toLower() == QLatin1String("hidden");
                 // A run that never shows its window never waits on a box.
                 Platform::setWindowless(hidden);
                 MainWindow window;

@@ -5,6 +5,7 @@
 #include "app/protectedbanner.h"
 #include "core/application.h"
 #include "core/document.h"
+#include "core/filedialogs.h"
 #include "core/messagebox.h"
 #include "core/undostack.h"
 #include "editors/motorgeometryscene.h"
@@ -14,6 +15,7 @@
 #include "views/unlockeditwidget.h"
 #include "views/workspace.h"
 
+#include "../common/legacyproject.h"
 #include "../common/projectfiles.h"
 
 #include <QLineEdit>
@@ -181,14 +183,22 @@ private Q_SLOTS:
     void slaveWindowIsGuarded();
     void baseNameKeepsInnerDots();
     void picturesOfThePages();
+    void newProjectFromTheMenu();
+    void importThroughTheMenu();
+    void importFailureLeavesNoWindow();
+    void dxfExportInSlaveMode();
+    void slaveClose_data();
+    void slaveClose();
+    void slaveCloseWaitsForGeneration();
 
 private:
     QString copyExample(const QString &name);
     QAction *recentFilesAction(MainWindow &window) { return Form(window).actionRecentFiles; }
-    static void enterSlaveMode(MainWindow &window, const QString &title)
+    static void enterSlaveMode(MainWindow &window, const QString &title, const QString &exchangeFile = QString())
     {
         window.m_slave = true;
         window.m_slaveTitle = title;
+        window.m_exchangeFile = exchangeFile;
     }
     static void refresh(MainWindow &window)
     {
@@ -209,6 +219,7 @@ void TestMainWindow::init()
 {
     answerCancel();
     QSettings().clear();
+    QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM")).clear();
     if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
         app->parentProcess = 0;
 }
@@ -217,6 +228,7 @@ void TestMainWindow::cleanup()
 {
     answerCancel();
     Platform::setOpenHandler(nullptr);
+    FileDialogs::setHandler(nullptr);
 }
 
 QString TestMainWindow::copyExample(const QString &name)
@@ -412,9 +424,14 @@ void TestMainWindow::documentStatesEnableActions()
     QCOMPARE(ui->actionZoomFit->isChecked(), page->isZoomAutoFit());
     ui->actionZoomFit->trigger();
     QCOMPARE(page->isZoomAutoFit(), ui->actionZoomFit->isChecked());
-    // Operations that are not in the studio yet stay disabled.
-    for (QAction *action : {ui->actionNew, ui->actionImportFromMAT, ui->actionExportToDXF, ui->actionExportToMAT})
-        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    // New projects and imports always; the DXF export on the motor page.
+    QVERIFY(ui->actionNew->isEnabled());
+    QVERIFY(ui->actionImportFromMAT->isEnabled());
+    QVERIFY(ui->actionExportToDXF->isEnabled());
+    document->setMode(Document::Mode::Winding);
+    QVERIFY(!ui->actionExportToDXF->isEnabled());
+    document->setMode(Document::Mode::GeometryMotor);
+    QVERIFY(ui->actionExportToDXF->isEnabled());
 
     const double length = document->laminationLength();
     QVERIFY(document->pushSetProperty(QStringLiteral("laminationLength"), 120.0));
@@ -773,6 +790,9 @@ void TestMainWindow::dragAndDrop_data()
     QTest::newRow("project among text files") << QStringList{"a.txt", "d4.kst"} << true << QStringList{"d4"};
     QTest::newRow("two projects, in order") << QStringList{"d5.kst", "d6.kst"} << true << QStringList{"d5", "d6"};
     QTest::newRow("no file at all") << QStringList() << false << QStringList();
+    QTest::newRow("MAT file in capitals is imported") << QStringList{"sim.MAT"} << true << QStringList{"sim"};
+    QTest::newRow("project and MAT file together")
+        << QStringList{"d7.kst", "sim2.mat"} << true << QStringList{"d7", "sim2"};
 }
 
 void TestMainWindow::dragAndDrop()
@@ -788,6 +808,8 @@ void TestMainWindow::dragAndDrop()
             QVERIFY(writeProtectedExample(path));
         else if (suffix == QLatin1String("kst") || suffix == QLatin1String("mtl"))
             QVERIFY(copyExampleProject(path));
+        else if (suffix == QLatin1String("mat"))
+            QVERIFY(writeLegacyProject(path));
         else
             QFile(path).open(QIODevice::WriteOnly);
         paths << path;
@@ -1034,6 +1056,211 @@ void TestMainWindow::picturesOfThePages()
     QVERIFY(window.loadFile(secret));
     QTest::qWait(300);
     QVERIFY(window.grab().toImage().save(QStringLiteral("pictures/studio_protected.png")));
+}
+
+void TestMainWindow::newProjectFromTheMenu()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    const Form form(window);
+    QVERIFY(form.actionNew->isEnabled());
+    form.actionNew->trigger();
+    form.actionNew->trigger();
+    const QList<QMdiSubWindow *> subs = window.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(subs.size(), 2);
+    const QString first = qobject_cast<MdiWindow *>(subs.at(0)->widget())->currentFileBaseName();
+    const int number = first.mid(10).toInt();
+    QCOMPARE(first, QStringLiteral("new_motor_%1").arg(number));
+    MdiWindow *active = window.activeMdiWindow();
+    QCOMPARE(active, qobject_cast<MdiWindow *>(subs.at(1)->widget()));
+    QCOMPARE(active->currentFileBaseName(), QStringLiteral("new_motor_%1").arg(number + 1));
+    QCOMPARE(window.windowTitle(), QStringLiteral("new_motor_%1 - Kestrix Design Studio").arg(number + 1));
+    QVERIFY(form.actionSave->isEnabled());
+    QVERIFY(form.actionExportToDXF->isEnabled());
+    // Nothing is in the recent list before a new project is saved.
+    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
+}
+
+// File > Import from Ostrand-PM: the dialog starts in the suite's folder, the
+// folder is remembered, the project opens untitled and enters the recent list
+// only once it has been saved.
+void TestMainWindow::importThroughTheMenu()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("ostrand"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString mat = folder + QStringLiteral("/sim.MAT");
+    QVERIFY(writeLegacyProject(mat));
+    QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM"))
+        .setValue(QStringLiteral("RootPath"), m_dir.path());
+
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    QStringList asked;
+    FileDialogs::setHandler([&](FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &filter) {
+        asked << QStringLiteral("%1|%2|%3").arg(caption, dir, filter);
+        return kind == FileDialogs::Kind::Open ? mat : dir;
+    });
+    Form(window).actionImportFromMAT->trigger();
+    QCOMPARE(asked, QStringList{QStringLiteral("Open|%1|Ostrand-PM files (*.MAT)").arg(m_dir.path())});
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/PathImportMAT")).toString(), folder);
+    MdiWindow *imported = window.activeMdiWindow();
+    QVERIFY(imported);
+    const QString project = folder + QStringLiteral("/sim.kst");
+    QCOMPARE(imported->currentFile(), project);
+    QVERIFY(imported->isUntitled());
+    QVERIFY(imported->document()->isModified());
+    QCOMPARE(window.windowTitle(), QStringLiteral("sim - Kestrix Design Studio"));
+    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
+
+    // Save asks for the name, starting at the project's file beside the MAT file.
+    asked.clear();
+    Form(window).actionSave->trigger();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith(QStringLiteral("Save As|%1|").arg(project)), qPrintable(asked.first()));
+    QVERIFY(QFile::exists(project));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("File saved"));
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), QStringList{project});
+    // Opened again from the list, the saved project's window comes forward.
+    QVERIFY(window.loadFile(project));
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+}
+
+void TestMainWindow::importFailureLeavesNoWindow()
+{
+    const QString mat = m_dir.filePath(QStringLiteral("broken.mat"));
+    QVERIFY(writeLegacyProject(mat, true));
+    MainWindow window;
+    Answers answers{QMessageBox::Ok};
+    QVERIFY(!window.importFile(mat));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!window.activeMdiWindow());
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY2(answers.asked.first().contains(QStringLiteral("Cannot import file")), qPrintable(answers.asked.first()));
+    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
+    QVERIFY(!Form(window).actionSave->isEnabled());
+}
+
+// In slave mode the DXF export proposes the parent's name for the document;
+// nothing can be dropped on the slave's window.
+void TestMainWindow::dxfExportInSlaveMode()
+{
+    const QString path = copyExample(QStringLiteral("slavedxf.kst"));
+    const QString exports = m_dir.filePath(QStringLiteral("slave-exports"));
+    QVERIFY(QDir().mkpath(exports));
+    QSettings().setValue(QStringLiteral("Settings/PathExportDXF"), exports);
+    MainWindow window;
+    enterSlaveMode(window, QStringLiteral("Motor 1"));
+    QVERIFY(window.loadFile(path, true));
+    window.activeMdiWindow()->document()->setSlave(true);
+    refresh(window);
+    const Form form(window);
+    QVERIFY(form.actionExportToDXF->isEnabled());
+    QStringList proposals;
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &dir, const QString &) {
+        proposals << dir;
+        return dir;
+    });
+    form.actionExportToDXF->trigger();
+    QCOMPARE(proposals, QStringList{exports + QDir::separator() + QStringLiteral("Motor 1")});
+    QVERIFY(QFile::exists(exports + QStringLiteral("/Motor 1.dxf")));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("File exported"));
+
+    QMimeData mime;
+    mime.setUrls(urlsOf({copyExample(QStringLiteral("dropped.kst"))}));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(!enter.isAccepted());
+}
+
+void TestMainWindow::slaveClose_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("readonly");
+    QTest::addColumn<bool>("writeProtected");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("editing") << "edited.kst" << false << false << true << 0;
+    QTest::newRow("view only") << "viewed.kst" << true << false << false << 0;
+    QTest::newRow("protected") << "secret.ksts" << true << false << false << 0;
+    QTest::newRow("protected, opened for editing") << "secret.ksts" << false << false << false << 0;
+    QTest::newRow("editing a write-protected file, writing declined") << "locked.kst" << false << true << false << 1;
+}
+
+// Closing the slave's window brings the geometry up to date and saves an
+// edited project; a project opened for viewing or protected is never
+// written, and a project that could not be saved is reported to the parent
+// through the exit code.  No question about saving is ever asked.
+void TestMainWindow::slaveClose()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, readonly);
+    QFETCH(bool, writeProtected);
+    QFETCH(bool, written);
+    QFETCH(int, exitCode);
+    const QString path = m_dir.filePath(file);
+    QFile::remove(path);
+    if (file.endsWith(QLatin1String(".ksts")))
+        QVERIFY(writeProtectedExample(path));
+    else
+        QVERIFY(copyExampleProject(path));
+
+    MainWindow window;
+    window.show();
+    enterSlaveMode(window, QStringLiteral("Motor 1"), m_dir.filePath(QStringLiteral("exchange.mat")));
+    QVERIFY(window.loadFile(path, readonly));
+    Document *document = window.activeMdiWindow()->document();
+    document->setSlave(true);
+    document->pushSetProperty(QStringLiteral("laminationLength"), 123.0);
+    if (writeProtected)
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    Answers answers{QMessageBox::No};
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.exitCode(), exitCode);
+    for (const QString &text : answers.asked)
+        QVERIFY2(!text.contains(QStringLiteral("has been modified")), qPrintable(text));
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll() != before, written);
+    if (written) {
+        Document reread;
+        QVERIFY(reread.load(path));
+        QCOMPARE(reread.laminationLength(), 123.0);
+    }
+    if (writeProtected)
+        QCOMPARE(answers.asked.size(), 1);
+}
+
+void TestMainWindow::slaveCloseWaitsForGeneration()
+{
+    const QString path = copyExample(QStringLiteral("busyslave.kst"));
+    MainWindow window;
+    window.show();
+    enterSlaveMode(window, QStringLiteral("Motor 1"), m_dir.filePath(QStringLiteral("exchange.mat")));
+    QVERIFY(window.loadFile(path, false));
+    Document *document = window.activeMdiWindow()->document();
+    document->setSlave(true);
+    bool closed = true;
+    connect(document, &Document::generateMotorGeometryStarted, this, [&] { closed = window.close(); });
+    document->setStatorNumberSlots(24);
+    QVERIFY(document->generateMotorGeometry());
+    QVERIFY(!closed);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.activeMdiWindow());
+    // Afterwards the close goes through, once.
+    QVERIFY(window.close());
+    QCOMPARE(window.exitCode(), 0);
+    Document reread;
+    QVERIFY(reread.load(path));
+    QCOMPARE(reread.statorNumberSlots(), 24);
 }
 
 int main(int argc, char *argv[])

@@ -31,11 +31,21 @@ private Q_SLOTS:
     void copyOutWithoutDataWritesDummyMat();
     void copyIntoReadOnlyProtectedProject();
     void exampleProjectBothWays();
+    void slaveRunFailures_data();
+    void slaveRunFailures();
+    void slaveRuns_data();
+    void slaveRuns();
 
 private:
     Run runStudio(const QStringList &arguments);
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString makeProtectedProject(const QString &name, const QByteArray &data);
+    QString copyExample(const QString &name);
+    QByteArray bytes(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QTemporaryDir m_dir;
 };
@@ -57,6 +67,12 @@ Run StudioProcessTest::runStudio(const QStringList &arguments)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("xdg")));
+    // The studio's settings and the suite's stay in the test's folder.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    const QString runtime = path(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(KX_STUDIO_BIN), arguments);
     Run run;
@@ -88,6 +104,22 @@ QString StudioProcessTest::makeProtectedProject(const QString &name, const QByte
     const QString project = path(name);
     document.save(project, &preview);
     QFile::remove(dataFile);
+    return project;
+}
+
+QString StudioProcessTest::copyExample(const QString &name)
+{
+    const QString project = path(name);
+    QFile::remove(project);
+    if (!QFile::copy(buildAssetsDirectory() + QStringLiteral("/examples/example.kst"), project))
+        return QString();
+    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // An hour old: a save shows in the file's time even when its bytes come
+    // out the same.
+    QFile file(project);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
+        return QString();
     return project;
 }
 
@@ -312,6 +344,101 @@ void StudioProcessTest::exampleProjectBothWays()
     QCOMPARE(reread.statorNumberSlots(), 36);
     QCOMPARE(reread.statorScript(), QStringLiteral("parallel_slot.js"));
     QCOMPARE(reread.dataMA(), data);
+}
+
+void StudioProcessTest::slaveRunFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("kept"); // a file that must be left as it was
+    const QStringList slave{"-s", "Motor 1", "-p", "hidden"};
+    QTest::newRow("missing project") << slave + QStringList{"-x", "out.mat", "missing.kst"}
+                                     << "File missing.kst does not exists" << "";
+    QTest::newRow("damaged project") << slave + QStringList{"-x", "out.mat", "-e", "damaged.ksts"}
+                                     << "damaged.ksts is damaged or incomplete" << "damaged.ksts";
+    QTest::newRow("not a project") << slave + QStringList{"-x", "out.mat", "garbage.kst"}
+                                   << "This file garbage.kst is not a file of Kestrix Design Studio." << "garbage.kst";
+    QTest::newRow("older suffix") << slave + QStringList{"-x", "out.mat", "old.mtl"} << "Can't open file old.mtl"
+                                  << "old.mtl";
+    QTest::newRow("shortcut that leads nowhere") << slave + QStringList{"-x", "out.mat", "gone.LNK"}
+                                                 << "nowhere.kst does not exists" << "";
+    QTest::newRow("no exchange file") << slave + QStringList{"example.kst"} << "needs an exchange file (-x)"
+                                      << "example.kst";
+    QTest::newRow("exchange file not a MAT file") << slave + QStringList{"-x", "example.kst", "example.kst"}
+                                                  << "needs an exchange file (-x) with the suffix .mat"
+                                                  << "example.kst";
+    QTest::newRow("exchange file is the project") << slave + QStringList{"-x", "./model.mat", "model.mat"}
+                                                  << "The exchange file ./model.mat is the project file itself."
+                                                  << "model.mat";
+    QTest::newRow("hidden without a project") << QStringList{"-p", "hidden"} << "No project file given" << "";
+}
+
+// A slave run that cannot deliver says why on standard error, exits with 1
+// and leaves no exchange file, not even the one of an earlier run; files it
+// was given are left as they were.
+void StudioProcessTest::slaveRunFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(QString, kept);
+    QVERIFY(!copyExample(QStringLiteral("example.kst")).isEmpty());
+    QVERIFY(!copyExample(QStringLiteral("old.mtl")).isEmpty());
+    for (const auto &[name, content] : {std::pair<const char *, QByteArray>{"damaged.ksts", QByteArray("stsk\0\0", 6)},
+                                        {"garbage.kst", "not a project at all"},
+                                        {"model.mat", "the parent's own model"},
+                                        {"out.mat", "stale model of an earlier run"}}) {
+        QFile file(path(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QVERIFY(QFile::link(path(QStringLiteral("nowhere.kst")), path(QStringLiteral("gone.LNK"))));
+    const QByteArray keptBefore = kept.isEmpty() ? QByteArray() : bytes(kept);
+
+    const Run run = runStudio(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(message), qPrintable(run.standardError));
+    if (arguments.contains(QStringLiteral("out.mat")))
+        QVERIFY(!QFile::exists(path(QStringLiteral("out.mat"))));
+    if (!kept.isEmpty())
+        QCOMPARE(bytes(kept), keptBefore);
+}
+
+void StudioProcessTest::slaveRuns_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("editing") << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "example.kst"}
+                             << true;
+    QTest::newRow("view only") << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "example.kst"}
+                               << false;
+    QTest::newRow("through a shortcut") << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "link.lnk"}
+                                        << true;
+    QTest::newRow("hidden, not a slave") << QStringList{"-p", "hidden", "example.kst"} << false;
+}
+
+// A hidden slave opens the project, and on its close brings the geometry up to
+// date and saves the project when it may edit it; a project it may only view
+// keeps its bytes and its time.
+void StudioProcessTest::slaveRuns()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, saved);
+    const QString project = copyExample(QStringLiteral("example.kst"));
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QFile::link(project, path(QStringLiteral("link.lnk"))));
+    const QByteArray before = bytes(QStringLiteral("example.kst"));
+    const QDateTime time = QFileInfo(project).lastModified();
+
+    const Run run = runStudio(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QVERIFY2(!run.standardError.contains(QStringLiteral(" Warning: ")), qPrintable(run.standardError));
+    QCOMPARE(QFileInfo(project).lastModified() != time, saved);
+    if (!saved)
+        QCOMPARE(bytes(QStringLiteral("example.kst")), before);
+    QVERIFY(QFileInfo(path(QStringLiteral("link.lnk"))).isSymLink());
+    Document reread;
+    QVERIFY(reread.load(project));
+    QCOMPARE(reread.statorNumberSlots(), 36);
 }
 
 } // namespace
