@@ -1,5 +1,7 @@
 #include "app/mdiwindow.h"
 
+#include "editors/mesheditor.h"
+#include "editors/meshpageviewer.h"
 #include "editors/motorgeometryscene.h"
 #include "views/basegeometryviewer.h"
 
@@ -83,7 +85,7 @@ void MdiWindow::createEditors()
 {
     addEditor(new QWidget, tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(new QWidget, tr("Winding Editor"), QStringLiteral(":/winding.png"));
-    addEditor(new QWidget, tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
+    addEditor(new MeshEditor(m_document), tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
 
 void MdiWindow::addEditor(QWidget *editor, const QString &title, const QString &icon)
@@ -107,7 +109,7 @@ void MdiWindow::createPageViewers()
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryStator
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryRotor
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Winding
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Mesh
+    m_viewersWidget->addWidget(new MeshPageViewer(m_document, m_viewersWidget)); // Mesh
 }
 
 QWidget *MdiWindow::page(Document::Mode mode) const
