@@ -13,6 +13,7 @@
 #include <QLineF>
 #include <QMap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -60,9 +61,13 @@ void MotorMeshBuilder::assemble(CDT &cdt)
     const double h = doc->airgap() / L;
 
     if (!full) {
+        const double radii[] = {doc->statorInnerDiameter() / 2.0, doc->statorOuterDiameter() / 2.0,
+                                doc->rotorOuterDiameter() / 2.0, doc->rotorInnerDiameter() / 2.0};
+        const double rMin = *std::min_element(std::begin(radii), std::end(radii));
+        const double rMax = *std::max_element(std::begin(radii), std::end(radii));
         try {
             for (double a : {90.0 - P / 2.0, 90.0 + P / 2.0})
-                cdt.insertSegment(polarToPoint(m_smallestRadius, a), polarToPoint(m_largestRadius, a), 1);
+                cdt.insertSegment(polarToPoint(rMin, a), polarToPoint(rMax, a), MeshLevel::Ring);
         } catch (const CGAL::Failure_exception &e) {
             logCgalError(tr("Critical error while appending borders to mesh."), &e);
         } catch (const std::exception &e) {

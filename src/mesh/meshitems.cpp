@@ -23,6 +23,9 @@ constexpr double kDegPerRad = 57.29577951308232;
 // Chords of one arc at most: a chord height that small means a drawing far
 // finer than any mesh the size bound asks for.
 constexpr int kMaxChordsPerArc = 20000;
+constexpr double kShortestChord = 0.01;
+// The chord height below which an arc needs no finer chords.
+constexpr double kSmallestFactor = 1e-6;
 
 QString failureText(const std::exception &e)
 {
@@ -84,15 +87,23 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
     const JsShapePtrList cleaned = generator.generateSegments(shapes, input.tolerance).segmentShapes();
 
     arcs.clear();
-    for (const QSharedPointer<JsArc> &arc : arcsOfShapes(cleaned))
+    double arcLength = 0;
+    for (const QSharedPointer<JsArc> &arc : arcsOfShapes(cleaned)) {
         arcs.append(ArcMesh(arc.data()));
+        arcLength += arc->length();
+    }
+    // The chords share the item's vertex budget with the refinement: a size
+    // bound far too small for the machine must not cut the arcs into millions.
+    // Chords far below a hundredth of a millimetre would also fall below the
+    // tolerances of the shape graph and of the triangulation.
+    const double shortestChord = std::max(kShortestChord, input.maxRefineSteps > 0 ? 2.0 * arcLength / input.maxRefineSteps : 0.0);
 
     int pass = 0;
     *steps = 0;
     bool final = !input.refineInAirgap;
     CDT work;
     for (;;) {
-        JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound);
+        JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
         snapShapesToSectorBorders(chords, a1, a2, 1e-5);
         try {
             work = buildConstraintCdt(chords);
@@ -134,6 +145,8 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         bool capped = false;
         const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
                                           : tr("Critical error while refining mesh on stator.");
+        // A failed refinement leaves no count: the optimisation is skipped.
+        *steps = -1;
         try {
             const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
             *steps = r.steps;
@@ -180,7 +193,9 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
 CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs)
 {
     const bool rotor = input.rotor;
-    if (steps >= 50000) {
+    if (steps < 0) {
+        // The refinement of this mesh failed (reported): no optimisation on it.
+    } else if (steps >= 50000) {
         qWarning() << (rotor ? "Skip Lloyd optimization rotor mesh because refine step"
                              : "Skip Lloyd optimization stator mesh because refine step")
                    << steps << "great 50000 steps";
@@ -232,12 +247,14 @@ CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input, int s
 }
 
 JsShapePtrList MotorMeshBuilder::interpolateShapes(const JsShapePtrList &shapes, const QList<ArcMesh> &arcs,
-                                                   double sizeBound)
+                                                   double sizeBound, double shortestChord)
 {
-    JsShapePtrList chords;
+    // Every piece in order; duplicates are dropped at the end through the
+    // list's index, so that arcs of many chords cost no quadratic search.
+    JsShapePtrList pieces;
     for (const JsShapePtr &shape : shapes) {
         if (shape->type() == JsShape::Line) {
-            appendUniqueShape(chords, shape->clone());
+            pieces.append(shape->clone());
             continue;
         }
         if (shape->type() != JsShape::Arc)
@@ -262,11 +279,15 @@ JsShapePtrList MotorMeshBuilder::interpolateShapes(const JsShapePtrList &shapes,
         double step = alpha * radius * M_PI / 180.0;
         if (std::abs(sizeBound) > 1e-5)
             step = std::min(step, sizeBound);
+        // Never shorter than the chords of the finest height the interpolation
+        // reaches: consecutive chords then still bend by four times that height,
+        // far beyond what the triangulation counts as a straight line.
+        step = std::max(step, std::max(shortestChord, 2.0 * std::sqrt(2.0 * kSmallestFactor * radius)));
         const double length = arc->length();
         int n = step > 0 ? qRound(std::min(length / step, double(kMaxChordsPerArc))) : kMaxChordsPerArc;
         if (n < 2) {
             if (length < std::abs(2.0 * std::acos(0.9999) * kDegPerRad) * radius * M_PI / 180.0) {
-                appendUniqueNewShape(chords, new JsLine(arc->p1(), arc->p2()));
+                pieces.append(JsShapePtr(new JsLine(arc->p1(), arc->p2())));
                 continue;
             }
             n = length < 2 * step ? 2 : 3;
@@ -274,9 +295,11 @@ JsShapePtrList MotorMeshBuilder::interpolateShapes(const JsShapePtrList &shapes,
         const double w = std::abs(arc->spanAngle()) / n;
         const double start = arc->angle1();
         for (int k = 0; k < n; ++k)
-            appendUniqueNewShape(chords, new JsLine(center + polarToPoint(radius, normalizeAngle(start + k * w)),
-                                                    center + polarToPoint(radius, normalizeAngle(start + (k + 1) * w))));
+            pieces.append(JsShapePtr(new JsLine(center + polarToPoint(radius, normalizeAngle(start + k * w)),
+                                                center + polarToPoint(radius, normalizeAngle(start + (k + 1) * w)))));
     }
+    JsShapePtrList chords;
+    appendUniqueShapes(chords, pieces);
     return chords;
 }
 
@@ -285,7 +308,7 @@ bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
     bool settled = true;
     for (ArcMesh &record : arcs) {
         qDebug() << "arc" << record.arc->radius() << "factor" << record.factor;
-        if (record.factor < 1e-6 || qFuzzyCompare(record.factor, 1e-6))
+        if (record.factor < kSmallestFactor || qFuzzyCompare(record.factor, kSmallestFactor))
             continue;
         int free = 0;
         for (const WindowVertex &v : cdt.verticesInPolarWindow(*record.arc, record.factor))

@@ -23,6 +23,9 @@
 #include <vector>
 
 namespace {
+// The smallest maximum triangle side the mesher accepts, in mm.
+constexpr double kSmallestSizeBound = 0.01;
+
 // Angular distance in degrees, across 0 / 360.
 double angleGap(double a, double b)
 {
@@ -67,6 +70,10 @@ QString MotorMeshBuilder::refusalReason() const
     const double gap = doc->airgap();
     if (!(gap > 0) || !std::isfinite(gap))
         return tr("the air gap is %1 mm").arg(fuzzyNumberText(gap));
+    // The triangulation's tolerances are a ten-thousandth of that.
+    const double size = doc->sizeBoundMesh();
+    if (std::abs(size) > 1e-5 && !(size >= kSmallestSizeBound))
+        return tr("the maximum triangle side %1 mm is below %2 mm").arg(fuzzyNumberText(size)).arg(kSmallestSizeBound);
     // The lamination length does not shape the cross-section.
     const GeometryErrors errors = doc->geometryErrors() & ~GeometryErrors(GeometryError::LaminationLength);
     if (errors)
@@ -122,18 +129,12 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
     in.airgapMiddleRadius = doc->airgapMiddleRadius();
     in.periodAngle = doc->periodAngle();
     in.condition = doc->boundaryCondition();
-    // The replicated item stays within the vertices a sector may reach.
-    const int copies = std::max(1, qRound(in.periodAngle / in.pitch));
-    in.maxRefineSteps = std::max(10000, maxSectorVertices / (2 * copies));
+    // Both replicated items stay within the vertices a sector may reach: each
+    // part has half of them over its copies of the whole pitch, and an item's
+    // chords take at most half as many vertices as its refinement steps.
+    const int copies = std::max(1, qRound(std::min(in.periodAngle / in.pitch, 1e6)));
+    in.maxRefineSteps = std::max(100, m_maxSectorVertices / (6 * copies));
     return in;
-}
-
-void MotorMeshBuilder::takeMachineRadii()
-{
-    const double radii[] = {m_document->statorInnerDiameter() / 2.0, m_document->statorOuterDiameter() / 2.0,
-                            m_document->rotorOuterDiameter() / 2.0, m_document->rotorInnerDiameter() / 2.0};
-    m_smallestRadius = *std::min_element(std::begin(radii), std::end(radii));
-    m_largestRadius = *std::max_element(std::begin(radii), std::end(radii));
 }
 
 void MotorMeshBuilder::build(int threads)
@@ -161,7 +162,6 @@ void MotorMeshBuilder::build(int threads)
 
     m_statorInput = statorInput();
     m_rotorInput = rotorInput();
-    takeMachineRadii();
     if (threads < 1)
         threads = QThread::idealThreadCount();
 
@@ -282,8 +282,11 @@ void MotorMeshBuilder::removeRadialConstraints(CDT &cdt, double angle, double r1
 {
     const double a = normalizeAngle(angle);
     if (qFuzzyCompare(r1, r2)) {
-        r1 = m_smallestRadius;
-        r2 = m_largestRadius;
+        // The whole radial extent of the machine.
+        const double radii[] = {m_document->statorInnerDiameter() / 2.0, m_document->statorOuterDiameter() / 2.0,
+                                m_document->rotorOuterDiameter() / 2.0, m_document->rotorInnerDiameter() / 2.0};
+        r1 = *std::min_element(std::begin(radii), std::end(radii));
+        r2 = *std::max_element(std::begin(radii), std::end(radii));
     }
     auto onRay = [a](const PolarPoint &p) { return p.isNull() || angleGap(p.angle, a) <= 1e-5; };
     auto inRange = [r1, r2](double r) {

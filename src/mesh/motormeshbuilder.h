@@ -120,14 +120,16 @@ public:
     static CDT createRotorMeshItem(MotorMeshBuilder *builder);
     static CDT createStatorMeshItem(MotorMeshBuilder *builder);
     // Steps of an item: the passes of arc interpolation and refinement give the
-    // refined half-pitch mesh (steps receives the last refinement's count);
+    // refined half-pitch mesh (steps receives the last refinement's count, -1
+    // when it failed);
     // finishing optimises, cleans up and replicates it over the sector.
     CDT refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps);
     CDT finishItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs);
 
-    // The shape list with every arc replaced by chords.
+    // The shape list with every arc replaced by chords, none shorter than the
+    // shortest chord (0: no limit) unless the arc is shorter.
     JsShapePtrList interpolateShapes(const JsShapePtrList &shapes, const QList<ArcMesh> &arcs,
-                                     double sizeBound);
+                                     double sizeBound, double shortestChord = 0);
     // True when no arc needs finer chords (a factor is halved otherwise).
     static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt);
     // A new triangulation with the shapes' segments as constraints (level 2).
@@ -163,9 +165,11 @@ public:
     QList<ArcMesh> &rotorArcMeshes() { return m_rotorArcMeshes; }
     QList<ArcMesh> &statorArcMeshes() { return m_statorArcMeshes; }
 
-    // Vertices a whole sector may reach; the step limit of an item's
-    // refinement follows from it and the number of its copies.
-    static constexpr int maxSectorVertices = 4000000;
+    // Vertices a whole sector may reach (a size bound far too small for the
+    // machine would otherwise exhaust the memory): the step limit of an item's
+    // refinement follows from it and the number of the item's copies.
+    int maxSectorVertices() const { return m_maxSectorVertices; }
+    void setMaxSectorVertices(int count) { m_maxSectorVertices = count; }
 
 private:
     CDT createItem(const MeshItemInput &input, QList<ArcMesh> &arcs, qint64 *elapsedMs, qint64 *lloydMs,
@@ -173,7 +177,6 @@ private:
     MeshItemInput itemInput(bool rotor) const;
     void assemble(CDT &cdt);
     void removeOutsideVertices(CDT &cdt);
-    void takeMachineRadii();
 
     Document *m_document = nullptr;
     QList<ArcMesh> m_rotorArcMeshes;
@@ -181,9 +184,7 @@ private:
     MeshItemInput m_rotorInput;
     MeshItemInput m_statorInput;
     MeshBuildTimes m_times;
-    // The smallest and largest of the four diameters' radii, taken with the inputs.
-    double m_smallestRadius = 0;
-    double m_largestRadius = 0;
+    int m_maxSectorVertices = 500000;
     mutable QMutex m_errorMutex;
     QStringList m_errors;
 };

@@ -6,7 +6,11 @@
 // neighbouring chords, the border vertices of rotated copies) are one vertex.
 //  - two x (or two y) values within 1e-5 compare equal; compare_xy compares x
 //    first, then y; two points are equal when both coordinates are;
-//  - an orientation determinant within +-1e-7 (mm squared) counts as collinear.
+//  - three points count as collinear when one lies within 1e-7 mm of the line
+//    through the other two: the orientation determinant within +-1e-7 times
+//    the longest side (1e-7 mm squared for millimetre edges, and no blind spot
+//    for edges of a hundredth of a millimetre, whose determinants a fixed
+//    bound would swallow whole).
 //  - the in-circle test counts a fourth point as on the circle when the
 //    determinant lies within 1e-10 of the squared largest squared distance:
 //    rings and rotated copies make cocircular points whose rounding would
@@ -89,7 +93,11 @@ public:
                                  const typename K::Point_2 &r) const
     {
         const double det = (q.y() - r.y()) * (p.x() - r.x()) - (p.y() - r.y()) * (q.x() - r.x());
-        if (std::abs(det) <= MeshKernelTolerance::orientation)
+        const double pq = (p.x() - q.x()) * (p.x() - q.x()) + (p.y() - q.y()) * (p.y() - q.y());
+        const double qr = (q.x() - r.x()) * (q.x() - r.x()) + (q.y() - r.y()) * (q.y() - r.y());
+        const double rp = (r.x() - p.x()) * (r.x() - p.x()) + (r.y() - p.y()) * (r.y() - p.y());
+        const double longest = std::sqrt(std::max(pq, std::max(qr, rp)));
+        if (std::abs(det) <= MeshKernelTolerance::orientation * longest)
             return CGAL::COLLINEAR;
         return det > 0 ? CGAL::LEFT_TURN : CGAL::RIGHT_TURN;
     }

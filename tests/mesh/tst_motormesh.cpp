@@ -13,6 +13,7 @@
 #include "geometry/polarpoint.h"
 #include "geometry/subdomain.h"
 #include "mesh/cdt.h"
+#include "mesh/meshrefinement.h"
 #include "mesh/meshregions.h"
 #include "mesh/meshtables.h"
 #include "mesh/motormeshbuilder.h"
@@ -36,6 +37,7 @@ struct Machine
     int layers = 3;
     Document::BoundaryCondition condition = Document::Antiperiodic;
     bool refine = true;
+    double sizeBound = 0; // 0: automatic
     bool example = false;
 };
 
@@ -64,6 +66,10 @@ void setUp(Document &document, const Machine &m)
     document.setAirgapNumberLayers(m.layers);
     document.setRefineMeshInAirgap(m.refine);
     document.setBoundaryConditionMode(Document::Manual);
+    if (m.sizeBound > 0) {
+        document.setAutoSizeBoundMesh(false);
+        document.setSizeBoundMesh(m.sizeBound);
+    }
 }
 
 // The polygon clipped to the half plane left of the ray from the origin in
@@ -154,6 +160,10 @@ private Q_SLOTS:
     void machines();
     void itemQuality_data() { machines_data(); }
     void itemQuality();
+    void refusedBuild_data();
+    void refusedBuild();
+    void refinementLimit();
+    void airgapFlipsKeepConstraints();
 };
 
 void TestMotorMesh::machines_data()
@@ -163,10 +173,11 @@ void TestMotorMesh::machines_data()
     const auto anti = Document::Antiperiodic, per = Document::Periodic, none = Document::None;
     Machine example;
     example.example = true;
+    example.sizeBound = 0;
     QTest::newRow("example") << example;
-    QTest::newRow("inner 48/4, 5 layers, periodic") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", in, 48, 4, 5, per};
+    QTest::newRow("inner 48/4, 5 layers, periodic") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", in, 48, 4, 5, per, true, 4};
     QTest::newRow("inner 12/1, 9 layers, none") << Machine{"open_rectangular_slot.js", "interior_bar.js", in, 12, 1, 9, none};
-    QTest::newRow("outer 24/4, 7 layers, antiperiodic") << Machine{"parallel_tooth.js", "surface_magnet.js", out, 24, 4, 7, anti};
+    QTest::newRow("outer 24/4, 7 layers, antiperiodic") << Machine{"parallel_tooth.js", "surface_magnet.js", out, 24, 4, 7, anti, true, 3};
     QTest::newRow("outer 36/3, 3 layers, none") << Machine{"open_rectangular_slot.js", "inset_magnet.js", out, 36, 3, 3, none};
     QTest::newRow("inner 24/2, 5 layers, no air-gap refinement") << Machine{"parallel_slot.js", "spoke.js", in, 24, 2, 5, anti, false};
 }
@@ -293,16 +304,175 @@ void TestMotorMesh::itemQuality()
         const CDT item = builder.refineItem(input, arcs, &steps);
         QVERIFY(steps > 0);
         QVERIFY(item.is_valid());
+
+        // Corners of the input where two constraints meet at less than the
+        // angle the refinement guarantees, with the reach of their edges.
+        QList<QPair<QPointF, double>> sharp;
+        for (auto it = item.finite_vertices_begin(); it != item.finite_vertices_end(); ++it) {
+            const CDT::Vertex_handle v = it;
+            QList<QPair<double, double>> edges; // direction, length
+            CDT::Edge_circulator e = item.incident_edges(v), done = e;
+            if (e == nullptr)
+                continue;
+            do {
+                if (item.is_infinite(e) || !item.is_constrained(*e))
+                    continue;
+                const auto a = e->first->vertex(CDT::ccw(e->second));
+                const auto other = a == v ? e->first->vertex(CDT::cw(e->second)) : a;
+                const QLineF line(CDT::toQPointF(v->point()), CDT::toQPointF(other->point()));
+                edges.append(qMakePair(lineAngle(line), line.length()));
+            } while (++e != done);
+            std::sort(edges.begin(), edges.end());
+            for (int i = 0; i < edges.size() && edges.size() > 1; ++i) {
+                const auto &p = edges.at(i);
+                const auto &q = edges.at((i + 1) % edges.size());
+                const double gap = normalizeAngle(q.first - p.first);
+                if (gap > 1e-9 && gap < 20.7)
+                    sharp.append(qMakePair(CDT::toQPointF(v->point()), 1.5 * std::max(p.second, q.second)));
+            }
+        }
+
         double worst = 180;
         for (auto f = item.finite_faces_begin(); f != item.finite_faces_end(); ++f) {
             if (!f->is_in_domain())
                 continue;
-            worst = std::min(worst, smallestAngle(CDT::toQPointF(f->vertex(0)->point()),
-                                                  CDT::toQPointF(f->vertex(1)->point()),
-                                                  CDT::toQPointF(f->vertex(2)->point())));
+            const QPointF a = CDT::toQPointF(f->vertex(0)->point());
+            const QPointF b = CDT::toQPointF(f->vertex(1)->point());
+            const QPointF c = CDT::toQPointF(f->vertex(2)->point());
+            const QPointF centroid = (a + b + c) / 3.0;
+            const bool nearSharp = std::any_of(sharp.cbegin(), sharp.cend(), [&](const QPair<QPointF, double> &s) {
+                return QLineF(s.first, centroid).length() <= s.second;
+            });
+            if (!nearSharp)
+                worst = std::min(worst, smallestAngle(a, b, c));
         }
-        qInfo() << input.name << "smallest angle" << worst << "vertices" << item.number_of_vertices();
+        QVERIFY2(worst >= 20.7 - 1e-6, qPrintable(QStringLiteral("%1: smallest angle %2").arg(input.name).arg(worst)));
     }
+}
+
+void TestMotorMesh::refusedBuild_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no air gap") << "rotorOuterDiameter" << QVariant(126.0) << "the air gap is 0 mm";
+    QTest::newRow("negative air gap") << "rotorOuterDiameter" << QVariant(130.0) << "the air gap is -2 mm";
+    QTest::newRow("no slots") << "statorNumberSlots" << QVariant(0) << "the number of stator slots is 0";
+    QTest::newRow("no pole pairs") << "rotorNumberPolePairs" << QVariant(0) << "the number of pole pairs is 0";
+    QTest::newRow("stator diameters swapped") << "statorInnerDiameter" << QVariant(250.0) << "the geometry has errors";
+    QTest::newRow("triangle side of a micrometre") << "sizeBoundMesh" << QVariant(0.001)
+                                                   << "the maximum triangle side 0.001 mm is below 0.01 mm";
+}
+
+void TestMotorMesh::refusedBuild()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(QString, reason);
+    Document document;
+    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, 12, 2, 3, Document::None});
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder builder(&document);
+    builder.build();
+    QVERIFY(document.cdt().number_of_vertices() > 0);
+
+    if (property == QLatin1String("sizeBoundMesh"))
+        document.setAutoSizeBoundMesh(false);
+    QVERIFY(document.setProperty(property.toLatin1().constData(), value));
+    document.generateMotorGeometry();
+    QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+    LogCapture log;
+    builder.build();
+    QCOMPARE(document.meshErrors(), MeshErrors(MeshError::NotBuilt));
+    QCOMPARE(document.meshErrorsText(), QStringLiteral("The mesh is not built: the dimensions, counts or geometry have errors"));
+    QCOMPARE(document.cdt().number_of_vertices(), std::size_t(0));
+    QCOMPARE(console.count(), 1);
+    const QString text = console.first().first().toString();
+    QVERIFY2(text.startsWith(QStringLiteral("The mesh is not built: ") + reason), qPrintable(text));
+    QVERIFY(log.contains(QtWarningMsg, text));
+}
+
+void TestMotorMesh::refinementLimit()
+{
+    // A size bound far too small for the machine meets the step limit in the
+    // items (on pool threads); the report reaches the console and the error
+    // word on the GUI thread, and the build still ends with a mesh.
+    Document document;
+    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, 12, 2, 3, Document::None, true, 0.05});
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder builder(&document);
+    builder.setMaxSectorVertices(20000);
+    QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+    QList<QThread *> threads;
+    connect(document.scriptEngineManager()->console(), &ScriptConsole::error, this,
+            [&threads] { threads << QThread::currentThread(); }, Qt::DirectConnection);
+    connect(&document, &Document::meshErrorsChanged, this,
+            [&threads] { threads << QThread::currentThread(); }, Qt::DirectConnection);
+    LogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    builder.build(2);
+    QVERIFY(timer.elapsed() < 60000);
+    QCOMPARE(document.meshErrors() & MeshError::Critical, MeshErrors(MeshError::Critical));
+    QVERIFY(console.count() >= 1);
+    const QString text = console.first().first().toString();
+    QVERIFY2(text.contains(QStringLiteral("Critical error while refining"))
+                 && text.contains(QStringLiteral("the refinement stopped after")), qPrintable(text));
+    QVERIFY(!threads.isEmpty());
+    for (QThread *thread : threads)
+        QCOMPARE(thread, QCoreApplication::instance()->thread());
+    QVERIFY(document.cdt().number_of_vertices() > 0);
+    // Chords and refinement share the budget; the air-gap rings come on top.
+    QVERIFY(document.cdt().number_of_vertices() <= std::size_t(2 * 20000));
+    QVERIFY(document.cdt().is_valid());
+}
+
+void TestMotorMesh::airgapFlipsKeepConstraints()
+{
+    // Two air-gap layers of five between rings, one quadrilateral's diagonal a
+    // constraint: the reordering turns the other diagonals into an
+    // alternating pattern and leaves the constraint alone.
+    Document document;
+    document.setRotorOuterDiameter(100);
+    document.setStatorInnerDiameter(105);
+    document.setAirgapNumberLayers(5);
+    MotorMeshBuilder builder(&document);
+    const double m = 50, h = 0.5;
+    const int n = 40;
+    CDT cdt;
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 0; j < n; ++j)
+            cdt.insertSegment(PolarPoint(m + i * h, 60 + j * 60.0 / n).toPoint(),
+                              PolarPoint(m + i * h, 60 + (j + 1) * 60.0 / n).toPoint(), MeshLevel::Ring);
+    for (double a : {60.0, 120.0})
+        cdt.insertSegment(PolarPoint(m + h, a).toPoint(), PolarPoint(m + 3 * h, a).toPoint(), MeshLevel::Boundary);
+    const QPointF d1 = PolarPoint(m + h, 60 + 10 * 60.0 / n).toPoint();
+    const QPointF d2 = PolarPoint(m + 2 * h, 60 + 11 * 60.0 / n).toPoint();
+    cdt.insertSegment(d1, d2, MeshLevel::Boundary);
+    markMeshDomain(cdt, {});
+    LogCapture log;
+    builder.reorderAirgapEdges(cdt);
+    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    QVERIFY(cdt.is_valid());
+    CDT::Face_handle f;
+    int i = 0;
+    QVERIFY(cdt.is_edge(cdt.insertPoint(d1), cdt.insertPoint(d2), f, i));
+    QVERIFY(f->is_constrained(i));
+    // Both diagonal directions are present in the layer.
+    int rising = 0, falling = 0;
+    for (auto e = cdt.finite_edges_begin(); e != cdt.finite_edges_end(); ++e) {
+        const PolarPoint a(CDT::toQPointF(e->first->vertex(CDT::ccw(e->second))->point()));
+        const PolarPoint b(CDT::toQPointF(e->first->vertex(CDT::cw(e->second))->point()));
+        if (std::abs(std::abs(a.radius - b.radius) - h) > 1e-6 || std::min(a.radius, b.radius) > m + 1.5 * h)
+            continue;
+        if (std::abs(a.angle - b.angle) < 1e-6)
+            continue;
+        ((a.radius < b.radius) == (a.angle < b.angle) ? rising : falling) += 1;
+    }
+    QVERIFY(rising > 5);
+    QVERIFY(falling > 5);
 }
 
 QTEST_MAIN(TestMotorMesh)
