@@ -21,8 +21,6 @@ public:
     MeshEditor(Document *document, QWidget *parent = nullptr);
     ~MeshEditor() override;
 
-    Ui::MeshEditor *form() const { return ui; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
