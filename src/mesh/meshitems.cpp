@@ -203,6 +203,21 @@ CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input, int s
         QElapsedTimer timer;
         timer.start();
         runLloydOptimization(refined, input.name);
+        // Smoothing moves vertices next to the constraints into thin triangles:
+        // the refinement restores its angle bound around them.
+        const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
+                                          : tr("Critical error while refining mesh on stator.");
+        try {
+            const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
+            const RefinementResult r = refineMeshCountingSteps(refined, kShapeBound, input.sizeBound, left);
+            if (r.capped)
+                logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
+                                             "%2 mm is too small for this machine").arg(steps + r.steps).arg(input.sizeBound));
+        } catch (const CGAL::Failure_exception &e) {
+            logCgalError(refineError, &e);
+        } catch (const std::exception &e) {
+            logCgalError(refineError, failureText(e));
+        }
         *lloydMs = timer.elapsed();
     }
 

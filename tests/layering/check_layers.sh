@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The libraries depend on each other downwards only:
-#  - the model (core, geometry, scripting, winding) includes nothing of views,
+#  - the model (core, geometry, scripting, winding, mesh) includes nothing of views,
 #    editors or app;
 #  - the model files of materials (everything but its widgets, combo boxes and
 #    plots) include no widget header, nor views, editors or app;
@@ -20,7 +20,7 @@ report() {
     fi
 }
 
-model=$(grep -nE '#include +"(views|editors|app)/' -r core geometry scripting winding 2>/dev/null)
+model=$(grep -nE '#include +"(views|editors|app)/' -r core geometry scripting winding mesh 2>/dev/null)
 report "The model includes views, editors or app:" "$model"
 
 # Widget headers: every class header Qt installs for QtWidgets, the module
