@@ -28,6 +28,8 @@ QString geometryErrorText(GeometryErrors bit)
         return QObject::tr("The number of stator slots must be at least 1");
     case GeometryError::RotorPolePairCount:
         return QObject::tr("The number of rotor pole pairs must be at least 1");
+    case GeometryError::ThinParts:
+        return QObject::tr("Parts of the geometry are thinner than twice its tolerance: regions are lost there");
     default:
         return QStringLiteral("Unknown geometry error");
     }
@@ -113,6 +115,8 @@ QString geometryErrorsText(GeometryErrors word)
             texts << geometryErrorText(GeometryError::RotorEmpty);
         else if (word & GeometryError::RotorInvalid)
             texts << geometryErrorText(GeometryError::RotorInvalid);
+        if (word & GeometryError::ThinParts)
+            texts << geometryErrorText(GeometryError::ThinParts);
     }
     return texts.join(QLatin1Char('\n'));
 }

@@ -22,6 +22,7 @@ enum : quint32 {
     RotorInvalid = 256,
     StatorSlotCount = 512,
     RotorPolePairCount = 1024,
+    ThinParts = 2048,
 };
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +42,10 @@ JsShapePtrList transformShapes(const JsShapePtrList &shapes, const QTransform &t
             const QPointF a = transform.map(arc.p1());
             const QPointF b = transform.map(arc.p2());
             const double start = lineAngle(QLineF(c, mirror ? b : a));
-            const double end = lineAngle(QLineF(c, mirror ? a : b));
+            // A full circle keeps its full turn: its mapped end points coincide,
+            // and angles taken from them alone would give an empty arc.
+            const bool fullCircle = arc.spanAngle() >= 360.0 - kFuzzyZero;
+            const double end = fullCircle ? start + 360.0 : lineAngle(QLineF(c, mirror ? a : b));
             appendUniqueNewShape(result, new JsArc(start, end, arc.radius(), c, true));
         }
     }
@@ -265,12 +269,12 @@ void drawShapeEndPoints(const JsShapePtrList &shapes, QPainter *painter, const Q
             painter->drawEllipse(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
 }
 
-void dumpShapes(const JsShapePtrList &shapes, const QString &fileName)
+bool dumpShapes(const JsShapePtrList &shapes, const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qCritical() << "Cannot open file" << fileName << "for write";
-        return;
+        return false;
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
@@ -278,7 +282,11 @@ void dumpShapes(const JsShapePtrList &shapes, const QString &fileName)
     for (const QSharedPointer<JsShape> &s : shapes)
         out << (s ? s->toString() : QString()) << '\n';
     out.flush();
-    file.close();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        qCritical() << "Cannot write file" << fileName;
+        return false;
+    }
+    return true;
 }
 
 JsArc *setArcAt(JsShapePtrList &shapes, int index, const JsArc &arc)
