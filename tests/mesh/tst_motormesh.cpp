@@ -4,6 +4,7 @@
 // the sliding band, the region areas, the sector and the threaded build; and
 // the faults a literal build would run into.
 #include "../common/logcapture.h"
+#include "../common/sectorarea.h"
 
 #include "core/buildpaths.h"
 #include "core/document.h"
@@ -70,53 +71,6 @@ void setUp(Document &document, const Machine &m)
         document.setAutoSizeBoundMesh(false);
         document.setSizeBoundMesh(m.sizeBound);
     }
-}
-
-// The polygon clipped to the half plane left of the ray from the origin in
-// the direction of the angle (degrees).
-QPolygonF clipLeftOf(const QPolygonF &polygon, double angle)
-{
-    const QPointF d(std::cos(angle * M_PI / 180.0), std::sin(angle * M_PI / 180.0));
-    auto side = [&d](const QPointF &p) { return d.x() * p.y() - d.y() * p.x(); };
-    QPolygonF out;
-    for (int i = 0; i < polygon.size(); ++i) {
-        const QPointF a = polygon.at(i);
-        const QPointF b = polygon.at((i + 1) % polygon.size());
-        const double sa = side(a), sb = side(b);
-        if (sa >= 0)
-            out << a;
-        if ((sa >= 0) != (sb >= 0))
-            out << a + (b - a) * (sa / (sa - sb));
-    }
-    return out;
-}
-
-// Area of the path inside the wedge from angle a1 counter-clockwise to a2 (a
-// span up to 180 degrees); rings nest as the region's own area counts them.
-double areaInWedge(const QPainterPath &path, double a1, double a2)
-{
-    QList<QPolygonF> rings;
-    for (const QPolygonF &ring : path.toSubpathPolygons(QTransform::fromScale(1000, 1000)))
-        rings << QTransform::fromScale(1e-3, 1e-3).map(ring);
-    const QVector<int> depths = ringDepths(rings);
-    double area = 0;
-    for (int i = 0; i < rings.size(); ++i) {
-        const QPolygonF clipped = clipLeftOf(clipLeftOf(rings.at(i), a1), a2 + 180.0);
-        area += (depths.at(i) % 2 == 0 ? 1 : -1) * polygonArea(clipped);
-    }
-    return area;
-}
-
-// Area of the region inside the sector [90 - P/2, 90 + P/2] turned clockwise by
-// `turn` degrees.
-double areaInSector(const Subdomain *region, double P, double turn)
-{
-    const double a1 = 90.0 - P / 2.0 - turn;
-    if (qFuzzyCompare(P, 360.0))
-        return region->area();
-    if (P <= 180.0 + 1e-9)
-        return areaInWedge(region->path(), a1, a1 + P);
-    return region->area() - areaInWedge(region->path(), a1 + P, a1 + 360.0);
 }
 
 double triangleArea(const MeshTables &t, const std::array<int, 3> &v)
@@ -278,14 +232,9 @@ void TestMotorMesh::machines()
         if (expected < 1e-6)
             continue;
         const double actual = meshed.value(region.data());
-        // Arcs are meshed as chords no higher than the first chord height: up
-        // to 2/3 of it times the arcs' length moves between neighbours.
-        double arcs = 0;
-        for (const QSharedPointer<Segment> &segment : region->segments())
-            if (segment->type == Segment::Arc)
-                arcs += static_cast<const ArcSegment *>(segment.data())->length();
-        const double chordArea = 2.0 / 3.0 * ArcMesh::initialFactor * arcs * std::min(1.0, expected / region->area());
-        QVERIFY2(std::abs(actual - expected) <= 1e-3 * expected + chordArea,
+        // Arcs are meshed as chords no higher than the first chord height.
+        const double tolerance = meshedAreaTolerance(region.data(), expected, ArcMesh::initialFactor);
+        QVERIFY2(std::abs(actual - expected) <= tolerance,
                  qPrintable(QStringLiteral("%1: meshed %2, region %3").arg(region->toolTip().replace('\n', ' '))
                                 .arg(actual, 0, 'g', 10).arg(expected, 0, 'g', 10)));
     }
