@@ -13,8 +13,10 @@ MeshViewer::MeshViewer(Document *document, LayersWidget *layers, QWidget *parent
     m_meshScene = new MeshScene(document, this);
     setScene(m_meshScene);
     // The mesh page has no layers.
-    if (layers)
+    if (layers) {
+        layers->updateMaterialFrames(MaterialPointList(), MaterialPointList());
         layers->hide();
+    }
     m_meshScene->setHintLinesEnabled(false);
     connect(m_meshScene, &QGraphicsScene::sceneRectChanged, this, &RuleZoomViewer::zoomFit);
     if (document) {
