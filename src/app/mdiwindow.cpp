@@ -9,6 +9,8 @@
 #include "core/filesuffix.h"
 #include "core/messagebox.h"
 #include "core/undostack.h"
+#include "editors/mesheditor.h"
+#include "editors/meshpageviewer.h"
 #include "editors/motorgeometryeditor.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorgeometryviewer.h"
@@ -135,7 +137,7 @@ void MdiWindow::createEditors()
 {
     addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
-    addEditor(new QWidget, tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
+    addEditor(new MeshEditor(m_document), tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
 
 // The form holds the three tool-box pages; each call fills the next one.
@@ -165,7 +167,7 @@ void MdiWindow::createPageViewers()
     m_viewersWidget->addWidget(new StatorPageViewer(m_document, m_viewersWidget)); // GeometryStator
     m_viewersWidget->addWidget(new RotorPageViewer(m_document, m_viewersWidget));  // GeometryRotor
     m_viewersWidget->addWidget(new WindingPageViewer(m_document, m_viewersWidget)); // Winding
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Mesh
+    m_viewersWidget->addWidget(new MeshPageViewer(m_document, m_viewersWidget)); // Mesh
 }
 
 QWidget *MdiWindow::page(Document::Mode mode) const
