@@ -155,6 +155,7 @@ void MainWindow::createActions()
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::save);
     connect(ui->actionSaveAs, &QAction::triggered, this, &MainWindow::saveAs);
     connect(ui->actionExportToDXF, &QAction::triggered, this, &MainWindow::exportToDXF);
+    connect(ui->actionExportToMAT, &QAction::triggered, this, &MainWindow::exportToMAT);
     connect(ui->actionExit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
     auto *recentMenu = new QMenu(tr("Recent..."), this);
@@ -430,8 +431,6 @@ void MainWindow::updateMenus()
     ui->actionSaveAs->setEnabled(d && !ro && !pr && !b);
     ui->actionExportToDXF->setEnabled(d && d->isGeometryMotorMode() && !pr && !b);
     ui->actionExportToMAT->setEnabled(d && d->isWindingOrMeshMode() && !pr && !b);
-    // The MAT model export comes with the model file's writer.
-    ui->actionExportToMAT->setEnabled(false);
     if (m_exportSeparator)
         m_exportSeparator->setVisible(!s);
 

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void save();
     void saveAs();
     void exportToDXF();
+    void exportToMAT();
     void updateRecentFileActions();
     void openRecentFile();
     void unlockSimulationFile();

@@ -157,6 +157,13 @@ void MainWindow::exportToDXF()
         statusBar()->showMessage(tr("File exported"), kStatusTimeout);
 }
 
+void MainWindow::exportToMAT()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (window && window->exportToMAT(m_slave ? m_slaveTitle : QString()))
+        statusBar()->showMessage(tr("File exported"), kStatusTimeout);
+}
+
 void MainWindow::unlockSimulationFile()
 {
     MdiWindow *window = activeMdiWindow();

@@ -72,6 +72,14 @@ public:
     // Asks for a DXF file name (proposed from nameHint, else the project's
     // name, in the last export folder) and writes the motor geometry there.
     bool exportToDXF(const QString &nameHint);
+    // Asks for a MAT file name (proposed like the DXF export's, in the last
+    // MAT export folder), brings geometry and mesh up to date and writes the
+    // MAT model file there.
+    bool exportToMAT(const QString &nameHint);
+    // Writes the MAT model file of the document as it is (the empty form for a
+    // protected document); false with the reason when it cannot.  A file that
+    // was there survives a failed export.
+    bool exportModel(const QString &fileName, QString *reason = nullptr);
     // Under the wait cursor, passes through the motor, winding and mesh pages
     // and back, so that the geometry and the mesh are current.
     void updateGeometryAndMesh();

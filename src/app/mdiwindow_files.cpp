@@ -10,6 +10,7 @@
 #include "editors/motorimage.h"
 #include "exchange/dxfexport.h"
 #include "exchange/legacymatimporter.h"
+#include "exchange/matmodelexporter.h"
 #include "views/basegeometryviewer.h"
 #include "views/pageviewer.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 const QString kProjectFolderKey = QStringLiteral("PathProject");
 const QString kExportDxfFolderKey = QStringLiteral("PathExportDXF");
+const QString kExportMatFolderKey = QStringLiteral("PathExportMAT");
 
 // New projects are numbered for the life of the process; a number is never
 // given twice.
@@ -314,6 +316,37 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
         return false;
     }
     return true;
+}
+
+bool MdiWindow::exportToMAT(const QString &nameHint)
+{
+    const QString base = QFileInfo(nameHint.isEmpty() ? m_curFile : nameHint).completeBaseName();
+    QString name = FileDialogs::getSaveFileName(
+        this, tr("Export to MAT"), proposedExportName(kExportMatFolderKey, QStringLiteral("SimFiles"), base),
+        tr("MAT file (*.mat)"));
+    if (name.isEmpty())
+        return false;
+    rememberFolder(kExportMatFolderKey, QFileInfo(name).absolutePath());
+    name = withExportSuffix(name, QStringLiteral("mat"));
+    updateGeometryAndMesh();
+    QString reason;
+    if (!exportModel(name, &reason)) {
+        if (!reason.isEmpty())
+            qWarning().noquote() << reason;
+        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(name)), this);
+        return false;
+    }
+    return true;
+}
+
+bool MdiWindow::exportModel(const QString &fileName, QString *reason)
+{
+    const WaitCursor wait;
+    MatModelExporter exporter(*m_document);
+    const bool exported = exporter.exportToMat(fileName);
+    if (reason)
+        *reason = exporter.errorString();
+    return exported;
 }
 
 void MdiWindow::updateGeometryAndMesh()

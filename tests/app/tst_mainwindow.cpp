@@ -424,12 +424,19 @@ void TestMainWindow::documentStatesEnableActions()
     QCOMPARE(ui->actionZoomFit->isChecked(), page->isZoomAutoFit());
     ui->actionZoomFit->trigger();
     QCOMPARE(page->isZoomAutoFit(), ui->actionZoomFit->isChecked());
-    // New projects and imports always; the DXF export on the motor page.
+    // New projects and imports always.
     QVERIFY(ui->actionNew->isEnabled());
     QVERIFY(ui->actionImportFromMAT->isEnabled());
+    // The DXF export on the motor page, the MAT export on the winding and
+    // mesh pages.
     QVERIFY(ui->actionExportToDXF->isEnabled());
+    QVERIFY(!ui->actionExportToMAT->isEnabled());
     document->setMode(Document::Mode::Winding);
     QVERIFY(!ui->actionExportToDXF->isEnabled());
+    QVERIFY(ui->actionExportToMAT->isEnabled());
+    document->setMode(Document::Mode::GeometryStator);
+    QVERIFY(!ui->actionExportToDXF->isEnabled());
+    QVERIFY(!ui->actionExportToMAT->isEnabled());
     document->setMode(Document::Mode::GeometryMotor);
     QVERIFY(ui->actionExportToDXF->isEnabled());
 
@@ -1182,11 +1189,15 @@ void TestMainWindow::slaveClose_data()
     QTest::addColumn<bool>("writeProtected");
     QTest::addColumn<bool>("written");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("editing") << "edited.kst" << false << false << true << 0;
-    QTest::newRow("view only") << "viewed.kst" << true << false << false << 0;
-    QTest::newRow("protected") << "secret.ksts" << true << false << false << 0;
-    QTest::newRow("protected, opened for editing") << "secret.ksts" << false << false << false << 0;
-    QTest::newRow("editing a write-protected file, writing declined") << "locked.kst" << false << true << false << 1;
+    QTest::addColumn<QString>("exchange");
+    QTest::newRow("editing") << "edited.kst" << false << false << true << 0 << "exchange.mat";
+    QTest::newRow("view only") << "viewed.kst" << true << false << false << 0 << "exchange.mat";
+    QTest::newRow("protected") << "secret.ksts" << true << false << false << 0 << "exchange.mat";
+    QTest::newRow("protected, opened for editing") << "secret.ksts" << false << false << false << 0 << "exchange.mat";
+    QTest::newRow("editing a write-protected file, writing declined")
+        << "locked.kst" << false << true << false << 1 << "exchange.mat";
+    QTest::newRow("exchange file cannot be written") << "edited.kst" << false << false << true << 1
+                                                     << "plain/exchange.mat";
 }
 
 // Closing the slave's window brings the geometry up to date and saves an
@@ -1200,8 +1211,12 @@ void TestMainWindow::slaveClose()
     QFETCH(bool, writeProtected);
     QFETCH(bool, written);
     QFETCH(int, exitCode);
+    QFETCH(QString, exchange);
     const QString path = m_dir.filePath(file);
     QFile::remove(path);
+    const QString exchangePath = m_dir.filePath(exchange);
+    QFile::remove(m_dir.filePath(QStringLiteral("exchange.mat")));
+    QFile(m_dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
     if (file.endsWith(QLatin1String(".ksts")))
         QVERIFY(writeProtectedExample(path));
     else
@@ -1209,7 +1224,7 @@ void TestMainWindow::slaveClose()
 
     MainWindow window;
     window.show();
-    enterSlaveMode(window, QStringLiteral("Motor 1"), m_dir.filePath(QStringLiteral("exchange.mat")));
+    enterSlaveMode(window, QStringLiteral("Motor 1"), exchangePath);
     QVERIFY(window.loadFile(path, readonly));
     Document *document = window.activeMdiWindow()->document();
     document->setSlave(true);
@@ -1236,7 +1251,11 @@ void TestMainWindow::slaveClose()
         QCOMPARE(reread.laminationLength(), 123.0);
     }
     if (writeProtected)
-        QCOMPARE(answers.asked.size(), 1);
+        QVERIFY(answers.asked.first().contains(QStringLiteral("is write protected")));
+    // The model file is written whatever becomes of the project.
+    QCOMPARE(QFileInfo(exchangePath).isFile(), !exchange.startsWith(QLatin1String("plain/")));
+    if (exchange.startsWith(QLatin1String("plain/")))
+        QVERIFY(answers.asked.contains(QStringLiteral("Can't open file %1 for writing.").arg(exchangePath)));
 }
 
 void TestMainWindow::slaveCloseWaitsForGeneration()

@@ -11,6 +11,7 @@
 #include "views/pageviewer.h"
 
 #include "../common/legacyproject.h"
+#include "../common/matmodelsummary.h"
 #include "../common/projectfiles.h"
 
 #include <QLineEdit>
@@ -100,6 +101,8 @@ private Q_SLOTS:
     void dxfExportNames();
     void importFromMat_data();
     void importFromMat();
+    void matExport_data();
+    void matExport();
 
 private:
     QString copyExample(const QString &name);
@@ -791,6 +794,75 @@ void TestMdiWindow::importFromMat()
     QVERIFY(reread.load(project));
     QCOMPARE(reread.statorNumberSlots(), 36);
     QVERIFY(!window.isUntitled());
+}
+
+void TestMdiWindow::matExport_data()
+{
+    QTest::addColumn<QString>("folder"); // "remembered" or "suite"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("suffix in capitals kept") << "remembered" << "M.MAT" << "M.MAT";
+    QTest::newRow("another suffix gets .mat") << "remembered" << "M.txt" << "M.txt.mat";
+    QTest::newRow("the suite's SimFiles folder") << "suite" << "s" << "s.mat";
+    QTest::newRow("under a plain file") << "remembered" << "plain/x.mat" << "";
+}
+
+// The MAT export proposes the remembered folder (else the suite's SimFiles),
+// brings geometry and mesh up to date from whatever page is shown, writes the
+// model and shows the page it started from again.
+void TestMdiWindow::matExport()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString exports = m_dir.filePath(QStringLiteral("mat-exports"));
+    QDir(exports).removeRecursively();
+    QVERIFY(QDir().mkpath(exports));
+    QFile(exports + QStringLiteral("/plain")).open(QIODevice::WriteOnly);
+    const QString suite = m_dir.filePath(QStringLiteral("suite"));
+    QString expectedFolder = exports;
+    if (folder == QLatin1String("remembered")) {
+        QSettings().setValue(QStringLiteral("Settings/PathExportMAT"), exports);
+    } else {
+        QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM"))
+            .setValue(QStringLiteral("RootPath"), suite);
+        expectedFolder = suite + QStringLiteral("/SimFiles");
+    }
+
+    MdiWindow window;
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("matproject.kst"))));
+    Document *document = window.document();
+    document->setMode(Document::Mode::Winding);
+    // A change the motor has not seen yet: the export regenerates it first.
+    document->setStatorNumberSlots(48);
+    QVERIFY(document->isGeometryModified());
+    QStringList proposals;
+    FileDialogs::setHandler([&](FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &filter) {
+        if (kind == FileDialogs::Kind::Save && caption == QStringLiteral("Export to MAT")
+            && filter == QStringLiteral("MAT file (*.mat)"))
+            proposals << dir;
+        return exports + QLatin1Char('/') + typed;
+    });
+    Answers answers{QMessageBox::Ok};
+    QCOMPARE(window.exportToMAT(QString()), !written.isEmpty());
+    QCOMPARE(proposals, QStringList{expectedFolder + QDir::separator() + QStringLiteral("matproject")});
+    QCOMPARE(document->mode(), Document::Mode::Winding);
+    QVERIFY(!document->isGeometryModified());
+    QVERIFY(document->isModeChanged());
+    if (written.isEmpty()) {
+        QCOMPARE(answers.asked, QStringList{QStringLiteral("Can't open file %1 for writing.")
+                                                .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))});
+        return;
+    }
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/PathExportMAT")).toString(), exports);
+    const QJsonObject summary = matModelSummary(exports + QLatin1Char('/') + written);
+    QCOMPARE(summary.value("order").toVariant().toStringList(),
+             (QStringList{"Geometry", "Winding", "MaterialTypes", "SubdomainProperties", "Mesh", "Materials", "Error"}));
+    QCOMPARE(summary.value("Ns").toDouble(), 48.0);
+    QVERIFY(summary.value("triangles").toInt() > 100);
+    QVERIFY(summary.value("smallestRegion").toInt() >= 1);
+    document->setModified(false);
 }
 
 int main(int argc, char *argv[])

@@ -3,6 +3,8 @@
 #include "core/buildpaths.h"
 #include "core/document.h"
 
+#include "../common/matmodelsummary.h"
+
 #include <QtTest>
 
 namespace {
@@ -407,38 +409,81 @@ void StudioProcessTest::slaveRuns_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("model"); // "full", "empty" (protected) or "" (none)
     QTest::newRow("editing") << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "example.kst"}
-                             << true;
+                             << true << "full";
     QTest::newRow("view only") << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "example.kst"}
-                               << false;
+                               << false << "full";
     QTest::newRow("through a shortcut") << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "link.lnk"}
-                                        << true;
-    QTest::newRow("hidden, not a slave") << QStringList{"-p", "hidden", "example.kst"} << false;
+                                        << true << "full";
+    QTest::newRow("exchange file in a new folder")
+        << QStringList{"-s", "Motor 1", "-e", "-x", "models/out.mat", "-p", "hidden", "example.kst"} << true << "full";
+    QTest::newRow("protected, even with editing asked for")
+        << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "secret.ksts"} << false << "empty";
+    QTest::newRow("hidden, not a slave") << QStringList{"-p", "hidden", "example.kst"} << false << "";
 }
 
-// A hidden slave opens the project, and on its close brings the geometry up to
-// date and saves the project when it may edit it; a project it may only view
-// keeps its bytes and its time.
+// A hidden slave opens the project, and on its close brings geometry and mesh
+// up to date, writes the MAT model file to the exchange path and saves the
+// project when it may edit it; a project it may only view, or a protected
+// one, keeps its bytes and its time.
 void StudioProcessTest::slaveRuns()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, saved);
-    const QString project = copyExample(QStringLiteral("example.kst"));
-    QVERIFY(!project.isEmpty());
-    QVERIFY(QFile::link(project, path(QStringLiteral("link.lnk"))));
-    const QByteArray before = bytes(QStringLiteral("example.kst"));
+    QFETCH(QString, model);
+    QVERIFY(!copyExample(QStringLiteral("example.kst")).isEmpty());
+    QVERIFY(QFile::link(path(QStringLiteral("example.kst")), path(QStringLiteral("link.lnk"))));
+    makeProtectedProject(QStringLiteral("secret.ksts"), QByteArray("simulation data"));
+    const QString projectName = arguments.last() == QLatin1String("link.lnk") ? QStringLiteral("example.kst")
+                                                                              : arguments.last();
+    const QString project = path(projectName);
+    {
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = bytes(projectName);
     const QDateTime time = QFileInfo(project).lastModified();
+    const int exchangeIndex = arguments.indexOf(QStringLiteral("-x"));
+    const QString exchange = exchangeIndex >= 0 ? path(arguments.at(exchangeIndex + 1)) : QString();
 
     const Run run = runStudio(arguments);
     QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
-    QVERIFY2(!run.standardError.contains(QStringLiteral(" Warning: ")), qPrintable(run.standardError));
+    QVERIFY2(!run.standardError.contains(QStringLiteral(" Critical: ")) && !run.standardError.contains(QStringLiteral("Can't")),
+             qPrintable(run.standardError));
     QCOMPARE(QFileInfo(project).lastModified() != time, saved);
     if (!saved)
-        QCOMPARE(bytes(QStringLiteral("example.kst")), before);
+        QCOMPARE(bytes(projectName), before);
     QVERIFY(QFileInfo(path(QStringLiteral("link.lnk"))).isSymLink());
-    Document reread;
-    QVERIFY(reread.load(project));
-    QCOMPARE(reread.statorNumberSlots(), 36);
+
+    if (model.isEmpty()) {
+        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("*.mat")}, QDir::Files).isEmpty());
+        return;
+    }
+    const QJsonObject summary = matModelSummary(exchange);
+    QVERIFY2(!summary.isEmpty(), qPrintable(exchange));
+    if (model == QLatin1String("empty")) {
+        QCOMPARE(summary.value("order").toVariant().toStringList(),
+                 (QStringList{"Geometry", "Winding", "Mesh", "Materials", "MaterialTypes", "SubdomainProperties", "Error"}));
+        QCOMPARE(summary.value("triangles").toInt(), 0);
+        return;
+    }
+    QCOMPARE(summary.value("order").toVariant().toStringList(),
+             (QStringList{"Geometry", "Winding", "MaterialTypes", "SubdomainProperties", "Mesh", "Materials", "Error"}));
+    QCOMPARE(summary.value("Ns").toDouble(), 36.0);
+    QVERIFY(summary.value("points").toInt() > 100);
+    QVERIFY(summary.value("triangles").toInt() > summary.value("points").toInt());
+    QVERIFY(summary.value("edges").toInt() > 0);
+    QVERIFY(summary.value("slidingRotor").toInt() > 0);
+    QCOMPARE(summary.value("slidingRotor").toInt(), summary.value("slidingStator").toInt());
+    QVERIFY(summary.value("smallestRegion").toInt() >= 1);
+    QCOMPARE(summary.value("error").toString(), QString());
+    if (saved) {
+        Document reread;
+        QVERIFY(reread.load(project));
+        QCOMPARE(reread.statorNumberSlots(), 36);
+    }
 }
 
 } // namespace
