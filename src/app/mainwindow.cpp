@@ -120,7 +120,7 @@ MainWindow::MainWindow(QWidget *parent)
     readSettings();
 
     // The command line is acted on in the first turn of the event loop.
-    QTimer::singleShot(0, this, &MainWindow::processCommandLine);
+    QTimer::singleShot(0, this, qOverload<>(&MainWindow::processCommandLine));
 }
 
 MainWindow::~MainWindow()

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class CommandRedoStackView;
+struct CommandLineOptions;
 class CommandUndoStackView;
 class LockEditWidget;
 class MdiWindow;
@@ -113,6 +114,7 @@ private:
     void createActions();
     void readSettings();
     void processCommandLine();
+    void processCommandLine(const CommandLineOptions &options);
     // The exchange file of a slave run is a MAT file other than the project;
     // false after telling why.
     bool checkExchangeFile(const QString &projectPath);

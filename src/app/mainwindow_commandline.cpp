@@ -17,10 +17,12 @@
 // Runs in the first turn of the event loop.
 void MainWindow::processCommandLine()
 {
-    auto *app = qobject_cast<Application *>(QCoreApplication::instance());
-    if (!app)
-        return;
-    const CommandLineOptions &options = app->options;
+    if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+        processCommandLine(app->options);
+}
+
+void MainWindow::processCommandLine(const CommandLineOptions &options)
+{
     const QCommandLineParser &parser = options.parser;
     const QString page = parser.value(options.page).toLower();
     const bool hidden = page == QLatin1String("hidden");

@@ -4,6 +4,7 @@
 #include "app/mdiwindow.h"
 #include "app/protectedbanner.h"
 #include "core/application.h"
+#include "core/commandlineoptions.h"
 #include "core/document.h"
 #include "core/filedialogs.h"
 #include "core/messagebox.h"
@@ -190,6 +191,8 @@ private Q_SLOTS:
     void slaveClose_data();
     void slaveClose();
     void slaveCloseWaitsForGeneration();
+    void commandLine_data();
+    void commandLine();
 
 private:
     QString copyExample(const QString &name);
@@ -1280,6 +1283,90 @@ void TestMainWindow::slaveCloseWaitsForGeneration()
     Document reread;
     QVERIFY(reread.load(path));
     QCOMPARE(reread.statorNumberSlots(), 24);
+}
+
+void TestMainWindow::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("opened"); // the base name of the project opened, "" for none
+    QTest::addColumn<bool>("slave");
+    QTest::addColumn<bool>("readonly");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    const QString dir = m_dir.filePath(QStringLiteral("cl"));
+    const QString motor = dir + QStringLiteral("/motor.kst");
+    const QString out = dir + QStringLiteral("/out.mat");
+    const QString studio = QStringLiteral("Kestrix Design Studio");
+    QTest::newRow("slave, view only") << QStringList{"-s", "Motor 1", "-x", out, motor} << "motor" << true << true << 0
+                                      << "Motor 1 [view only] - " + studio << "";
+    QTest::newRow("slave, editing") << QStringList{"-s", "Motor 1", "-e", "-x", out, motor} << "motor" << true << false
+                                    << 0 << "Motor 1 - " + studio << "";
+    QTest::newRow("slave, page in capitals") << QStringList{"-s", "M", "-x", out, "-p", "Winding", motor} << "motor"
+                                             << true << true << 3 << "M [view only] - " + studio << "";
+    QTest::newRow("slave, mesh page") << QStringList{"-s", "M", "-x", out, "-p", "mesh", motor} << "motor" << true
+                                      << true << 4 << "M [view only] - " + studio << "";
+    QTest::newRow("page without slave mode") << QStringList{"-p", "winding", motor} << "motor" << false << false << 0
+                                             << "motor - " + studio << "";
+    QTest::newRow("shortcut, suffix in capitals") << QStringList{dir + QStringLiteral("/Motor.LNK")} << "motor" << false
+                                                  << false << 0 << "motor - " + studio << "";
+    QTest::newRow("slave, protected project") << QStringList{"-s", "Motor 1", "-x", out, dir + QStringLiteral("/secret.ksts")}
+                                              << "secret" << true << true << 0 << "Motor 1 [view only] - " + studio << "";
+    QTest::newRow("older suffix") << QStringList{dir + QStringLiteral("/old.mtl")} << "" << false << false << 0 << studio
+                                  << "Can't open file " + dir + "/old.mtl";
+    QTest::newRow("missing project") << QStringList{dir + QStringLiteral("/missing.kst")} << "" << false << false << 0
+                                     << studio << "File " + dir + "/missing.kst does not exists";
+    QTest::newRow("no project: slave option ignored") << QStringList{"-s", "Motor 1", "-x", out} << "" << false << false
+                                                      << 0 << studio << "";
+}
+
+// What the main window does with its command line: slave mode with its title,
+// view-only or editing, the page; shortcuts resolved; files it cannot open
+// refused with a message.
+void TestMainWindow::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, opened);
+    QFETCH(bool, slave);
+    QFETCH(bool, readonly);
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    const QString dir = m_dir.filePath(QStringLiteral("cl"));
+    QDir(dir).removeRecursively();
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(copyExampleProject(dir + QStringLiteral("/motor.kst")));
+    QVERIFY(copyExampleProject(dir + QStringLiteral("/old.mtl")));
+    QVERIFY(writeProtectedExample(dir + QStringLiteral("/secret.ksts")));
+    QVERIFY(QFile::link(dir + QStringLiteral("/motor.kst"), dir + QStringLiteral("/Motor.LNK")));
+    QFile stale(dir + QStringLiteral("/out.mat"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("an earlier run's model");
+    stale.close();
+
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Answers answers{QMessageBox::Ok};
+    window.processCommandLine(CommandLineOptions(QStringList{QStringLiteral("kestrix-studio")} + arguments));
+    QCOMPARE(window.isSlave(), slave);
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(answers.asked, message.isEmpty() ? QStringList() : QStringList{message});
+    // The exchange file of an earlier run goes at once in slave mode.
+    QCOMPARE(QFile::exists(dir + QStringLiteral("/out.mat")), !slave);
+    MdiWindow *w = window.activeMdiWindow();
+    QCOMPARE(w ? w->currentFileBaseName() : QString(), opened);
+    if (!w)
+        return;
+    Document *document = w->document();
+    QCOMPARE(document->isSlave(), slave);
+    QCOMPARE(document->isReadonly(), readonly);
+    QCOMPARE(int(document->mode()), mode);
+    QCOMPARE(window.mdiArea()->isVisibleTo(&window), !slave);
+    QCOMPARE(Form(window).menuBar->isVisibleTo(&window), !slave);
+    QCOMPARE(window.m_applyAndCloseAction->isVisible(), slave && !readonly);
+    QCOMPARE(window.m_lockWidgetAction->isVisible(), slave && readonly && !document->isProtected());
+    QCOMPARE(window.m_protectedWidgetAction->isVisible(), slave && document->isProtected());
 }
 
 int main(int argc, char *argv[])
