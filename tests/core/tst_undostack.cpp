@@ -370,7 +370,7 @@ private slots:
         QTest::newRow("material of an unknown class") << unknownClass << "cannot be decoded";
         QTest::newRow("unknown object") << propertyJson("gearbox", "ratio", 5.0, 1.0)
                                         << "UndoStack: unknown object with name";
-        QTest::newRow("no such property") << propertyJson("rotor", "magnetWidht", 5.0, 1.0) << "has no property";
+        QTest::newRow("no such property") << propertyJson("motor", "laminationLenght", 5.0, 1.0) << "has no property";
         QJsonObject unknownKind;
         unknownKind.insert("type", "CommandMoveNode");
         QTest::newRow("unknown command type") << unknownKind << "UndoStack: unknown type undo command";
