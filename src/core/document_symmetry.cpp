@@ -140,8 +140,8 @@ void Document::updateBoundaryCondition()
         BoundaryCondition c = m_boundaryCondition;
         if (c == Periodic && m_rotorNumberPolePairs == 1)
             c = None;
-        setBoundaryCondition(weaker(c, automaticBoundaryCondition()));
+        applyBoundaryCondition(weaker(c, automaticBoundaryCondition()), false);
     } else {
-        setBoundaryCondition(automaticBoundaryCondition());
+        applyBoundaryCondition(automaticBoundaryCondition(), false);
     }
 }

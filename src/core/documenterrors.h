@@ -22,6 +22,8 @@ enum : quint32 {
     RotorInvalid = 256,
     StatorSlotCount = 512,
     RotorPolePairCount = 1024,
+    // Diameters or counts beyond what the model supports (core/modellimits.h).
+    UnsupportedSize = 2048,
 };
 }
 
