@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QDataStream>
+#include <QDebug>
 #include <QMetaEnum>
 
 #include <cmath>
@@ -115,6 +116,10 @@ QDataStream &operator>>(QDataStream &stream, Magnet &magnet)
     const bool known = QMetaEnum::fromType<Magnet::Magnetization>().valueToKey(magnetization)
         && QMetaEnum::fromType<Magnet::Direction>().valueToKey(direction);
     if (!known || !StreamChecks::checkFinite(stream, center) || !StreamChecks::checkFinite(stream, angle)) {
+        qWarning().noquote() << QStringLiteral("Magnet stored with magnetisation %1, direction %2, angle %3: not a magnet")
+                                    .arg(magnetization)
+                                    .arg(direction)
+                                    .arg(angle);
         StreamChecks::markDamaged(stream);
         return stream;
     }
