@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <type_traits>
 
 // Reading QVariants from streams that come from outside.  QVariant's own
 // reader accepts any Qt type a file names, and some of them trust counts
@@ -51,8 +52,18 @@ void registerStreamedType(bool (*valid)(const T &) = nullptr)
 template<typename Enum>
 void registerEnumType()
 {
-    registerStreamedType<Enum>([](const Enum &value) {
-        return QMetaEnum::fromType<Enum>().valueToKey(int(value)) != nullptr;
+    registerType(qMetaTypeId<Enum>(), [](QDataStream &stream, QVariant &value) {
+        // The number is judged before it becomes an enumeration value.
+        typename std::underlying_type<Enum>::type raw{};
+        stream >> raw;
+        if (stream.status() != QDataStream::Ok)
+            return Result::Damaged;
+        if (!QMetaEnum::fromType<Enum>().valueToKey(int(raw))) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return Result::Damaged;
+        }
+        value = QVariant::fromValue(static_cast<Enum>(raw));
+        return Result::Ok;
     });
 }
 

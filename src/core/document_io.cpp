@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kStreamVersion = 17; // QDataStream::Qt_5_6
 constexpr qint32 kRecordVersion = 2;
+// A MAT file level 5 starts with a 128-byte header.
+constexpr int kMatHeaderSize = 128;
 
 constexpr quint32 magic(char a, char b, char c, char d)
 {
@@ -307,10 +309,13 @@ QByteArray Document::emptyExchangeFile()
     const int written = Mat_VarWrite(mat, dummy, MAT_COMPRESSION_NONE);
     Mat_VarFree(dummy);
     const int closed = Mat_Close(mat);
+    // The library does not always notice a write that failed: a file without
+    // its header and variable is a failure too.
     QFile file(path);
-    if (written != 0 || closed != 0 || !file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (written != 0 || closed != 0 || bytes.size() <= kMatHeaderSize) {
         qCritical() << "Can't write file" << path;
         return QByteArray();
     }
-    return file.readAll();
+    return bytes;
 }
