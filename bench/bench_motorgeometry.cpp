@@ -2,7 +2,13 @@
 // the bundled scripts, mirrored, replicated and turned into regions on the
 // thread pool, then given their scopes and materials by the motor scene.
 // Prints, for the bundled example machine and for machines of 12, 48 and 96
-// slots, the region count and the best of three times.
+// slots, the region count and the best of three times; then the step after
+// the region generation (scopes and materials given by the motor scene, the
+// scene rectangle, the winding's regions) for 12 to 192 slots, with its growth
+// per doubling of the slots: about 2 for a step linear or n log n in the
+// regions, 4 for a quadratic one; last the time from opening the bundled
+// example in a document window to its motor page drawn on the screen.
+#include "app/mdiwindow.h"
 #include "core/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
@@ -43,6 +49,51 @@ Times measure(Document &document)
     return t;
 }
 
+void setUpMachine(Document &document, int slotCount, int polePairs)
+{
+    document.setStatorOuterDiameter(300);
+    document.setStatorInnerDiameter(180);
+    document.setRotorOuterDiameter(176);
+    document.setRotorInnerDiameter(60);
+    document.setStatorNumberSlots(slotCount);
+    document.setRotorNumberPolePairs(polePairs);
+    document.winding()->setNumberLayers(2);
+    document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
+    document.setRotorScript(QStringLiteral("interior_v.js"));
+}
+
+// The best of fifteen runs of the step from the end of the region generation
+// (the finished signal, taken before the scene's) to the return of the
+// generation.
+double sceneStep(Document &document)
+{
+    QElapsedTimer timer;
+    QObject::connect(&document, &Document::generateMotorGeometryFinished, [&timer] { timer.start(); });
+    MotorGeometryScene scene(&document);
+    double best = 1e300;
+    for (int run = 0; run < 15; ++run) {
+        document.generateMotorGeometry();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// A document window made, the example loaded into it and its motor page
+// painted once, in ms.
+double openExample()
+{
+    QElapsedTimer timer;
+    timer.start();
+    MdiWindow window;
+    window.resize(1280, 800);
+    if (!window.loadFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")))
+        return -1;
+    window.show();
+    QWidget *page = window.page(Document::Mode::GeometryMotor);
+    page->grab();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 void print(QTextStream &out, const QString &name, const Document &document, const Times &t)
 {
     out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
@@ -63,7 +114,9 @@ int main(int argc, char **argv)
     qSetMessagePattern(QStringLiteral("%{message}"));
     // The log lines of every generation would drown the table.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        // The offscreen platform's note on size hints is not the studio's.
+        if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+            && message != QLatin1String("This plugin does not support propagateSizeHints()"))
             QTextStream(stderr) << message << '\n';
     });
     QTextStream out(stdout);
@@ -84,16 +137,33 @@ int main(int argc, char **argv)
     };
     for (const Machine &m : {Machine{12, 2}, Machine{48, 8}, Machine{96, 16}}) {
         Document document;
-        document.setStatorOuterDiameter(300);
-        document.setStatorInnerDiameter(180);
-        document.setRotorOuterDiameter(176);
-        document.setRotorInnerDiameter(60);
-        document.setStatorNumberSlots(m.slotCount);
-        document.setRotorNumberPolePairs(m.polePairs);
-        document.winding()->setNumberLayers(2);
-        document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
-        document.setRotorScript(QStringLiteral("interior_v.js"));
+        setUpMachine(document, m.slotCount, m.polePairs);
         print(out, QStringLiteral("semi-closed slot, V, 2 layers"), document, measure(document));
     }
+
+    out << "\nScene step after the region generation (scopes, materials, scene rectangle,\n"
+           "winding regions), semi-closed slot and V magnets, 2 layers, best of fifteen runs.\n";
+    out << "slots  poles  regions  scene step ms  ratio per doubling\n";
+    double previous = 0;
+    for (int slotCount = 12; slotCount <= 192; slotCount *= 2) {
+        Document document;
+        setUpMachine(document, slotCount, slotCount / 6);
+        const double step = sceneStep(document);
+        out << QStringLiteral("%1  %2  %3  %4  %5\n")
+                   .arg(slotCount, 5)
+                   .arg(slotCount / 3, 5)
+                   .arg(document.subdomains().size(), 7)
+                   .arg(step, 13, 'f', 2)
+                   .arg(previous > 0 ? QString::number(step / previous, 'f', 2) : QStringLiteral("-"), 18);
+        out.flush();
+        previous = step;
+    }
+
+    out << "\nThe example opened in a document window to its motor page drawn (target under 300 ms).\n";
+    double first = openExample();
+    double best = first;
+    for (int run = 0; run < 4; ++run)
+        best = std::min(best, openExample());
+    out << QStringLiteral("first opening %1 ms, best of five %2 ms\n").arg(first, 0, 'f', 1).arg(best, 0, 'f', 1);
     return 0;
 }

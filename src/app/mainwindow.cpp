@@ -50,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     connect(m_workspace, &Workspace::rightAwayApplyChangesGeometryChanged, this,
             &MainWindow::rightAwayApplyChangesGeometryChanged);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::subWindowActivated);
     m_mdiArea->setViewMode(QMdiArea::TabbedView);
     m_mdiArea->setTabsClosable(true);
     m_mdiArea->setDocumentMode(true);
@@ -74,7 +75,12 @@ MainWindow::MainWindow(QWidget *parent)
     QTimer::singleShot(0, this, &MainWindow::openFromCommandLine);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The document area reports its windows going while the base class
+    // destroys it, after this window's own members are gone.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+}
 
 bool MainWindow::openFile(const QString &fileName)
 {
@@ -123,12 +129,21 @@ void MainWindow::setRightAwayApplyChangesGeometry(bool on)
 
 MdiWindow *MainWindow::activeMdiWindow() const
 {
-    QMdiSubWindow *sub = m_mdiArea->activeSubWindow();
-    if (!sub) {
-        const QList<QMdiSubWindow *> list = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-        sub = list.isEmpty() ? nullptr : list.last();
-    }
-    return sub ? qobject_cast<MdiWindow *>(sub->widget()) : nullptr;
+    if (m_slave)
+        return m_slaveWindow;
+    return m_activeSubWindow ? qobject_cast<MdiWindow *>(m_activeSubWindow->widget()) : nullptr;
+}
+
+void MainWindow::setSlaveWindow(MdiWindow *window)
+{
+    m_slave = true;
+    m_slaveWindow = window;
+}
+
+void MainWindow::subWindowActivated(QMdiSubWindow *window)
+{
+    if (window != m_activeSubWindow)
+        m_activeSubWindow = window;
 }
 
 void MainWindow::updateWindowTitle()

@@ -1,6 +1,12 @@
 #include "app/mdiwindow.h"
 
 #include "editors/motorgeometryscene.h"
+#include "editors/motorgeometryviewer.h"
+#include "editors/motorpageviewer.h"
+#include "editors/rotorpageviewer.h"
+#include "editors/statorpageviewer.h"
+#include "editors/windingeditor.h"
+#include "editors/windingpageviewer.h"
 #include "views/basegeometryviewer.h"
 
 #include <QCloseEvent>
@@ -82,7 +88,7 @@ MdiWindow::~MdiWindow() = default;
 void MdiWindow::createEditors()
 {
     addEditor(new QWidget, tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
-    addEditor(new QWidget, tr("Winding Editor"), QStringLiteral(":/winding.png"));
+    addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(new QWidget, tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
 
@@ -99,14 +105,13 @@ void MdiWindow::addEditor(QWidget *editor, const QString &title, const QString &
 // The pages in the order of the modes that select them.
 void MdiWindow::createPageViewers()
 {
-    m_scene = new MotorGeometryScene(m_document, this);
-    m_viewer = new BaseGeometryViewer(nullptr, m_viewersWidget);
-    m_viewer->setScene(m_scene);
-    m_viewer->setZoomAutoFit(true);
-    m_viewersWidget->addWidget(m_viewer);                     // GeometryMotor
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryStator
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // GeometryRotor
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Winding
+    auto *motorPage = new MotorPageViewer(m_document, m_viewersWidget);
+    m_viewer = motorPage->motorViewer();
+    m_scene = motorPage->motorViewer()->motorScene();
+    m_viewersWidget->addWidget(motorPage);                    // GeometryMotor
+    m_viewersWidget->addWidget(new StatorPageViewer(m_document, m_viewersWidget)); // GeometryStator
+    m_viewersWidget->addWidget(new RotorPageViewer(m_document, m_viewersWidget));  // GeometryRotor
+    m_viewersWidget->addWidget(new WindingPageViewer(m_document, m_viewersWidget)); // Winding
     m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Mesh
 }
 

@@ -72,6 +72,7 @@ void CommandSetPropertyObject::writeValue(const QVariant &value, const char *ste
                                      .arg(QLatin1String(step), objectName(), QString::fromLatin1(m_name));
         return;
     }
+    const WritingGuard writing;
     m_object->setProperty(m_name.constData(), value);
 }
 

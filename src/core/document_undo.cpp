@@ -11,6 +11,16 @@
 
 namespace {
 
+// A command pushed while another one writes its value would nest inside that
+// step: a widget that echoes the change it is shown must not record it again.
+bool refusedWhileWriting(const QString &what)
+{
+    if (!UndoCommand::isWritingValue())
+        return false;
+    qWarning().noquote() << QStringLiteral("UndoStack: %1 pushed while a command runs, refused").arg(what);
+    return true;
+}
+
 bool pushPropertyChange(UndoStack *stack, QObject *target, const QString &name, const QVariant &value)
 {
     if (!stack || !target)
@@ -23,6 +33,8 @@ bool pushPropertyChange(UndoStack *stack, QObject *target, const QString &name, 
     }
     const QVariant current = target->property(property.constData());
     if (current == value)
+        return false;
+    if (refusedWhileWriting(QStringLiteral("%1.%2").arg(target->objectName(), name)))
         return false;
     stack->push(new CommandSetPropertyObject(target, property, value, current));
     return true;
@@ -63,6 +75,10 @@ bool Document::pushUndoCommand(QUndoCommand *command)
 {
     if (!command)
         return false;
+    if (refusedWhileWriting(command->text())) {
+        delete command;
+        return false;
+    }
     if (const CommandSetPropertyObject *step = inapplicableStep(command)) {
         qCritical().noquote() << QStringLiteral("UndoStack: object %1 has no property %2, command \"%3\" refused")
                                      .arg(step->object() ? step->object()->objectName() : QString(),

@@ -15,9 +15,8 @@ constexpr int kMaximumPolePairs = 500;
 // Most air-gap mesh slices (the mesh editor's range).
 constexpr int kMaximumAirgapMeshSlices = 20;
 
-// Longest side of a preview picture, in pixels.
-constexpr int kMaximumPreviewSide = 2048;
-// A stored preview picture larger than this (pixels per side) is not decoded.
+// A stored preview picture larger than this (pixels per side) is not decoded;
+// the studio draws its previews at most 2048 pixels a side.
 constexpr int kMaximumStoredPreviewSide = 8192;
 
 // Largest simulation data a project can hold: what fits into one QByteArray,

@@ -4,6 +4,7 @@
 #include <QDebug>
 
 int UndoCommand::s_silencedReplays = 0;
+int UndoCommand::s_writingValues = 0;
 
 UndoCommand::UndoCommand(const QString &text, QUndoCommand *parent)
     : QUndoCommand(text, parent)
@@ -52,4 +53,19 @@ UndoCommand::ReplayGuard::~ReplayGuard()
 bool UndoCommand::isReplaySilenced()
 {
     return s_silencedReplays > 0;
+}
+
+UndoCommand::WritingGuard::WritingGuard()
+{
+    ++s_writingValues;
+}
+
+UndoCommand::WritingGuard::~WritingGuard()
+{
+    --s_writingValues;
+}
+
+bool UndoCommand::isWritingValue()
+{
+    return s_writingValues > 0;
 }

@@ -29,10 +29,27 @@ public:
     };
     static bool isReplaySilenced();
 
+    // True while a command writes a model value (inside its redo or undo).
+    // The model's change signals then report that step, and whatever reacts to
+    // them must not push a command of its own: the history would nest one step
+    // inside another.
+    static bool isWritingValue();
+
 protected:
+    // Marks the writing of a model value for isWritingValue.
+    class WritingGuard
+    {
+    public:
+        WritingGuard();
+        ~WritingGuard();
+        WritingGuard(const WritingGuard &) = delete;
+        WritingGuard &operator=(const WritingGuard &) = delete;
+    };
+
     // For subclasses that set their text later.
     explicit UndoCommand(QUndoCommand *parent);
 
 private:
     static int s_silencedReplays;
+    static int s_writingValues;
 };

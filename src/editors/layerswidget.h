@@ -1,38 +1,94 @@
 #pragma once
 
+#include "core/document.h"
+#include "core/materialpoint.h"
+
+#include <QPointer>
+#include <QSharedPointer>
 #include <QWidget>
 
-class Document;
+class AbstractMaterial;
 class QCheckBox;
-class QPushButton;
+class QFrame;
+class QToolButton;
 
-// The side panel of a geometry page: the layer switches of the page's scene.
+namespace Ui {
+class LayersWidget;
+}
+
+// The side panel of the geometry pages: one frame per kind of region (general,
+// stator iron, stator winding, rotor iron, rotor magnet, rotor conductor) with
+// its library material and stacking factor or temperature, the frame of the
+// selected region's material highlighted and a magnet's magnetisation shown;
+// the visibility switches of the scene layers, the switch that applies
+// geometry changes right away, and the stator winding's wire lengths and the
+// material weights.  Every material edit made here is one step on the
+// document's undo stack; every change of the document's materials shows here.
 class LayersWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit LayersWidget(QWidget *parent = nullptr);
+    ~LayersWidget() override;
 
-    // Keeps the document the panel shows (not owned; null leaves it unconnected).
+    // The document the panel shows (not owned); null detaches the panel.
     void setDocument(Document *document);
     Document *document() const { return m_document; }
 
+    // The material of the region selected in the viewer (null for none) and
+    // the side it belongs to (GeometryStator, GeometryRotor, or any other mode
+    // for neither): its frame is highlighted, a magnet's magnetisation shown.
+    void setCurrentMaterial(const QSharedPointer<AbstractMaterial> &material, Document::Mode side);
+    QSharedPointer<AbstractMaterial> currentMaterial() const { return m_currentMaterial; }
+    // Shows the frames of the material types the points of a page use.
+    void updateMaterialFrames(const MaterialPointList &statorPoints, const MaterialPointList &rotorPoints);
+    // Fills the material pickers from the document's materials.
+    void updateMaterialWidgets();
+    // Magnetisation read-out, editability of the pickers and the visibility
+    // of the two summaries.
+    void updateState();
+    // The stator winding's wire lengths and the weights of the materials.
+    void updateWireLength();
+    void updateWeights();
+
     bool visibleBasePoints() const;
     bool visibleMaterialAssignedPoints() const;
-    void setVisibleBasePoints(bool visible);
-    void setVisibleMaterialAssignedPoints(bool visible);
+    bool visibleWindingCoils() const;
+    // Checking a box emits its signal as a click does.
+    void setVisibleBasePoints(bool on);
+    void setBasePointsWidgetVisible(bool visible);
+    void setViewBasePointsToolTip(const QString &text);
+    void setVisibleMaterialAssignedPoints(bool on);
+    void setMaterialAssignedPointsCheckBoxVisible(bool visible);
+    void setVisibleWindingCoils(bool on);
+    void setWindingCoilsCheckBoxVisible(bool visible);
+    void setApplyChangesRightAwayVisible(bool visible);
 
-    QCheckBox *checkBoxShowBasePoints() const { return m_checkBoxShowBasePoints; }
-    QCheckBox *checkBoxShowMaterialAssignedPoints() const { return m_checkBoxShowMaterialAssignedPoints; }
-    QPushButton *buttonViewBasePoints() const { return m_buttonViewBasePoints; }
+    QCheckBox *checkBoxShowBasePoints() const;
+    QCheckBox *checkBoxShowMaterialAssignedPoints() const;
+    QToolButton *buttonViewBasePoints() const;
+    QCheckBox *checkBoxShowWindingCoils() const;
+    QCheckBox *checkBoxRightAwayApplyChanges() const;
 
 Q_SIGNALS:
     void visibleBasePointsChanged(bool visible);
+    void viewBasePointsClicked();
     void visibleMaterialAssignedPointsChanged(bool visible);
+    void visibleWindingCoilsChanged(bool visible);
+
+protected:
+    // Swallows the wheel over the panel's combo boxes and spin boxes, so that
+    // scrolling the panel never changes a value.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Document *m_document = nullptr;
-    QCheckBox *m_checkBoxShowBasePoints;
-    QCheckBox *m_checkBoxShowMaterialAssignedPoints;
-    QPushButton *m_buttonViewBasePoints;
+    void connectMaterialPickers();
+    void pushMaterialsProperty(const char *name, const QVariant &value);
+    void highlightFrame(QFrame *frame, bool highlighted);
+    void setWeightRowVisible(int row, bool visible);
+    void fitScrollAreaWidth();
+
+    Ui::LayersWidget *ui;
+    QPointer<Document> m_document;
+    QSharedPointer<AbstractMaterial> m_currentMaterial;
 };

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -265,12 +266,12 @@ void drawShapeEndPoints(const JsShapePtrList &shapes, QPainter *painter, const Q
             painter->drawEllipse(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
 }
 
-void dumpShapes(const JsShapePtrList &shapes, const QString &fileName)
+bool dumpShapes(const JsShapePtrList &shapes, const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         qCritical() << "Cannot open file" << fileName << "for write";
-        return;
+        return false;
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
@@ -278,7 +279,11 @@ void dumpShapes(const JsShapePtrList &shapes, const QString &fileName)
     for (const QSharedPointer<JsShape> &s : shapes)
         out << (s ? s->toString() : QString()) << '\n';
     out.flush();
-    file.close();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        qCritical() << "Cannot write file" << fileName;
+        return false;
+    }
+    return true;
 }
 
 JsArc *setArcAt(JsShapePtrList &shapes, int index, const JsArc &arc)

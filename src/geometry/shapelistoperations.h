@@ -44,8 +44,10 @@ QList<QPointF> uniqueEndPoints(const JsShapePtrList &shapes);
 // given screen radius.
 void drawShapeEndPoints(const JsShapePtrList &shapes, QPainter *painter, const QRectF &exposed,
                         const double &radiusPixels);
-// Writes "count: N" and one line per shape text; logs when the file cannot be opened.
-void dumpShapes(const JsShapePtrList &shapes, const QString &fileName);
+// Writes "count: N" and one line per shape text; logs when the file cannot be
+// opened.  True when the whole text was written; a failed write leaves a file
+// that was there untouched.
+bool dumpShapes(const JsShapePtrList &shapes, const QString &fileName);
 // In place: the arc at the index takes all values of `arc`; returns it, or null
 // (logged) when the index holds no arc.
 JsArc *setArcAt(JsShapePtrList &shapes, int index, const JsArc &arc);

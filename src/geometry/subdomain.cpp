@@ -134,6 +134,7 @@ void Subdomain::setPath(const QPainterPath &path)
     QGraphicsPathItem::setPath(path);
     const double m = pickMargin.load();
     m_bounds = QGraphicsPathItem::boundingRect().adjusted(-m, -m, m, m);
+    m_pathIndex = PointInPathIndex(path);
 }
 
 void Subdomain::setSegmentsHidden(bool hidden)
@@ -182,7 +183,7 @@ bool Subdomain::contains(const QPointF &point) const
 {
     if (!m_bounds.contains(point))
         return false;
-    return path().contains(point);
+    return m_pathIndex.contains(point);
 }
 
 void Subdomain::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/customgraphicsitem.h"
+#include "geometry/pointinpathindex.h"
 #include "geometry/segmentlist.h"
 
 #include <QGraphicsPathItem>
@@ -70,5 +71,6 @@ private:
     double m_area = 0;
     double m_perimeter = 0;
     QRectF m_bounds;
+    PointInPathIndex m_pathIndex;
     bool m_outerContour = false;
 };

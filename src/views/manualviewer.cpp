@@ -1,9 +1,123 @@
 #include "views/manualviewer.h"
 
+#include "ui_manualviewer.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSettings>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+const char SettingsGroup[] = "ManualViewer";
+const char GeometryKey[] = "geometry";
+const char StateKey[] = "state";
+
+// Width in pixels at which a guide page written as HTML is laid out.
+constexpr int HtmlPageWidth = 640;
+
+bool isHtmlFile(const QFileInfo &info)
+{
+    const QString suffix = info.suffix().toLower();
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+}
+
+// The page laid out at a fixed width on white, its images resolved beside the
+// file; null when the file cannot be read.
+QImage renderHtmlPage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QTextDocument page;
+    page.setBaseUrl(QUrl::fromLocalFile(path));
+    page.setHtml(QString::fromUtf8(file.readAll()));
+    page.setTextWidth(HtmlPageWidth);
+    const QSizeF size = page.size();
+    if (size.isEmpty())
+        return QImage();
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    page.drawContents(&painter);
+    return image;
+}
+} // namespace
+
 ManualViewer::ManualViewer(QWidget *parent)
     : QMainWindow(parent)
+    , ui(new Ui::ManualViewer)
 {
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("ManualViewer"));
-    resize(458, 335);
+    QSettings settings;
+    settings.beginGroup(QLatin1String(SettingsGroup));
+    restoreGeometry(settings.value(QLatin1String(GeometryKey)).toByteArray());
+    restoreState(settings.value(QLatin1String(StateKey)).toByteArray());
+    settings.endGroup();
+}
+
+ManualViewer::~ManualViewer()
+{
+    delete ui;
+}
+
+QLabel *ManualViewer::imageLabel() const
+{
+    return ui->image;
+}
+
+void ManualViewer::openImage(const QString &path)
+{
+    // An empty path would otherwise name the working folder.
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (absolute.isEmpty()) {
+        m_image = QImage();
+        ui->image->setText(tr("User guide file not specified"));
+        return;
+    }
+    QImageReader reader(absolute);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    m_image = reader.read();
+    if (m_image.isNull() && isHtmlFile(QFileInfo(absolute)))
+        m_image = renderHtmlPage(absolute);
+    if (m_image.isNull()) {
+        ui->image->setText(tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(absolute), reader.errorString()));
+        return;
+    }
+    showScaledImage();
+}
+
+void ManualViewer::showScaledImage()
+{
+    if (m_image.isNull())
+        return;
+    const QSize size = ui->image->size();
+    if (size.isEmpty())
+        return;
+    ui->image->setPixmap(
+        QPixmap::fromImage(m_image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void ManualViewer::closeEvent(QCloseEvent *event)
+{
+    QSettings settings;
+    settings.beginGroup(QLatin1String(SettingsGroup));
+    settings.setValue(QLatin1String(GeometryKey), saveGeometry());
+    settings.setValue(QLatin1String(StateKey), saveState(0));
+    settings.endGroup();
+    event->accept();
+}
+
+void ManualViewer::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_image.isNull())
+        showScaledImage();
 }

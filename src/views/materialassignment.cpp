@@ -7,6 +7,7 @@
 #include "materials/magnetmaterial.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
+#include "views/sceneitemlocator.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -23,9 +24,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("BaseGeometryScene", text);
 }
 
-Subdomain *subdomainAt(QGraphicsScene *scene, const QPointF &point)
+Subdomain *subdomainAt(const SceneItemLocator &locator, const QPointF &point)
 {
-    return dynamic_cast<Subdomain *>(scene->itemAt(point, QTransform()));
+    return dynamic_cast<Subdomain *>(locator.itemAt(point));
 }
 
 ScriptConsole *consoleOf(Document *document)
@@ -82,6 +83,7 @@ bool assignRotorMaterialPoints(QGraphicsScene *scene, Document *document, const 
     MaterialErrors errors = document->rotorMaterialErrors() & ~quint32(MaterialError::NoSubdomain | MaterialError::MultiplePoints);
     bool result = false;
     const MaterialPointList points = document->rotorPoleMaterialPoints();
+    const SceneItemLocator locator(scene);
     for (int i = 0; i < angles.size(); ++i) {
         const double v = normalizeAngle(angles.at(i));
         const QTransform rotation = QTransform().rotate(v);
@@ -90,7 +92,7 @@ bool assignRotorMaterialPoints(QGraphicsScene *scene, Document *document, const 
                 continue;
             const QPointF q = rotation.map(point.position);
             const QString text = pointToString(q);
-            Subdomain *region = subdomainAt(scene, q);
+            Subdomain *region = subdomainAt(locator, q);
             if (!region) {
                 if (std::abs(v) <= 1e-5 && !point.valid) {
                     qWarning() << "For material point at" << text << "not found item";
@@ -135,6 +137,7 @@ bool assignStatorMaterialPoints(QGraphicsScene *scene, Document *document, const
     MaterialErrors errors = document->statorMaterialErrors() & ~quint32(MaterialError::NoSubdomain | MaterialError::MultiplePoints);
     bool result = false;
     const MaterialPointList points = document->statorSlotMaterialPoints();
+    const SceneItemLocator locator(scene);
     for (const MaterialPoint &point : points) {
         if (!point.material)
             continue;
@@ -142,7 +145,7 @@ bool assignStatorMaterialPoints(QGraphicsScene *scene, Document *document, const
             const QTransform rotation = QTransform().rotate(normalizeAngle(angle));
             const QPointF q = rotation.map(point.position);
             const QString text = pointToString(q);
-            Subdomain *region = subdomainAt(scene, q);
+            Subdomain *region = subdomainAt(locator, q);
             if (!region) {
                 if (std::abs(angle) <= 1e-5 && !point.valid) {
                     qWarning() << "For material point at" << text << "not found item";

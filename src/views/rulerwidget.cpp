@@ -13,7 +13,7 @@ RulerWidget::RulerWidget(QWidget *parent)
 {
     initViewsResources();
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("QWidget#%1 {background-color: rgb(245, 245, 245, 128);}").arg(objectName()));
+    setStyleSheet(QStringLiteral("QWidget#%1 {background-color: rgba(245, 245, 245, 128);}").arg(objectName()));
     ui->labelLength->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->labelLengthValue->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->labelAngle->setAttribute(Qt::WA_TransparentForMouseEvents);

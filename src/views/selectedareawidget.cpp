@@ -16,7 +16,7 @@ SelectedAreaWidget::SelectedAreaWidget(QWidget *parent)
     , ui(new Ui::SelectedAreaWidget)
 {
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("QWidget#SelectedAreaWidget {background-color: rgb(245, 245, 245, 128);}"));
+    setStyleSheet(QStringLiteral("QWidget#SelectedAreaWidget {background-color: rgba(245, 245, 245, 128);}"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setVisible(false);
     ui->labelSelectedArea->setText(areaLabel(-1));

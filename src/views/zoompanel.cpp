@@ -5,13 +5,15 @@
 
 #include "ui_zoompanel.h"
 
+#include <QSignalBlocker>
+
 ZoomPanel::ZoomPanel(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::ZoomPanel)
 {
     initViewsResources();
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("QWidget#%1 {background-color: rgb(245, 245, 245, 128);}").arg(objectName()));
+    setStyleSheet(QStringLiteral("QWidget#%1 {background-color: rgba(245, 245, 245, 128);}").arg(objectName()));
     connect(ui->buttonZoomIn, &QToolButton::clicked, this, &ZoomPanel::zoomIn);
     connect(ui->buttonZoomOut, &QToolButton::clicked, this, &ZoomPanel::zoomOut);
     connect(ui->buttonZoomFit, &QToolButton::toggled, this, &ZoomPanel::zoomFit);
@@ -20,6 +22,12 @@ ZoomPanel::ZoomPanel(QWidget *parent)
 ZoomPanel::~ZoomPanel()
 {
     delete ui;
+}
+
+void ZoomPanel::setZoomFitChecked(bool checked)
+{
+    const QSignalBlocker blocker(ui->buttonZoomFit);
+    ui->buttonZoomFit->setChecked(checked);
 }
 
 void ZoomPanel::paintEvent(QPaintEvent *)

@@ -14,6 +14,9 @@ public:
     explicit ZoomPanel(QWidget *parent = nullptr);
     ~ZoomPanel() override;
 
+    // Shows whether the view keeps its scene fitted, without emitting zoomFit.
+    void setZoomFitChecked(bool checked);
+
 Q_SIGNALS:
     void zoomIn();
     void zoomOut();

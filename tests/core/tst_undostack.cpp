@@ -152,6 +152,32 @@ private slots:
         QCOMPARE(document.machineType(), Document::MachineType::InnerRotor);
     }
 
+    // A listener that answers a change by pushing a step of its own (a widget
+    // whose range clamps its value) must not nest that step inside the one
+    // being done, undone or redone.
+    void noPushWhileACommandWritesItsValue()
+    {
+        Document document;
+        LogCapture log;
+        int attempts = 0;
+        QObject::connect(&document, &Document::statorNumberSlotsChanged, &document, [&document, &attempts] {
+            ++attempts;
+            QVERIFY(!document.pushSetProperty("laminationLength", 42.0 + attempts));
+            QVERIFY(!document.pushUndoCommand(new CommandSetPropertyObject(&document, "airgapNumberLayers", 5)));
+        });
+        QVERIFY(document.pushSetProperty("statorNumberSlots", 24));
+        document.undo();
+        document.redo();
+        QCOMPARE(attempts, 3);
+        QCOMPARE(document.undoStack()->count(), 1);
+        QCOMPARE(document.laminationLength(), 100.0);
+        QCOMPARE(document.airgapNumberLayers(), 3);
+        QVERIFY(log.contains(QtWarningMsg, "pushed while a command runs"));
+        // Outside a command the same pushes go through.
+        QVERIFY(document.pushSetProperty("laminationLength", 80.0));
+        QCOMPARE(document.undoStack()->count(), 2);
+    }
+
     void previousValueIsTakenAtTheFirstRedo()
     {
         Document document;

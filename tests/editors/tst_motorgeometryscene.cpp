@@ -384,6 +384,46 @@ private Q_SLOTS:
         QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
     }
 
+    void pictureSizeIsBounded_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a 10 m motor") << QRectF(-5000, -5000, 10000, 10000) << QSize(2048, 2048);
+        QTest::newRow("long and flat") << QRectF(0, 0, 4096, 1024) << QSize(2048, 512);
+        QTest::newRow("just within") << QRectF(0, 0, 682, 100) << QSize(2046, 300);
+        QTest::newRow("empty") << QRectF(0, 0, 0, 50) << QSize(0, 0);
+        QTest::newRow("not finite") << QRectF(0, 0, qInf(), 50) << QSize(0, 0);
+    }
+
+    void pictureSizeIsBounded()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(QSize, size);
+        QGraphicsScene scene;
+        scene.setSceneRect(rect);
+        const QImage image = renderSceneImage(&scene);
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.isNull(), size.isEmpty());
+    }
+
+    void hugeMotorPreviewIsCapped()
+    {
+        Document document;
+        document.setStatorOuterDiameter(10000);
+        document.setStatorInnerDiameter(6000);
+        document.setRotorOuterDiameter(5990);
+        document.setRotorInnerDiameter(1000);
+        const QImage image = renderMotorImage(&document);
+        QVERIFY(!image.isNull());
+        QCOMPARE(std::max(image.width(), image.height()), 2048);
+        // The background and the outline of the machine are on the picture.
+        QCOMPARE(image.pixelColor(2, 2), QColor(245, 245, 245));
+        int drawn = 0;
+        for (int x = 0; x < image.width(); x += 4)
+            drawn += image.pixelColor(x, image.height() / 2) != QColor(245, 245, 245);
+        QVERIFY(drawn > 0);
+    }
+
     void examplePreview()
     {
         Subdomain::pickMargin = 1.0;

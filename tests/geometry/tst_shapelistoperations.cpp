@@ -175,16 +175,16 @@ void TestShapeListOperations::dump()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("dump.txt"));
-    dumpShapes({}, file);
+    QVERIFY(dumpShapes({}, file));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("count: 0\n"));
     f.close();
-    dumpShapes({line(0, 0, 1, 0)}, file);
+    QVERIFY(dumpShapes({line(0, 0, 1, 0)}, file));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("count: 1\nL[(0.000000000, 0.000000000), (1.000000000, 0.000000000)]\n"));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Cannot open file"));
-    dumpShapes({}, dir.filePath(QStringLiteral("missing/dump.txt")));
+    QVERIFY(!dumpShapes({}, dir.filePath(QStringLiteral("missing/dump.txt"))));
 }
 
 void TestShapeListOperations::arcAt()

@@ -1,5 +1,6 @@
 #include "geometry/linesegment.h"
 #include "geometry/pathitemfunctions.h"
+#include "geometry/pointinpathindex.h"
 #include "geometry/subdomain.h"
 #include "materials/abstractmaterial.h"
 #include "materials/emptymaterial.h"
@@ -8,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -36,6 +38,8 @@ SegmentList unitContour()
 }
 } // namespace
 
+Q_DECLARE_METATYPE(QPainterPath)
+
 class TestSubdomain : public QObject
 {
     Q_OBJECT
@@ -45,6 +49,8 @@ private slots:
     void withoutPath();
     void zeroArea();
     void containsRespectsHoles();
+    void pathIndexAnswersAsThePath_data();
+    void pathIndexAnswersAsThePath();
     void materials();
     void scopeNames();
     void pickMargin();
@@ -104,6 +110,66 @@ void TestSubdomain::containsRespectsHoles()
     QVERIFY(!region.contains(QPointF(1.5, 1.5)));
     QVERIFY(!region.contains(QPointF(-0.5, 2)));
     QVERIFY(!region.contains(QPointF(10, 10)));
+}
+
+void TestSubdomain::pathIndexAnswersAsThePath_data()
+{
+    QTest::addColumn<QPainterPath>("path");
+    auto ring = [](Qt::FillRule rule, int teeth) {
+        // A toothed ring: an outer polygon with notches and an inner circle,
+        // as a stator yoke with its slots is.
+        QPainterPath path;
+        path.setFillRule(rule);
+        QPolygonF outer;
+        for (int i = 0; i < 8 * teeth; ++i) {
+            const double a = 2 * M_PI * i / (8 * teeth);
+            const double r = (i % 8) < 3 ? 40 : 50;
+            outer << QPointF(r * std::cos(a), r * std::sin(a));
+        }
+        path.addPolygon(outer);
+        path.closeSubpath();
+        path.addEllipse(QPointF(0, 0), 20, 20);
+        return path;
+    };
+    QTest::newRow("toothed ring, odd-even") << ring(Qt::OddEvenFill, 48);
+    QTest::newRow("toothed ring, winding") << ring(Qt::WindingFill, 12);
+    QPainterPath open; // subpaths left open are closed for the test
+    open.moveTo(0, 0);
+    open.lineTo(10, 0);
+    open.lineTo(10, 10);
+    open.moveTo(20, 0);
+    open.lineTo(30, 5);
+    open.lineTo(20, 10);
+    QTest::newRow("open subpaths") << open;
+    QPainterPath flat; // a strip of horizontal and vertical edges on the grid
+    flat.addRect(0, 0, 10, 1);
+    flat.addRect(0, 5, 10, 0);
+    QTest::newRow("rectangles on grid points") << flat;
+    QPainterPath curved;
+    curved.addEllipse(QPointF(5, 5), 5, 3);
+    QTest::newRow("curves") << curved;
+    QTest::newRow("empty") << QPainterPath();
+}
+
+void TestSubdomain::pathIndexAnswersAsThePath()
+{
+    QFETCH(QPainterPath, path);
+    const PointInPathIndex index(path);
+    const QRectF box = path.isEmpty() ? QRectF(-1, -1, 2, 2) : path.controlPointRect().adjusted(-2, -2, 2, 2);
+    QRandomGenerator random(7);
+    int inside = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // Random points, and points on the grid of whole numbers where edges
+        // and vertices lie.
+        QPointF p(box.left() + random.generateDouble() * box.width(), box.top() + random.generateDouble() * box.height());
+        if (i % 4 == 0)
+            p = QPointF(std::round(p.x()), std::round(p.y()));
+        const bool expected = path.contains(p);
+        QVERIFY2(index.contains(p) == expected, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+        inside += expected;
+    }
+    if (!path.isEmpty())
+        QVERIFY(inside > 0);
 }
 
 void TestSubdomain::materials()

@@ -11,7 +11,10 @@
 #include "views/hintline.h"
 #include "views/ruler.h"
 #include "views/rulezoomviewer.h"
+#include "views/sceneitemlocator.h"
 
+#include <QGraphicsRectItem>
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestBaseGeometryScene : public QObject
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void problemSegmentsSwitchIsRemembered();
     void subdomainQueries();
     void subdomainUnderHintLine();
+    void locatorFindsTheItemItemAtFinds();
     void segmentPainters();
     void rulerLabelsStayNextToTheRuler_data();
     void rulerLabelsStayNextToTheRuler();
@@ -423,6 +427,39 @@ void TestBaseGeometryScene::rulerLabelsStayNextToTheRuler()
     const int textHeight = QFontMetrics(m_view->font()).height();
     QVERIFY2(rise >= 9, qPrintable(QString("labels missing, rise %1").arg(rise)));
     QVERIFY2(rise <= 8 + textHeight + 3, qPrintable(QString("labels %1 pixels above the ruler").arg(rise)));
+}
+
+void TestBaseGeometryScene::locatorFindsTheItemItemAtFinds()
+{
+    // Overlapping regions of equal and different heights, a hidden one, a
+    // transparent one, a moved plain item and a child item.
+    for (int i = 0; i < 40; ++i) {
+        QPainterPath path;
+        path.addEllipse(QPointF((i % 8) * 7.0, (i / 8) * 7.0), 3 + i % 5, 4);
+        auto *region = new Subdomain(i % 3, SegmentList(), path);
+        m_scene->addItem(region);
+        if (i == 5)
+            region->setVisible(false);
+        if (i == 6)
+            region->setOpacity(0);
+    }
+    QGraphicsRectItem *plain = m_scene->addRect(QRectF(0, 0, 10, 10));
+    plain->setPos(20, 5);
+    plain->setZValue(1.5);
+    auto *child = new QGraphicsRectItem(QRectF(0, 0, 3, 3), plain);
+    child->setPos(2, 2);
+    m_scene->setHelperItemsVisible(false);
+
+    const SceneItemLocator locator(m_scene);
+    QRandomGenerator random(3);
+    int hits = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const QPointF p(-8 + random.generateDouble() * 64, -8 + random.generateDouble() * 48);
+        QGraphicsItem *expected = m_scene->itemAt(p, QTransform());
+        QCOMPARE(locator.itemAt(p), expected);
+        hits += expected != nullptr;
+    }
+    QVERIFY(hits > 1000);
 }
 
 QTEST_MAIN(TestBaseGeometryScene)

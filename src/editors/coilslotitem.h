@@ -1,0 +1,23 @@
+#pragma once
+
+#include "winding/winding.h"
+
+#include <QGraphicsPathItem>
+
+// One slot-and-layer cell of the winding: its region in the colour of the
+// coil side it holds, with the side's label ("+A1": sign, phase, path).
+class CoilSlotItem : public QGraphicsPathItem
+{
+public:
+    CoilSlotItem(const Winding::CoilSlot &cell, int index);
+
+    const Winding::CoilSlot &coilSlot() const { return m_cell; }
+    // The cell's place in the winding's list of cells.
+    int index() const { return m_index; }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
+
+private:
+    Winding::CoilSlot m_cell;
+    int m_index = 0;
+};

@@ -1,0 +1,133 @@
+#include "editors/harmonicfactorview.h"
+
+#include "core/document.h"
+#include "winding/winding.h"
+
+#include "ui_harmonicfactorview.h"
+
+#include <QCursor>
+#include <QFontInfo>
+#include <QLocale>
+#include <QToolTip>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QValueAxis>
+
+#include <cmath>
+
+using namespace QtCharts;
+
+HarmonicFactorView::HarmonicFactorView(Winding *winding, QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::HarmonicFactorView)
+    , m_winding(winding)
+    , m_series(new QBarSeries)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Harmonic winding factors"));
+
+    updateFactors();
+
+    auto *chart = new QChart;
+    chart->addSeries(m_series);
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->legend()->hide();
+    chart->createDefaultAxes();
+
+    QStringList categories;
+    for (int n = 1; n <= HighestHarmonic; n += 2)
+        categories << QString::number(n);
+    auto *axisX = new QBarCategoryAxis;
+    axisX->append(categories);
+    axisX->setTitleText(tr("Harmonic"));
+    // Forty two-digit orders share the width of the window: at the chart's
+    // own label size they would be cut to "...".
+    QFont labelsFont = axisX->labelsFont();
+    labelsFont.setPointSizeF(QFontInfo(labelsFont).pointSizeF() * 0.65);
+    axisX->setLabelsFont(labelsFont);
+    // The default axes of an empty series are replaced by the harmonics below
+    // and a fixed factor range.
+    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal, m_series)) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    chart->addAxis(axisX, Qt::AlignBottom);
+    m_series->attachAxis(axisX);
+    QList<QAbstractAxis *> vertical = chart->axes(Qt::Vertical, m_series);
+    QAbstractAxis *axisY = vertical.isEmpty() ? nullptr : vertical.first();
+    if (!axisY) {
+        axisY = new QValueAxis;
+        chart->addAxis(axisY, Qt::AlignLeft);
+        m_series->attachAxis(axisY);
+    }
+    axisY->setRange(0, 1);
+    axisY->setTitleText(tr("Winding factor"));
+    axisX->setTitleFont(axisY->titleFont());
+
+    ui->chartView->setChart(chart);
+    ui->chartView->setRenderHint(QPainter::Antialiasing);
+    show();
+
+    if (winding) {
+        // A new layout arrives through the winding's own signals (a changed
+        // slot or pole count, layers, span, parallel paths, layout mode, a file
+        // or a hand-made layout), after the winding has laid its coils out anew.
+        if (auto *document = qobject_cast<Document *>(winding->parent())) {
+            connect(document, &Document::statorNumberSlotsChanged, this, &HarmonicFactorView::updateFactors);
+            connect(document, &Document::rotorNumberPolePairsChanged, this, &HarmonicFactorView::updateFactors);
+        }
+        connect(winding, &Winding::numberLayersChanged, this, &HarmonicFactorView::updateFactors);
+        connect(winding, &Winding::coilSpanChanged, this, &HarmonicFactorView::updateFactors);
+        connect(winding, &Winding::layoutCoilsChanged, this, &HarmonicFactorView::updateFactors);
+        connect(winding, &Winding::changed, this, &HarmonicFactorView::updateFactors);
+        // Without its winding the window has nothing to show.
+        connect(winding, &QObject::destroyed, this, &QWidget::close);
+    }
+    connect(m_series, &QAbstractBarSeries::hovered, this, &HarmonicFactorView::showValueToolTip);
+}
+
+HarmonicFactorView::~HarmonicFactorView()
+{
+    delete ui;
+}
+
+QVector<double> HarmonicFactorView::factors() const
+{
+    QVector<double> values;
+    const QList<QBarSet *> sets = m_series->barSets();
+    if (sets.isEmpty())
+        return values;
+    for (int i = 0; i < sets.first()->count(); ++i)
+        values << sets.first()->at(i);
+    return values;
+}
+
+void HarmonicFactorView::updateFactors()
+{
+    QVector<double> values;
+    for (int n = 1; n <= HighestHarmonic; n += 2)
+        values << (m_winding ? m_winding->windingFactor(n) : 0.0);
+    // The winding signals every step of one edit: unchanged bars stay, so the
+    // chart does not replay its animation for nothing.
+    if (values == factors())
+        return;
+    m_series->clear();
+    auto *set = new QBarSet(QStringLiteral("Factor"));
+    for (double value : qAsConst(values))
+        set->append(value);
+    m_series->append(set);
+}
+
+void HarmonicFactorView::showValueToolTip(bool status, int index, QBarSet *set)
+{
+    Q_UNUSED(status)
+    if (!set)
+        return;
+    double value = set->at(index);
+    if (std::abs(value) <= 1e-5)
+        value = 0;
+    QToolTip::showText(QCursor::pos(), QString::number(value, 'g', QLocale::FloatingPointShortest));
+}

@@ -1,0 +1,82 @@
+#include "editors/layoutcoilsview.h"
+
+#include "core/document.h"
+#include "editors/layoutcoilitemdelegate.h"
+#include "editors/layoutcoilsmodel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace {
+const Winding::CurrentCoil NoCoil{Winding::Count, -1, -1, -1, -1};
+}
+
+LayoutCoilsView::LayoutCoilsView(QWidget *parent)
+    : QTreeView(parent)
+    , m_model(new LayoutCoilsModel(this))
+{
+    setModel(m_model);
+    for (int column = LayoutCoilsModel::FromSlotColumn; column <= LayoutCoilsModel::GroupColumn; ++column)
+        setItemDelegateForColumn(column, new LayoutCoilItemDelegate(this));
+    connect(m_model, &LayoutCoilsModel::windingLayoutCoilsChanged, this, &LayoutCoilsView::layoutCoilsChanged);
+    connect(m_model, &LayoutCoilsModel::windingNumberLayoutChanged, this, &LayoutCoilsView::updateColumns);
+    connect(m_model, &LayoutCoilsModel::windingModeLayoutCoilsChanged, this, &LayoutCoilsView::modeLayoutCoilsChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &LayoutCoilsView::currentRowChanged);
+}
+
+LayoutCoilsView::~LayoutCoilsView() = default;
+
+void LayoutCoilsView::setWinding(Winding *winding)
+{
+    m_model->setWinding(winding);
+    updateColumns();
+}
+
+void LayoutCoilsView::layoutCoilsChanged()
+{
+    expandAll();
+    for (int column = 0; column < LayoutCoilsModel::ColumnCount; ++column)
+        resizeColumnToContents(column);
+    updateColumns();
+}
+
+void LayoutCoilsView::modeLayoutCoilsChanged()
+{
+    Winding *winding = m_model->winding();
+    const bool manual = winding && winding->modeLayoutCoils() == Winding::ModeLayoutCoils::Manual;
+    setSelectionBehavior(manual ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    clearSelection();
+    if (winding)
+        winding->setCurrentCoil(NoCoil);
+    updateColumns();
+}
+
+void LayoutCoilsView::currentRowChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    Q_UNUSED(previous)
+    Winding *winding = m_model->winding();
+    if (!winding)
+        return;
+    int phase = 0;
+    Winding::Coil coil;
+    const auto *document = qobject_cast<const Document *>(winding->parent());
+    const int q = document ? document->statorNumberSlots() : 0;
+    if (m_model->coilAt(current, &phase, &coil) && coil.fromSlot >= 0 && coil.fromSlot < q && coil.toSlot >= 0
+        && coil.toSlot < q) {
+        winding->setCurrentCoil({phase, coil.fromSlot, coil.fromLayer, coil.toSlot, coil.toLayer});
+        return;
+    }
+    winding->setCurrentCoil(NoCoil);
+}
+
+void LayoutCoilsView::updateColumns()
+{
+    const Winding *winding = m_model->winding();
+    const bool fromFile = winding && winding->modeLayoutCoils() == Winding::ModeLayoutCoils::FromFile;
+    setColumnHidden(LayoutCoilsModel::FromLayerColumn, !fromFile);
+    setColumnHidden(LayoutCoilsModel::ToLayerColumn, !fromFile);
+    const bool onePath = !winding || winding->parallelPaths() == 1;
+    setColumnHidden(LayoutCoilsModel::GroupColumn, onePath);
+    if (!onePath)
+        resizeColumnToContents(LayoutCoilsModel::GroupColumn);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTreeView>
+
+class LayoutCoilsModel;
+class Winding;
+
+// The layout table of the winding editor: the phases and their coils, edited
+// in place in the manual layout mode.  The row chosen makes its coil the
+// winding's current coil, which the winding page marks.
+class LayoutCoilsView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit LayoutCoilsView(QWidget *parent = nullptr);
+    ~LayoutCoilsView() override;
+
+    void setWinding(Winding *winding);
+    LayoutCoilsModel *layoutModel() const { return m_model; }
+    // Shows the layer columns only for layouts from a file and the path column
+    // only with more than one parallel path.
+    void updateColumns();
+
+private:
+    void layoutCoilsChanged();
+    void modeLayoutCoilsChanged();
+    void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
+
+    LayoutCoilsModel *m_model = nullptr;
+};

@@ -1,0 +1,21 @@
+#include "editors/motorpageviewer.h"
+
+#include "editors/motorgeometryviewer.h"
+
+#include <QGridLayout>
+
+MotorPageViewer::MotorPageViewer(Document *document, QWidget *parent)
+    : PageViewer(parent)
+{
+    m_viewer = new MotorGeometryViewer(document, widgetLayers, this);
+    viewLayout->addWidget(m_viewer);
+    connect(m_viewer, &RuleZoomViewer::scaleChanged, this, &PageViewer::scaleChanged);
+    connect(m_viewer, &RuleZoomViewer::zoomAutoFitChanged, this, &PageViewer::zoomAutoFitChanged);
+}
+
+MotorPageViewer::~MotorPageViewer() = default;
+
+RuleZoomViewer *MotorPageViewer::viewer() const
+{
+    return m_viewer;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "views/pageviewer.h"
+
+class Document;
+class MotorGeometryViewer;
+
+// The motor page of a document window: the whole-motor view beside the
+// page's layers panel.
+class MotorPageViewer : public PageViewer
+{
+public:
+    MotorPageViewer(Document *document, QWidget *parent = nullptr);
+    ~MotorPageViewer() override;
+
+    RuleZoomViewer *viewer() const override;
+    MotorGeometryViewer *motorViewer() const { return m_viewer; }
+
+private:
+    MotorGeometryViewer *m_viewer = nullptr;
+};

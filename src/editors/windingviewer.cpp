@@ -1,0 +1,114 @@
+#include "editors/windingviewer.h"
+
+#include "core/document.h"
+#include "editors/windingscene.h"
+#include "materials/abstractmaterial.h"
+#include "views/modifiedfadelabel.h"
+#include "views/workspace.h"
+
+#include <QGraphicsBlurEffect>
+
+WindingViewer::WindingViewer(Document *document, LayersWidget *layers, QWidget *parent)
+    : BaseGeometryViewer(layers, parent)
+    , m_document(document)
+    , m_scene(new WindingScene(document, this))
+{
+    m_scene->setHintLinesEnabled(false);
+    m_scene->setRulerEnabled(false);
+    setScene(m_scene);
+
+    m_regenerationTimer.setSingleShot(true);
+    m_regenerationTimer.setInterval(RegenerationDelay);
+    if (document)
+        connect(&m_regenerationTimer, &QTimer::timeout, document, &Document::generateMotorGeometry);
+
+    if (layers) {
+        // The winding page draws no construction or material points.
+        layers->setBasePointsWidgetVisible(false);
+        layers->setMaterialAssignedPointsCheckBoxVisible(false);
+        layers->setApplyChangesRightAwayVisible(true);
+        layers->setWindingCoilsCheckBoxVisible(true);
+        layers->setVisibleWindingCoils(m_scene->visibleWindingCoils());
+        connect(layers, &LayersWidget::visibleWindingCoilsChanged, m_scene, &WindingScene::setVisibleWindingCoils);
+    }
+    connect(m_scene, &QGraphicsScene::sceneRectChanged, this, &RuleZoomViewer::zoomFit);
+    // Texts and outlines keep their screen size: the scene's items follow the scale.
+    connect(this, &RuleZoomViewer::scaleChanged, m_scene, &WindingScene::setPixelScale);
+    m_scene->setPixelScale(scale());
+    connect(m_modifiedLabel, &ModifiedFadeLabel::buttonClicked, this, [this] {
+        m_modifiedLabel->setApplyEnabled(false);
+        if (m_document)
+            m_document->generateMotorGeometry();
+    });
+    connect(m_scene, &WindingScene::windingReady, this, &WindingViewer::updateLayers);
+
+    if (document) {
+        connect(document, &Document::generateMotorGeometryStarted, this, [this] {
+            hideModifiedLabel();
+            showProgress();
+        });
+        connect(document, &Document::generateMotorGeometryFinished, this, &BaseGeometryViewer::hideProgress);
+        connect(document, &Document::geomertyModifiedChanged, this, &WindingViewer::geometryModifiedChanged);
+        connect(document, &Document::geometryErrorsChanged, this, &WindingViewer::updateWarning);
+        connect(document, &Document::statorMaterialErrorsChanged, this, &WindingViewer::updateWarning);
+        connect(document, &Document::rotorMaterialErrorsChanged, this, &WindingViewer::updateWarning);
+        connect(document, &Document::windingErrorsChanged, this, &WindingViewer::updateWarning);
+    }
+    updateWarning();
+}
+
+WindingViewer::~WindingViewer()
+{
+    m_regenerationTimer.stop();
+    // The scene is a child of the viewer: detach it before the view goes.
+    setScene(nullptr);
+}
+
+void WindingViewer::geometryModifiedChanged(bool modified)
+{
+    if (!modified) {
+        m_modifiedLabel->setApplyEnabled(false);
+        hideModifiedLabel();
+        viewport()->setGraphicsEffect(nullptr);
+        return;
+    }
+    const Workspace *workspace = Workspace::instance();
+    if (workspace && workspace->rightAwayApplyChangesGeometry()) {
+        m_regenerationTimer.start();
+        return;
+    }
+    m_modifiedLabel->setApplyEnabled(true);
+    showModifiedLabel();
+    viewport()->setGraphicsEffect(new QGraphicsBlurEffect);
+}
+
+void WindingViewer::updateWarning()
+{
+    if (!m_document)
+        return;
+    QStringList lines;
+    const GeometryErrors geometry = m_document->geometryErrors();
+    if (geometry & GeometryError::StatorEmpty) {
+        lines << geometryErrorText(GeometryError::StatorEmpty);
+    } else if (geometry & GeometryError::StatorInvalid) {
+        lines << geometryErrorText(GeometryError::StatorInvalid);
+    } else {
+        if (m_document->statorMaterialErrors() & MaterialError::StatorWinding)
+            lines << materialErrorText(MaterialError::StatorWinding);
+        if (m_document->windingErrors())
+            lines << m_document->windingErrorsText();
+    }
+    setWarning(lines.join(QLatin1Char('\n')));
+}
+
+void WindingViewer::updateLayers()
+{
+    if (!m_layersWidget || !m_document)
+        return;
+    MaterialPointList windingPoints;
+    for (const MaterialPoint &point : m_document->statorMaterialPoints()) {
+        if (point.material && point.material->type() == AbstractMaterial::WindingType)
+            windingPoints << point;
+    }
+    m_layersWidget->updateMaterialFrames(windingPoints, MaterialPointList());
+}

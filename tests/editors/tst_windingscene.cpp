@@ -1,0 +1,578 @@
+// The winding page: its scene's items for real stators generated from the
+// bundled scripts, the rebuild schedule, the highlight of the current coil,
+// the end-turn switch and the fill overlays, the viewer's banner and warnings,
+// and pictures of the page.
+#include "app/mdiwindow.h"
+#include "core/buildpaths.h"
+#include "core/document.h"
+#include "editors/areaslotitem.h"
+#include "editors/coilitem.h"
+#include "editors/coilslotitem.h"
+#include "editors/labelcoilitem.h"
+#include "editors/layerswidget.h"
+#include "editors/motorgeometryscene.h"
+#include "editors/numberslotitem.h"
+#include "editors/windingeditor.h"
+#include "editors/windingpageviewer.h"
+#include "editors/windingscene.h"
+#include "editors/windingviewer.h"
+#include "geometry/geometryutils.h"
+#include "materials/materials.h"
+#include "views/modifiedfadelabel.h"
+#include "views/warningfadelabel.h"
+#include "views/workspace.h"
+#include "winding/winding.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolBox>
+#include <QGraphicsBlurEffect>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+struct Machine
+{
+    int slotCount;
+    int polePairs;
+    int layers;
+};
+
+// An inner-rotor machine from the bundled open slot and surface magnets,
+// with square slot corners so that the cells are plain bands.
+void setUp(Document &document, const Machine &m)
+{
+    QCoreApplication::processEvents(); // the winding connects itself on the first turn
+    document.setMachineType(Document::MachineType::InnerRotor);
+    document.setStatorOuterDiameter(300);
+    document.setStatorInnerDiameter(150);
+    document.setRotorOuterDiameter(145);
+    document.setRotorInnerDiameter(30);
+    document.setStatorNumberSlots(m.slotCount);
+    document.setRotorNumberPolePairs(m.polePairs);
+    document.winding()->setNumberLayers(m.layers);
+    document.setStatorScript(QStringLiteral("open_rectangular_slot.js"));
+    document.setRotorScript(QStringLiteral("surface_magnet.js"));
+}
+
+// Generates the geometry, shows the winding page and waits for its scene.
+bool showWinding(Document &document, WindingScene *scene)
+{
+    QSignalSpy ready(scene, &WindingScene::windingReady);
+    if (!document.generateMotorGeometry() && document.isGeometryModified())
+        return false;
+    document.setMode(Document::Mode::Winding);
+    return ready.wait(2000) || ready.count() > 0;
+}
+
+double angleOf(const QPointF &p)
+{
+    double a = std::atan2(p.y(), p.x()) * 180 / M_PI;
+    return a < 0 ? a + 360 : a;
+}
+
+// Angular distance in degrees, wrapped.
+double angleBetween(double a, double b)
+{
+    const double d = std::fmod(std::abs(a - b), 360.0);
+    return std::min(d, 360 - d);
+}
+
+QString picturePath(const QString &name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Machine)
+
+class TestWindingScene : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void itemsOfMachines_data();
+    void itemsOfMachines();
+    void pictures_data();
+    void pictures();
+    void slotNumbersRunClockwiseFromTheTop();
+    void emptySceneRect();
+    void changesCoalesceIntoOneRebuild();
+    void noRebuildWhileGeometryModified();
+    void currentCoilIsHighlighted();
+    void endTurnsFadeAndTheChoiceIsKept();
+    void fillAreaOverlays();
+    void bannerAndRightAwayRegeneration();
+    void warnings();
+    void pageForwardsZoom();
+    void documentWindowShowsTheWindingPage();
+    void pageOutlivesItsDocument();
+};
+
+void TestWindingScene::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("HalvernTech"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrix Design Studio Winding Scene Test"));
+    QSettings().remove(QStringLiteral("Settings/WindingScene"));
+}
+
+void TestWindingScene::itemsOfMachines_data()
+{
+    QTest::addColumn<Machine>("machine");
+    QTest::newRow("12 slots, 5 pole pairs, double layer") << Machine{12, 5, 2};
+    QTest::newRow("36 slots, 3 pole pairs, single layer") << Machine{36, 3, 1};
+}
+
+// Every cell of every slot drawn with its label, the coils of the layout from
+// the cell of their first side to the cell of their second, and the numbers.
+void TestWindingScene::itemsOfMachines()
+{
+    QFETCH(Machine, machine);
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, machine);
+    QVERIFY(showWinding(document, &scene));
+    const Winding *winding = document.winding();
+    QCOMPARE(document.windingErrors(), 0u);
+
+    const int cells = machine.slotCount * machine.layers;
+    QCOMPARE(scene.coilSlotItems().size(), cells);
+    QCOMPARE(scene.labelCoilItems().size(), cells); // every cell holds one coil side
+    QCOMPARE(scene.numberSlotItems().size(), machine.slotCount);
+    const int coilsPerPhase = cells / 6;
+    QCOMPARE(scene.coilItems().size(), 3 * coilsPerPhase);
+
+    // The cells of slot k lie at 90 - k * 360 / Q degrees; labels sit at the
+    // centres of their cells and name the phase of the cell's colour.
+    for (const CoilSlotItem *item : scene.coilSlotItems()) {
+        const Winding::CoilSlot &cell = item->coilSlot();
+        QVERIFY(item->scene() == &scene);
+        const QPointF centre = pathCentroid(cell.path);
+        QVERIFY2(angleBetween(angleOf(centre), 90.0 - cell.slot * 360.0 / machine.slotCount) < 180.0 / machine.slotCount,
+                 qPrintable(QStringLiteral("cell of slot %1 at %2 degrees").arg(cell.slot).arg(angleOf(centre))));
+        QVERIFY(cell.label.size() == 3 && cell.label.at(1) == phaseLetter(cell.phase));
+        QVERIFY(cell.color == phaseColor(cell.phase) || cell.color == phaseColorLight(cell.phase));
+    }
+    for (const LabelCoilItem *label : scene.labelCoilItems()) {
+        QVERIFY(QLineF(label->pos(), pathCentroid(label->coilSlot().path)).length() < 1e-9);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->zValue(), LabelCoilItem::Z);
+    }
+
+    // Each coil runs between the centres of its two cells, which carry its
+    // phase with opposite signs.
+    auto cellOf = [&](int slot, int layer) -> const Winding::CoilSlot * {
+        for (const CoilSlotItem *item : scene.coilSlotItems())
+            if (item->coilSlot().slot == slot && item->coilSlot().layer == layer && !item->coilSlot().label.isEmpty())
+                return &item->coilSlot();
+        return nullptr;
+    };
+    double z = CoilItem::Z;
+    for (const CoilItem *item : scene.coilItems()) {
+        const Winding::Coil &coil = item->coil();
+        const Winding::CoilSlot *from = cellOf(coil.fromSlot, coil.fromLayer);
+        const Winding::CoilSlot *to = cellOf(coil.toSlot, coil.toLayer);
+        QVERIFY(from && to);
+        QCOMPARE(from->phase, item->phase());
+        QCOMPARE(to->phase, item->phase());
+        QCOMPARE(from->label, QStringLiteral("+%1%2").arg(phaseLetter(item->phase())).arg(coil.group));
+        QCOMPARE(to->label, QStringLiteral("-%1%2").arg(phaseLetter(item->phase())).arg(coil.group));
+        const QPainterPath path = item->path();
+        QVERIFY(QLineF(path.pointAtPercent(0), pathCentroid(from->path)).length() < 1e-6);
+        QVERIFY(QLineF(path.pointAtPercent(1), pathCentroid(to->path)).length() < 1e-6);
+        QCOMPARE(item->zValue(), z);
+        z += 1;
+        QVERIFY(item->toolTip().startsWith(QStringLiteral("End turn length: ")));
+        QVERIFY(item->toolTip().endsWith(QStringLiteral(" m")));
+        const double length = item->toolTip().mid(17).chopped(2).toDouble();
+        QVERIFY2(length > 0 && length < 1, qPrintable(item->toolTip()));
+    }
+    QCOMPARE(winding->coilSlots().size(), cells);
+
+    // The scene rectangle holds the cells, coils and numbers with a margin.
+    QRectF content;
+    for (const CoilSlotItem *item : scene.coilSlotItems())
+        content |= item->sceneBoundingRect();
+    QVERIFY(scene.sceneRect().contains(content));
+}
+
+void TestWindingScene::pictures_data()
+{
+    QTest::addColumn<Machine>("machine");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("12 slots, double layer") << Machine{12, 5, 2} << QStringLiteral("winding_12_slots_double_layer.png");
+    QTest::newRow("36 slots, single layer") << Machine{36, 3, 1} << QStringLiteral("winding_36_slots_single_layer.png");
+}
+
+void TestWindingScene::pictures()
+{
+    QFETCH(Machine, machine);
+    QFETCH(QString, file);
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingPageViewer page(&document);
+    page.resize(1100, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    WindingScene *scene = page.windingViewer()->windingScene();
+    setUp(document, machine);
+    document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
+    QVERIFY(showWinding(document, scene));
+    page.windingViewer()->zoomFit();
+    QTest::qWait(AnimateOpacityItem::Duration + 100);
+
+    const QImage picture = page.windingViewer()->grab().toImage();
+    QVERIFY(picture.save(picturePath(file)));
+    // The three phases are told apart by their colours.
+    QSet<QRgb> phases;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            for (int phase = 0; phase < Winding::Count; ++phase)
+                if (picture.pixel(x, y) == phaseColor(phase).rgb())
+                    phases.insert(phaseColor(phase).rgb());
+    QCOMPARE(phases.size(), 3);
+}
+
+void TestWindingScene::slotNumbersRunClockwiseFromTheTop()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{12, 5, 2});
+    QVERIFY(showWinding(document, &scene));
+    const QRectF slot = document.statorSlotPath().boundingRect();
+    const double r = slot.y() + slot.height();
+    QVERIFY(r > document.statorInnerRadius());
+    const QList<NumberSlotItem *> &numbers = scene.numberSlotItems();
+    QCOMPARE(numbers.size(), 12);
+    QCOMPARE(numbers.at(0)->number(), 1);
+    QCOMPARE(numbers.at(0)->pos(), QPointF(0, r));
+    QCOMPARE(numbers.at(3)->number(), 4);
+    QCOMPARE(numbers.at(3)->pos(), QPointF(r, 0));
+    QCOMPARE(numbers.at(6)->pos(), QPointF(0, -r));
+    QCOMPARE(numbers.at(9)->pos(), QPointF(-r, 0));
+}
+
+void TestWindingScene::emptySceneRect()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    scene.scheduleRebuild();
+    scene.rebuild();
+    QVERIFY(scene.coilSlotItems().isEmpty());
+    QCOMPARE(scene.sceneRect(), QRectF(-105, -105, 210, 210));
+}
+
+void TestWindingScene::changesCoalesceIntoOneRebuild()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{12, 5, 2});
+    QVERIFY(showWinding(document, &scene));
+    QSignalSpy ready(&scene, &WindingScene::windingReady);
+    Winding *winding = document.winding();
+    winding->setNumberTurns(5);
+    winding->setStrandsConductor(2);
+    winding->setCircuit(Winding::Circuit::DeltaConnection);
+    QVERIFY(scene.isRebuildScheduled());
+    QTest::qWait(3 * WindingScene::RebuildDelay);
+    QCOMPARE(ready.count(), 1);
+}
+
+void TestWindingScene::noRebuildWhileGeometryModified()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{12, 5, 2});
+    QVERIFY(showWinding(document, &scene));
+    QSignalSpy ready(&scene, &WindingScene::windingReady);
+    document.setStatorNumberSlots(24);
+    QVERIFY(document.isGeometryModified());
+    QTest::qWait(2 * WindingScene::RebuildDelay);
+    QCOMPARE(ready.count(), 0);
+    QCOMPARE(scene.coilSlotItems().size(), 24); // the old drawing stays
+
+    QVERIFY(document.generateMotorGeometry());
+    QVERIFY(ready.wait(1000));
+    QCOMPARE(scene.coilSlotItems().size(), 48);
+    QCOMPARE(scene.numberSlotItems().size(), 24);
+}
+
+void TestWindingScene::currentCoilIsHighlighted()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{36, 3, 1});
+    QVERIFY(showWinding(document, &scene));
+    Winding *winding = document.winding();
+    const Winding::Coil coil = winding->coilLayouts().at(Winding::B).at(1);
+    const Winding::Coil other = winding->coilLayouts().at(Winding::C).at(2);
+    CoilItem *item = nullptr;
+    for (CoilItem *c : scene.coilItems())
+        if (c->coil().samePlacement(coil))
+            item = c;
+    QVERIFY(item);
+    const double z = item->zValue();
+
+    winding->setCurrentCoil({Winding::B, coil.fromSlot, coil.fromLayer, coil.toSlot, coil.toLayer});
+    QVERIFY(item->isHighlighted());
+    QCOMPARE(item->zValue(), z + CoilItem::HighlightRaise);
+    QCOMPARE(item->penWidth(), 3.0);
+    int labels = 0;
+    for (const LabelCoilItem *label : scene.labelCoilItems()) {
+        const bool side = (label->coilSlot().slot == coil.fromSlot && label->coilSlot().layer == coil.fromLayer)
+            || (label->coilSlot().slot == coil.toSlot && label->coilSlot().layer == coil.toLayer);
+        QCOMPARE(label->isHighlighted(), side);
+        if (side) {
+            QCOMPARE(label->zValue(), LabelCoilItem::Z + 10000);
+            ++labels;
+        }
+    }
+    QCOMPARE(labels, 2);
+    int highlighted = 0;
+    for (const CoilItem *c : scene.coilItems())
+        highlighted += c->isHighlighted();
+    QCOMPARE(highlighted, 1);
+
+    winding->setCurrentCoil({Winding::C, other.fromSlot, other.fromLayer, other.toSlot, other.toLayer});
+    QVERIFY(!item->isHighlighted());
+    QCOMPARE(item->zValue(), z);
+    QCOMPARE(item->penWidth(), 1.5);
+
+    winding->setCurrentCoil({Winding::Count, -1, -1, -1, -1});
+    for (const CoilItem *c : scene.coilItems())
+        QVERIFY(!c->isHighlighted());
+    for (const LabelCoilItem *label : scene.labelCoilItems())
+        QVERIFY(!label->isHighlighted());
+}
+
+void TestWindingScene::endTurnsFadeAndTheChoiceIsKept()
+{
+    QSettings().remove(QStringLiteral("Settings/WindingScene"));
+    {
+        Document document;
+        MotorGeometryScene motor(&document); // gives the generated regions their materials
+        LayersWidget layers;
+        WindingViewer viewer(&document, &layers);
+        WindingScene *scene = viewer.windingScene();
+        QVERIFY(layers.checkBoxShowWindingCoils()->isChecked());
+        QVERIFY(!layers.checkBoxShowWindingCoils()->isHidden());
+        setUp(document, Machine{12, 5, 2});
+        QVERIFY(showWinding(document, scene));
+
+        layers.checkBoxShowWindingCoils()->setChecked(false);
+        QVERIFY(!scene->visibleWindingCoils());
+        QTest::qWait(AnimateOpacityItem::Duration + 150);
+        for (const CoilItem *c : scene->coilItems())
+            QVERIFY(!c->isVisible());
+        for (const LabelCoilItem *label : scene->labelCoilItems())
+            QVERIFY(!label->isVisible());
+        for (const CoilSlotItem *cell : scene->coilSlotItems())
+            QVERIFY(cell->isVisible());
+        for (const NumberSlotItem *number : scene->numberSlotItems())
+            QVERIFY(number->isVisible());
+
+        // Switched on again before the fade-out ends: the coils stay.
+        layers.checkBoxShowWindingCoils()->setChecked(true);
+        layers.checkBoxShowWindingCoils()->setChecked(false);
+        QTest::qWait(50);
+        layers.checkBoxShowWindingCoils()->setChecked(true);
+        QTest::qWait(AnimateOpacityItem::Duration + 150);
+        for (const CoilItem *c : scene->coilItems())
+            QVERIFY(c->isVisible() && c->QGraphicsItem::opacity() > 0.99);
+
+        layers.checkBoxShowWindingCoils()->setChecked(false);
+    }
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/WindingScene/VisibleWindingCoils")).toBool(), false);
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    LayersWidget layers;
+    WindingViewer viewer(&document, &layers);
+    QVERIFY(!viewer.windingScene()->visibleWindingCoils());
+    QVERIFY(!layers.checkBoxShowWindingCoils()->isChecked());
+    setUp(document, Machine{12, 5, 2});
+    QVERIFY(showWinding(document, viewer.windingScene()));
+    for (const CoilItem *c : viewer.windingScene()->coilItems())
+        QVERIFY(!c->isVisible());
+    layers.checkBoxShowWindingCoils()->setChecked(true);
+}
+
+void TestWindingScene::fillAreaOverlays()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{12, 5, 2});
+    QVERIFY(showWinding(document, &scene));
+    AreaSlotItem *coil = scene.areaCoilFillItem();
+    AreaSlotItem *slot = scene.areaSlotFillItem();
+    QVERIFY(coil->scene() == &scene && slot->scene() == &scene);
+    QVERIFY(!coil->isVisible() && !slot->isVisible());
+
+    document.winding()->setShowAreaCoilFillFactor(true);
+    QVERIFY(coil->isVisible());
+    QCOMPARE(coil->path(), document.statorSlotWindingPath());
+    QCOMPARE(coil->toolTip(), QStringLiteral("Area coil fill: %1").arg(pathArea(coil->path()), 0, 'g'));
+    QCOMPARE(coil->zValue(), AreaSlotItem::Z);
+
+    // One overlay at a time: the slot area replaces the coil area.
+    document.winding()->setShowAreaSlotFillFactor(true);
+    QVERIFY(slot->isVisible());
+    QCOMPARE(slot->path(), document.statorSlotPath());
+    QTest::qWait(AnimateOpacityItem::Duration + 150);
+    QVERIFY(!coil->isVisible());
+    QVERIFY(pathArea(slot->path()) >= pathArea(document.statorSlotWindingPath()) - 1e-9);
+
+    // A rebuild keeps the overlays (they live as long as the scene).
+    scene.scheduleRebuild();
+    scene.rebuild();
+    QVERIFY(slot->scene() == &scene && slot->isVisible());
+}
+
+void TestWindingScene::bannerAndRightAwayRegeneration()
+{
+    QWidget mainWindow;
+    struct TestWorkspace : Workspace
+    {
+        using Workspace::Workspace;
+        QWidget *activeDocumentWindow() const override { return nullptr; }
+        QString activeDocumentBaseName() const override { return QString(); }
+    } workspace(&mainWindow);
+
+    Document document;
+
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    LayersWidget layers;
+    WindingViewer viewer(&document, &layers);
+    viewer.resize(600, 500);
+    viewer.show();
+    QVERIFY(!layers.checkBoxRightAwayApplyChanges()->isHidden());
+    setUp(document, Machine{12, 5, 2});
+    QVERIFY(showWinding(document, viewer.windingScene()));
+
+    // Changes wait for "Apply" under a blurred view.
+    document.setStatorNumberSlots(24);
+    QVERIFY(document.isGeometryModified());
+    QVERIFY(!viewer.modifiedLabel()->isHidden());
+    QVERIFY(qobject_cast<QGraphicsBlurEffect *>(viewer.viewport()->graphicsEffect()));
+    QSignalSpy ready(viewer.windingScene(), &WindingScene::windingReady);
+    Q_EMIT viewer.modifiedLabel()->buttonClicked();
+    QVERIFY(!document.isGeometryModified());
+    QVERIFY(!viewer.viewport()->graphicsEffect());
+    QVERIFY(ready.wait(1000));
+    QCOMPARE(viewer.windingScene()->coilSlotItems().size(), 48);
+
+    // Applied right away: the geometry follows 500 ms after the change.
+    layers.checkBoxRightAwayApplyChanges()->setChecked(true);
+    QVERIFY(workspace.rightAwayApplyChangesGeometry());
+    document.setStatorNumberSlots(12);
+    QVERIFY(viewer.isRegenerationScheduled());
+    QVERIFY(!viewer.viewport()->graphicsEffect());
+    QVERIFY(ready.wait(2000));
+    QVERIFY(!document.isGeometryModified());
+    QCOMPARE(viewer.windingScene()->coilSlotItems().size(), 24);
+}
+
+void TestWindingScene::warnings()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingViewer viewer(&document, nullptr);
+    viewer.resize(600, 500);
+    viewer.show();
+    setUp(document, Machine{12, 5, 2});
+    QVERIFY(showWinding(document, viewer.windingScene()));
+    QCOMPARE(viewer.warningLabel()->text(), QStringLiteral("Stator winding material is not assigned"));
+    QVERIFY(!viewer.warningLabel()->isHidden());
+
+    document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
+    QTRY_VERIFY2(viewer.warningLabel()->isHidden(), qPrintable(viewer.warningLabel()->text()));
+
+    // A single-layer winding of an odd slot count.
+    document.setStatorNumberSlots(15);
+    document.winding()->setNumberLayers(1);
+    QVERIFY(document.windingErrors() != 0);
+    QCOMPARE(viewer.warningLabel()->text(), document.windingErrorsText());
+    QVERIFY(!viewer.warningLabel()->isHidden());
+}
+
+void TestWindingScene::pageForwardsZoom()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingPageViewer page(&document);
+    page.resize(800, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy scale(&page, &PageViewer::scaleChanged);
+    QSignalSpy autoFit(&page, &PageViewer::zoomAutoFitChanged);
+    QVERIFY(page.canZoomIn() && page.canZoomOut());
+    page.setZoomAutoFit(false);
+    QCOMPARE(autoFit.count(), 1);
+    QVERIFY(!page.isZoomAutoFit());
+    const double before = page.windingViewer()->scale();
+    page.zoomIn();
+    QTRY_VERIFY(page.windingViewer()->scale() > before * 1.1);
+    QVERIFY(scale.count() > 0);
+    QVERIFY(!page.widgetLayers->checkBoxShowWindingCoils()->isHidden());
+}
+
+// The example project's winding, reached through the tool box of its
+// document window as an engineer does.
+void TestWindingScene::documentWindowShowsTheWindingPage()
+{
+    MdiWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.loadFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
+    auto *page = dynamic_cast<WindingPageViewer *>(window.page(Document::Mode::Winding));
+    auto *editor = dynamic_cast<WindingEditor *>(window.editor(1));
+    QVERIFY(page && editor);
+    auto *toolBox = window.findChild<QToolBox *>(QStringLiteral("toolBoxEditors"));
+    QVERIFY(toolBox);
+    QSignalSpy ready(page->windingViewer()->windingScene(), &WindingScene::windingReady);
+    toolBox->setCurrentIndex(1);
+    QCOMPARE(window.document()->mode(), Document::Mode::Winding);
+    QVERIFY(page->isVisible());
+    QVERIFY(ready.wait(3000));
+    const Document *document = window.document();
+    const int cells = document->statorNumberSlots() * document->winding()->numberLayers();
+    QCOMPARE(page->windingViewer()->windingScene()->coilSlotItems().size(), cells);
+    QCOMPARE(editor->findChild<QSpinBox *>(QStringLiteral("spinBoxStatorSlots"))->value(), document->statorNumberSlots());
+    QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("labelWindingFactor"))->text(),
+             QString::number(document->winding()->windingFactor(1), 'g', 6));
+    QTest::qWait(AnimateOpacityItem::Duration + 100);
+    QVERIFY(window.grab().save(picturePath(QStringLiteral("document_window_winding_example.png"))));
+}
+
+void TestWindingScene::pageOutlivesItsDocument()
+{
+    auto *document = new Document;
+    WindingPageViewer page(document);
+    WindingScene *scene = page.windingViewer()->windingScene();
+    document->winding()->setNumberTurns(4); // a rebuild is due in 100 ms
+    QVERIFY(scene->isRebuildScheduled());
+    delete document;
+    QTest::qWait(2 * WindingScene::RebuildDelay);
+    scene->scheduleRebuild();
+    scene->rebuild();
+    QVERIFY(scene->coilSlotItems().isEmpty());
+}
+
+QTEST_MAIN(TestWindingScene)
+#include "tst_windingscene.moc"
