@@ -1,5 +1,6 @@
 #include "core/application.h"
 
+#include "core/matiolog.h"
 #include "core/metatypes.h"
 
 #include "platform/processinfo.h"
@@ -12,6 +13,7 @@ Application::Application(int &argc, char **argv)
 {
     registerMetaTypes();
     registerStringConverters();
+    routeMatioMessagesToLog();
     parentProcess = 0;
     QCoreApplication::setApplicationName(QStringLiteral("Kestrix Design Studio"));
     QCoreApplication::setOrganizationName(QStringLiteral("HalvernTech"));

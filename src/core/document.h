@@ -526,6 +526,8 @@ private:
     bool m_needsRegeneration = false;
     bool m_geometryModified = false;
     GeometryData m_geometryData;
+    // Where the last generation pinched parts thinner than its tolerance.
+    QList<QPointF> m_thinPlaces;
     StatorWindingRegions m_statorWindingRegions;
     std::unique_ptr<CDT, CdtDeleter> m_cdt;
     bool m_meshModified = false;

@@ -2,8 +2,11 @@
 #include "core/document.h"
 
 #include "geometry/geometrygenerator.h"
+#include "geometry/geometryutils.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomaingeneration.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -100,6 +103,7 @@ bool Document::generateMotorGeometry()
     appendUniqueShapes(all, rotorAll);
 
     m_geometryData.clear();
+    m_thinPlaces.clear();
     GeometryGenerator generator;
     // The interface goes on painting while the regions are searched; whoever
     // destroys the document meanwhile (its window closed from a timer) leaves
@@ -109,6 +113,19 @@ bool Document::generateMotorGeometry()
     if (!self)
         return false;
     m_geometryData = result;
+    m_thinPlaces = generator.thinPlaces;
+    if (!m_thinPlaces.isEmpty()) {
+        // Teeth or bridges thinner than the tolerance were pinched to a point;
+        // the regions on either side merged, split or vanished.
+        const QString message =
+            tr("The geometry is thinner than twice its tolerance of %1 mm at %2 place(s), such as %3: "
+               "regions there are lost. Widen the teeth, bridges or gaps there.")
+                .arg(m_geometryData.tolerance, 0, 'g', 3)
+                .arg(m_thinPlaces.size())
+                .arg(pointToString(m_thinPlaces.first()));
+        Q_EMIT m_scriptEngineManager->console()->error(message);
+        qCritical().noquote() << message;
+    }
 
     // An edit made while the regions were searched is not in them: the
     // geometry then stays marked modified.

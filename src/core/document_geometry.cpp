@@ -190,6 +190,7 @@ void Document::updateGeometryErrors()
     set(GeometryError::StatorEmpty, statorSlotGeometry().isEmpty());
     set(GeometryError::StatorInvalid, !m_statorSlotGeometryValid);
     set(GeometryError::LaminationLength, !(std::abs(m_laminationLength) > 1e-5));
+    set(GeometryError::ThinParts, !m_thinPlaces.isEmpty());
 
     setGeometryErrors(word);
 }

@@ -37,7 +37,6 @@ constexpr quint32 kProtectedMagic = magic('k', 's', 't', 's');
 
 void reportReadFailure(const QString &text)
 {
-    qCritical().noquote() << text;
     showCritical(text);
 }
 
@@ -210,7 +209,6 @@ bool Document::reportNewerVersion()
 {
     const QString name = QCoreApplication::applicationName();
     const QString text = tr("This file was created with a newer version of %1.").arg(name);
-    qCritical().noquote() << text;
     showCritical(text + tr("\nPlease update %1 to open it.").arg(name));
     setModified(false);
     return false;

@@ -398,7 +398,6 @@ bool Document::writeProjectBody(QDataStream &stream)
 bool Document::reportDamagedFile()
 {
     const QString text = tr("The file %1 is damaged or incomplete and cannot be read.").arg(m_loadingFileName);
-    qCritical().noquote() << text;
     showCritical(text);
     setModified(false);
     return false;

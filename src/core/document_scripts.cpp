@@ -125,6 +125,10 @@ JsShapePtrList Document::getGeometry(const QString &objectName)
         return result;
     }
     const QScriptValue shapes = m_scriptEngineManager->call(function, object);
+    // An exception is on the console already; anything else that is no list
+    // is a script that forgot to return its shapes.
+    if (!engine->hasUncaughtException() && !m_scriptEngineManager->lastRunAborted() && !shapes.isObject())
+        Q_EMIT console->error(tr("Function %1.getGeometry returns no list of shapes.").arg(objectName));
     engine->clearExceptions();
     bool unsupported = false;
     QScriptValueIterator it(shapes);
@@ -169,6 +173,8 @@ MaterialPointList Document::getMaterials(const QString &objectName)
         return result;
     }
     const QScriptValue materials = m_scriptEngineManager->call(function, object);
+    if (!engine->hasUncaughtException() && !m_scriptEngineManager->lastRunAborted() && !materials.isObject())
+        Q_EMIT console->error(tr("Function %1.getMaterials returns no list of materials.").arg(objectName));
     engine->clearExceptions();
     QScriptValueIterator it(materials);
     while (it.hasNext()) {

@@ -49,6 +49,17 @@ void checkMaterialPoints(MaterialPointList &points, int count, double halfAngle,
         qCritical() << message;
     }
 }
+// Says why a script's side is invalid when its shapes leave the half pitch:
+// how many, and the first of them.
+void reportShapesOutside(const JsShapePtrList &outside, const QString &text, ScriptConsole *console)
+{
+    if (outside.isEmpty())
+        return;
+    const QString message = text.arg(outside.size()).arg(outside.first()->toString());
+    if (console)
+        Q_EMIT console->error(message);
+    qCritical().noquote() << message;
+}
 } // namespace
 
 const JsShapePtrList &Document::rotorPoleGeometry()
@@ -68,6 +79,9 @@ const JsShapePtrList &Document::rotorPoleGeometry()
     } else {
         m_rotorPoleGeometry = shapes;
         m_rotorPoleGeometryValid = false;
+        reportShapesOutside(rotorShapesOutsideSector(shapes),
+                            tr("The rotor pole has %1 shape(s) outside its half pole pitch, such as %2"),
+                            m_scriptEngineManager->console());
     }
     return m_rotorPoleGeometry;
 }
@@ -82,7 +96,10 @@ const JsShapePtrList &Document::statorSlotGeometry()
         return m_statorSlotGeometry;
     m_statorSlotGeometryLoaded = true;
     m_statorSlotGeometry = getGeometry(QStringLiteral("stator"));
-    checkStatorSlotGeometry();
+    if (!checkStatorSlotGeometry())
+        reportShapesOutside(statorSlotOutsideShapes(),
+                            tr("The stator slot has %1 shape(s) outside its half slot pitch, such as %2"),
+                            m_scriptEngineManager->console());
     return m_statorSlotGeometry;
 }
 

@@ -30,6 +30,8 @@ QString geometryErrorText(GeometryErrors bit)
         return QObject::tr("The number of stator slots must be at least 1");
     case GeometryError::RotorPolePairCount:
         return QObject::tr("The number of rotor pole pairs must be at least 1");
+    case GeometryError::ThinParts:
+        return QObject::tr("Parts of the geometry are thinner than twice its tolerance: regions are lost there");
     case GeometryError::UnsupportedSize:
         return QObject::tr("The machine is larger than supported: diameters up to %1 mm, at most %2 slots "
                            "and %3 pole pairs")
@@ -119,6 +121,8 @@ QString geometryErrorsText(GeometryErrors word)
             texts << geometryErrorText(GeometryError::RotorEmpty);
         else if (word & GeometryError::RotorInvalid)
             texts << geometryErrorText(GeometryError::RotorInvalid);
+        if (word & GeometryError::ThinParts)
+            texts << geometryErrorText(GeometryError::ThinParts);
     }
     return texts.join(QLatin1Char('\n'));
 }

@@ -22,8 +22,9 @@ enum : quint32 {
     RotorInvalid = 256,
     StatorSlotCount = 512,
     RotorPolePairCount = 1024,
+    ThinParts = 2048,
     // Diameters or counts beyond what the model supports (core/modellimits.h).
-    UnsupportedSize = 2048,
+    UnsupportedSize = 4096,
 };
 }
 

@@ -45,15 +45,15 @@ void setMessageBoxHandler(MessageBoxHandler h)
 
 void showMessageBox(QMessageBox::Icon icon, const QString &text, QWidget *parent)
 {
+    // Whatever a box tells the user is in the log too, once: callers log no
+    // copy of their own.
+    logBox(icon, text);
     if (handler()) {
-        logBox(icon, text);
         handler()(icon, text, QMessageBox::Ok);
         return;
     }
-    if (!canShowWindows()) {
-        logBox(icon, text);
+    if (!canShowWindows())
         return;
-    }
     QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
     box.exec();
 }
@@ -62,14 +62,11 @@ QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &t
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton, QWidget *parent)
 {
-    if (handler()) {
-        logBox(icon, text);
+    logBox(icon, text);
+    if (handler())
         return handler()(icon, text, buttons);
-    }
-    if (!canShowWindows()) {
-        logBox(icon, text);
+    if (!canShowWindows())
         return defaultButton;
-    }
     QMessageBox box(icon, QCoreApplication::applicationName(), text, buttons, parent);
     box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());

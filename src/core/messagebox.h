@@ -5,10 +5,11 @@
 
 #include <functional>
 
-// Message boxes and questions titled with the application name.  In a windowless
-// run (batch mode, a hidden slave, tests, no display) nothing waits for a click:
-// the text goes to the log as one formatted line, and a question takes its
-// default answer unless a handler was installed (tests answer through it).
+// Message boxes and questions titled with the application name.  Every box's
+// text goes to the log as one line at the box's level (so its callers log no
+// copy of it).  In a windowless run (batch mode, a hidden slave, tests, no
+// display) nothing waits for a click: a question takes its default answer
+// unless a handler was installed (tests answer through it).
 void showMessageBox(QMessageBox::Icon icon, const QString &text, QWidget *parent = nullptr);
 
 inline void showWarning(const QString &text, QWidget *parent = nullptr)

@@ -114,11 +114,21 @@ SubdomainList orderedWindingRegions(const SubdomainList &regions, int numberSlot
     SubdomainList list;
     if (n <= 0 || numberSlots < 1)
         return list;
-    const double step = 360.0 / numberSlots / n / 10.0;
-    // Sort key: the angle of the centroid from the start of the top slot's
-    // pitch, less a small step per layer.  Regions of equal keys are all kept,
-    // in the order they were found.
-    std::vector<std::pair<double, QSharedPointer<Subdomain>>> keyed;
+    // Each region goes to the slot whose pitch holds its centroid, counted
+    // from the slot on +y clockwise; inside a slot by its layer.  (An order by
+    // the centroid's angle less a small step per layer mixes the layers of a
+    // slot up wherever their centroids spread wider than that step, as the
+    // side-by-side layers of four- and eight-layer windings do.)
+    const bool leftRight = orientation == Winding::LayersOrientation::LeftRight && n > 1;
+    const double pitch = 360.0 / numberSlots;
+    struct Keyed
+    {
+        int slot;
+        int rank;
+        double fromTop;
+        QSharedPointer<Subdomain> region;
+    };
+    std::vector<Keyed> keyed;
     for (const QSharedPointer<Subdomain> &region : regions) {
         const auto *winding = dynamic_cast<const WindingMaterial *>(region->material().data());
         if (!winding || winding->type() != AbstractMaterial::WindingType)
@@ -126,15 +136,26 @@ SubdomainList orderedWindingRegions(const SubdomainList &regions, int numberSlot
         int layerIndex = winding->layer - 1;
         if (layerIndex < 0 || layerIndex >= n)
             layerIndex = 0;
-        double key = pointAngle(pathItemCentroid(region.data())) - (90.0 + 180.0 / numberSlots);
-        if (n != 1)
-            key -= layerIndex * step;
-        keyed.emplace_back(normalizeAngle(key), region);
+        const double angle = pointAngle(pathItemCentroid(region.data()));
+        const double fromTop = normalizeAngle(90.0 + pitch / 2 - angle);
+        const int slot = std::min(numberSlots - 1, int(std::floor(fromTop / pitch)));
+        // Left-right layers: the left half (the higher layer numbers) first,
+        // so that the pair exchange below puts layer 1 first.
+        const int rank = leftRight && layerIndex >= n / 2 ? layerIndex - n : layerIndex;
+        keyed.push_back({slot, rank, fromTop, region});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    // Descending keys: the top slot first, then the others clockwise.
-    for (auto it = keyed.rbegin(); it != keyed.rend(); ++it)
-        list.append(it->second);
+    // Regions of one slot and rank (a layer number the winding does not have)
+    // keep the older order: the larger angle, the one further counter-clockwise,
+    // first.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.slot != b.slot)
+            return a.slot < b.slot;
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.fromTop < b.fromTop;
+    });
+    for (const Keyed &k : keyed)
+        list.append(k.region);
     if (list.isEmpty())
         return list;
 

@@ -89,6 +89,10 @@ public:
     QHash<QPair<qint64, qint64>, BranchChoice> branchCache;
     qint32 walkSide = -1;
     double tolerance = 0;
+    // Where the drawing given to setShapes is thinner than twice the tolerance
+    // (findThinPlaces): the generation joins the two sides there, so that the
+    // regions there merge, split or vanish.
+    QList<QPointF> thinPlaces;
     QList<GeometryNode> nodes;
     SegmentList segments;
     SegmentList freeSegments;

@@ -8,6 +8,7 @@
 #include "geometry/linesegment.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapeintersections.h"
+#include "geometry/thinplaces.h"
 
 #include <QDebug>
 
@@ -70,6 +71,7 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
 {
     walkSide = -1;
     branchCache.clear();
+    thinPlaces.clear();
     nodes.clear();
     segments.clear();
     freeSegments.clear();
@@ -115,6 +117,7 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
 
     const QList<GeometryNode> rawNodes = nodes;
     const SegmentList rawSegments = segments;
+    thinPlaces = findThinPlaces(rawNodes, rawSegments, this->tolerance);
     // The grids are sized for the raw graph; the working graph starts empty.
     m_build.reset(new GraphBuildState(this));
     m_build->configure();

@@ -42,7 +42,10 @@ JsShapePtrList transformShapes(const JsShapePtrList &shapes, const QTransform &t
             const QPointF a = transform.map(arc.p1());
             const QPointF b = transform.map(arc.p2());
             const double start = lineAngle(QLineF(c, mirror ? b : a));
-            const double end = lineAngle(QLineF(c, mirror ? a : b));
+            // A full circle keeps its full turn: its mapped end points coincide,
+            // and angles taken from them alone would give an empty arc.
+            const bool fullCircle = arc.spanAngle() >= 360.0 - kFuzzyZero;
+            const double end = fullCircle ? start + 360.0 : lineAngle(QLineF(c, mirror ? a : b));
             appendUniqueNewShape(result, new JsArc(start, end, arc.radius(), c, true));
         }
     }

@@ -76,8 +76,35 @@ QList<QList<double>> MaterialFileReader::tableRows(int columns, const QString &t
     QList<QList<double>> rows;
     QString line;
     while (nextLine(&line)) {
-        if (line.trimmed().isEmpty())
+        if (line.trimmed().isEmpty()) {
+            // Empty lines end the table, unless more rows follow them: those
+            // still belong to it, and the empty lines are skipped with a word.
+            const int first = m_lineNumber;
+            int empty = 1;
+            QString next;
+            bool more = false;
+            while (nextLine(&next)) {
+                if (!next.trimmed().isEmpty()) {
+                    more = true;
+                    break;
+                }
+                ++empty;
+            }
+            QList<double> numbers;
+            if (more && !isTagLine(next) && parseRow(next, columns, &numbers)) {
+                qWarning().noquote() << QStringLiteral("Warning: skipped %1 inside %2 at line %3 of file %4")
+                                            .arg(empty == 1 ? QStringLiteral("empty line")
+                                                            : QStringLiteral("%1 empty lines").arg(empty),
+                                                 table)
+                                            .arg(first)
+                                            .arg(m_filePath);
+                rows.append(numbers);
+                continue;
+            }
+            if (more)
+                pushBack(next);
             break;
+        }
         if (isTagLine(line)) {
             pushBack(line);
             break;

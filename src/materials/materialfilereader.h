@@ -31,9 +31,11 @@ public:
     // The value line read as one number; false (logged) when it is not one.
     bool numberValue(const QString &tag, double *value);
 
-    // Rows of a table up to the first empty line, tag line or the end of the
-    // file.  A row whose first `columns` entries are not all numbers is skipped
-    // and logged.  Returns the rows read, each with `columns` numbers.
+    // Rows of a table up to a tag line, the end of the file, or empty lines
+    // that no further row follows (empty lines between rows are skipped and
+    // logged as a warning).  A row whose first `columns` entries are not all
+    // numbers is skipped and logged.  Returns the rows read, each with
+    // `columns` numbers.
     QList<QList<double>> tableRows(int columns, const QString &table);
 
     // Logs a problem of the line last read.

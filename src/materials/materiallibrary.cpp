@@ -1,7 +1,9 @@
 #include "materials/materiallibrary.h"
 
 #include "core/buildpaths.h"
+#include "core/documentfolders.h"
 #include "materials/materialfilereader.h"
+#include "platform/appfolders.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -210,9 +212,16 @@ QList<Record> readFolder(const QString &root, const QString &kind,
     return list;
 }
 
-QString materialLibraryRoot()
+// One kind's part of the library of this run, read once and named in the log.
+template<typename Record>
+QList<Record> readLibrary(const QString &kind, QList<Record> (*read)(const QString &))
 {
-    return bundledMaterialsDirectory();
+    const QString root = materialLibraryRoot(kind);
+    const QList<Record> list = read(root);
+    qInfo().noquote() << QStringLiteral("Material library: %1 %2 material(s) in %3")
+                             .arg(list.size())
+                             .arg(kind, QDir::toNativeSeparators(root + QLatin1Char('/') + kind));
+    return list;
 }
 
 template<typename Record>
@@ -227,9 +236,26 @@ const Record *findByName(const QList<Record> &list, const QString &name)
 
 } // namespace
 
+QString materialLibraryRoot(const QString &kind)
+{
+    const QString chosen = materialsDirectory();
+    if (QFileInfo(chosen + QLatin1Char('/') + kind).isDir())
+        return chosen;
+    const QString bundled = bundledMaterialsDirectory();
+    if (QFileInfo(bundled + QLatin1Char('/') + kind).isDir()
+        && QFileInfo(bundled).canonicalFilePath() != QFileInfo(chosen).canonicalFilePath()) {
+        qWarning().noquote() << QStringLiteral("Material library: no folder %1, the bundled %2 is read")
+                                    .arg(QDir::toNativeSeparators(chosen + QLatin1Char('/') + kind),
+                                         QDir::toNativeSeparators(bundled + QLatin1Char('/') + kind));
+        return bundled;
+    }
+    return chosen;
+}
+
 QString bundledMaterialsDirectory()
 {
     QStringList candidates;
+    candidates << Platform::assetsDirectory() + QStringLiteral("/materials");
     if (QCoreApplication::instance()) {
         const QString appDir = QCoreApplication::applicationDirPath();
         candidates << appDir + QStringLiteral("/../assets/materials") << appDir + QStringLiteral("/assets/materials");
@@ -331,19 +357,19 @@ QList<MaterialMagnetDescribe> readMagnetMaterials(const QString &root)
 
 const QList<MaterialConductorDescribe> &conductorMaterials()
 {
-    static const QList<MaterialConductorDescribe> list = readConductorMaterials(materialLibraryRoot());
+    static const QList<MaterialConductorDescribe> list = readLibrary<MaterialConductorDescribe>(QStringLiteral("conductor"), readConductorMaterials);
     return list;
 }
 
 const QList<MaterialIronDescribe> &ironMaterials()
 {
-    static const QList<MaterialIronDescribe> list = readIronMaterials(materialLibraryRoot());
+    static const QList<MaterialIronDescribe> list = readLibrary<MaterialIronDescribe>(QStringLiteral("iron"), readIronMaterials);
     return list;
 }
 
 const QList<MaterialMagnetDescribe> &magnetMaterials()
 {
-    static const QList<MaterialMagnetDescribe> list = readMagnetMaterials(materialLibraryRoot());
+    static const QList<MaterialMagnetDescribe> list = readLibrary<MaterialMagnetDescribe>(QStringLiteral("magnet"), readMagnetMaterials);
     return list;
 }
 

@@ -11,10 +11,18 @@
 // "conductor", "iron" and "magnet" under a library root.  Each folder is read
 // once per run, on first use; the program never writes to it.
 
-// Root of the library that ships with the studio: beside the application
-// ("../assets/materials" or "assets/materials"), else the copy in the checkout
-// the program was built from.
+// Root of the library that ships with the studio: in the studio's assets
+// (beside the application, installed under share, or in the checkout the
+// program was built from), else "../assets/materials" or "assets/materials"
+// beside the application.
 QString bundledMaterialsDirectory();
+
+// The root whose folder of that kind ("conductor", "iron" or "magnet") this
+// run reads: the one the suite's settings or the installation choose
+// (materialsDirectory()) when it has that folder, else the bundled library
+// (logged as a warning), else the chosen one, whose missing folder the reader
+// reports.
+QString materialLibraryRoot(const QString &kind);
 
 // Readers of one library root (the folder that holds "conductor", "iron" and
 // "magnet").  A missing folder or an unreadable file is logged and skipped.

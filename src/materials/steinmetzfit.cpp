@@ -25,22 +25,17 @@ struct Rows
 
 using Parameters = std::array<double, ParameterCount>;
 
-double sumOfSquares(const QVector<double> &r)
+double largest(const QVector<double> &values)
 {
-    double s = 0.0;
-    for (double v : r)
-        s += v * v;
-    return s;
-}
-
-bool allFinite(const QVector<double> &values)
-{
-    return std::all_of(values.cbegin(), values.cend(), [](double v) { return std::isfinite(v); });
-}
-
-QVector<double> residuals(const Rows &rows, const Parameters &p)
-{
-    return steinmetzResiduals(rows.B, rows.f, rows.P, p[Kh], p[Ke], p[Alfa], p[Beta]);
+    // The first of equal maxima; a NaN counts as larger than everything.
+    double m = -std::numeric_limits<double>::infinity();
+    for (double v : values) {
+        if (std::isnan(v))
+            return v;
+        if (v > m)
+            m = v;
+    }
+    return m;
 }
 
 QVector<double> derivative(int parameter, const Rows &rows, const Parameters &p)
@@ -57,214 +52,70 @@ QVector<double> derivative(int parameter, const Rows &rows, const Parameters &p)
     }
 }
 
-// Best linear start for fixed exponents: Kh (and Ke when free) from the
-// weighted linear least-squares problem sum((Kh a_i + Ke b_i) / P_i - 1)^2,
-// with Ke held at 0 when the unconstrained optimum is negative.
-bool linearStart(const Rows &rows, bool keFree, Parameters *p)
+double largestRelativeError(const Rows &rows, const Parameters &p)
 {
-    const int n = rows.B.size();
-    double saa = 0, sab = 0, sbb = 0, sa = 0, sb = 0;
-    for (int i = 0; i < n; ++i) {
-        const double a = std::pow(rows.f[i], (*p)[Alfa]) * std::pow(rows.B[i], (*p)[Beta]) / rows.P[i];
-        const double b = std::pow(rows.f[i] * rows.B[i], 2) / rows.P[i];
-        saa += a * a;
-        sab += a * b;
-        sbb += b * b;
-        sa += a;
-        sb += b;
-    }
-    double kh = saa > 0 ? sa / saa : 0.0;
-    double ke = 0.0;
-    const double det = saa * sbb - sab * sab;
-    if (keFree && det > 1e-12 * saa * sbb) {
-        const double khBoth = (sa * sbb - sb * sab) / det;
-        const double keBoth = (saa * sb - sab * sa) / det;
-        if (khBoth > 0 && keBoth >= 0) {
-            kh = khBoth;
-            ke = keBoth;
-        }
-    }
-    if (!(kh > 0) || !std::isfinite(kh))
-        return false;
-    (*p)[Kh] = kh;
-    (*p)[Ke] = ke;
-    return true;
-}
-
-// Start values: the best linear fit over a grid of usual exponents.
-bool startValues(const Rows &rows, const QVector<int> &free, Parameters *start)
-{
-    const bool alfaFree = free.contains(Alfa);
-    const bool keFree = free.contains(Ke);
-    const QVector<double> alfas = alfaFree ? QVector<double>{1.0, 1.1, 1.2, 1.35, 1.5} : QVector<double>{(*start)[Alfa]};
-    const QVector<double> betas = {1.5, 1.75, 2.0, 2.25, 2.5, 3.0};
-    double best = std::numeric_limits<double>::infinity();
-    bool found = false;
-    for (double alfa : alfas) {
-        for (double beta : betas) {
-            Parameters p = *start;
-            p[Alfa] = alfa;
-            p[Beta] = beta;
-            if (!keFree)
-                p[Ke] = 0.0;
-            if (!linearStart(rows, keFree, &p))
-                continue;
-            const double s = sumOfSquares(residuals(rows, p));
-            if (std::isfinite(s) && s < best) {
-                best = s;
-                *start = p;
-                found = true;
-            }
-        }
-    }
-    return found;
-}
-
-bool admissible(const Parameters &p)
-{
-    return p[Kh] > 0 && p[Ke] >= 0 && std::all_of(p.cbegin(), p.cend(), [](double v) { return std::isfinite(v); });
-}
-
-Eigen::MatrixXd jacobian(const Rows &rows, const QVector<int> &free, const Parameters &p)
-{
-    const int n = rows.B.size();
-    Eigen::MatrixXd J(n, free.size());
-    for (int c = 0; c < free.size(); ++c) {
-        const QVector<double> column = derivative(free[c], rows, p);
-        for (int i = 0; i < n; ++i)
-            J(i, c) = column[i];
-    }
-    return J;
-}
-
-// Column-pivoting Householder QR of the Jacobian with its columns scaled to unit
-// length, so that the rank test does not depend on the units of the
-// coefficients.
-struct ScaledQR
-{
-    Eigen::VectorXd scale;
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr;
-};
-
-ScaledQR decompose(const Eigen::MatrixXd &J)
-{
-    ScaledQR d;
-    d.scale = J.colwise().norm();
-    for (int c = 0; c < d.scale.size(); ++c)
-        d.scale[c] = d.scale[c] > 0 ? 1.0 / d.scale[c] : 1.0;
-    d.qr.setThreshold(1e-10);
-    d.qr.compute(J * d.scale.asDiagonal());
-    return d;
-}
-
-// Least-squares solution of J x = r that uses only the columns the rank test
-// accepts and leaves the others at zero.  (Eigen's own solve counts pivots
-// against machine precision, not against the threshold, and returns huge
-// values for nearly dependent columns.)
-Eigen::VectorXd truncatedSolve(const ScaledQR &d, const Eigen::VectorXd &r)
-{
-    const Eigen::Index rank = d.qr.rank();
-    const Eigen::Index cols = d.qr.cols();
-    Eigen::VectorXd x = Eigen::VectorXd::Zero(cols);
-    if (rank == 0)
-        return x;
-    Eigen::VectorXd c = r;
-    c.applyOnTheLeft(d.qr.householderQ().setLength(rank).adjoint());
-    const Eigen::VectorXd top = d.qr.matrixR()
-                                    .topLeftCorner(rank, rank)
-                                    .template triangularView<Eigen::Upper>()
-                                    .solve(c.head(rank));
-    for (Eigen::Index i = 0; i < rank; ++i)
-        x[d.qr.colsPermutation().indices()[i]] = top[i];
-    return d.scale.asDiagonal() * x;
+    return largest(steinmetzRelativeErrors(rows.B, rows.f, rows.P, p[Kh], p[Ke], p[Alfa], p[Beta]));
 }
 
 struct GaussNewtonOutcome
 {
-    bool ok = false;
-    bool keWantsNegative = false;
-    int iterations = 0;
-    QString message;
+    int iterations = 0;  // accepted steps
+    bool nonFinite = false;
 };
 
-// Damped Gauss-Newton on the relative residuals over the free parameters.  Each
-// step solves J s = r in the least-squares sense with a column-pivoting
-// Householder QR of the column-scaled Jacobian.  The step is halved until the
-// sum of squares decreases enough (Armijo rule); steps that leave the
-// admissible region (Kh > 0, Ke >= 0) are halved as well.  At the end a
-// Jacobian of lower rank than the number of free parameters means that the
-// table does not determine them.
+// The damped Gauss-Newton iteration on the relative residuals over the free
+// parameters.  Each iteration solves J s = r in the least-squares sense with a
+// column-pivoting Householder QR of the n x m Jacobian, freshly decomposed,
+// and steps by -W s: W starts at 1 and is halved until the largest relative
+// error M falls to E with M - E >= (W / 2) M.  When W falls below 1e-9 the
+// iteration ends with the parameters it had; it also ends after 50 steps.
 GaussNewtonOutcome gaussNewton(const Rows &rows, const QVector<int> &free, Parameters *p)
 {
     GaussNewtonOutcome outcome;
     const int n = rows.B.size();
     const int m = free.size();
-    QVector<double> r = residuals(rows, *p);
-    double s = sumOfSquares(r);
+    double M = largestRelativeError(rows, *p);
+    if (!std::isfinite(M)) {
+        outcome.nonFinite = true;
+        return outcome;
+    }
     for (int iteration = 1; iteration <= maximumIterations; ++iteration) {
-        const Eigen::MatrixXd J = jacobian(rows, free, *p);
-        if (!J.allFinite()) {
-            outcome.message = QObject::tr("the fit met non-finite values");
-            return outcome;
+        Eigen::MatrixXd J(n, m);
+        for (int c = 0; c < m; ++c) {
+            const QVector<double> column = derivative(free[c], rows, *p);
+            for (int i = 0; i < n; ++i)
+                J(i, c) = column[i];
         }
-        // On the way a direction may be undetermined (with two frequencies and
-        // beta = 2 the three terms look alike); the rank-revealing solve then
-        // leaves it out of this step.  Whether the data determine the result is
-        // judged at the end.
-        const ScaledQR d = decompose(J);
-        Eigen::VectorXd rv(n);
+        const QVector<double> residuals =
+            steinmetzResiduals(rows.B, rows.f, rows.P, (*p)[Kh], (*p)[Ke], (*p)[Alfa], (*p)[Beta]);
+        Eigen::VectorXd r(n);
         for (int i = 0; i < n; ++i)
-            rv[i] = r[i];
-        const Eigen::VectorXd step = -truncatedSolve(d, rv);
-        // Directional derivative of the sum of squares along the step.
-        const double slope = 2.0 * rv.dot(J * step);
-        if (!(slope < 0)) {
-            outcome.ok = true; // nothing left to gain
+            r[i] = residuals[i];
+        if (!J.allFinite() || !r.allFinite()) {
+            outcome.nonFinite = true;
             return outcome;
         }
-        double w = 1.0;
+        const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(J);
+        const Eigen::VectorXd step = -qr.solve(r);
+
         bool accepted = false;
-        while (w >= smallestStepFactor) {
+        for (double W = 1.0; W >= smallestStepFactor; W /= 2) {
             Parameters trial = *p;
             for (int c = 0; c < m; ++c)
-                trial[free[c]] += w * step[c];
-            if (trial[Ke] < 0 && free.contains(Ke) && (*p)[Ke] <= 1e-300)
-                outcome.keWantsNegative = true;
-            if (admissible(trial)) {
-                const QVector<double> rt = residuals(rows, trial);
-                const double st = sumOfSquares(rt);
-                if (std::isfinite(st) && st <= s + 1e-4 * w * slope) {
-                    *p = trial;
-                    r = rt;
-                    const double previous = s;
-                    s = st;
-                    accepted = true;
-                    outcome.iterations = iteration;
-                    if (previous - s <= 1e-14 * previous) {
-                        outcome.ok = true;
-                        return outcome;
-                    }
-                    break;
-                }
+                trial[free[c]] += W * step[c];
+            const double E = largestRelativeError(rows, trial);
+            if (std::isfinite(E) && M - E >= (W / 2) * M) {
+                *p = trial;
+                M = E;
+                accepted = true;
+                break;
             }
-            w *= 0.5;
         }
-        if (!accepted) {
-            // No step decreases the error any further: the current parameters
-            // are the optimum within the admissible region.
-            outcome.ok = true;
+        if (!accepted)
             return outcome;
-        }
+        outcome.iterations = iteration;
     }
-    outcome.ok = true;
     return outcome;
-}
-
-// True when the data determine every free parameter at p.
-bool determined(const Rows &rows, const QVector<int> &free, const Parameters &p)
-{
-    const Eigen::MatrixXd J = jacobian(rows, free, p);
-    return J.allFinite() && decompose(J).qr.rank() == free.size();
 }
 
 } // namespace
@@ -334,6 +185,9 @@ QVector<double> steinmetzDerivativeBeta(const QVector<double> &B, const QVector<
 SteinmetzFitResult fitSteinmetzCoefficients(const IronLossDescribe &table)
 {
     SteinmetzFitResult result;
+    // Rows whose losses, frequencies or flux densities the model cannot take
+    // (zero or negative values under its divisions and logarithms, values
+    // that are not finite) are left out.
     const int count = std::min({table.frequency.size(), table.fluxDensity.size(), table.loss.size()});
     Rows rows;
     QSet<double> frequencies;
@@ -352,12 +206,17 @@ SteinmetzFitResult fitSteinmetzCoefficients(const IronLossDescribe &table)
     }
     result.rowsUsed = rows.B.size();
 
+    // Start values: all four coefficients 1.
+    Parameters p = {1.0, 1.0, 1.0, 1.0};
     QVector<int> free = {Kh, Ke, Alfa, Beta};
-    Parameters p = {1.0, 0.0, 1.0, 2.0};
     if (frequencies.size() == 1) {
-        // One frequency says nothing about how the losses grow with it: keep
-        // the hysteresis law (alfa = 1, no eddy term) and fit Kh and beta.
+        // One frequency says nothing about how the losses grow with it: the
+        // hysteresis law (alfa = 1, no eddy term) is kept and Kh and beta are
+        // fitted.  (Repeating the table at 5 and 10 times the frequency with
+        // the same losses would claim losses that do not grow with the
+        // frequency, and drive alfa and Ke towards 0.)
         free = {Kh, Beta};
+        p[Ke] = 0.0;
         result.message = QObject::tr("Single frequency: a = 1 and Ke = 0 assumed, only Kh and b fitted");
     } else {
         result.frequencyDependenceFitted = true;
@@ -372,46 +231,28 @@ SteinmetzFitResult fitSteinmetzCoefficients(const IronLossDescribe &table)
         return result;
     }
 
-    GaussNewtonOutcome outcome;
-    bool started = startValues(rows, free, &p);
-    if (started)
-        outcome = gaussNewton(rows, free, &p);
-    if (started && outcome.ok && outcome.keWantsNegative && free.contains(Ke)) {
-        // The data ask for a negative eddy-current term: fit without it.
-        free.removeAll(Ke);
-        p[Ke] = 0.0;
-        started = startValues(rows, free, &p);
-        if (started)
-            outcome = gaussNewton(rows, free, &p);
-    }
+    const GaussNewtonOutcome outcome = gaussNewton(rows, free, &p);
     result.iterations = outcome.iterations;
-    if (started && outcome.ok && !determined(rows, free, p)) {
-        outcome.ok = false;
-        outcome.message = QObject::tr("the loss table does not determine the coefficients");
-    }
-    if (!started || !outcome.ok || !admissible(p)) {
-        result.frequencyDependenceFitted = false;
-        result.message = QObject::tr("Fit failed: %1")
-                             .arg(outcome.message.isEmpty() ? QObject::tr("no admissible coefficients found")
-                                                            : outcome.message);
-        qDebug().noquote() << "Steinmetz fit failed:" << result.message;
-        return result;
-    }
-
     const QVector<double> errors = steinmetzRelativeErrors(rows.B, rows.f, rows.P, p[Kh], p[Ke], p[Alfa], p[Beta]);
-    if (!allFinite(errors)) {
+    double sum = 0.0;
+    for (double e : errors)
+        sum += e;
+    result.averageError = sum / errors.size();
+    result.maximumError = largest(errors);
+    qDebug() << "Steinmetz average error:" << result.averageError << ", maximum error:" << result.maximumError;
+
+    const bool finite = std::all_of(p.cbegin(), p.cend(), [](double v) { return std::isfinite(v); })
+                        && std::isfinite(result.averageError) && std::isfinite(result.maximumError);
+    if (outcome.nonFinite || !finite || outcome.iterations == 0) {
+        // No step improved on the start values (or the table drove the model
+        // out of the numbers): the start values are no fit.
         result.frequencyDependenceFitted = false;
-        result.message = QObject::tr("Fit failed: the fit met non-finite values");
+        result.message = outcome.iterations == 0 && !outcome.nonFinite
+                             ? QObject::tr("Fit failed: no step improved on the start values")
+                             : QObject::tr("Fit failed: the fit met non-finite values");
         return result;
     }
-    double sum = 0.0;
-    for (double e : errors) {
-        sum += e;
-        result.maximumError = std::max(result.maximumError, e);
-    }
-    result.averageError = sum / errors.size();
     result.coefficients = {p[Kh], p[Ke], p[Alfa], p[Beta]};
     result.ok = true;
-    qDebug() << "Steinmetz average error:" << result.averageError << ", maximum error:" << result.maximumError;
     return result;
 }

@@ -20,23 +20,29 @@ struct SteinmetzCoefficients
 struct SteinmetzFitResult
 {
     // False when the table does not determine the coefficients (too few usable
-    // rows, a single flux density, ...) or the fit found no admissible
-    // solution; `coefficients` then carry nothing and `message` says why.
+    // rows, a single flux density, ...), when no step improved on the start
+    // values or the fit met values that are not finite; `coefficients` then
+    // carry nothing and `message` says why.
     bool ok = false;
     SteinmetzCoefficients coefficients;
     // False when the table holds a single frequency: alfa = 1 and Ke = 0 are
     // then assumed and only Kh and beta are fitted (see `message`).
     bool frequencyDependenceFitted = false;
     int rowsUsed = 0;      // rows with positive, finite frequency, flux density and loss
-    int iterations = 0;    // Gauss-Newton steps taken
+    int iterations = 0;    // Gauss-Newton steps accepted, at most 50
     double averageError = 0.0; // mean |model - P| / P over the rows used
-    double maximumError = 0.0;
+    double maximumError = 0.0; // the largest of them
     QString message;
 };
 
-// Least-squares fit of the model to the table, minimising the relative
-// deviation (model - P) / P over all rows.  Rows with a non-positive or
-// non-finite value are left out.  A pure computation: the table is not changed.
+// Damped Gauss-Newton fit of the model to the table on the relative deviation
+// (model - P) / P of every row, from the start values Kh = Ke = alfa = beta = 1:
+// each step is the least-squares solution of J s = r (column-pivoting
+// Householder QR), halved until the largest relative error M falls by at
+// least W/2 M for the step factor W; the fit ends when W falls below 1e-9 or
+// after 50 steps, and logs its average and largest relative error.  Rows with
+// a non-positive or non-finite value are left out; at a single frequency alfa
+// stays 1 and Ke 0.  A pure computation: the table is not changed.
 SteinmetzFitResult fitSteinmetzCoefficients(const IronLossDescribe &table);
 
 // Model loss at one point.

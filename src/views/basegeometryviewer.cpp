@@ -55,10 +55,14 @@ void BaseGeometryViewer::followZoom()
         return;
     const QPointF p = sceneCursorPos();
     const QRectF visible = visibleSceneRect();
-    if (visible.contains(p))
+    if (visible.contains(p)) {
         m_scene->showHintLines(visible, p);
-    else
+        // The scene moved under the resting mouse.
+        if (viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos())))
+            showCursorPosition(p);
+    } else {
         m_scene->hideHintLines();
+    }
 }
 
 void BaseGeometryViewer::setScene(BaseGeometryScene *scene)
@@ -149,17 +153,18 @@ void BaseGeometryViewer::updateSelectedArea()
     m_selectedAreaWidget->setArea(area);
 }
 
-void BaseGeometryViewer::layoutOverlays()
+int BaseGeometryViewer::readOutsBottom() const
 {
+    return !m_warningLabel->isHidden() ? m_warningLabel->geometry().top() - 1 : viewport()->geometry().bottom();
+}
+
+void BaseGeometryViewer::placeReadOuts()
+{
+    // The cursor read-out as wide as its text, in the bottom right corner;
+    // the selected area above it, as wide.
     const QRect v = viewport()->geometry();
-
-    const QRect text = QFontMetrics(m_warningLabel->font()).boundingRect(QRect(), Qt::AlignCenter, m_warningLabel->text());
-    m_warningLabel->setGeometry(QRect(QPoint(v.left(), v.bottom() - (text.height() - 1) - 5), QPoint(v.right(), v.bottom())));
-
-    const int bottom = !m_warningLabel->isHidden() ? m_warningLabel->geometry().top() - 1 : v.bottom();
-
-    QRect cursor = m_cursorPosWidget->geometry();
-    cursor.moveBottomRight(QPoint(v.right(), bottom));
+    QRect cursor(QPoint(), m_cursorPosWidget->sizeHint().expandedTo(m_cursorPosWidget->minimumSize()));
+    cursor.moveBottomRight(QPoint(v.right(), readOutsBottom()));
     m_cursorPosWidget->setGeometry(cursor);
 
     QRect area = m_selectedAreaWidget->geometry();
@@ -167,6 +172,23 @@ void BaseGeometryViewer::layoutOverlays()
     area.setRight(cursor.right());
     area.moveBottomRight(QPoint(cursor.right(), cursor.top() - 1));
     m_selectedAreaWidget->setGeometry(area);
+}
+
+void BaseGeometryViewer::showCursorPosition(const QPointF &scenePos)
+{
+    m_cursorPosWidget->setPosition(scenePos, 3);
+    placeReadOuts();
+}
+
+void BaseGeometryViewer::layoutOverlays()
+{
+    const QRect v = viewport()->geometry();
+
+    const QRect text = QFontMetrics(m_warningLabel->font()).boundingRect(QRect(), Qt::AlignCenter, m_warningLabel->text());
+    m_warningLabel->setGeometry(QRect(QPoint(v.left(), v.bottom() - (text.height() - 1) - 5), QPoint(v.right(), v.bottom())));
+
+    const int bottom = readOutsBottom();
+    placeReadOuts();
 
     QRect ruler = m_rulerWidget->geometry();
     ruler.moveBottomLeft(QPoint(v.left(), bottom));
@@ -238,7 +260,7 @@ void BaseGeometryViewer::mouseMoveEvent(QMouseEvent *event)
 {
     RuleZoomViewer::mouseMoveEvent(event);
     const QPointF p = mapToScene(event->pos());
-    m_cursorPosWidget->setPosition(p, 3);
+    showCursorPosition(p);
     if (m_mouseButtonDown)
         return;
     showHintLinesAt(p);

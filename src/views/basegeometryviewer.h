@@ -71,6 +71,12 @@ protected:
     ModifiedFadeLabel *m_modifiedLabel = nullptr;
 
 private:
+    // Bottom edge of the read-outs: above the warning strip when it shows.
+    int readOutsBottom() const;
+    // The cursor and selected-area read-outs sized to their texts and placed.
+    void placeReadOuts();
+    // Writes the point into the cursor read-out and places it again.
+    void showCursorPosition(const QPointF &scenePos);
     void setRulerVisible(bool on);
     void updateRulerWidget(const QLineF &line);
     void followZoom();

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void batchFailures_data();
     void batchFailures();
     void logLinesReachStandardError();
+    void everyLineIsALogLineOnce_data();
+    void everyLineIsALogLineOnce();
     void copyOutOfProtectedProject();
     void copyOutWithoutDataWritesDummyMat();
     void copyIntoReadOnlyProtectedProject();
@@ -145,6 +147,65 @@ void StudioProcessTest::logLinesReachStandardError()
     QVERIFY2(start.match(run.standardError).hasMatch(), qPrintable(run.standardError));
     const QRegularExpression parent(QStringLiteral("(^|\\n)\\d\\d:\\d\\d\\.\\d{3} Information: Parent process: \"[^\"]*\"\\n"));
     QVERIFY2(parent.match(run.standardError).hasMatch(), qPrintable(run.standardError));
+}
+
+void StudioProcessTest::everyLineIsALogLineOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("project");
+    QTest::addColumn<QString>("message");
+    // A protected file is "stsk" (its magic number) and a record version.
+    QTest::newRow("missing project") << QStringList{"-r", "out.mat", "missing.kst"} << QByteArray()
+                                     << "File missing.kst does not exist";
+    QTest::newRow("not a project") << QStringList{"-r", "out.mat", "project.kst"}
+                                   << QByteArray("not a project at all")
+                                   << "This file project.kst is not a file of Kestrix Design Studio.";
+    QTest::newRow("damaged project") << QStringList{"-r", "out.mat", "project.ksts"} << QByteArray("stsk\0\0", 6)
+                                     << "project.ksts is damaged or incomplete";
+    QTest::newRow("newer project") << QStringList{"-r", "out.mat", "project.ksts"}
+                                   << QByteArray("stsk\0\0\0\x63", 8)
+                                   << "This file was created with a newer version of Kestrix Design Studio.";
+    QTest::newRow("copy into the example") << QStringList{"-w", "data.mat", "project.kst"} << QByteArray("example")
+                                           << QString();
+}
+
+// A batch run's standard error is its log: every line in the log format
+// (time, type, text), and what a box would have said said once.
+void StudioProcessTest::everyLineIsALogLineOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, project);
+    QFETCH(QString, message);
+    const QString projectFile = path(arguments.last());
+    if (project == "example") {
+        QVERIFY(QFile::copy(buildAssetsDirectory() + QStringLiteral("/examples/example.kst"), projectFile));
+        QFile::setPermissions(projectFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile data(path(QStringLiteral("data.mat")));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write("simulation data");
+    } else if (!project.isEmpty()) {
+        QFile file(projectFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(project);
+    }
+    const Run run = runStudio(arguments);
+    QCOMPARE(run.exitCode, message.isEmpty() ? 255 : 1);
+    const QRegularExpression logLine(
+        QStringLiteral("^\\d\\d:\\d\\d\\.\\d{3} (Debug|Information|Warning|Critical|Fatal): (.+)$"));
+    QStringList texts;
+    const QStringList lines = run.standardError.split(QLatin1Char('\n'));
+    QVERIFY(lines.last().isEmpty()); // the last line ends too
+    for (const QString &line : lines.mid(0, lines.size() - 1)) {
+        const QRegularExpressionMatch match = logLine.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(QStringLiteral("not a log line: \"%1\" in\n%2").arg(line, run.standardError)));
+        texts << match.captured(2);
+    }
+    for (const QString &text : qAsConst(texts))
+        QVERIFY2(texts.count(text) == 1, qPrintable(QStringLiteral("said %1 times: %2\n%3")
+                                                         .arg(texts.count(text)).arg(text, run.standardError)));
+    if (!message.isEmpty())
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.contains(message); }),
+                 qPrintable(run.standardError));
 }
 
 void StudioProcessTest::copyOutOfProtectedProject()

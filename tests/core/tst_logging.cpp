@@ -1,7 +1,12 @@
+#include "../common/logcapture.h"
+
+#include "core/matiolog.h"
 #include "core/messagehandler.h"
 #include "core/qdebugstream.h"
 
 #include <QtTest>
+
+#include <matio.h>
 
 #include <sstream>
 #include <thread>
@@ -37,6 +42,8 @@ private Q_SLOTS:
     void writesFromThreadsStayWhole();
     void lineFormat_data();
     void lineFormat();
+    void everyLineOfAMessageIsALogLine();
+    void matioMessagesGoToTheLog();
 
 private:
     QtMessageHandler m_previous = nullptr;
@@ -122,6 +129,26 @@ void TestLogging::lineFormat()
     const QRegularExpression format(QStringLiteral("^\\d\\d:\\d\\d\\.\\d{3} ") + QRegularExpression::escape(word)
                                     + QStringLiteral("Start application\\n$"));
     QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
+}
+
+void TestLogging::everyLineOfAMessageIsALogLine()
+{
+    const QString lines = formatLogLine(QtCriticalMsg, QStringLiteral("first\nsecond\r\n\nfourth\n"));
+    const QRegularExpression format(QStringLiteral("^(\\d\\d:\\d\\d\\.\\d{3}) Critical: first\\n"
+                                                   "\\1 Critical: second\\n"
+                                                   "\\1 Critical: \\n"
+                                                   "\\1 Critical: fourth\\n$"));
+    QVERIFY2(format.match(lines).hasMatch(), qPrintable(lines));
+}
+
+void TestLogging::matioMessagesGoToTheLog()
+{
+    LogCapture log;
+    routeMatioMessagesToLog();
+    Mat_Critical("cannot read variable %s", "geometry");
+    Mat_Warning("odd header");
+    QVERIFY(log.contains(QtCriticalMsg, QStringLiteral("MAT file: cannot read variable geometry")));
+    QVERIFY(log.contains(QtWarningMsg, QStringLiteral("MAT file: odd header")));
 }
 
 QTEST_MAIN(TestLogging)

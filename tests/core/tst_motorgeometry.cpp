@@ -5,6 +5,9 @@
 #include "../common/poolblocker.h"
 
 #include "core/document.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+#include "scripting/scriptobject.h"
 #include "geometry/geometryutils.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
@@ -13,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QtMath>
 #include <QtTest>
 
 namespace {
@@ -288,6 +292,62 @@ private Q_SLOTS:
         QCOMPARE(many.size(), expected.size());
         for (int i = 0; i < many.size(); ++i)
             QVERIFY(shapesEqual(many.at(i), expected.at(i)));
+    }
+
+    // Teeth thinner than twice the generation's tolerance are pinched to a
+    // point, which splits off their tips: the error word and the console say
+    // so.  A 300 mm machine has a tolerance of about 3 micrometres.
+    void thinTeethAreReported_data()
+    {
+        QTest::addColumn<double>("tooth");
+        QTest::addColumn<bool>("thin");
+        QTest::newRow("4 micrometres") << 0.004 << true;
+        QTest::newRow("1 micrometre") << 0.001 << true;
+        QTest::newRow("0.1 mm") << 0.1 << false;
+    }
+    void thinTeethAreReported()
+    {
+        QFETCH(double, tooth);
+        QFETCH(bool, thin);
+        Document document;
+        document.setStatorOuterDiameter(300);
+        document.setStatorInnerDiameter(150);
+        document.setRotorOuterDiameter(145);
+        document.setRotorInnerDiameter(30);
+        document.setStatorNumberSlots(12);
+        document.setStatorScript(QStringLiteral("parallel_slot.js"));
+        // Parallel slot walls with flat tooth tips: the tooth is narrowest at
+        // the upper corner C of its tips, at Ws/2 from the slot axis.
+        ScriptObject *stator = document.statorScriptObject();
+        const double opening = 4.71, depth = 1.57;
+        const double yC = std::sqrt(75.0 * 75.0 - opening * opening / 4) + depth;
+        const double edge = qDegreesToRadians(75.0);
+        const double halfWidth = (yC * std::cos(edge) - tooth / 2) / std::sin(edge);
+        stator->setProperty("Ows", opening);
+        stator->setProperty("Ods", depth);
+        stator->setProperty("Tas", 0.0);
+        stator->setProperty("Rcs", 0.0);
+        stator->setProperty("Ws", 2 * halfWidth);
+        QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        LogCapture log;
+        QVERIFY(document.generateMotorGeometry());
+        QVERIFY(document.isStatorGeometryValid());
+        QCOMPARE(bool(document.geometryErrors() & GeometryError::ThinParts), thin);
+        QCOMPARE(console.count(), thin ? 1 : 0);
+        if (!thin)
+            return;
+        const QString text = console.first().first().toString();
+        const double tolerance = document.geometryData().tolerance;
+        QVERIFY(tolerance > 0.002 && tolerance <= 0.003);
+        QVERIFY2(text.startsWith(QStringLiteral("The geometry is thinner than twice its tolerance of %1 mm at 12 place(s)")
+                                     .arg(tolerance, 0, 'g', 3)),
+                 qPrintable(text));
+        QVERIFY(log.contains(QtCriticalMsg, text));
+        QVERIFY(document.geometryErrorsText().contains("thinner than twice its tolerance"));
+        // A wider tooth regenerates without the error.
+        stator->setProperty("Ws", 2 * halfWidth - 1.0);
+        QVERIFY(document.generateMotorGeometry());
+        QVERIFY(!(document.geometryErrors() & GeometryError::ThinParts));
     }
 
     void simulationDataIsDroppedOutsideSlaveMode()

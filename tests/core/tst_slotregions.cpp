@@ -184,16 +184,52 @@ private Q_SLOTS:
                 cells << winding(cell(PolarPoint(60, 90 - k * 60.0 + (l - (layers + 1) / 2.0) * 2.0).toPoint()), l);
         const SubdomainList list = orderedWindingRegions(cells, slotCount, layers, Winding::LayersOrientation::LeftRight);
         QCOMPARE(list.size(), slotCount * layers);
-        // Descending angle puts the highest layer of a slot first; the halves
-        // of each group then change places.
-        const int half = layers / 2;
+        // Slot by slot, and in each slot the layers in order, whatever their
+        // places inside the slot.
         for (int i = 0; i < list.size(); ++i) {
-            const int k = i % layers;
-            const int descending = layers - k;
-            const int expected = k < half ? descending - half : descending + half;
-            QCOMPARE(layerOf(list.at(i)), expected);
+            QCOMPARE(layerOf(list.at(i)), i % layers + 1);
             QCOMPARE(slotOf(list.at(i), slotCount), i / layers);
         }
+    }
+
+    // Left-right layers as the bundled scripts number them: the right half of
+    // a slot holds layers 1 to L/2 from the opening down, the left half the
+    // others.  Their centroids spread further across the slot than a tenth of
+    // a layer's share of the pitch, for many slots and for few.
+    void leftRightLayersOfWideSlots_data()
+    {
+        QTest::addColumn<int>("slotCount");
+        QTest::addColumn<int>("layers");
+        QTest::addColumn<double>("spread");
+        QTest::newRow("12 slots, four layers") << 12 << 4 << 6.0;
+        QTest::newRow("144 slots, eight layers") << 144 << 8 << 1.0;
+        QTest::newRow("6 slots, two layers") << 6 << 2 << 20.0;
+    }
+    void leftRightLayersOfWideSlots()
+    {
+        QFETCH(int, slotCount);
+        QFETCH(int, layers);
+        QFETCH(double, spread);
+        const int half = layers / 2;
+        SubdomainList cells;
+        // Every slot, listed in an order of no meaning; inside a half the
+        // deeper layers lie nearer the slot axis in angle, as in a slot whose
+        // walls converge.
+        for (int k = slotCount - 1; k >= 0; --k) {
+            const double axis = 90 - k * 360.0 / slotCount;
+            for (int l = 1; l <= half; ++l) {
+                const double offset = spread * (1.0 - 0.5 * (l - 1) / half) / 2;
+                const double radius = 60 + 3 * (l - 1);
+                cells << winding(cell(PolarPoint(radius, axis - offset).toPoint()), l);
+                cells << winding(cell(PolarPoint(radius, axis + offset).toPoint()), l + half);
+            }
+        }
+        const SubdomainList list = orderedWindingRegions(cells, slotCount, layers, Winding::LayersOrientation::LeftRight);
+        QCOMPARE(list.size(), slotCount * layers);
+        int wrong = 0;
+        for (int i = 0; i < list.size(); ++i)
+            wrong += layerOf(list.at(i)) != i % layers + 1 || slotOf(list.at(i), slotCount) != i / layers;
+        QCOMPARE(wrong, 0);
     }
 
     void equalKeysAreAllKept()

@@ -155,6 +155,51 @@ private Q_SLOTS:
         QVERIFY(console.first().first().toString().contains("exceeds stator half pole pitch region"));
     }
 
+    // A script whose shapes leave the half pitch makes its side invalid and
+    // says so on the console, once per fetch.
+    void scriptShapesOutsideTheHalfPitchAreReported_data()
+    {
+        QTest::addColumn<bool>("rotor");
+        QTest::newRow("stator") << false;
+        QTest::newRow("rotor") << true;
+    }
+    void scriptShapesOutsideTheHalfPitchAreReported()
+    {
+        QFETCH(bool, rotor);
+        Document document;
+        setInnerRotorMachine(document, 36, 3);
+        if (rotor)
+            document.setRotorScript(QStringLiteral("surface_magnet.js"));
+        else
+            document.setStatorScript(QStringLiteral("open_rectangular_slot.js"));
+        const char *side = rotor ? "rotor" : "stator";
+        // A line across the pitch border into the neighbouring slot or pole.
+        const QPointF a = PolarPoint(rotor ? 40 : 100, 80).toPoint(), b = PolarPoint(rotor ? 40 : 100, 20).toPoint();
+        document.scriptEngineManager()->engine()->evaluate(
+            QStringLiteral("%1.getGeometry = function () { return [new Segment(%2, %3, %4, %5)]; };")
+                .arg(QLatin1String(side))
+                .arg(a.x(), 0, 'g', 17).arg(a.y(), 0, 'g', 17).arg(b.x(), 0, 'g', 17).arg(b.y(), 0, 'g', 17));
+        if (rotor)
+            document.clearRotorScriptGeometry();
+        else
+            document.clearStatorScriptGeometry();
+        QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        LogCapture log;
+        if (rotor)
+            QVERIFY(!document.rotorPoleGeometry().isEmpty());
+        else
+            QVERIFY(!document.statorSlotGeometry().isEmpty());
+        QVERIFY(!(rotor ? document.isRotorGeometryValid() : document.isStatorGeometryValid()));
+        document.updateGeometryErrors();
+        QVERIFY(document.geometryErrors() & (rotor ? GeometryError::RotorInvalid : GeometryError::StatorInvalid));
+        QCOMPARE(console.count(), 1);
+        const QString text = console.first().first().toString();
+        QVERIFY2(text.startsWith(rotor ? "The rotor pole has 1 shape(s) outside its half pole pitch"
+                                       : "The stator slot has 1 shape(s) outside its half slot pitch"),
+                 qPrintable(text));
+        QVERIFY(log.contains(QtCriticalMsg, text));
+    }
+
     void shapesOutsideTheSector_data()
     {
         QTest::addColumn<JsShapePtr>("shape");

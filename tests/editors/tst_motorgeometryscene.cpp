@@ -10,6 +10,7 @@
 #include "editors/motorgeometryscene.h"
 #include "editors/motorimage.h"
 #include "geometry/geometryutils.h"
+#include "geometry/pathitemfunctions.h"
 #include "geometry/subdomain.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
@@ -133,6 +134,8 @@ private Q_SLOTS:
         row("parallel slot, bread-loaf, 6/1 four layers", {"parallel_slot.js", "surface_breadloaf.js", in, 6, 1, 4, true});
         row("semi-closed slot, interior bar, 24/2 eight layers", {"semi_closed_round_slot.js", "interior_bar.js", in, 24, 2, 8, false});
         row("semi-closed slot, spoke, outer 48/8", {"semi_closed_round_slot.js", "spoke.js", out, 48, 8, 1, false});
+        row("open slot, surface magnets, outer 12/2 four layers left-right", {"open_rectangular_slot.js", "surface_magnet.js", out, 12, 2, 4, true});
+        row("parallel slot, surface magnets, 48/4 eight layers left-right", {"parallel_slot.js", "surface_magnet.js", in, 48, 4, 8, true});
     }
     void bundledMachines()
     {
@@ -198,6 +201,18 @@ private Q_SLOTS:
         // of all slots are the top slot's repeated; the slot holds its winding.
         QCOMPARE(document.statorSlotWindingSubdomains().size(), machine.layers);
         QCOMPARE(document.windingSlotRegions().size(), machine.slotCount * machine.layers);
+        // The cells slot by slot from the top slot clockwise, in each slot
+        // by layer (two upper and lower layers: the lower one first).
+        const SubdomainList cells = document.windingSlotRegions();
+        const double pitch = 360.0 / machine.slotCount;
+        for (int i = 0; i < cells.size(); ++i) {
+            const int layer = dynamic_cast<const WindingMaterial &>(*cells.at(i)->material()).layer;
+            const int k = i % machine.layers;
+            const int expected = machine.layers == 2 && !machine.leftRight ? 2 - k : k + 1;
+            QVERIFY2(layer == expected, qPrintable(QStringLiteral("cell %1 holds layer %2").arg(i).arg(layer)));
+            const double fromTop = normalizeAngle(90 + pitch / 2 - pointAngle(pathItemCentroid(cells.at(i).data())));
+            QCOMPARE(int(fromTop / pitch), i / machine.layers);
+        }
         const double slotWinding = document.statorSlotWindingArea();
         compareArea(sumArea(regions, Subdomain::Stator, AbstractMaterial::WindingType), machine.slotCount * slotWinding,
                     "winding area of all slots");
@@ -233,6 +248,61 @@ private Q_SLOTS:
         // air gap, per pole a magnet and the air beside it, the rotor iron and
         // the centre.
         QCOMPARE(regions.size(), machine.slotCount * (1 + machine.layers) + 1 + 1 + 4 * machine.polePairs + 1 + 1);
+    }
+
+    // Cooling channels in the yoke: beside the slot axis (two per slot, one of
+    // them the mirror image), on the slot axis and on the tooth axis (one per
+    // slot, each half drawn by one slot).
+    void coolingChannels_data()
+    {
+        QTest::addColumn<int>("slotCount");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("beside the slot axis") << 12 << 7.0 << 24;
+        QTest::newRow("on the slot axis") << 12 << 0.0 << 12;
+        QTest::newRow("on the tooth axis") << 12 << 15.0 << 12;
+        QTest::newRow("on the tooth axis, 36 slots") << 36 << 5.0 << 36;
+    }
+    void coolingChannels()
+    {
+        QFETCH(int, slotCount);
+        QFETCH(double, angle);
+        QFETCH(int, channels);
+        Document document;
+        QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        setUp(document, {"parallel_slot.js", "surface_magnet.js", Type::InnerRotor, slotCount, 2, 1, false});
+        ScriptObject *stator = document.statorScriptObject();
+        const double diameter = slotCount > 12 ? 3.0 : 6.0;
+        stator->setProperty("Dch", diameter);
+        stator->setProperty("Tach", angle);
+        MotorGeometryScene scene(&document);
+        QVERIFY(document.generateMotorGeometry());
+        QVERIFY2(console.isEmpty(), qPrintable(console.isEmpty() ? QString() : console.first().first().toString()));
+        QCOMPARE(document.geometryErrors(), 0u);
+        QCOMPARE(document.statorMaterialErrors() & (MaterialError::NoSubdomain | MaterialError::MultiplePoints), 0u);
+        const double channelArea = M_PI * diameter * diameter / 4;
+        int found = 0;
+        double air = 0;
+        for (const Subdomain *s : visibleRegions(document)) {
+            if (s->scope() != Subdomain::Stator || typeOf(s) != AbstractMaterial::GeneralType)
+                continue;
+            const QPointF c = pathItemCentroid(s);
+            const double r = std::hypot(c.x(), c.y());
+            if (r > document.statorInnerRadius() + 5) {
+                ++found;
+                air += s->area();
+            }
+        }
+        QCOMPARE(found, channels);
+        compareArea(air, channels * channelArea, "channel area");
+        // The iron is the stator ring less the slots and the channels.
+        QVERIFY(document.statorIronArea() > 0);
+        const double ring = M_PI * (std::pow(document.statorOuterRadius(), 2) - std::pow(document.statorInnerRadius(), 2));
+        double openings = 0;
+        for (const Subdomain *s : visibleRegions(document))
+            if (s->scope() == Subdomain::Stator && typeOf(s) != AbstractMaterial::IronType)
+                openings += s->area();
+        compareArea(document.statorIronArea(), ring - openings, "stator iron");
     }
 
     void mirroredPoles_data()

@@ -1,6 +1,7 @@
 #include "geometry/arcsegment.h"
 #include "geometry/geometrygenerator.h"
 #include "geometry/geometryutils.h"
+#include "geometry/jsshapeptrlist.h"
 #include "geometry/linesegment.h"
 #include "geometry/polarpoint.h"
 
@@ -84,6 +85,8 @@ private slots:
     void crossingLines();
     void touchingLine();
     void shortLineDropped();
+    void thinPlaces_data();
+    void thinPlaces();
     void mergeContinuingLines();
     void mergeArcs();
     void mergeFullCircle();
@@ -220,6 +223,40 @@ void TestGeometryGenerator::shortLineDropped()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Ingore empty line by \\(node0 == node1\\) at"));
     g.setShapes({line(0, 0, 100, 0), line(50, 50, 50.0005, 50)}, 0, false);
     QCOMPARE(g.segments.size(), 1);
+}
+
+// Two squares side by side, a gap apart, with the tolerance 0.01: a gap the
+// tolerance closes pinches the two contours together where their corners
+// meet; a gap closed at the end of an open line joins one contour only.
+void TestGeometryGenerator::thinPlaces_data()
+{
+    QTest::addColumn<JsShapePtrList>("shapes");
+    QTest::addColumn<int>("places");
+    auto square = [](double x0) {
+        return JsShapePtrList{line(x0, 0, x0 + 10, 0), line(x0 + 10, 0, x0 + 10, 10), line(x0 + 10, 10, x0, 10),
+                              line(x0, 10, x0, 0)};
+    };
+    auto two = [&square](double gap) { return JsShapePtrList(square(0) + square(10 + gap)); };
+    QTest::newRow("apart") << two(0.5) << 0;
+    QTest::newRow("touching") << two(0) << 0;
+    QTest::newRow("a rounding error apart") << two(1e-9) << 0;
+    QTest::newRow("a tolerance apart") << two(0.01) << 2;
+    QTest::newRow("a tenth of it apart") << two(0.0011) << 2;
+    QTest::newRow("a corner near a side") << JsShapePtrList(square(0) + JsShapePtrList{
+        line(10.008, 5, 20, 0), line(20, 0, 20, 10), line(20, 10, 10.008, 5)}) << 1;
+    QTest::newRow("a line ending short of a side") << JsShapePtrList(square(0) + JsShapePtrList{line(10.012, 5, 20, 5)})
+                                                   << 0;
+}
+
+void TestGeometryGenerator::thinPlaces()
+{
+    QFETCH(JsShapePtrList, shapes);
+    QFETCH(int, places);
+    GeometryGenerator g;
+    g.setShapes(shapes, 0.01, false);
+    QCOMPARE(g.thinPlaces.size(), places);
+    for (const QPointF &p : g.thinPlaces)
+        QVERIFY(std::abs(p.x() - 10) < 0.02);
 }
 
 void TestGeometryGenerator::mergeContinuingLines()

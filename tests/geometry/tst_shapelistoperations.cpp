@@ -48,6 +48,8 @@ private slots:
     void rotate();
     void mirror();
     void transformsKeepClockwiseArcs();
+    void transformsKeepFullCircles_data();
+    void transformsKeepFullCircles();
     void bounds();
     void polarBounds();
     void snapToBorders();
@@ -95,6 +97,37 @@ void TestShapeListOperations::transformsKeepClockwiseArcs()
     const JsShapePtrList mirrored = mirrorShapes({arc(90, 0, 1, QPointF(), false)});
     QCOMPARE(asArc(mirrored[0]).angle1(), 90.0);
     QCOMPARE(asArc(mirrored[0]).angle2(), 180.0);
+}
+
+void TestShapeListOperations::transformsKeepFullCircles_data()
+{
+    QTest::addColumn<JsArc>("circle");
+    QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QPointF>("center");
+    const JsArc channel(0, 360, 3, QPointF(20, 140), true);
+    QTest::newRow("mirrored") << channel << true << 0.0 << QPointF(-20, 140);
+    QTest::newRow("rotated") << channel << false << 90.0 << QPointF(-140, 20);
+    QTest::newRow("clockwise, mirrored") << JsArc(360, 0, 3, QPointF(20, 140), false) << true << 0.0 << QPointF(-20, 140);
+    QTest::newRow("from 90 to 450, rotated") << JsArc(90, 450, 3, QPointF(20, 140), true) << false << 180.0
+                                             << QPointF(-20, -140);
+}
+
+void TestShapeListOperations::transformsKeepFullCircles()
+{
+    QFETCH(JsArc, circle);
+    QFETCH(bool, mirrored);
+    QFETCH(double, angle);
+    QFETCH(QPointF, center);
+    const JsShapePtrList source{JsShapePtr(new JsArc(circle))};
+    const JsShapePtrList copies = mirrored ? mirrorShapes(source) : rotateShapes(source, angle);
+    QCOMPARE(copies.size(), 1);
+    const JsArc &copy = asArc(copies[0]);
+    QVERIFY(!copy.isNull());
+    QVERIFY(near(copy.center(), center));
+    QCOMPARE(copy.radius(), 3.0);
+    QCOMPARE(copy.spanAngle(), 360.0);
+    QVERIFY2(std::abs(copy.length() - 6 * M_PI) < 1e-9, qPrintable(copy.toString()));
 }
 
 void TestShapeListOperations::bounds()

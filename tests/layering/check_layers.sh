@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The libraries depend on each other downwards only:
-#  - the model (core, geometry, scripting, winding) includes nothing of views,
-#    editors or app;
+#  - the model (core, geometry, scripting, winding, mesh) includes nothing of
+#    views, editors or app;
 #  - the model files of materials (everything but its widgets, combo boxes and
-#    plots) include no widget header, nor views, editors or app;
+#    plots) and of exchange (everything but the DXF import dialog with its
+#    preview scene, view and marker) include no widget header, nor views,
+#    editors or app;
 #  - nothing outside app (and main.cpp) includes a header of app.
 # Prints every include that breaks a rule and fails when there is one.
 set -u
@@ -20,7 +22,7 @@ report() {
     fi
 }
 
-model=$(grep -nE '#include +"(views|editors|app)/' -r core geometry scripting winding 2>/dev/null)
+model=$(grep -nE '#include +"(views|editors|app)/' -r core geometry scripting winding mesh 2>/dev/null)
 report "The model includes views, editors or app:" "$model"
 
 # Widget headers: every class header Qt installs for QtWidgets, the module
@@ -31,13 +33,21 @@ if [ -n "$QTWIDGETS" ] && [ -d "$QTWIDGETS" ]; then
     [ -n "$names" ] && widget_pattern="$widget_pattern|$names"
 fi
 widget_pattern="$widget_pattern)[>\"]"
-material_model=$(find materials -name '*.h' -o -name '*.cpp' | grep -vE '(widget|combobox|curveplot)[^/]*\.(h|cpp)$' | sort)
-materials=""
-for f in $material_model; do
-    hits=$(grep -nE "$widget_pattern" "$f" | sed "s|^|$f:|")
-    [ -n "$hits" ] && materials="$materials$hits"$'\n'
-done
-report "Model files of materials include widget headers:" "$(printf '%s' "$materials" | sed '/^$/d')"
+# model_widget_includes <folder> <regex of its widget files>: widget includes of
+# the folder's other (model) files.
+model_widget_includes() {
+    local files hits found=""
+    files=$(find "$1" -name '*.h' -o -name '*.cpp' | grep -vE "$2" | sort)
+    for f in $files; do
+        hits=$(grep -nE "$widget_pattern" "$f" | sed "s|^|$f:|")
+        [ -n "$hits" ] && found="$found$hits"$'\n'
+    done
+    printf '%s' "$found" | sed '/^$/d'
+}
+report "Model files of materials include widget headers:" \
+    "$(model_widget_includes materials '(widget|combobox|curveplot)[^/]*\.(h|cpp)$')"
+report "Model files of exchange include widget headers:" \
+    "$(model_widget_includes exchange '(dxfgeometry(dlg|scene|view)|animcircle)[^/]*\.(h|cpp)$')"
 
 outside=$(grep -nE '#include +"app/' -r . --include='*.h' --include='*.cpp' | grep -vE '^\./(app/|main\.cpp:)')
 report "Files outside app include app:" "$outside"

@@ -1,5 +1,7 @@
+#include "core/documentfolders.h"
 #include "materials/materiallibrary.h"
 
+#include <QSettings>
 #include <QtTest>
 
 #include <cmath>
@@ -35,6 +37,12 @@ class TestMaterialLibrary : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The suite's shared settings of this run only.
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
     void init()
     {
         g_log.clear();
@@ -51,9 +59,14 @@ private Q_SLOTS:
     void malformedSteinmetzLineStopsTheBlock();
     void commasAndUnreadableRows();
     void tableWithoutHeaderKeepsItsFirstRow();
+    void emptyLinesInsideATableAreSkipped();
     void ironWithoutLossTableHasDefaultUnits();
     void magnetTags();
+    void libraryRootFollowsTheSuiteSettings();
     void bundledLibraryLoadsAndFindsByName();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 void TestMaterialLibrary::conductorFiles_data()
@@ -186,6 +199,23 @@ void TestMaterialLibrary::tableWithoutHeaderKeepsItsFirstRow()
     QVERIFY(record.bhCurve.bUnit.isEmpty());
 }
 
+void TestMaterialLibrary::emptyLinesInsideATableAreSkipped()
+{
+    MaterialIronDescribe record;
+    QVERIFY(readIronMaterialFile(fixture(QStringLiteral("iron"), QStringLiteral("blank-lines.txt")), &record));
+    // Rows after an empty line still belong to the table; an empty line
+    // before a tag or a line that is no row ends it, as before.
+    QCOMPARE(record.bhCurve.h, QList<double>({0.0, 100.0, 300.0, 1000.0}));
+    QCOMPARE(record.bhCurve.b, QList<double>({0.0, 0.8, 1.2, 1.5}));
+    QCOMPARE(record.ironLoss.frequency, QList<double>({50.0, 50.0}));
+    QCOMPARE(record.ironLoss.loss, QList<double>({1.1, 2.4}));
+    QCOMPARE(record.massDensity, 7650.0);
+    QCOMPARE(g_log.size(), 3);
+    QVERIFY(logMentions(QStringLiteral("skipped empty line inside the B-H curve at line 7")));
+    QVERIFY(logMentions(QStringLiteral("skipped 2 empty lines inside the B-H curve at line 9")));
+    QVERIFY(logMentions(QStringLiteral("skipped empty line inside the iron loss at line 16")));
+}
+
 void TestMaterialLibrary::ironWithoutLossTableHasDefaultUnits()
 {
     MaterialIronDescribe record;
@@ -213,6 +243,41 @@ void TestMaterialLibrary::magnetTags()
     QCOMPARE(m.resistivity, 1.5e-6);
     QCOMPARE(m.massDensity, 7500.0);
     QCOMPARE(m.massDensityUnit, QStringLiteral("kg/m^3"));
+}
+
+// The library is read where the suite's settings point ("RootPath" followed
+// by "/materials"); a kind that folder lacks comes from the bundled library.
+void TestMaterialLibrary::libraryRootFollowsTheSuiteSettings()
+{
+    auto same = [](const QString &a, const QString &b) {
+        return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+    };
+    QVERIFY(same(materialLibraryRoot(QStringLiteral("iron")), bundledMaterialsDirectory()));
+    QVERIFY(g_log.isEmpty());
+
+    QTemporaryDir suite;
+    QVERIFY(QDir().mkpath(suite.filePath(QStringLiteral("materials/iron"))));
+    QFile steel(suite.filePath(QStringLiteral("materials/iron/suite-steel.txt")));
+    QVERIFY(steel.open(QIODevice::WriteOnly));
+    steel.write("<Description>\nthe suite's own steel\n");
+    steel.close();
+    QSettings settings(QStringLiteral("HalvernTech"), QStringLiteral("Kestrix-PM"));
+    settings.setValue(QStringLiteral("RootPath"), suite.path());
+    settings.sync();
+
+    QCOMPARE(materialsDirectory(), suite.filePath(QStringLiteral("materials")));
+    QCOMPARE(materialLibraryRoot(QStringLiteral("iron")), suite.filePath(QStringLiteral("materials")));
+    const QList<MaterialIronDescribe> iron = readIronMaterials(materialLibraryRoot(QStringLiteral("iron")));
+    QCOMPARE(iron.size(), 1);
+    QCOMPARE(iron.first().description, QStringLiteral("the suite's own steel"));
+    QVERIFY(g_log.isEmpty());
+    // No magnet folder there: the bundled magnets, and a word in the log.
+    QVERIFY(same(materialLibraryRoot(QStringLiteral("magnet")), bundledMaterialsDirectory()));
+    QVERIFY(logMentions(QStringLiteral("Material library: no folder")));
+    QVERIFY(logMentions(QDir::toNativeSeparators(suite.filePath(QStringLiteral("materials/magnet")))));
+
+    settings.remove(QStringLiteral("RootPath"));
+    settings.sync();
 }
 
 void TestMaterialLibrary::bundledLibraryLoadsAndFindsByName()

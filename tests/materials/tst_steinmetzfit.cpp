@@ -36,16 +36,6 @@ double median(QVector<double> v)
     const int n = v.size();
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
-
-double sumOfSquaredResiduals(const IronLossDescribe &t, const SteinmetzCoefficients &c)
-{
-    double s = 0;
-    for (int i = 0; i < t.loss.size(); ++i) {
-        const double r = (steinmetzLoss(c, t.frequency[i], t.fluxDensity[i]) - t.loss[i]) / t.loss[i];
-        s += r * r;
-    }
-    return s;
-}
 } // namespace
 
 class TestSteinmetzFit : public QObject
@@ -66,7 +56,8 @@ private Q_SLOTS:
     void degenerateTablesFail_data();
     void degenerateTablesFail();
     void bundledTablesFitWell();
-    void agreesWithScipyOnABundledTable();
+    void agreesWithAnIndependentBuild_data();
+    void agreesWithAnIndependentBuild();
 };
 
 void TestSteinmetzFit::rowFunctionsAreTheResidualAndItsDerivatives()
@@ -212,13 +203,38 @@ void TestSteinmetzFit::bundledTablesFitWell()
     QVERIFY(fitted >= 6);
 }
 
-void TestSteinmetzFit::agreesWithScipyOnABundledTable()
+// The same damped Gauss-Newton iteration written independently in Python
+// (numpy's least squares for the step): start at 1, 1, 1, 1 (alfa 1 and Ke 0
+// kept at a single frequency); halve the step until the largest relative
+// error M falls by at least W/2 M; stop when the step factor falls below 1e-9
+// or after 50 iterations.
+void TestSteinmetzFit::agreesWithAnIndependentBuild_data()
 {
-    // scipy's trust-region least squares on the same relative residuals, with
-    // Kh and Ke kept non-negative: our fit must reach its optimum.
-    const MaterialIronDescribe *steel = findIronMaterial(QStringLiteral("m400-50a"));
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<bool>("singleFrequency");
+    QTest::newRow("m400-50a") << QStringLiteral("m400-50a") << false;
+    QTest::newRow("m235-35a") << QStringLiteral("m235-35a") << false;
+    QTest::newRow("no20-1200") << QStringLiteral("no20-1200") << false;
+    QTest::newRow("m270-50a at 50 Hz") << QStringLiteral("m270-50a") << true;
+}
+
+void TestSteinmetzFit::agreesWithAnIndependentBuild()
+{
+    QFETCH(QString, material);
+    QFETCH(bool, singleFrequency);
+    const MaterialIronDescribe *steel = findIronMaterial(material);
     QVERIFY(steel);
-    const IronLossDescribe &t = steel->ironLoss;
+    IronLossDescribe t = steel->ironLoss;
+    if (singleFrequency) {
+        IronLossDescribe at50;
+        for (int i = 0; i < t.loss.size(); ++i)
+            if (t.frequency[i] == 50) {
+                at50.frequency << t.frequency[i];
+                at50.fluxDensity << t.fluxDensity[i];
+                at50.loss << t.loss[i];
+            }
+        t = at50;
+    }
     QTemporaryDir dir;
     QFile data(dir.filePath(QStringLiteral("loss.txt")));
     QVERIFY(data.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -228,22 +244,58 @@ void TestSteinmetzFit::agreesWithScipyOnABundledTable()
     data.close();
     const QString script = QStringLiteral(
         "import numpy as np, sys\n"
-        "from scipy.optimize import least_squares\n"
         "f, B, P = np.loadtxt(sys.argv[1], unpack=True)\n"
-        "r = lambda x: (x[0]*f**x[2]*B**x[3] + x[1]*(f*B)**2 - P)/P\n"
-        "s = least_squares(r, [0.02, 1e-4, 1.0, 2.0], bounds=([0, 0, 0.5, 0.5], [np.inf, np.inf, 3, 4]),\n"
-        "                  x_scale=[0.01, 1e-4, 1, 1], xtol=1e-15, ftol=1e-15, gtol=1e-15, max_nfev=20000)\n"
-        "print(repr(float(np.sum(s.fun**2))))\n");
+        "free = [0, 1, 2, 3]\n"
+        "p = np.ones(4)\n"
+        "if len(set(f.tolist())) == 1:\n"
+        "    free = [0, 3]; p[1] = 0.0\n"
+        "model = lambda p: p[0]*f**p[2]*B**p[3] + p[1]*(f*B)**2\n"
+        "rel = lambda p: np.abs(model(p) - P)/P\n"
+        "def jac(p):\n"
+        "    h = f**p[2]*B**p[3]\n"
+        "    cols = [h/P, (f*B)**2/P, p[0]*h*np.log(f)/P, p[0]*h*np.log(B)/P]\n"
+        "    return np.column_stack([cols[k] for k in free])\n"
+        "M = rel(p).max(); steps = 0\n"
+        "for it in range(1, 51):\n"
+        "    d = -np.linalg.lstsq(jac(p), (model(p) - P)/P, rcond=None)[0]\n"
+        "    W = 1.0; ok = False\n"
+        "    while W >= 1e-9:\n"
+        "        q = p.copy(); q[free] += W*d; E = rel(q).max()\n"
+        "        if np.isfinite(E) and M - E >= W/2*M:\n"
+        "            p = q; M = E; ok = True; break\n"
+        "        W /= 2\n"
+        "    if not ok: break\n"
+        "    steps = it\n"
+        "print(' '.join(repr(float(v)) for v in p), steps, repr(float(M)), repr(float(rel(np.array([1.0, 1.0 if len(free) == 4 else 0.0, 1.0, 1.0])).max())))\n");
     QProcess python;
     python.start(QStringLiteral(KX_SYSTEM_PYTHON), {QStringLiteral("-c"), script, data.fileName()});
     QVERIFY(python.waitForFinished(120000));
-    QCOMPARE(python.exitCode(), 0);
-    const double scipySum = QString::fromLatin1(python.readAllStandardOutput()).trimmed().toDouble();
-    QVERIFY(scipySum > 0);
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QStringList out = QString::fromLatin1(python.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    QCOMPARE(out.size(), 7);
+
     const SteinmetzFitResult fit = fitSteinmetzCoefficients(t);
-    QVERIFY(fit.ok);
-    const double ours = sumOfSquaredResiduals(t, fit.coefficients);
-    QVERIFY2(ours <= scipySum * 1.001, qPrintable(QStringLiteral("%1 vs scipy %2").arg(ours).arg(scipySum)));
+    QVERIFY2(fit.ok, qPrintable(fit.message));
+    QCOMPARE(fit.frequencyDependenceFitted, !singleFrequency);
+    const SteinmetzCoefficients &c = fit.coefficients;
+    const double ours[4] = {c.kh, c.ke, c.alfa, c.beta};
+    for (int k = 0; k < 4; ++k) {
+        const double theirs = out.at(k).toDouble();
+        QVERIFY2(std::abs(ours[k] - theirs) <= 1e-6 * std::abs(theirs),
+                 qPrintable(QStringLiteral("coefficient %1: %2 against %3").arg(k).arg(ours[k], 0, 'g', 12)
+                                .arg(theirs, 0, 'g', 12)));
+    }
+    QCOMPARE(fit.iterations, out.at(4).toInt());
+    QVERIFY(fit.iterations >= 1 && fit.iterations <= 50);
+    // Every accepted step lowered the largest relative error.
+    const double largest = out.at(5).toDouble();
+    QVERIFY(std::abs(fit.maximumError - largest) <= 1e-9 * largest);
+    QVERIFY(fit.maximumError < out.at(6).toDouble());
+    // The quality line of the fit: average and largest relative error.
+    QCOMPARE(g_debug.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Steinmetz average error: \\S+ , maximum error: \\S+$"))
+                 .match(g_debug.first()).hasMatch(),
+             qPrintable(g_debug.first()));
 }
 
 QTEST_MAIN(TestSteinmetzFit)

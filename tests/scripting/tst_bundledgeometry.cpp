@@ -9,8 +9,15 @@
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 
+#include "scripting/scriptobject.h"
+
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
 
 // Every bundled geometry script, with its default parameters, on a table of
 // machines: the shapes stay in the half-pitch sector, the regions close, and
@@ -122,6 +129,141 @@ private:
             }
     }
 
+
+    // One parameter of a script's form: a number range or a list of choices.
+    struct Parameter
+    {
+        QString name;
+        double min = 0;
+        double max = 0;
+        QStringList choices;
+    };
+
+    static QList<Parameter> formParameters(Document &document, bool rotor)
+    {
+        QList<Parameter> list;
+        const QScriptValue specs = document.scriptEngineManager()->engine()->globalObject().property(
+            rotor ? QStringLiteral("rotorParameters") : QStringLiteral("statorParameters"));
+        const int n = specs.property(QStringLiteral("length")).toInt32();
+        for (int i = 0; i < n; ++i) {
+            const QScriptValue spec = specs.property(quint32(i));
+            Parameter p;
+            p.name = spec.property(QStringLiteral("name")).toString();
+            const QScriptValue choices = spec.property(QStringLiteral("choices"));
+            if (choices.isArray()) {
+                p.choices = qscriptvalue_cast<QStringList>(choices);
+            } else {
+                p.min = spec.property(QStringLiteral("min")).toNumber();
+                p.max = spec.property(QStringLiteral("max")).toNumber();
+            }
+            list << p;
+        }
+        return list;
+    }
+
+    // Regions of the whole pitch against its material points: each point in
+    // exactly one region, each region with at least one point.  Empty when all
+    // is well, else what is wrong.
+    static QString pointsProblem(const SubdomainList &regions, const QList<QPointF> &points)
+    {
+        if (regions.isEmpty())
+            return QStringLiteral("no regions");
+        QVector<int> hits(regions.size(), 0);
+        for (const QPointF &p : points) {
+            int inside = 0;
+            for (int i = 0; i < regions.size(); ++i)
+                if (regions.at(i)->path().contains(p)) {
+                    ++inside;
+                    ++hits[i];
+                }
+            if (inside != 1)
+                return QStringLiteral("point %1 lies in %2 regions").arg(pointToString(p)).arg(inside);
+        }
+        for (int i = 0; i < regions.size(); ++i)
+            if (hits.at(i) == 0)
+                return QStringLiteral("region of area %1 at %2 has no material point")
+                    .arg(regions.at(i)->area())
+                    .arg(pointToString(regions.at(i)->path().boundingRect().center()));
+        return QString();
+    }
+
+    // One run of a side's script with the document as it stands: either the
+    // console names what is wrong and the side is empty, or the side is a valid
+    // pitch whose regions each hold one material point.
+    static QString sampleProblem(Document &document, bool rotor, const QStringList &names, QSignalSpy &console)
+    {
+        // What the script says of the final state (the changes that led here
+        // ran it already, on their way).
+        console.clear();
+        const JsShapePtrList half = document.getGeometry(rotor ? QStringLiteral("rotor") : QStringLiteral("stator"));
+        QStringList messages;
+        for (const QList<QVariant> &signal : console)
+            messages << signal.first().toString();
+        // The document's own view of the side: its shapes and points checked
+        // against the half pitch.
+        if (rotor)
+            document.rotorPoleGeometry();
+        else
+            document.statorSlotGeometry();
+        const bool valid = rotor ? document.isRotorGeometryValid() : document.isStatorGeometryValid();
+        const MaterialPointList points = rotor ? document.rotorMaterialPoints() : document.statorMaterialPoints();
+        if (!messages.isEmpty()) {
+            if (!half.isEmpty())
+                return QStringLiteral("a message and shapes: ") + messages.join(QLatin1String(" | "));
+            // The message names the parameter or the machine quantity at fault.
+            QStringList words = names;
+            words << QStringLiteral("slots") << QStringLiteral("pole pairs") << QStringLiteral("diameter")
+                  << QStringLiteral("layers") << QStringLiteral("inner rotors") << QStringLiteral("outer rotors");
+            const QString text = messages.join(QLatin1Char(' '));
+            for (const QString &word : qAsConst(words))
+                if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)))
+                        .match(text).hasMatch())
+                    return QString();
+            return QStringLiteral("the message names no parameter: ") + text;
+        }
+        if (half.isEmpty())
+            return QStringLiteral("no shapes and no message");
+        if (!valid)
+            return QStringLiteral("shapes outside the half pitch and no message");
+        QList<QPointF> positions;
+        int magnets = 0, windings = 0;
+        for (const MaterialPoint &p : points) {
+            if (!p.valid)
+                return QStringLiteral("material point %1 outside the half pitch").arg(pointToString(p.position));
+            positions << p.position;
+            magnets += p.material->type() == AbstractMaterial::MagnetType;
+            windings += p.material->type() == AbstractMaterial::WindingType;
+        }
+        if (rotor) {
+            if (magnets == 0)
+                return QStringLiteral("a pole without magnet");
+            // The half pole closed by the rotor diameters, as the document closes it.
+            const double beta = 90.0 / document.rotorNumberPolePairs();
+            JsShapePtrList pole = half;
+            appendUniqueNewShape(pole, new JsArc(90 - beta, 90, document.rotorInnerRadius(), QPointF(), true));
+            appendUniqueNewShape(pole, new JsArc(90 - beta, 90, document.rotorOuterRadius(), QPointF(), true));
+            return pointsProblem(regionsOf(pole), positions);
+        }
+        const bool leftRight = document.statorSlotLayersOrientation() == Winding::LayersOrientation::LeftRight;
+        const int layers = document.statorNumberSlotLayers();
+        if (windings != (leftRight && layers > 1 ? layers / 2 : layers))
+            return QStringLiteral("%1 winding points for %2 layers").arg(windings).arg(layers);
+        // The whole slot between the borders of its pitch, mirrored as the
+        // document mirrors it, with the mirrored points of its regions.
+        JsShapePtrList whole = half;
+        appendUniqueShapes(whole, mirrorShapes(half));
+        const double alpha = 180.0 / document.statorNumberSlots();
+        const double r0 = document.statorInnerRadius(), r1 = document.statorOuterRadius();
+        for (double a : {90 - alpha, 90 + alpha})
+            appendUniqueNewShape(whole, new JsLine(PolarPoint(r0, a).toPoint(), PolarPoint(r1, a).toPoint()));
+        for (const MaterialPoint &p : points) {
+            const bool winding = p.material->type() == AbstractMaterial::WindingType;
+            if ((!winding || layers >= 2) && !qFuzzyIsNull(p.position.x()))
+                positions << QPointF(-p.position.x(), p.position.y());
+        }
+        return pointsProblem(regionsOf(whole), positions);
+    }
+
 private Q_SLOTS:
     void stator_data() { addCases(false); }
     void stator()
@@ -174,6 +316,131 @@ private Q_SLOTS:
         QCOMPARE(areas.size(), windingHalf);
         for (double a : areas)
             QVERIFY2(std::abs(a - areas.first()) <= 0.01 * areas.first(), qPrintable(QString::number(a)));
+    }
+
+
+    // Every script over the ranges of its form and over slot and pole counts
+    // it was not made for: a sampled grid (each value alone, then random
+    // combinations), fast enough to run on every build.
+    void parameterRanges_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("rotor");
+        QTest::addColumn<int>("type");
+        for (bool rotor : {false, true}) {
+            for (const GeometryScriptInfo &entry : rotor ? rotorScripts() : statorScripts()) {
+                if (isSeparatorName(entry))
+                    continue;
+                for (auto type : {Document::MachineType::InnerRotor, Document::MachineType::OuterRotor})
+                    if (entry.isApplicable(type))
+                        QTest::addRow("%s %s", qPrintable(entry.script),
+                                      type == Document::MachineType::InnerRotor ? "inner" : "outer")
+                            << entry.script << rotor << int(type);
+            }
+        }
+    }
+    void parameterRanges()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, rotor);
+        QFETCH(int, type);
+        Document document;
+        QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        const int baseCount = rotor ? 2 : 12;
+        setMachine(document, {Document::MachineType(type), baseCount, 2, Winding::LayersOrientation::UpperLower});
+        if (rotor)
+            document.setRotorScript(script);
+        else
+            document.setStatorScript(script);
+        ScriptObject *object = rotor ? document.rotorScriptObject() : document.statorScriptObject();
+        const QVariantMap defaults = object->properties();
+        const QList<Parameter> parameters = formParameters(document, rotor);
+        QVERIFY(!parameters.isEmpty());
+        QStringList names;
+        for (const Parameter &p : parameters)
+            names << p.name;
+        const QList<int> counts = rotor ? QList<int>{1, 2, 3, 5, 12, 40} : QList<int>{1, 2, 3, 4, 6, 9, 24, 72};
+        const QList<int> layers{1, 2, 4, 8};
+
+        QStringList problems;
+        auto setCount = [&](int count) {
+            if (rotor)
+                document.setRotorNumberPolePairs(count);
+            else
+                document.setStatorNumberSlots(count);
+        };
+        auto run = [&](const QString &what) {
+            const QString problem = sampleProblem(document, rotor, names, console);
+            if (!problem.isEmpty())
+                problems << what + QStringLiteral(": ") + problem;
+        };
+        auto describe = [&](int count) {
+            QStringList values;
+            const QVariantMap now = object->properties();
+            for (const Parameter &p : parameters)
+                values << QStringLiteral("%1=%2").arg(p.name, now.value(p.name).toString());
+            return QStringLiteral("count %1, layers %2%3, %4")
+                .arg(count)
+                .arg(document.statorNumberSlotLayers())
+                .arg(document.statorSlotLayersOrientation() == Winding::LayersOrientation::LeftRight ? " lr" : "")
+                .arg(values.join(QLatin1Char(' ')));
+        };
+
+        // Each value alone, the others at their defaults.
+        for (const Parameter &p : parameters) {
+            QVariantList values;
+            if (!p.choices.isEmpty()) {
+                for (const QString &c : p.choices)
+                    values << c;
+            } else {
+                const double d = defaults.value(p.name).toDouble();
+                for (double v : {p.min, p.max, d / 4, d / 2, d * 2, d * 4, (p.min + p.max) / 2})
+                    values << std::clamp(v, p.min, p.max);
+            }
+            for (const QVariant &v : qAsConst(values)) {
+                object->setProperties(defaults);
+                object->setProperty(qPrintable(p.name), v);
+                run(describe(baseCount));
+            }
+        }
+        object->setProperties(defaults);
+        for (int count : counts) {
+            setCount(count);
+            run(describe(count));
+        }
+        // Random combinations, the same on every run.
+        std::mt19937 random(20241212u + uint(qHash(script)) + uint(type));
+        auto uniform = [&random](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+        for (int i = 0; i < 60; ++i) {
+            const int count = counts.at(int(random() % uint(counts.size())));
+            setCount(count);
+            if (!rotor) {
+                document.setStatorNumberSlotLayers(layers.at(int(random() % uint(layers.size()))));
+                document.setStatorSlotLayersOrientation(random() % 2 ? Winding::LayersOrientation::LeftRight
+                                                                     : Winding::LayersOrientation::UpperLower);
+            }
+            QVariantMap values = defaults;
+            for (const Parameter &p : parameters) {
+                if (!p.choices.isEmpty()) {
+                    values[p.name] = p.choices.at(int(random() % uint(p.choices.size())));
+                    continue;
+                }
+                const double d = defaults.value(p.name).toDouble();
+                double v;
+                const uint pick = random() % 6;
+                if (pick == 0)
+                    v = p.min;
+                else if (pick == 1)
+                    v = p.min + (p.max - p.min) * std::pow(uniform(0, 1), 4); // mostly small, all of the range
+                else
+                    v = d * std::exp(uniform(std::log(0.3), std::log(3.0)));
+                values[p.name] = std::clamp(v, p.min, p.max);
+            }
+            object->setProperties(values);
+            run(describe(count));
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 of the samples failed:\n").arg(problems.size())
+                                                + problems.mid(0, 12).join(QLatin1Char('\n'))));
     }
 
     void rotor_data() { addCases(true); }

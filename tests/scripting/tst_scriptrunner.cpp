@@ -103,6 +103,41 @@ private Q_SLOTS:
         QVERIFY(errorsOf(errors).at(1).contains(QLatin1String("getMaterials")));
     }
 
+    // A getGeometry or getMaterials that returns no list (a forgotten return)
+    // gives nothing and says so; one that throws is reported once, by the
+    // engine.
+    void functionsReturningNoList_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing") << QByteArray("")
+                                 << QStringList{"Function rotor.getGeometry returns no list of shapes.",
+                                                "Function rotor.getMaterials returns no list of materials."};
+        QTest::newRow("a number") << QByteArray("return 5;")
+                                  << QStringList{"Function rotor.getGeometry returns no list of shapes.",
+                                                 "Function rotor.getMaterials returns no list of materials."};
+        QTest::newRow("an empty list") << QByteArray("return [];") << QStringList();
+        QTest::newRow("an exception") << QByteArray("throw new Error('broken');")
+                                      << QStringList{"Row 2. Error: broken", "Row 3. Error: broken"};
+    }
+    void functionsReturningNoList()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, expected);
+        Document document;
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        const QString path = write(QStringLiteral("rotor"), QStringLiteral("noreturn.js"),
+                                   "function Rotor() { this.a = 1; }\n"
+                                   "Rotor.prototype.getGeometry = function () { " + body + " };\n"
+                                   "Rotor.prototype.getMaterials = function () { " + body + " };\n"
+                                   "var rotor = new Rotor();\n");
+        QVERIFY(document.loadRotorScript(path));
+        errors.clear();
+        QVERIFY(document.getGeometry(QStringLiteral("rotor")).isEmpty());
+        QVERIFY(document.getMaterials(QStringLiteral("rotor")).isEmpty());
+        QCOMPARE(errorsOf(errors), expected);
+    }
+
     void geometryKeepsShapesOnly()
     {
         Document document;

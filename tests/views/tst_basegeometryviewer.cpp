@@ -82,6 +82,8 @@ private Q_SLOTS:
     void newViewerShowsNoBanner();
     void readOutsFollowTheSceneSwitches();
     void cursorReadOutFollowsTheMouse();
+    void cursorReadOutFitsItsText();
+    void cursorReadOutFollowsAZoom();
     void readOutFollowsAcrossOverlays();
     void pressHidesHintLinesUntilRelease();
     void leaveAndScrollBarsHideHintLines();
@@ -182,6 +184,61 @@ void TestBaseGeometryViewer::cursorReadOutFollowsTheMouse()
     QVERIFY(hintLinesShown(m_scene));
     QCOMPARE(m_scene->verticalHintLine()->line().x1(), p.x());
     QCOMPARE(m_scene->horizontalHintLine()->line().y1(), p.y());
+}
+
+// Long coordinates widen the read-out: every value shows whole, the labels
+// do not overlap, and the read-out stays in the viewport's bottom right corner.
+void TestBaseGeometryViewer::cursorReadOutFitsItsText()
+{
+    m_scene->setSceneRect(-4000, -4000, 8000, 8000);
+    m_viewer->zoomFit();
+    QApplication::processEvents();
+    const QPoint pos = viewportCentre() + QPoint(-150, 140);
+    ViewTest::move(m_viewer->viewport(), pos);
+    QApplication::processEvents();
+    CursorPosWidget *readOut = m_viewer->cursorPosWidget();
+    QVERIFY(readOut->xText().startsWith(QLatin1Char('-')));
+    QVERIFY(readOut->yText().startsWith(QLatin1Char('-')));
+    QVERIFY(readOut->xText().size() >= 8);
+    const QList<QLabel *> labels = readOut->findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 8);
+    QList<QRect> places;
+    for (QLabel *label : labels) {
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(label->width() >= needed,
+                 qPrintable(QStringLiteral("\"%1\" is %2 pixels wide in %3").arg(label->text()).arg(needed).arg(label->width())));
+        QVERIFY(readOut->rect().contains(label->geometry()));
+        places << label->geometry();
+    }
+    std::sort(places.begin(), places.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+    for (int i = 1; i < places.size(); ++i)
+        QVERIFY(places.at(i).left() > places.at(i - 1).right());
+    QCOMPARE(readOut->geometry().bottomRight(), viewportGeometry().bottomRight());
+
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    QVERIFY(m_viewer->grab().save(dir + QStringLiteral("/geometryviewer_cursor_readout.png")));
+
+    // Short values again: the read-out narrows, still in its corner.
+    const int wide = readOut->width();
+    ViewTest::move(m_viewer->viewport(), m_viewer->mapFromScene(QPointF(1, 1)));
+    QApplication::processEvents();
+    QVERIFY(readOut->width() < wide);
+    QCOMPARE(readOut->geometry().bottomRight(), viewportGeometry().bottomRight());
+}
+
+// A zoom moves the scene under a resting mouse: the read-out follows.
+void TestBaseGeometryViewer::cursorReadOutFollowsAZoom()
+{
+    const QPoint pos = viewportCentre() + QPoint(80, -60);
+    QCursor::setPos(m_viewer->viewport()->mapToGlobal(pos));
+    if (m_viewer->viewport()->mapFromGlobal(QCursor::pos()) != pos)
+        QSKIP("the platform does not move the cursor");
+    ViewTest::move(m_viewer->viewport(), pos);
+    const double before = m_viewer->cursorPosWidget()->xText().toDouble();
+    m_viewer->zoomIn(2.0);
+    QTRY_VERIFY(std::abs(m_viewer->cursorPosWidget()->xText().toDouble() - m_viewer->mapToScene(pos).x()) <= 0.0005
+                && std::abs(m_viewer->cursorPosWidget()->xText().toDouble() - before) > 0.01);
 }
 
 void TestBaseGeometryViewer::readOutFollowsAcrossOverlays()

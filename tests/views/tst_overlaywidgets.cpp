@@ -1,5 +1,7 @@
 // The overlay widgets of the geometry views: fading labels, banners, read-outs
 // and the zoom panel.
+#include "../common/logcapture.h"
+
 #include "app/mainwindow.h"
 #include "views/cursorposwidget.h"
 #include "views/fadelabel.h"
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void rulerReadOutStartsOff();
     void rulerReadOut_data();
     void rulerReadOut();
+    void translucentBackgroundsWithoutStyleSheetWarnings();
 };
 
 void TestOverlayWidgets::initTestCase()
@@ -339,6 +342,37 @@ void TestOverlayWidgets::rulerReadOut()
     widget.clearValues();
     QCOMPARE(widget.lengthText(), QString());
     QCOMPARE(widget.angleText(), QString());
+}
+
+// The read-outs and the zoom panel lie half transparent over the view, and
+// their style sheets parse without a word from Qt.
+void TestOverlayWidgets::translucentBackgroundsWithoutStyleSheetWarnings()
+{
+    LogCapture log;
+    QWidget dark;
+    dark.setAutoFillBackground(true);
+    QPalette palette = dark.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    dark.setPalette(palette);
+    dark.resize(400, 300);
+    const QList<QWidget *> overlays = {new CursorPosWidget(&dark), new SelectedAreaWidget(&dark),
+                                       new RulerWidget(&dark), new ZoomPanel(&dark)};
+    static_cast<SelectedAreaWidget *>(overlays.at(1))->setArea(12.5);
+    for (int i = 0; i < overlays.size(); ++i)
+        overlays.at(i)->move(10, 10 + 60 * i);
+    dark.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dark));
+    const QImage picture = dark.grab().toImage();
+    for (QWidget *overlay : overlays) {
+        overlay->ensurePolished();
+        // A corner pixel, clear of labels and buttons: 245 grey at alpha 128
+        // over black.
+        const QColor corner = picture.pixelColor(overlay->geometry().topLeft() + QPoint(1, 1));
+        QVERIFY2(std::abs(corner.red() - 123) <= 2 && corner.red() == corner.green() && corner.green() == corner.blue(),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(overlay->metaObject()->className()),
+                                                        corner.name())));
+    }
+    QVERIFY2(log.messages(QtWarningMsg).isEmpty(), qPrintable(log.messages(QtWarningMsg).join('\n')));
 }
 
 QTEST_MAIN(TestOverlayWidgets)

@@ -158,6 +158,46 @@ function equalAreaHeights(pts, n, yStart, yEnd) {
     return heights;
 }
 
+// Whether a point lies in the sector between the angles a0 and a1 (degrees,
+// 0 <= a0 < a1 <= 90) and the radii r0 and r1, within the margin
+// eps (mm); strictly inside by eps when eps is negative.  A point on the
+// origin lies in every sector that starts there.
+function inSector(p, a0, a1, r0, r1, eps) {
+    var r = Geo.len(p);
+    if (!(r >= r0 - eps && r <= r1 + eps))
+        return false;
+    if (r <= Math.abs(eps))
+        return r0 <= Math.abs(eps);
+    // Distances to the two border rays, positive inside.
+    var toFirst = p.y * Math.cos(Geo.rad(a0)) - p.x * Math.sin(Geo.rad(a0));
+    var toSecond = p.x * Math.sin(Geo.rad(a1)) - p.y * Math.cos(Geo.rad(a1));
+    return toFirst >= -eps && toSecond >= -eps;
+}
+
+// The first shape of a drawing that leaves the sector, or null.
+function shapeOutsideSector(drawing, a0, a1, r0, r1) {
+    var eps = 1e-7 * Math.max(1, r1);
+    for (var i = 0; i < drawing.items.length; ++i) {
+        var s = drawing.items[i];
+        var pts = s.kind === "line" ? [s.a, s.b] : arcPoints(s.c, s.r, s.a1, s.a2, false);
+        for (var k = 0; k < pts.length; ++k)
+            if (!inSector(pts[k], a0, a1, r0, r1, eps))
+                return s;
+    }
+    return null;
+}
+
+// The first material point that does not lie strictly inside the sector, or null.
+function pointOutsideSector(points, a0, a1, r0, r1) {
+    var eps = -1e-9 * Math.max(1, r1);
+    for (var i = 0; i < points.length; ++i) {
+        var p = {x: points[i].x, y: points[i].y};
+        if (!inSector(p, a0, a1, r0, r1, eps))
+            return points[i];
+    }
+    return null;
+}
+
 // Tells the user what is wrong with the parameters and gives no geometry.
 function parameterError(text) {
     console.error(text);

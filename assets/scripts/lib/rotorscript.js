@@ -21,6 +21,17 @@ function defineRotor(defaults) {
             return pole;
         var beta = halfPoleSector(p);
         var Ri = motor.rotorInnerRadius, Ro = motor.rotorOuterRadius;
+        // Whatever the script's own checks let through: the pole stays in its
+        // half pitch.
+        if (shapeOutsideSector(pole.drawing, 90 - beta, 90, Ri, Ro)
+            || pointOutsideSector(pole.materials, 90 - beta, 90, Ri, Ro)) {
+            var names = [];
+            for (var i = 0; i < rotorParameters.length; ++i)
+                if (!rotorParameters[i].choices)
+                    names.push(rotorParameters[i].name);
+            return {error: "Rotor pole: the pole does not fit its half pitch of " + p + " pole pairs; check "
+                           + names.join(", ") + "."};
+        }
         pole.drawing.line(Geo.polar(Ri, 90 - beta), Geo.polar(Ro, 90 - beta));
         pole.drawing.line(Geo.pt(0, Ri), Geo.pt(0, Ro));
         return {shapes: pole.drawing.shapes(), materials: pole.materials};

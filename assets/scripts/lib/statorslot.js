@@ -18,26 +18,77 @@
 //   Dch, Rch, Tach  cooling channel in the yoke: diameter (0: none), radius
 //         of its centre (0: middle of the yoke) and angle of its centre from
 //         the slot axis towards the tooth
+//   names  the script's own names of these quantities, for the messages
+//         ({Sds: "Hs", ...}); a quantity without a name is fixed by the script
 // The winding area is divided into the document's number of layers, one
 // region each, of equal area: stacked bands (upper/lower) or, for left/right
 // layers, the axis plus stacked bands in each half.
+//
+// Every parameter is checked: the result is either a slot that lies inside
+// its half pitch with one material point in each of its regions, or {error}
+// with a message that names the parameters to change.
 
 function buildStatorSlot(s) {
+    // The script's names of the quantities given, joined for a message.
+    function names() {
+        var list = [];
+        for (var i = 0; i < arguments.length; ++i) {
+            var key = arguments[i];
+            var name = s.names ? s.names[key] : key;
+            if (name)
+                list.push(name);
+        }
+        if (list.length < 2)
+            return list.join("");
+        return list.slice(0, -1).join(", ") + " or " + list[list.length - 1];
+    }
+    function fail(text) {
+        return {error: "Stator slot: " + text};
+    }
     var Ns = motor.statorNumberSlots;
-    if (!(Ns >= 1))
-        return {error: "The number of stator slots must be at least 1."};
+    if (!(Ns >= 2))
+        return {error: "The number of stator slots must be at least 2."};
+    if (s.wall === "parallelTooth" && Ns < 3)
+        return {error: "Slot walls parallel to the tooth axis need at least 3 stator slots."};
     var inner = motor.isInnerRotor();
     var sgn = inner ? 1 : -1;                  // direction of the slot depth along +y
     var Rg = inner ? motor.statorInnerRadius : motor.statorOuterRadius; // air-gap circle
     var Rb = inner ? motor.statorOuterRadius : motor.statorInnerRadius; // back of the yoke
+    if (!(Math.abs(Rb - Rg) > 0))
+        return {error: "The stator outer diameter must be larger than its inner diameter."};
     var alpha = halfSlotSector(Ns);
     var edge = 90 - alpha;
+    var sinAlpha = Math.sin(Geo.rad(alpha));
 
-    if (!(s.Sds > 0) || !(s.Ws > 0) || !(s.Ows > 0) || s.Ows > s.Ws + 1e-9 || s.Ods < 0 || s.Tas < 0 || s.Tas >= 90)
-        return {error: "Stator slot: Sds, Ws and Ows must be positive, Ows at most Ws, Ods at least 0 and Tas between 0 and 90 degrees."};
+    if (!(s.Sds > 0))
+        return fail("the slot depth " + names("Sds") + " must be positive.");
+    if (!(s.Ws > 0))
+        return fail("the slot width " + names("Ws") + " must be positive.");
+    if (!(s.Ows > 0))
+        return fail("the opening width " + names("Ows") + " must be positive.");
+    if (s.Ows > s.Ws + 1e-9)
+        return fail("the opening width " + names("Ows") + " must not exceed the slot width " + names("Ws") + ".");
+    if (!(s.Ods >= 0))
+        return fail("the opening depth " + names("Ods") + " must not be negative.");
+    if (!(s.Tas >= 0 && s.Tas < 90))
+        return fail("the tooth tip angle " + names("Tas") + " must lie between 0 and 90 degrees.");
+    if (!(s.Rcs >= 0) || !(s.Rcs_ag >= 0))
+        return fail("the corner radii " + names("Rcs", "Rcs_ag") + " must not be negative.");
+    // Sizes below the drawing's resolution (the regions are built with a
+    // tolerance of a hundred-thousandth of the machine) would leave slivers.
+    var resolution = 1e-4 * Math.max(Rg, Rb);
+    var sizes = ["Sds", "Ws", "Ows", "Ods", "Rcs", "Rcs_ag", "Dch"];
+    for (var z = 0; z < sizes.length; ++z) {
+        var size = s[sizes[z]];
+        if (size > 0 && size < resolution && names(sizes[z]))
+            return fail(names(sizes[z]) + " must be 0 or at least " + resolution.toPrecision(2) + " mm.");
+    }
     var yBottom = Rg + sgn * s.Sds;
     if (sgn * (Rb - yBottom) <= 0)
-        return {error: "Stator slot: the slot depth Sds reaches through the yoke."};
+        return fail("the slot depth " + names("Sds") + " reaches through the yoke.");
+    // The opening has to start on the bore inside the half pitch.
+    if (!(s.Ows / 2 < Rg * sinAlpha))
+        return fail("the opening width " + names("Ows") + " does not fit the slot pitch of " + Ns + " slots.");
 
     var d = new Drawing();
     var points = [];
@@ -69,7 +120,12 @@ function buildStatorSlot(s) {
         }
     }
     if (boreEnd > 90 || boreEnd < edge)
-        return {error: "Stator slot: the slot opening Ows does not fit the slot pitch."};
+        return fail("the opening width " + names("Ows", "Rcs_ag") + " does not fit the slot pitch of " + Ns + " slots.");
+    // The wedge line closes the opening beyond the bore, also on the slot axis.
+    if (!(sgn * (C.y - Rg) > resolution))
+        return fail("the slot opening does not reach beyond the bore on the slot axis; increase " + names("Ods", "Tas") + ".");
+    if (!(Geo.angle(C) > edge) || !(Geo.angle(B) > edge))
+        return fail("the slot width " + names("Ws") + " does not fit the slot pitch of " + Ns + " slots.");
     d.arc(Geo.pt(0, 0), Rg, edge, boreEnd);
     d.arc(Geo.pt(0, 0), Rg, boreEnd, 90);
     d.line(wallStart, B).line(B, C);
@@ -99,7 +155,7 @@ function buildStatorSlot(s) {
         var k = (P.x - C.x) * n.x + (P.y - C.y) * n.y;
         var Tw = Geo.sub(P, Geo.mul(n, k));
         if (sgn * (Tw.y - C.y) <= 0)
-            return {error: "Stator slot: the round slot bottom does not fit below the tooth tips; increase Sds."};
+            return fail("the round slot bottom does not fit below the tooth tips; increase " + names("Sds") + " or reduce " + names("Ws") + ".");
         var aw = Geo.angle(Geo.sub(Tw, P));
         d.line(C, Tw);
         if (inner) {
@@ -114,7 +170,7 @@ function buildStatorSlot(s) {
     } else {
         var K = wallAt(yBottom);
         if (sgn * (K.y - C.y) <= 0)
-            return {error: "Stator slot: the slot bottom lies above the tooth tips; increase Sds."};
+            return fail("the slot bottom lies above the tooth tips; increase " + names("Sds") + ".");
         var axisBottom = Geo.pt(0, yBottom);
         var f = filletLines(K, C, axisBottom, s.Rcs);
         if (f) {
@@ -128,6 +184,14 @@ function buildStatorSlot(s) {
             outline.push(C, K, axisBottom);
         }
         yAxisBottom = yBottom;
+    }
+    // The walls and the bottom stay inside the half pitch and the yoke.
+    for (var w = 0; w < outline.length; ++w) {
+        var q = outline[w];
+        if (q.x > 1e-9 && !(Geo.angle(q) > edge))
+            return fail("the slot width " + names("Ws") + " does not fit the slot pitch of " + Ns + " slots at depth " + names("Sds") + ".");
+        if (!(sgn * (Rb - Geo.len(q)) > 0))
+            return fail("the slot reaches through the yoke; reduce " + names("Sds", "Ws") + ".");
     }
     var wedgeAxis = Geo.pt(0, C.y);
     d.line(wedgeAxis, C);                     // between the slot opening and the winding
@@ -144,7 +208,7 @@ function buildStatorSlot(s) {
     var half = [wedgeAxis].concat(outline);
     var layers = motor.statorNumberSlotLayers;
     if (!(layers === 1 || layers === 2 || layers === 4 || layers === 8))
-        return {error: "Stator slot: " + layers + " winding layers are not supported (1, 2, 4 or 8)."};
+        return fail(layers + " winding layers are not supported (1, 2, 4 or 8 layers).");
     var leftRight = layers > 1 && motor.isStatorSlotLayersOrientationLeftRight();
     var bands = leftRight ? layers / 2 : layers;
     if (leftRight)
@@ -166,6 +230,8 @@ function buildStatorSlot(s) {
         slotFar = inner ? Math.max(slotFar, Geo.len(outline[j])) : Math.min(slotFar, Geo.len(outline[j]));
     var yoke = Math.abs(Rb - slotFar);
     var channel = null;
+    if (!(s.Dch >= 0) || !(s.Rch >= 0) || !(s.Tach >= 0))
+        return fail("the cooling channel " + names("Dch", "Rch", "Tach") + " must not be negative.");
     if (s.Dch > 0) {
         var rc = s.Rch > 0 ? s.Rch : (slotFar + Rb) / 2;
         var ac = 90 - (s.Tach || 0);
@@ -173,13 +239,15 @@ function buildStatorSlot(s) {
         var rad = s.Dch / 2;
         var onAxis = Math.abs(ac - 90) < 1e-9, onEdge = Math.abs(ac - edge) < 1e-9;
         var distEdge = rc * Math.sin(Geo.rad(ac - edge));
-        if (Math.abs(rc - slotFar) < rad || Math.abs(rc - Rb) < rad || ac > 90 || ac < edge
+        // Clear of the slot and of the back of the yoke, and either centred on
+        // the slot or tooth axis or clear of it.
+        if (!(sgn * (rc - slotFar) > rad) || !(sgn * (Rb - rc) > rad) || ac > 90 || ac < edge
             || (!onAxis && cc.x < rad) || (!onEdge && distEdge < rad))
-            return {error: "Stator slot: the cooling channel (Dch, Rch, Tach) does not fit in the yoke of the half slot."};
+            return fail("the cooling channel " + names("Dch", "Rch", "Tach") + " does not fit in the yoke of the half slot.");
         if (onAxis)
             d.arc(cc, rad, 270, 450);
         else if (onEdge)
-            d.arc(cc, rad, edge - 90, edge + 90);
+            d.arc(cc, rad, edge, edge + 180);     // the half on the slot's side of the tooth axis
         else
             d.arc(cc, rad, 0, 360);
         var inside = onAxis ? Geo.add(cc, Geo.pt(rad / 2, 0))
@@ -196,5 +264,10 @@ function buildStatorSlot(s) {
         ip = Geo.polar(ironRadius, 90 - 0.05 * alpha);
     points.push(new IronMaterial(ip.x, ip.y));
 
+    // Whatever the checks above let through: the slot stays in its half pitch.
+    var r0 = Math.min(Rg, Rb), r1 = Math.max(Rg, Rb);
+    if (shapeOutsideSector(d, edge, 90, r0, r1) || pointOutsideSector(points, edge, 90, r0, r1))
+        return fail("the slot does not fit its half pitch of " + Ns + " slots; check "
+                    + names("Sds", "Ws", "Ods", "Ows", "Tas", "Rcs", "Rcs_ag", "Dch", "Rch", "Tach") + ".");
     return {shapes: d.shapes(), materials: points, drawing: d};
 }

@@ -10,7 +10,7 @@ var rotorParameters = [
     {name: "Av", label: "V angle", unit: "deg", min: 20, max: 180, tip: "Av: angle between the two magnets (180: a flat bar)"},
     {name: "Wm", label: "Magnet length", unit: "mm", min: 0.1, max: 1000, tip: "Wm: length of each magnet"},
     {name: "Hm", label: "Magnet thickness", unit: "mm", min: 0.1, max: 1000, tip: "Hm: thickness of each magnet"},
-    {name: "Cb", label: "Centre bridge", unit: "mm", min: 0, max: 100, tip: "Cb: half width of the iron bridge between the two magnets"},
+    {name: "Cb", label: "Centre bridge", unit: "mm", min: 0.01, max: 100, tip: "Cb: half width of the iron bridge between the two magnets"},
     {name: "Wb", label: "Barrier length", unit: "mm", min: 0, max: 100, tip: "Wb: length of the air barrier at each magnet's outer end"}
 ];
 
@@ -19,8 +19,10 @@ function rotorPoleOf(r) {
         return {error: "Interior V magnets are drawn for inner rotors only."};
     var beta = halfPoleSector(motor.rotorNumberPolePairs);
     var Ri = motor.rotorInnerRadius, Ro = motor.rotorOuterRadius;
-    if (!(r.Dv > 0) || !(r.Wm > 0) || !(r.Hm > 0) || r.Cb < 0 || r.Wb < 0 || !(r.Av >= 20 && r.Av <= 180))
-        return {error: "Interior V magnets: Dv, Wm and Hm must be positive, Cb and Wb at least 0, Av between 20 and 180 degrees."};
+    // The centre bridge keeps the two magnets of a pole apart: magnets that
+    // touch on the pole axis would pinch the iron into a single point.
+    if (!(r.Dv > 0) || !(r.Wm > 0) || !(r.Hm > 0) || !(r.Cb > 0) || !(r.Wb >= 0) || !(r.Av >= 20 && r.Av <= 180))
+        return {error: "Interior V magnets: Dv, Wm, Hm and Cb must be positive, Wb at least 0, Av between 20 and 180 degrees."};
     var h = Geo.rad(r.Av / 2);
     var u = Geo.pt(Math.sin(h), Math.cos(h));   // along the magnet, outwards
     var v = Geo.pt(Math.cos(h), -Math.sin(h));  // across the magnet

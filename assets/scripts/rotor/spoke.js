@@ -40,7 +40,10 @@ function rotorPoleOf(r) {
         var b = at((rFar + rBarrier) / 2, half / 2);
         materials.push(new GeneralMaterial(b.x, b.y));
     }
-    var iron = Geo.polar((Ri + Ro) / 2, 90 - beta / 4);
+    // The iron of the pole: halfway in angle between the magnet's face and the
+    // pole axis, at the middle of the magnet.
+    var face = at((rGap + rFar) / 2, half);
+    var iron = Geo.polar(Geo.len(face), (Geo.angle(face) + 90) / 2);
     materials.push(new IronMaterial(iron.x, iron.y));
     return {drawing: d, materials: materials};
 }

@@ -23,6 +23,8 @@ function rotorPoleOf(r) {
     var w = r.Wm / 2;
     if (!(r.Hm > 0) || !(r.Wm > 0) || !(r.Hs > 0) || !(r.Rt >= w))
         return {error: "Bread-loaf magnets: Hm, Wm and Hs must be positive and Rt at least half of Wm."};
+    if (!(yBase > Ri))
+        return {error: "Bread-loaf magnets: the thickness Hm and the clearance Hs exceed the rotor depth."};
     var cy = yTop - r.Rt;
     var ySide = cy + Math.sqrt(r.Rt * r.Rt - w * w);
     if (!(ySide > yBase))

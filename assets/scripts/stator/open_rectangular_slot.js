@@ -14,7 +14,8 @@ var statorParameters = [
 
 function statorSlotOf(s) {
     return {wall: "parallelSlot", Sds: s.Hs, Ws: s.Bs, Ods: s.Hw, Ows: s.Bs, Tas: 0,
-            Rcs: s.Rb, Rcs_ag: 0, bottom: "Flat", Dch: 0, Rch: 0, Tach: 0};
+            Rcs: s.Rb, Rcs_ag: 0, bottom: "Flat", Dch: 0, Rch: 0, Tach: 0,
+            names: {Sds: "Hs", Ws: "Bs", Ods: "Hw", Ows: "Bs", Rcs: "Rb"}};
 }
 
 defineStator({

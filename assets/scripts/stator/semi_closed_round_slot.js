@@ -17,7 +17,8 @@ var statorParameters = [
 
 function statorSlotOf(s) {
     return {wall: "parallelTooth", Sds: s.Hs, Ws: s.Bs, Ods: s.Ho, Ows: s.Bo, Tas: s.Ta,
-            Rcs: 0, Rcs_ag: s.Rt, bottom: "Round", Dch: 0, Rch: 0, Tach: 0};
+            Rcs: 0, Rcs_ag: s.Rt, bottom: "Round", Dch: 0, Rch: 0, Tach: 0,
+            names: {Sds: "Hs", Ws: "Bs", Ods: "Ho", Ows: "Bo", Tas: "Ta", Rcs_ag: "Rt"}};
 }
 
 defineStator({

@@ -1,0 +1,148 @@
+#include "exchange/dxfshapebuilder.h"
+
+#include "geometry/geometryutils.h"
+
+#include <QCoreApplication>
+#include <QtMath>
+
+#include <cmath>
+
+DxfShapeBuilder::DxfShapeBuilder(const QHash<QString, DxfBlock> &blocks)
+    : m_blocks(blocks)
+{
+}
+
+void DxfShapeBuilder::addEntities(const QVector<DxfEntity> &entities, const QTransform &map, int depth)
+{
+    for (const DxfEntity &entity : entities) {
+        if (full())
+            return;
+        addEntity(entity, map, depth);
+    }
+}
+
+void DxfShapeBuilder::addEntity(const DxfEntity &entity, const QTransform &map, int depth)
+{
+    if (const auto *line = std::get_if<DxfLineEntity>(&entity))
+        addLine(*line, map);
+    else if (const auto *arc = std::get_if<DxfArcEntity>(&entity))
+        addArc(*arc, map);
+    else if (const auto *circle = std::get_if<DxfCircleEntity>(&entity))
+        addCircle(*circle, map);
+    else if (const auto *ellipse = std::get_if<DxfEllipseEntity>(&entity))
+        addEllipse(*ellipse, map);
+    else if (const auto *polyline = std::get_if<DxfPolylineEntity>(&entity))
+        addPolyline(*polyline, map);
+    else if (const auto *spline = std::get_if<DxfSplineEntity>(&entity))
+        addSpline(*spline, map);
+    else if (const auto *insert = std::get_if<DxfInsertEntity>(&entity))
+        addInsert(*insert, map, depth);
+}
+
+// LINE: drawn in world coordinates; only the insertions move it.
+void DxfShapeBuilder::addLine(const DxfLineEntity &line, const QTransform &map)
+{
+    appendLine(map.map(line.p1), map.map(line.p2));
+}
+
+void DxfShapeBuilder::appendLine(const QPointF &a, const QPointF &b)
+{
+    if (!isFinite(a) || !isFinite(b)) {
+        warn(QCoreApplication::translate("DXF_Reader", "lines with coordinates that are not finite"));
+        return;
+    }
+    const QPointF p = snapToZero(a), q = snapToZero(b);
+    if (samePoint(p, q))
+        return;
+    appendShape(new JsLine(p, q));
+}
+
+void DxfShapeBuilder::appendPolyline(const QVector<QPointF> &points, bool closed, bool snap)
+{
+    QVector<QPointF> kept;
+    kept.reserve(points.size());
+    for (const QPointF &p : points) {
+        if (!isFinite(p))
+            continue;
+        const QPointF q = snap ? snapToZero(p) : p;
+        if (kept.isEmpty() || !samePoint(kept.last(), q))
+            kept.append(q);
+    }
+    if (closed && kept.size() > 2 && samePoint(kept.first(), kept.last()))
+        kept.removeLast();
+    for (int i = 0; i + 1 < kept.size(); ++i)
+        appendShape(new JsLine(kept[i], kept[i + 1]));
+    if (closed && kept.size() > 2)
+        appendShape(new JsLine(kept.last(), kept.first()));
+}
+
+void DxfShapeBuilder::appendShape(JsShape *shape)
+{
+    if (full()) {
+        delete shape;
+        return;
+    }
+    m_shapes.append(QSharedPointer<JsShape>(shape));
+}
+
+bool DxfShapeBuilder::full() const
+{
+    if (m_shapes.size() < kMaxShapes)
+        return false;
+    DxfShapeBuilder *self = const_cast<DxfShapeBuilder *>(this);
+    if (self->m_errorText.isEmpty())
+        self->m_errorText = QCoreApplication::translate("DXF_Reader", "the drawing expands to more than %1 lines and arcs")
+                                .arg(kMaxShapes);
+    return true;
+}
+
+JsShapePtrList DxfShapeBuilder::shapes() const
+{
+    JsShapePtrList unique;
+    appendUniqueShapes(unique, m_shapes);
+    return unique;
+}
+
+void DxfShapeBuilder::warn(const QString &what)
+{
+    ++m_warnings[what];
+}
+
+QStringList DxfShapeBuilder::warnings() const
+{
+    QStringList lines;
+    for (auto it = m_warnings.constBegin(); it != m_warnings.constEnd(); ++it)
+        lines << (it.value() > 1 ? QStringLiteral("%1 (%2 times)").arg(it.key()).arg(it.value()) : it.key());
+    lines.sort();
+    return lines;
+}
+
+bool DxfShapeBuilder::isSimilarity(const QTransform &map, double *scale)
+{
+    const double l1 = std::hypot(map.m11(), map.m12());
+    const double l2 = std::hypot(map.m21(), map.m22());
+    const double dot = map.m11() * map.m21() + map.m12() * map.m22();
+    if (scale)
+        *scale = std::sqrt(std::abs(map.determinant()));
+    if (!(l1 > 0) || !(l2 > 0) || !std::isfinite(l1) || !std::isfinite(l2))
+        return false;
+    return std::abs(l1 - l2) <= 1e-9 * std::max(l1, l2) && std::abs(dot) <= 1e-9 * l1 * l2;
+}
+
+bool DxfShapeBuilder::isFinite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+bool DxfShapeBuilder::samePoint(const QPointF &a, const QPointF &b)
+{
+    const double scale = std::max({1.0, std::abs(a.x()), std::abs(a.y()), std::abs(b.x()), std::abs(b.y())});
+    return std::abs(a.x() - b.x()) <= 1e-9 * scale && std::abs(a.y() - b.y()) <= 1e-9 * scale;
+}
+
+double DxfShapeBuilder::mapAngle(const QTransform &map, double angle)
+{
+    const double r = qDegreesToRadians(angle);
+    const double vx = std::cos(r), vy = std::sin(r);
+    return normalizeAngle(qRadiansToDegrees(std::atan2(map.m12() * vx + map.m22() * vy, map.m11() * vx + map.m21() * vy)));
+}

@@ -1,0 +1,180 @@
+#include "geometry/thinplaces.h"
+
+#include "geometry/arcsegment.h"
+#include "geometry/geometryutils.h"
+#include "geometry/spatialgrid.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr int kMaxPlaces = 1000;
+
+double distance(const QPointF &a, const QPointF &b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+bool finite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// Points closer than a tenth of the tolerance are one point of the drawing.
+class PointClusters
+{
+public:
+    explicit PointClusters(int count) : m_parent(count) { std::iota(m_parent.begin(), m_parent.end(), 0); }
+    int find(int i)
+    {
+        while (m_parent[i] != i) {
+            m_parent[i] = m_parent[m_parent[i]];
+            i = m_parent[i];
+        }
+        return i;
+    }
+    void unite(int a, int b)
+    {
+        a = find(a);
+        b = find(b);
+        if (a != b)
+            m_parent[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    QVector<int> m_parent;
+};
+
+// Distance from p to a segment of the drawing, when p lies beside its inner
+// part (beyond its ends it is a matter of the end points); negative otherwise.
+double distanceBeside(const QPointF &p, const Segment &segment, const QList<GeometryNode> &points)
+{
+    const QPointF a = points.at(int(segment.node0)).point, b = points.at(int(segment.node1)).point;
+    if (segment.type == Segment::Line) {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double length2 = dx * dx + dy * dy;
+        if (!(length2 > 0))
+            return -1;
+        const double t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / length2;
+        if (t <= 0 || t >= 1)
+            return -1;
+        return std::abs((p.x() - a.x()) * dy - (p.y() - a.y()) * dx) / std::sqrt(length2);
+    }
+    if (segment.type != Segment::Arc)
+        return -1;
+    const ArcSegment &arc = static_cast<const ArcSegment &>(segment);
+    const double span = std::abs(arc.spanAngle());
+    const double start = arc.ccw ? arc.angle0 : arc.angle1;
+    const double offset = normalizeAngle(directionAngle(arc.center, p) - start);
+    if (offset <= 0 || offset >= span)
+        return -1;
+    return std::abs(distance(p, arc.center) - std::abs(arc.radius));
+}
+
+} // namespace
+
+QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentList &segments, double tolerance)
+{
+    QList<QPointF> places;
+    const int n = points.size();
+    if (!(tolerance > 0) || !std::isfinite(tolerance) || n == 0)
+        return places;
+    const double apart = 0.1 * tolerance, reach = 2 * tolerance;
+
+    // A grid of cells about the mean spacing of the points, never smaller than
+    // the reach.
+    double left = 0, right = 0, bottom = 0, top = 0;
+    bool first = true;
+    for (const GeometryNode &node : points) {
+        const QPointF p = node.point;
+        if (!finite(p))
+            continue;
+        left = first ? p.x() : std::min(left, p.x());
+        right = first ? p.x() : std::max(right, p.x());
+        bottom = first ? p.y() : std::min(bottom, p.y());
+        top = first ? p.y() : std::max(top, p.y());
+        first = false;
+    }
+    const double extent = std::max(right - left, top - bottom);
+    SpatialGrid pointGrid;
+    pointGrid.reset(std::max(extent / std::sqrt(double(n)), 8 * tolerance));
+    for (int i = 0; i < n; ++i)
+        if (finite(points.at(i).point))
+            pointGrid.insert(i, points.at(i).point.x(), points.at(i).point.y(), points.at(i).point.x(),
+                             points.at(i).point.y());
+
+    // The points of the drawing and how many segment ends meet at each.
+    PointClusters clusters(n);
+    for (int i = 0; i < n; ++i) {
+        const QPointF p = points.at(i).point;
+        if (!finite(p))
+            continue;
+        for (int k : pointGrid.query(p.x() - apart, p.y() - apart, p.x() + apart, p.y() + apart))
+            if (k != i && distance(p, points.at(k).point) <= apart)
+                clusters.unite(i, k);
+    }
+    QHash<int, int> ends;
+    for (const QSharedPointer<Segment> &s : segments)
+        for (qint64 node : {s->node0, s->node1})
+            if (node >= 0 && node < n)
+                ++ends[clusters.find(int(node))];
+    auto isCorner = [&](int i) { return ends.value(clusters.find(i)) >= 2; };
+
+    QSet<QPair<int, int>> seen;
+    auto add = [&](int a, int b, const QPointF &where) {
+        const QPair<int, int> key(std::min(a, b), std::max(a, b));
+        if (places.size() >= kMaxPlaces || seen.contains(key))
+            return;
+        seen.insert(key);
+        places.append(where);
+    };
+
+    // Two corners close together.
+    for (int i = 0; i < n && places.size() < kMaxPlaces; ++i) {
+        const QPointF p = points.at(i).point;
+        if (!finite(p) || !isCorner(i))
+            continue;
+        for (int k : pointGrid.query(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach)) {
+            if (k <= i || clusters.find(k) == clusters.find(i) || !isCorner(k))
+                continue;
+            const double d = distance(p, points.at(k).point);
+            if (d > apart && d <= reach)
+                add(clusters.find(i), clusters.find(k), (p + points.at(k).point) / 2);
+        }
+    }
+
+    // A corner close beside a segment of another outline (a segment between
+    // two corners, so that it bounds regions on both sides).
+    SpatialGrid segmentGrid;
+    segmentGrid.reset(pointGrid.cellSize());
+    for (int id = 0; id < segments.size(); ++id) {
+        const Segment &s = *segments.at(id);
+        if (s.node0 < 0 || s.node0 >= n || s.node1 < 0 || s.node1 >= n)
+            continue;
+        QRectF box = QRectF(points.at(int(s.node0)).point, points.at(int(s.node1)).point).normalized();
+        if (s.type == Segment::Arc)
+            box = static_cast<const ArcSegment &>(s).boundingRect();
+        segmentGrid.insert(id, box.left() - reach, box.top() - reach, box.right() + reach, box.bottom() + reach);
+    }
+    for (int i = 0; i < n && places.size() < kMaxPlaces; ++i) {
+        const QPointF p = points.at(i).point;
+        if (!finite(p) || !isCorner(i) || clusters.find(i) != i)
+            continue;
+        for (int id : segmentGrid.queryPoint(p.x(), p.y())) {
+            const Segment &s = *segments.at(id);
+            const int a = clusters.find(int(s.node0)), b = clusters.find(int(s.node1));
+            if (a == i || b == i || !isCorner(a) || !isCorner(b))
+                continue;
+            const double d = distanceBeside(p, s, points);
+            if (d > apart && d <= reach && distance(p, points.at(a).point) > reach
+                && distance(p, points.at(b).point) > reach)
+                add(i, -1 - id, p);
+        }
+    }
+    return places;
+}

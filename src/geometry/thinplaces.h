@@ -1,0 +1,19 @@
+#pragma once
+
+#include "geometry/geometrynode.h"
+#include "geometry/segmentlist.h"
+
+#include <QList>
+#include <QPointF>
+
+// Where a drawing is thinner than the graph can keep: two corners of outlines,
+// or a corner and the side of another outline, more than a tenth of the
+// tolerance but at most twice the tolerance apart.  The graph joins them into
+// one node or puts the corner onto the side, which pinches a tooth or a bridge
+// to a point or closes a narrow gap, so that regions there merge, split or
+// vanish.  A corner is a point where at least two segments meet; an open end
+// that the tolerance closes onto another outline is the tolerance's purpose
+// and no thin place.  `points` and `segments` are the drawing before any
+// joining: every segment with its own two points.  Each place is given once,
+// at most 1000 of them.
+QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentList &segments, double tolerance);

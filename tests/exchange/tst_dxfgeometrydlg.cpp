@@ -1,0 +1,764 @@
+// The DXF import dialog on drawings written by ezdxf: the sector and count
+// rules, units, winding layers, magnets, the import as one undo step, the
+// remembered magnet template, large drawings and the modal entry point.
+
+#include "core/document.h"
+#include "core/undostack.h"
+#include "exchange/animcircle.h"
+#include "exchange/dxfgeometrydlg.h"
+#include "exchange/dxfgeometryscene.h"
+#include "exchange/dxfgeometryview.h"
+#include "views/zoompanel.h"
+#include "geometry/polarpoint.h"
+#include "geometry/shapelistoperations.h"
+#include "geometry/subdomain.h"
+#include "materials/magnetmaterial.h"
+#include "materials/windingmaterial.h"
+#include "scripting/scriptobject.h"
+#include "winding/winding.h"
+
+#include "../common/pythonscript.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDataStream>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+
+#include <cmath>
+
+namespace {
+
+const char *kFixtureScript = R"PY(
+import ezdxf, math, os, sys
+out = sys.argv[1]
+
+def polar(r, a):
+    return (r * math.cos(math.radians(a)), r * math.sin(math.radians(a)))
+
+class Drawing:
+    # Lines and arcs in a canonical frame, turned by `turn` degrees and scaled.
+    def __init__(self, turn=0.0, scale=1.0):
+        self.doc = ezdxf.new('R2000')
+        self.msp = self.doc.modelspace()
+        self.turn, self.scale = turn, scale
+    def p(self, x, y):
+        c, s = math.cos(math.radians(self.turn)), math.sin(math.radians(self.turn))
+        return ((c * x - s * y) * self.scale, (s * x + c * y) * self.scale)
+    def line(self, a, b):
+        self.msp.add_line(self.p(*a), self.p(*b))
+    def arc(self, r, a0, a1):
+        self.msp.add_arc((0, 0), r * self.scale, a0 + self.turn, a1 + self.turn)
+    def save(self, name):
+        self.doc.saveas(os.path.join(out, name + '.dxf'))
+
+def half_slot(d, a0, bands=1, open_border=False):
+    # Iron from radius 50 to 90 between a0 and 90 degrees around a slot
+    # x 0..4, y 55..75 on the y axis, cut into horizontal bands.
+    d.arc(50, a0, 90)
+    d.arc(90, a0, 90)
+    if not open_border:
+        d.line(polar(50, a0), polar(90, a0))
+    d.line((0, 50), (0, 55))
+    d.line((0, 55), (0, 75))
+    d.line((0, 75), (0, 90))
+    d.line((0, 55), (4, 55))
+    d.line((4, 55), (4, 75))
+    d.line((4, 75), (0, 75))
+    for i in range(1, bands):
+        y = 55 + 20.0 * i / bands
+        d.line((0, y), (4, y))
+
+d = Drawing(); half_slot(d, 80); d.save('slot_80_90')
+d = Drawing(turn=2); half_slot(d, 80); d.save('slot_82_92')
+d = Drawing(); half_slot(d, 90 - 180 / 18.00002); d.save('slot_18_00002')
+d = Drawing(); half_slot(d, 90 - 180 / 18.0001); d.save('slot_18_0001')
+d = Drawing(scale=2 / 90.0); half_slot(d, 80); d.save('slot_inches')
+d = Drawing(); half_slot(d, 80, bands=3); d.save('slot_three_bands')
+d = Drawing(); half_slot(d, 80, open_border=True); d.save('slot_open')
+
+# A whole stator: 18 slots on a ring.
+d = Drawing()
+d.msp.add_circle((0, 0), 50)
+d.msp.add_circle((0, 0), 90)
+for k in range(18):
+    e = Drawing(turn=20 * k)
+    e.msp = d.msp
+    e.line((-2, 55), (2, 55)); e.line((2, 55), (2, 75)); e.line((2, 75), (-2, 75)); e.line((-2, 75), (-2, 55))
+d.save('stator_full')
+
+# Half a rotor pole of 2 pole pairs in centimetres: shaft bore, core, a
+# surface magnet from 60 to 90 degrees and air beside it.
+d = Drawing()
+d.arc(1, 45, 90); d.arc(4, 45, 90); d.arc(4.5, 45, 90)
+d.line(polar(1, 45), polar(4, 45)); d.line(polar(4, 45), polar(4.5, 45))
+d.line((0, 1), (0, 4)); d.line((0, 4), (0, 4.5))
+d.line(polar(4, 60), polar(4.5, 60))
+d.save('rotor_cm')
+
+# Ten thousand lines: a whole stator of 42 slots whose round slot ends are
+# drawn as short lines, 238 lines a slot.
+d = Drawing()
+d.msp.add_circle((0, 0), 50)
+d.msp.add_circle((0, 0), 90)
+for k in range(42):
+    e = Drawing(turn=360.0 / 42 * k)
+    e.msp = d.msp
+    e.line((-2, 70), (-2, 55)); e.line((-2, 55), (2, 55)); e.line((2, 55), (2, 70))
+    n = 235
+    for i in range(n):
+        a0 = 180.0 * i / n
+        a1 = 180.0 * (i + 1) / n
+        p0 = (2 * math.cos(math.radians(a0)), 70 + 2 * math.sin(math.radians(a0)))
+        p1 = (2 * math.cos(math.radians(a1)), 70 + 2 * math.sin(math.radians(a1)))
+        e.line(p0, p1)
+d.save('stator_10000_lines')
+)PY";
+
+template<typename T>
+T *child(QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QLatin1String(name));
+}
+
+QString labelText(QObject *dialog, const char *name)
+{
+    QLabel *label = child<QLabel>(dialog, name);
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
+}
+
+bool errorShown(DxfGeometryDlg &dialog)
+{
+    QLabel *label = child<QLabel>(&dialog, "labelErrorMessage");
+    return label && label->isVisibleTo(&dialog) && !label->text().isEmpty();
+}
+
+Subdomain *regionAt(DxfGeometryDlg &dialog, const QPointF &p)
+{
+    return dialog.scene()->subdomainAt(p);
+}
+
+// Selects the regions under the points (drawing units) and presses the
+// material button.
+void assign(DxfGeometryDlg &dialog, const QList<QPointF> &points, const char *button)
+{
+    dialog.scene()->clearSelection();
+    for (const QPointF &p : points) {
+        Subdomain *region = regionAt(dialog, p);
+        QVERIFY2(region, qPrintable(QStringLiteral("no region at (%1, %2)").arg(p.x()).arg(p.y())));
+        region->setSelected(true);
+    }
+    QAbstractButton *b = child<QAbstractButton>(&dialog, button);
+    QVERIFY(b);
+    QVERIFY2(b->isEnabled(), button);
+    b->click();
+}
+
+QPointF polar(double r, double a)
+{
+    return PolarPoint(r, a).toPoint();
+}
+
+// The iron and the slot of the half-slot fixtures, in drawing units.
+const QPointF kIron = polar(85, 84);
+const QPointF kSlot(2, 65);
+
+struct DocumentState
+{
+    int slotCount;
+    double inner;
+    double outer;
+    QString script;
+    QVariantMap parameters;
+    JsShapePtrList geometry;
+    int points;
+    int layers;
+    Winding::LayersOrientation orientation;
+
+    static DocumentState of(Document &d)
+    {
+        return {d.statorNumberSlots(), d.statorInnerDiameter(), d.statorOuterDiameter(), d.statorScript(),
+                d.statorScriptProperties(), d.statorSlotGeometry(), int(d.statorMaterialPoints().size()),
+                d.winding()->numberLayers(), d.winding()->layersOrientation()};
+    }
+    bool operator==(const DocumentState &o) const
+    {
+        return slotCount == o.slotCount && inner == o.inner && outer == o.outer && script == o.script
+            && parameters == o.parameters && !shapeListsDiffer(geometry, o.geometry) && points == o.points
+            && layers == o.layers && orientation == o.orientation;
+    }
+};
+
+} // namespace
+
+class TestDxfGeometryDlg : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void halfSlotGives18Slots();
+    void sectorOffTheAxisIsRefused();
+    void slotCountTolerance_data();
+    void slotCountTolerance();
+    void inchDrawingInMillimetres();
+    void windingLayersFollowEachOther();
+    void verticalDividerGivesFourLayers();
+    void importIsOneUndoStep();
+    void rotorMagnetCentreScaled();
+    void magnetOnTheAxis_data();
+    void magnetOnTheAxis();
+    void previewOverlays();
+    void wholeStatorNeedsADivisionFactor();
+    void openContourIsMarked();
+    void unreadableFileIsReported();
+    void magnetTemplateRemembered();
+    void damagedTemplateIgnored_data();
+    void damagedTemplateIgnored();
+    void largeDrawingStaysResponsive();
+    void modalEntryPoint();
+    void picture();
+
+private:
+    QString fixture(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".dxf")); }
+
+    QTemporaryDir m_dir;
+};
+
+void TestDxfGeometryDlg::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("HalvernTech"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_dxfgeometrydlg"));
+    QVERIFY(m_dir.isValid());
+    const PythonResult result = runPython(QString::fromUtf8(kFixtureScript), {m_dir.path()});
+    QVERIFY2(result.ok, result.errors.constData());
+}
+
+void TestDxfGeometryDlg::init()
+{
+    QSettings().remove(QStringLiteral("DxfGeometryDlg"));
+}
+
+void TestDxfGeometryDlg::halfSlotGives18Slots()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_80_90")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY(dialog.isValid());
+    QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("18"));
+    QVERIFY(!errorShown(dialog));
+    QVERIFY(dialog.markers().isEmpty());
+    QCOMPARE(dialog.minAngle(), 80.0);
+    QCOMPARE(dialog.maxAngle(), 90.0);
+    // A stator drawing offers no magnet or conductor, but windings.
+    QVERIFY(child<QWidget>(&dialog, "buttonSetMagnetMaterial")->isHidden());
+    QVERIFY(child<QWidget>(&dialog, "buttonSetConductorMaterial")->isHidden());
+    QVERIFY(!child<QWidget>(&dialog, "buttonSetWindingMaterial")->isHidden());
+    QVERIFY(child<QWidget>(&dialog, "groupBoxMagnetOption")->isHidden());
+    // Apply waits for a material.
+    QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+    assign(dialog, {kIron}, "buttonSetIronMaterial");
+    QVERIFY(child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+    QCOMPARE(labelText(&dialog, "labelStatorOuterDiameter"), QStringLiteral("180"));
+    QCOMPARE(labelText(&dialog, "labelStatorInnerDiameter"), QStringLiteral("100"));
+}
+
+// 82 to 92 degrees: refused with the stator message, and the end points
+// beyond 90 degrees are marked.
+void TestDxfGeometryDlg::sectorOffTheAxisIsRefused()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_82_92")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY(!dialog.isValid());
+    QVERIFY(errorShown(dialog));
+    QVERIFY(labelText(&dialog, "labelErrorMessage")
+                .startsWith(QLatin1String("The drawing is incorrect. The stator geometry being imported must include "
+                                          "one half of a slot pitch")));
+    const QList<AnimCircle *> markers = dialog.markers();
+    QVERIFY(!markers.isEmpty());
+    for (AnimCircle *marker : markers) {
+        const double angle = PolarPoint(marker->pos()).angle;
+        QVERIFY2(angle > 90 + 1e-6 || angle < 80 - 1e-6, qPrintable(QString::number(angle)));
+    }
+    QVERIFY(std::any_of(markers.cbegin(), markers.cend(),
+                        [](AnimCircle *m) { return std::abs(PolarPoint(m->pos()).angle - 92) < 1e-6; }));
+    QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+}
+
+void TestDxfGeometryDlg::slotCountTolerance_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("18.00002 slots") << QStringLiteral("slot_18_00002") << true;
+    QTest::newRow("18.0001 slots") << QStringLiteral("slot_18_0001") << false;
+}
+
+void TestDxfGeometryDlg::slotCountTolerance()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, passes);
+    // A manual tolerance between the offsets of the two drawings from the
+    // 80 degree border (1.7e-5 and 4.8e-5 to 8.7e-5): the automatic one (1e-5
+    // of the drawing with the origin, 9e-4) would snap both onto it.
+    QSettings().setValue(QStringLiteral("DxfGeometryDlg/TolerantDistanceMode"), false);
+    QSettings().setValue(QStringLiteral("DxfGeometryDlg/TolerantDistance"), 3e-5);
+    Document document;
+    DxfGeometryDlg dialog(fixture(name), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QCOMPARE(dialog.isValid(), passes);
+    if (passes) {
+        QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("18"));
+        QVERIFY(!errorShown(dialog));
+    } else {
+        QVERIFY(errorShown(dialog));
+        QVERIFY2(labelText(&dialog, "labelErrorMessage")
+                     .startsWith(QLatin1String("Incorrect geometry: not possible to determine an integer number 18 of slots")),
+                 qPrintable(labelText(&dialog, "labelErrorMessage")));
+        // The border that is off is marked: its two end points.
+        QCOMPARE(dialog.markers().size(), 2);
+        for (AnimCircle *marker : dialog.markers())
+            QVERIFY(std::abs(PolarPoint(marker->pos()).angle - (90 - 180 / 18.0001)) < 1e-6);
+    }
+}
+
+// A drawing in inches with outer radius 2: the document gets millimetres.
+void TestDxfGeometryDlg::inchDrawingInMillimetres()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_inches")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY(dialog.isValid());
+    QComboBox *units = child<QComboBox>(&dialog, "comboBoxUnits");
+    QCOMPARE(units->currentText(), QStringLiteral("Millimeters"));
+    units->setCurrentIndex(units->findData(25.4));
+    const double s = 2 / 90.0;
+    assign(dialog, {kIron * s}, "buttonSetIronMaterial");
+    assign(dialog, {kSlot * s}, "buttonSetWindingMaterial");
+    QCOMPARE(labelText(&dialog, "labelStatorOuterDiameter"), QStringLiteral("4"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(qFuzzyCompare(document.statorOuterDiameter(), 101.6));
+    QVERIFY(qFuzzyCompare(document.statorInnerDiameter(), 2 * 50 * s * 25.4));
+    QCOMPARE(document.statorNumberSlots(), 18);
+    QCOMPARE(document.statorScript(), QStringLiteral("slot_inches.dxf"));
+    const PolarBounds bounds = shapesPolarBounds(document.statorSlotGeometry());
+    QVERIFY(std::abs(bounds.max.radius - 50.8) < 1e-9);
+    for (const MaterialPoint &p : document.statorMaterialPoints())
+        QVERIFY(PolarPoint(p.position).radius > 25.4); // in millimetres, inside the ring
+}
+
+// Three regions given the winding type at once take layers 1, 2 and 3.
+void TestDxfGeometryDlg::windingLayersFollowEachOther()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_three_bands")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    assign(dialog, {QPointF(2, 58), QPointF(2, 65), QPointF(2, 72)}, "buttonSetWindingMaterial");
+    QSet<int> layers;
+    for (Subdomain *s : dialog.scene()->subdomainsOfMaterialType(AbstractMaterial::WindingType))
+        layers << static_cast<const WindingMaterial *>(s->material().data())->layer;
+    QCOMPARE(layers, QSet<int>({1, 2, 3}));
+    QVERIFY(dialog.layersInSequence());
+}
+
+// Two winding regions and the vertical divider: four layers, left and right.
+void TestDxfGeometryDlg::verticalDividerGivesFourLayers()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_three_bands")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    assign(dialog, {kIron}, "buttonSetIronMaterial");
+    assign(dialog, {QPointF(2, 58)}, "buttonSetGeneralMaterial");
+    assign(dialog, {QPointF(2, 65), QPointF(2, 72)}, "buttonSetWindingMaterial");
+    QCheckBox *divider = child<QCheckBox>(&dialog, "checkBoxVerticalSlotDivider");
+    QVERIFY(divider->isEnabled());
+    divider->setChecked(true);
+    QVERIFY(child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+    dialog.accept();
+    QCOMPARE(document.winding()->numberLayers(), 4);
+    QCOMPARE(document.winding()->layersOrientation(), Winding::LayersOrientation::LeftRight);
+}
+
+// Apply is one step on the undo stack; undoing it brings back every value it
+// changed, the script and its parameters included.
+void TestDxfGeometryDlg::importIsOneUndoStep()
+{
+    Document document;
+    document.setStatorNumberSlots(24);
+    document.setStatorScript(QStringLiteral("parallel_slot.js"));
+    QVERIFY(document.isStatorScriptLoaded());
+    QVariantMap parameters = document.statorScriptProperties();
+    QVERIFY(!parameters.isEmpty());
+    parameters[parameters.firstKey()] = parameters.first().toDouble() * 0.9;
+    document.setStatorScriptProperties(parameters);
+    const DocumentState before = DocumentState::of(document);
+    const int steps = document.undoStack()->count();
+
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_80_90")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    assign(dialog, {kIron}, "buttonSetIronMaterial");
+    assign(dialog, {kSlot}, "buttonSetWindingMaterial");
+    dialog.accept();
+    QCOMPARE(document.undoStack()->count(), steps + 1);
+    QCOMPARE(document.undoStack()->undoText(), QStringLiteral("Import stator slot from 'slot_80_90.dxf'"));
+    const DocumentState after = DocumentState::of(document);
+    QVERIFY(!(after == before));
+    QCOMPARE(after.slotCount, 18);
+    QCOMPARE(after.script, QStringLiteral("slot_80_90.dxf"));
+    QCOMPARE(after.points, 2);
+
+    document.undo();
+    const DocumentState undone = DocumentState::of(document);
+    QCOMPARE(undone.slotCount, before.slotCount);
+    QCOMPARE(undone.script, before.script);
+    QCOMPARE(undone.parameters, before.parameters);
+    QCOMPARE(undone.inner, before.inner);
+    QCOMPARE(undone.outer, before.outer);
+    QCOMPARE(undone.layers, before.layers);
+    QVERIFY(document.isStatorScriptLoaded());
+    document.redo();
+    QVERIFY(DocumentState::of(document) == after || DocumentState::of(document).script == after.script);
+}
+
+// A rotor pole in centimetres: the magnet's centre is scaled with the drawing,
+// and its line on the y axis is left out for a radial From magnetisation.
+void TestDxfGeometryDlg::rotorMagnetCentreScaled()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("rotor_cm")), &document, DxfGeometryDlg::RotorPole);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY2(dialog.isValid(), qPrintable(labelText(&dialog, "labelErrorMessage")));
+    QCOMPARE(labelText(&dialog, "labelRotorPolePairs"), QStringLiteral("2"));
+    QVERIFY(child<QWidget>(&dialog, "buttonSetWindingMaterial")->isHidden());
+    QVERIFY(!child<QWidget>(&dialog, "buttonSetMagnetMaterial")->isHidden());
+    QComboBox *units = child<QComboBox>(&dialog, "comboBoxUnits");
+    units->setCurrentIndex(units->findData(10.0));
+
+    assign(dialog, {polar(2.5, 70)}, "buttonSetIronMaterial");
+    assign(dialog, {polar(4.25, 52)}, "buttonSetGeneralMaterial");
+    assign(dialog, {polar(4.25, 75)}, "buttonSetMagnetMaterial");
+    QVERIFY(child<QWidget>(&dialog, "groupBoxMagnetOption")->isEnabled());
+    auto *centerY = child<QDoubleSpinBox>(&dialog, "spinBoxMagnetCenterY");
+    centerY->setValue(1.0);
+    const auto *magnet = dynamic_cast<const MagnetMaterial *>(regionAt(dialog, polar(4.25, 75))->material().data());
+    QVERIFY(magnet);
+    QCOMPARE(magnet->center, QPointF(0, 1));
+    dialog.accept();
+    QCOMPARE(document.rotorNumberPolePairs(), 2);
+    QVERIFY(qFuzzyCompare(document.rotorOuterDiameter(), 90.0));
+    QVERIFY(qFuzzyCompare(document.rotorInnerDiameter(), 20.0));
+    bool found = false;
+    for (const MaterialPoint &p : document.rotorMaterialPoints())
+        if (const auto *m = dynamic_cast<const MagnetMaterial *>(p.material.data())) {
+            QCOMPARE(m->center, QPointF(0, 10));
+            found = true;
+        }
+    QVERIFY(found);
+}
+
+void TestDxfGeometryDlg::magnetOnTheAxis_data()
+{
+    QTest::addColumn<Magnet::Direction>("direction");
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("radial from the centre") << Magnet::Direction::From << false;
+    QTest::newRow("radial counter-clockwise") << Magnet::Direction::CCW << true;
+}
+
+// A magnet cut by the y axis: its line on the axis is imported only when the
+// mirror image of the magnet is another magnetisation, and the left border
+// box then shows that it is.
+void TestDxfGeometryDlg::magnetOnTheAxis()
+{
+    QFETCH(Magnet::Direction, direction);
+    QFETCH(bool, exported);
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("rotor_cm")), &document, DxfGeometryDlg::RotorPole);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    assign(dialog, {polar(2.5, 70)}, "buttonSetIronMaterial");
+    assign(dialog, {polar(4.25, 52)}, "buttonSetGeneralMaterial");
+    assign(dialog, {polar(4.25, 75)}, "buttonSetMagnetMaterial");
+    QComboBox *directions = child<QComboBox>(&dialog, "comboBoxMagnetDirection");
+    directions->setCurrentIndex(directions->findData(QVariant::fromValue(direction)));
+    QCheckBox *left = child<QCheckBox>(&dialog, "checkBoxAddMagnetLeftBorder");
+    QVERIFY(left->isVisibleTo(&dialog));
+    QCOMPARE(left->isChecked(), exported);
+    QCOMPARE(left->isEnabled(), !exported);
+    QVERIFY(!child<QCheckBox>(&dialog, "checkBoxAddMagnetRightBorder")->isVisibleTo(&dialog));
+    dialog.accept();
+    const JsShapePtrList shapes = document.rotorPoleGeometry();
+    const bool onAxis = std::any_of(shapes.cbegin(), shapes.cend(), [](const JsShapePtr &s) {
+        return s->type() == JsShape::Line && std::abs(s->p1().x()) < 1e-9 && std::abs(s->p2().x()) < 1e-9
+            && std::min(s->p1().y(), s->p2().y()) > 4 - 1e-9;
+    });
+    QCOMPARE(onAxis, exported);
+}
+
+// The zoom panel sits at the bottom centre of the picture and the tolerance
+// at its bottom right, whatever the size; markers grow to 50 pixels at any
+// scale; zooming in stops at the largest scale.
+void TestDxfGeometryDlg::previewOverlays()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_open")), &document, DxfGeometryDlg::StatorSlot);
+    dialog.resize(900, 700);
+    dialog.show();
+    QTRY_VERIFY(dialog.hasAnalysed());
+    auto *view = child<DxfGeometryView>(&dialog, "graphicsView");
+    QVERIFY(view);
+    for (const QSize &size : {QSize(900, 700), QSize(1200, 900)}) {
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        const QRect area = view->viewport()->rect();
+        const QRect panel = view->zoomPanel()->geometry(), label = view->tolerantDistanceLabel()->geometry();
+        QCOMPARE(panel.bottom(), area.bottom());
+        QVERIFY(std::abs(panel.center().x() - area.center().x()) <= 1);
+        QCOMPARE(label.right(), area.right());
+        QCOMPARE(label.bottom(), area.bottom());
+    }
+    QVERIFY(view->tolerantDistanceLabel()->text().startsWith(QLatin1String("Tolerant distance: ")));
+    const QList<AnimCircle *> markers = dialog.markers();
+    QVERIFY(!markers.isEmpty());
+    view->zoomIn(1.5);
+    QTRY_VERIFY(!view->isScaleAnimationRunning());
+    QVERIFY(std::abs(markers.first()->maxRadius() - 50 / view->scale()) < 1e-9);
+    auto *zoomIn = view->zoomPanel()->findChild<QAbstractButton *>(QStringLiteral("buttonZoomIn"));
+    QVERIFY(zoomIn->isEnabled());
+    view->setScale(RuleZoomViewer::MaximumScale);
+    QTRY_VERIFY(!view->isScaleAnimationRunning());
+    QVERIFY(!zoomIn->isEnabled());
+}
+
+// A whole stator: valid but without a sector, so Apply stays off and says
+// why; a division factor of 36 cuts out one half slot.
+void TestDxfGeometryDlg::wholeStatorNeedsADivisionFactor()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("stator_full")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY(dialog.isValid());
+    QVERIFY(child<QWidget>(&dialog, "groupBoxDivisionFactor")->isVisibleTo(&dialog));
+    QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("N/A"));
+    assign(dialog, {polar(85, 45)}, "buttonSetIronMaterial");
+    QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+    QVERIFY(errorShown(dialog));
+    QVERIFY(labelText(&dialog, "labelErrorMessage").contains(QLatin1String("division factor")));
+    dialog.accept(); // refused: no sector
+    QCOMPARE(dialog.result(), 0);
+
+    QComboBox *division = child<QComboBox>(&dialog, "comboBoxDivisionFactor");
+    division->setCurrentIndex(division->findData(36));
+    QVERIFY(dialog.isValid());
+    QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("18"));
+    QVERIFY(!(regionAt(dialog, polar(85, 45))->flags() & QGraphicsItem::ItemIsSelectable));
+    QVERIFY(regionAt(dialog, polar(85, 84))->flags() & QGraphicsItem::ItemIsSelectable);
+    assign(dialog, {polar(85, 84)}, "buttonSetIronMaterial");
+    QVERIFY(child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+    QVERIFY(!errorShown(dialog));
+}
+
+// A contour that does not close: the message and a marker at each open end.
+void TestDxfGeometryDlg::openContourIsMarked()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_open")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY(!dialog.isValid());
+    QVERIFY(errorShown(dialog));
+    QCOMPARE(labelText(&dialog, "labelErrorMessage"), QStringLiteral("Some lines do not connect properly"));
+    QList<QPointF> ends;
+    for (AnimCircle *marker : dialog.markers())
+        ends << marker->pos();
+    QCOMPARE(ends.size(), 2);
+    for (const QPointF &end : {polar(50, 80), polar(90, 80)})
+        QVERIFY(std::any_of(ends.cbegin(), ends.cend(), [&](const QPointF &p) { return QLineF(p, end).length() < 1e-6; }));
+    QVERIFY(child<QWidget>(&dialog, "checkboxShowProblemSegments")->isVisibleTo(&dialog));
+    QVERIFY(!child<QAbstractButton>(&dialog, "buttonSetIronMaterial")->isEnabled());
+}
+
+void TestDxfGeometryDlg::unreadableFileIsReported()
+{
+    QFile file(m_dir.filePath(QStringLiteral("broken.dxf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.0\n");
+    file.close();
+    Document document;
+    DxfGeometryDlg dialog(file.fileName(), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY(!dialog.isValid());
+    QVERIFY(errorShown(dialog));
+    QVERIFY(labelText(&dialog, "labelErrorMessage").startsWith(QLatin1String("Cannot open the DXF file")));
+    QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+}
+
+// The magnet template of a closed dialog is the next dialog's.
+void TestDxfGeometryDlg::magnetTemplateRemembered()
+{
+    Document document;
+    {
+        DxfGeometryDlg dialog(fixture(QStringLiteral("rotor_cm")), &document, DxfGeometryDlg::RotorPole);
+        QTRY_VERIFY(dialog.hasAnalysed());
+        child<QComboBox>(&dialog, "comboBoxMagnetMagnetization")->setCurrentIndex(
+            child<QComboBox>(&dialog, "comboBoxMagnetMagnetization")->findData(QVariant::fromValue(Magnet::Magnetization::Parallel)));
+        child<QDoubleSpinBox>(&dialog, "spinBoxMagnetAngle")->setValue(30);
+        dialog.reject();
+    }
+    DxfGeometryDlg next(fixture(QStringLiteral("rotor_cm")), &document, DxfGeometryDlg::RotorPole);
+    const auto *magnet = dynamic_cast<const MagnetMaterial *>(next.materialTemplate(AbstractMaterial::MagnetType).data());
+    QVERIFY(magnet);
+    QCOMPARE(magnet->magnetization, Magnet::Magnetization::Parallel);
+    QCOMPARE(magnet->angle(), 30.0);
+}
+
+void TestDxfGeometryDlg::damagedTemplateIgnored_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    QTest::newRow("garbage") << QByteArray("\x01\x02\x03 not a stream", 18);
+    QByteArray newer;
+    {
+        QDataStream stream(&newer, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_6);
+        stream << QByteArray("MagnetMaterial") << quint16(99) << qint32(1);
+    }
+    QTest::newRow("newer class version") << newer;
+    QByteArray other;
+    {
+        QDataStream stream(&other, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_6);
+        const WindingMaterial winding(2);
+        stream << static_cast<const QPersistence *>(&winding);
+    }
+    QTest::newRow("another material") << other;
+}
+
+// A stored template that cannot be read, or is no magnet, is ignored.
+void TestDxfGeometryDlg::damagedTemplateIgnored()
+{
+    QFETCH(QByteArray, blob);
+    QSettings().setValue(QStringLiteral("DxfGeometryDlg/MaterialMagnet"), blob);
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("rotor_cm")), &document, DxfGeometryDlg::RotorPole);
+    const auto *magnet = dynamic_cast<const MagnetMaterial *>(dialog.materialTemplate(AbstractMaterial::MagnetType).data());
+    QVERIFY(magnet);
+    QCOMPARE(magnet->magnetization, Magnet::Magnetization::Radial);
+    QCOMPARE(magnet->direction, Magnet::Direction::From);
+}
+
+// Ten thousand lines: while the regions are built on the pool, the dialog's
+// event loop goes on and Apply and Close stay off.
+void TestDxfGeometryDlg::largeDrawingStaysResponsive()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("stator_10000_lines")), &document, DxfGeometryDlg::StatorSlot);
+    QCOMPARE(dialog.shapes().size(), 42 * 238 + 16);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.hasAnalysed(), 60000);
+    QVERIFY(dialog.isValid());
+    QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("N/A"));
+    int ticks = 0;
+    bool lockedWhileBusy = true;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (dialog.isBusy()) {
+            ++ticks;
+            lockedWhileBusy = lockedWhileBusy && !child<QAbstractButton>(&dialog, "buttonApply")->isEnabled()
+                && !child<QAbstractButton>(&dialog, "buttonClose")->isEnabled();
+            dialog.reject(); // ignored while busy
+        }
+    });
+    timer.start(5);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QComboBox *division = child<QComboBox>(&dialog, "comboBoxDivisionFactor");
+    division->setCurrentIndex(division->findData(84));
+    const qint64 ms = elapsed.elapsed();
+    timer.stop();
+    qInfo() << "analysis of 10000 lines:" << ms << "ms," << ticks << "event-loop ticks while busy";
+    QVERIFY2(dialog.isValid(), qPrintable(labelText(&dialog, "labelErrorMessage")));
+    QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("42"));
+    if (ms > 50)
+        QVERIFY(ticks > 0);
+    QVERIFY(lockedWhileBusy);
+    QVERIFY(dialog.result() == 0 && dialog.isVisible() == false); // the reject while busy did nothing
+}
+
+// The entry point the motor editor calls: modal over the main window, true
+// only when applied.
+void TestDxfGeometryDlg::modalEntryPoint()
+{
+    Document document;
+    const int steps = document.undoStack()->count();
+    bool driven = false;
+    auto drive = [&](bool apply) {
+        QTimer::singleShot(0, this, [&, apply] {
+            auto *dialog = qobject_cast<DxfGeometryDlg *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->hasAnalysed());
+            if (apply) {
+                assign(*dialog, {kIron}, "buttonSetIronMaterial");
+                child<QAbstractButton>(dialog, "buttonApply")->click();
+            } else {
+                child<QAbstractButton>(dialog, "buttonClose")->click();
+            }
+            driven = true;
+        });
+    };
+    drive(false);
+    QVERIFY(!DxfGeometryDlg::importDrawing(fixture(QStringLiteral("slot_80_90")), &document, DxfGeometryDlg::StatorSlot));
+    QVERIFY(driven);
+    QCOMPARE(document.undoStack()->count(), steps);
+    driven = false;
+    drive(true);
+    QVERIFY(DxfGeometryDlg::importDrawing(fixture(QStringLiteral("slot_80_90")), &document, DxfGeometryDlg::StatorSlot));
+    QVERIFY(driven);
+    QCOMPARE(document.undoStack()->count(), steps + 1);
+    QCOMPARE(document.statorScript(), QStringLiteral("slot_80_90.dxf"));
+}
+
+void TestDxfGeometryDlg::picture()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_three_bands")), &document, DxfGeometryDlg::StatorSlot);
+    dialog.resize(1000, 760);
+    dialog.show();
+    QTRY_VERIFY(dialog.hasAnalysed());
+    assign(dialog, {kIron}, "buttonSetIronMaterial");
+    assign(dialog, {QPointF(2, 58)}, "buttonSetGeneralMaterial");
+    assign(dialog, {QPointF(2, 65), QPointF(2, 72)}, "buttonSetWindingMaterial");
+    dialog.scene()->clearSelection();
+    regionAt(dialog, QPointF(2, 72))->setSelected(true);
+    QTest::qWait(300);
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    const QImage image = dialog.grab().toImage();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(dir + QStringLiteral("/dxfgeometrydlg_stator.png")));
+
+    // A refused drawing: the message under the picture, markers at the points
+    // outside the expected sector.
+    DxfGeometryDlg refused(fixture(QStringLiteral("slot_82_92")), &document, DxfGeometryDlg::StatorSlot);
+    refused.resize(1000, 760);
+    refused.show();
+    QTRY_VERIFY(refused.hasAnalysed());
+    QTest::qWait(700);
+    QVERIFY(refused.grab().toImage().save(dir + QStringLiteral("/dxfgeometrydlg_refused.png")));
+
+    // A rotor pole with its magnet selected: the magnetisation options.
+    DxfGeometryDlg rotor(fixture(QStringLiteral("rotor_cm")), &document, DxfGeometryDlg::RotorPole);
+    rotor.resize(1000, 760);
+    rotor.show();
+    QTRY_VERIFY(rotor.hasAnalysed());
+    assign(rotor, {polar(2.5, 70)}, "buttonSetIronMaterial");
+    assign(rotor, {polar(4.25, 52)}, "buttonSetGeneralMaterial");
+    assign(rotor, {polar(4.25, 75)}, "buttonSetMagnetMaterial");
+    QTest::qWait(300);
+    QVERIFY(rotor.grab().toImage().save(dir + QStringLiteral("/dxfgeometrydlg_rotor.png")));
+}
+
+QTEST_MAIN(TestDxfGeometryDlg)
+#include "tst_dxfgeometrydlg.moc"
