@@ -156,6 +156,8 @@ void TestUntrustedProjects::fixtures_data()
                                     QStringLiteral("subdomains=0")});
     opened("hang-rotorID-1.29e11.kst", {QStringLiteral("rotorInnerDiameter=1.29e+11"),
                                         QStringLiteral("unsupportedSize=1"), QStringLiteral("subdomains=0")});
+    opened("hang-rotorOD-1.29e11-pole.kst", {QStringLiteral("rotorOuterDiameter=1.29e+11"),
+                                            QStringLiteral("unsupportedSize=1"), QStringLiteral("rotorPoleShapes=0")});
     refused("generation-stack-overflow-statorID-8257536.ksts", {damaged, QStringLiteral("not a magnet")});
     // An 8 m machine is a machine: generated, and its preview bounded.
     opened("preview-8m-machine.ksts", {QStringLiteral("statorOuterDiameter=8000"), QStringLiteral("unsupportedSize=0")});
