@@ -9,9 +9,17 @@ pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
 
 # CGAL is header-only and heavy: only the targets that need it link kx_cgal.
 set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
-find_package(CGAL 5.5 REQUIRED)
+find_package(CGAL 5.5 REQUIRED COMPONENTS Qt5)
 add_library(kx_cgal INTERFACE)
 target_link_libraries(kx_cgal INTERFACE CGAL::CGAL)
+# The triangulation's Qt item (mesh drawing) and its moc library; only the
+# mesh library links it, so that no other compile line gets CGAL's flags.
+# CGAL runs uic on its own forms; the project-wide AUTOUIC must not look at them.
+if(TARGET CGAL_Qt5_moc_and_resources)
+  set_target_properties(CGAL_Qt5_moc_and_resources PROPERTIES AUTOUIC OFF AUTORCC OFF)
+endif()
+add_library(kx_cgal_qt INTERFACE)
+target_link_libraries(kx_cgal_qt INTERFACE CGAL::CGAL_Qt5)
 
 # QCustomPlot ships a CMake package on some distributions only.
 find_package(QCustomPlot QUIET)

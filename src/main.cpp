@@ -42,8 +42,17 @@ int main(int argc, char *argv[])
     qSetMessagePattern(QStringLiteral("%{message}"));
     const QtMessageHandler previousHandler = qInstallMessageHandler(messageHandler);
 
+    const CommandLineOptions early(argumentList(argc, argv));
+    if (early.isHelpRequested()) {
+        // The list of options needs neither a display nor the log.
+        QCoreApplication application(argc, argv);
+        std::cout << early.helpText().toLocal8Bit().constData() << std::flush;
+        qInstallMessageHandler(previousHandler);
+        return 0;
+    }
+
     // A batch run never opens a window, so it never needs a display.
-    const bool batch = CommandLineOptions(argumentList(argc, argv)).isBatch();
+    const bool batch = early.isBatch();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (batch) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -61,6 +70,9 @@ int main(int argc, char *argv[])
         auto cerrStream = std::make_unique<QDebugStream>(std::cerr, QStringLiteral("Error:"));
 
         qInfo() << "Start application, args:" << QCoreApplication::arguments();
+        const QString commandLineError = application.options.errorText();
+        if (!commandLineError.isEmpty())
+            qWarning().noquote() << commandLineError;
 
         if (!Platform::comInitialize())
             qCritical() << "COM initialize failed";

@@ -1,23 +1,47 @@
 #include "app/mainwindow.h"
+#include "ui_mainwindow.h"
 
+#include "app/appresources.h"
+#include "app/commandredostackview.h"
+#include "app/commandundostackview.h"
 #include "app/mdiwindow.h"
 #include "core/application.h"
+#include "core/filedialogs.h"
 #include "core/filesuffix.h"
+#include "core/messagebox.h"
+#include "core/undostack.h"
 #include "platform/desktop.h"
+#include "views/lockeditwidget.h"
+#include "views/pageviewer.h"
+#include "views/protectedwidget.h"
+#include "views/unlockeditwidget.h"
 #include "views/workspace.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QAction>
-#include <QFileDialog>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
 #include <QSettings>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 
 namespace {
+
+const QString kGeometryKey = QStringLiteral("Settings/MainWindowGeometry");
+const QString kStateKey = QStringLiteral("Settings/MainWindowState");
+const QString kRightAwayKey = QStringLiteral("Settings/RightAwayApplyChangesGeometry");
+const QString kRecentFilesKey = QStringLiteral("RecentFileList");
+const QString kRecentFileKey = QStringLiteral("file");
+const int kStatusTimeout = 2000;
 
 // The main window as editors and viewers see it.
 class MainWindowWorkspace : public Workspace
@@ -41,97 +65,197 @@ private:
     MainWindow *m_window;
 };
 
+// What a file dropped on the window does, by its suffix.
+bool isProjectFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == projectFileSuffix() || suffix == protectedFileSuffix() || suffix == QLatin1String("mtl");
+}
+
+bool hasProjectFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return false;
+    for (const QUrl &url : mime->urls())
+        if (isProjectFile(url.toLocalFile()))
+            return true;
+    return false;
+}
+
+int runMode()
+{
+    auto *app = qobject_cast<Application *>(QCoreApplication::instance());
+    return app ? app->parentProcess : 0;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , m_mdiArea(new QMdiArea(this))
+    , ui(new Ui::MainWindowClass)
     , m_workspace(new MainWindowWorkspace(this))
 {
+    initAppResources();
     connect(m_workspace, &Workspace::rightAwayApplyChangesGeometryChanged, this,
             &MainWindow::rightAwayApplyChangesGeometryChanged);
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::subWindowActivated);
-    m_mdiArea->setViewMode(QMdiArea::TabbedView);
-    m_mdiArea->setTabsClosable(true);
-    m_mdiArea->setDocumentMode(true);
-    setCentralWidget(m_mdiArea);
-    resize(1280, 800);
+    m_undoStackView = new CommandUndoStackView(this);
+    m_redoStackView = new CommandRedoStackView(this);
 
-    QSettings settings;
-    m_workspace->setRightAwayApplyChangesGeometry(
-        settings.value(QStringLiteral("Settings/RightAwayApplyChangesGeometry"), false).toBool());
-    restoreGeometry(settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray());
-    restoreState(settings.value(QStringLiteral("MainWindow/State")).toByteArray());
-    updateWindowTitle();
+    ui->setupUi(this);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    if (auto *tabBar = ui->mdiArea->findChild<QTabBar *>())
+        tabBar->setExpanding(false);
+    // Qt's own logo for "About Qt".
+    ui->actionAboutQt->setIcon(QIcon(QStringLiteral(":/qt-project.org/qmessagebox/images/qtlogo-64.png")));
 
-    QMenu *file = menuBar()->addMenu(tr("&File"));
-    QAction *openAction = file->addAction(tr("&Open..."), this, &MainWindow::open);
-    openAction->setShortcut(QKeySequence::Open);
-    file->addSeparator();
-    QAction *quit = file->addAction(tr("E&xit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence::Quit);
+    connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::subWindowActivated);
+    createActions();
+    statusBar()->showMessage(tr("Ready"));
+    updateMenus();
+    readSettings();
 
     // The command line is acted on in the first turn of the event loop.
-    QTimer::singleShot(0, this, &MainWindow::openFromCommandLine);
+    QTimer::singleShot(0, this, &MainWindow::processCommandLine);
 }
 
 MainWindow::~MainWindow()
 {
-    // The document area reports its windows going while the base class
-    // destroys it, after this window's own members are gone.
-    disconnect(m_mdiArea, nullptr, this, nullptr);
+    // The document windows go with the window's children, after this body:
+    // nothing they signal on the way may reach this half-destroyed window, and
+    // editors that ask for the workspace then find none.
+    disconnect(ui->mdiArea, nullptr, this, nullptr);
+    for (MdiWindow *window : findChildren<MdiWindow *>())
+        disconnect(window, nullptr, this, nullptr);
+    delete m_workspace;
+    m_workspace = nullptr;
+    delete ui;
 }
 
-bool MainWindow::openFile(const QString &fileName)
+QMdiArea *MainWindow::mdiArea() const
 {
-    auto *window = new MdiWindow;
-    if (!window->loadFile(fileName)) {
-        delete window;
-        return false;
-    }
-    QMdiSubWindow *sub = m_mdiArea->addSubWindow(window);
-    sub->showMaximized();
-    return true;
+    return ui->mdiArea;
 }
 
-void MainWindow::openFromCommandLine()
+void MainWindow::createActions()
+{
+    ui->actionUndo->setMenu(m_undoStackView);
+    ui->actionRedo->setMenu(m_redoStackView);
+    for (QAction *action : {ui->actionUndo, ui->actionRedo})
+        if (auto *button = qobject_cast<QToolButton *>(ui->mainToolBar->widgetForAction(action)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+
+    connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::actionOpen);
+    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::save);
+    connect(ui->actionSaveAs, &QAction::triggered, this, &MainWindow::saveAs);
+    connect(ui->actionExit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+
+    auto *recentMenu = new QMenu(tr("Recent..."), this);
+    for (int i = 0; i < kMaxRecentFiles; ++i) {
+        QAction *action = recentMenu->addAction(QString(), this, &MainWindow::openRecentFile);
+        action->setVisible(false);
+        m_recentFileActions << action;
+    }
+    ui->actionRecentFiles->setMenu(recentMenu);
+    {
+        QSettings settings;
+        ui->actionRecentFiles->setEnabled(!readRecentFiles(settings).isEmpty());
+    }
+    connect(recentMenu, &QMenu::aboutToShow, this, &MainWindow::updateRecentFileActions);
+
+    connect(ui->actionUndo, &QAction::triggered, this, &MainWindow::undo);
+    connect(ui->actionRedo, &QAction::triggered, this, &MainWindow::redo);
+    connect(ui->actionZoomIn, &QAction::triggered, this, &MainWindow::zoomIn);
+    connect(ui->actionZoomOut, &QAction::triggered, this, &MainWindow::zoomOut);
+    connect(ui->actionZoomFit, &QAction::triggered, this, &MainWindow::zoomFit);
+
+    updateWindowMenu();
+    connect(ui->menuWindow, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
+
+    connect(ui->actionClose, &QAction::triggered, ui->mdiArea, &QMdiArea::closeActiveSubWindow);
+    connect(ui->actionCloseAll, &QAction::triggered, ui->mdiArea, &QMdiArea::closeAllSubWindows);
+    connect(ui->actionHelp, &QAction::triggered, this, &MainWindow::actionHelp);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::actionAbout);
+    connect(ui->actionAboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+
+    const QList<QAction *> toolActions = ui->mainToolBar->actions();
+    const int exportIndex = toolActions.indexOf(ui->actionExportToDXF);
+    m_exportSeparator = exportIndex > 0 ? toolActions.at(exportIndex - 1) : nullptr;
+    m_slaveSeparator = ui->mainToolBar->addSeparator();
+
+    m_applyAndCloseButton = new QToolButton(this);
+    m_applyAndCloseButton->setAutoRaise(true);
+    m_applyAndCloseButton->setText(tr("Apply and close"));
+    m_applyAndCloseButton->setToolTip(tr("Back to analysis"));
+    m_applyAndCloseButton->setIcon(QIcon(QStringLiteral(":/apply.png")));
+    m_applyAndCloseButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_applyAndCloseButton, &QToolButton::clicked, this, &QWidget::close);
+    m_applyAndCloseAction = ui->mainToolBar->addWidget(m_applyAndCloseButton);
+
+    m_unlockWidget = new UnlockEditWidget(this);
+    m_unlockWidgetAction = ui->mainToolBar->addWidget(m_unlockWidget);
+    connect(m_unlockWidget, &UnlockEditWidget::unlockClicked, this, &MainWindow::unlockSimulationFile);
+
+    m_lockWidget = new LockEditWidget(this);
+    m_lockWidgetAction = ui->mainToolBar->addWidget(m_lockWidget);
+    connect(m_lockWidget, &LockEditWidget::linkActivated, this, &QWidget::close);
+
+    m_protectedWidget = new ProtectedWidget(this);
+    m_protectedWidgetAction = ui->mainToolBar->addWidget(m_protectedWidget);
+    connect(m_protectedWidget, &ProtectedWidget::linkActivated, this, &QWidget::close);
+}
+
+void MainWindow::readSettings()
+{
+    QSettings settings;
+    const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+    const bool restored = !geometry.isEmpty() && restoreGeometry(geometry);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!restored && screen) {
+        const QRect available = screen->availableGeometry();
+        resize(available.width() / 2, available.height() * 2 / 3);
+        move((available.width() - width()) / 2, (available.height() - height()) / 2);
+    }
+    restoreState(settings.value(kStateKey).toByteArray());
+    m_workspace->setRightAwayApplyChangesGeometry(settings.value(kRightAwayKey, false).toBool());
+}
+
+// The project named on the command line opens in the first turn of the event
+// loop.
+void MainWindow::processCommandLine()
 {
     auto *app = qobject_cast<Application *>(QCoreApplication::instance());
     if (!app)
         return;
     const QStringList files = app->options.parser.positionalArguments();
-    if (!files.isEmpty())
-        openFile(Platform::resolveShortcut(files.first()));
+    if (files.isEmpty())
+        return;
+    loadFile(Platform::resolveShortcut(files.first()), false);
+    updateWindowTitle();
+    updateMenus();
 }
 
-void MainWindow::open()
-{
-    QSettings settings;
-    const QString folder = settings.value(QStringLiteral("Settings/PathProject")).toString();
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, tr("Open project"), folder,
-        tr("Projects (*.%1 *.%2 *.mtl)").arg(projectFileSuffix(), protectedFileSuffix()));
-    if (fileName.isEmpty())
-        return;
-    settings.setValue(QStringLiteral("Settings/PathProject"), QFileInfo(fileName).absolutePath());
-    openFile(fileName);
-}
+// --- workspace ------------------------------------------------------------------
 
 bool MainWindow::rightAwayApplyChangesGeometry() const
 {
-    return m_workspace->rightAwayApplyChangesGeometry();
+    return m_workspace && m_workspace->rightAwayApplyChangesGeometry();
 }
 
 void MainWindow::setRightAwayApplyChangesGeometry(bool on)
 {
-    m_workspace->setRightAwayApplyChangesGeometry(on);
+    if (m_workspace)
+        m_workspace->setRightAwayApplyChangesGeometry(on);
 }
 
 MdiWindow *MainWindow::activeMdiWindow() const
 {
     if (m_slave)
         return m_slaveWindow;
-    return m_activeSubWindow ? qobject_cast<MdiWindow *>(m_activeSubWindow->widget()) : nullptr;
+    // While another window (a dialog, another program) is active, the area
+    // reports no active sub-window; the one that becomes active again is the
+    // one the user works in.
+    QMdiSubWindow *sub = m_activeSubWindow ? m_activeSubWindow.data() : ui->mdiArea->currentSubWindow();
+    return sub ? qobject_cast<MdiWindow *>(sub->widget()) : nullptr;
 }
 
 void MainWindow::setSlaveWindow(MdiWindow *window)
@@ -142,29 +266,423 @@ void MainWindow::setSlaveWindow(MdiWindow *window)
 
 void MainWindow::subWindowActivated(QMdiSubWindow *window)
 {
-    if (window != m_activeSubWindow)
-        m_activeSubWindow = window;
+    if (window == m_activeSubWindow)
+        return;
+    m_activeSubWindow = window;
+    updateMenus();
+    updateWindowTitle();
+}
+
+MdiWindow *MainWindow::createMdiWindow()
+{
+    auto *window = new MdiWindow(this);
+    if (m_slave) {
+        if (auto *grid = qobject_cast<QGridLayout *>(centralWidget()->layout()))
+            grid->addWidget(window, 0, 0);
+        ui->mdiArea->hide();
+        m_slaveWindow = window;
+    } else {
+        ui->mdiArea->addSubWindow(window);
+    }
+    connect(window, &MdiWindow::aboutToUpdateUI, this, &MainWindow::updateMenus);
+    connect(window, &MdiWindow::aboutToUpdateTitle, this, &MainWindow::updateWindowTitle);
+    return window;
+}
+
+// --- files ----------------------------------------------------------------------
+
+QMdiSubWindow *MainWindow::findMdiWindow(const QString &path) const
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return nullptr;
+    for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto *window = qobject_cast<MdiWindow *>(sub->widget());
+        if (window && QFileInfo(window->currentFile()).canonicalFilePath() == canonical)
+            return sub;
+    }
+    return nullptr;
+}
+
+bool MainWindow::loadFile(const QString &path, bool readonly)
+{
+    if (QMdiSubWindow *existing = findMdiWindow(path)) {
+        ui->mdiArea->setActiveSubWindow(existing);
+        return true;
+    }
+    MdiWindow *window = createMdiWindow();
+    window->document()->setReadonly(readonly);
+    if (!window->loadFile(path)) {
+        m_undoStackView->setStack(nullptr);
+        m_redoStackView->setStack(nullptr);
+        // The failed window goes at once, without asking anything.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+            ui->mdiArea->removeSubWindow(sub);
+            sub->deleteLater();
+        } else {
+            window->deleteLater();
+        }
+        updateMenus();
+        updateWindowTitle();
+        return false;
+    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        sub->showMaximized();
+    else
+        window->show();
+    updateMenus();
+    updateWindowTitle();
+    prependToRecentFiles(path);
+    statusBar()->showMessage(tr("File loaded"), kStatusTimeout);
+    return true;
+}
+
+void MainWindow::actionOpen()
+{
+    QSettings settings;
+    settings.remove(QStringLiteral("PathProject"));
+    QString folder = settings.value(QStringLiteral("Settings/PathProject")).toString();
+    if (folder.isEmpty())
+        folder = QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM"))
+                     .value(QStringLiteral("RootPath"))
+                     .toString();
+    const QString filter = tr("%1 file (*.%2 *.mtl);;%1 protected file (*.%3)")
+                               .arg(QCoreApplication::applicationName(), projectFileSuffix(), protectedFileSuffix());
+    const QStringList files = FileDialogs::getOpenFileNames(this, tr("Open"), folder, filter);
+    if (files.isEmpty())
+        return;
+    settings.setValue(QStringLiteral("Settings/PathProject"), QFileInfo(files.first()).absolutePath());
+    for (const QString &file : files)
+        loadFile(QDir::toNativeSeparators(file), false);
+}
+
+void MainWindow::save()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (!window || !window->save())
+        return;
+    updateWindowTitle();
+    prependToRecentFiles(window->currentFile());
+    statusBar()->showMessage(tr("File saved"), kStatusTimeout);
+}
+
+void MainWindow::saveAs()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (!window || !window->saveAs())
+        return;
+    updateWindowTitle();
+    prependToRecentFiles(window->currentFile());
+    statusBar()->showMessage(tr("File saved"), kStatusTimeout);
+}
+
+void MainWindow::unlockSimulationFile()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (!window)
+        return;
+    const QMessageBox::StandardButton answer = askQuestion(
+        QMessageBox::Question,
+        tr("<b>Are you sure you want to unlock this file for editing?<br>All analysis data and simulation "
+           "settings will be deleted!</b>"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
+    if (answer != QMessageBox::Yes)
+        return;
+    window->document()->clearDataMA();
+    updateWindowTitle();
+}
+
+// --- recent files ---------------------------------------------------------------
+
+QStringList MainWindow::readRecentFiles(QSettings &settings)
+{
+    QStringList files;
+    const int count = settings.beginReadArray(kRecentFilesKey);
+    for (int i = 0; i < qMin(count, kMaxRecentFiles); ++i) {
+        settings.setArrayIndex(i);
+        files << QDir::toNativeSeparators(settings.value(kRecentFileKey).toString());
+    }
+    settings.endArray();
+    files.removeDuplicates();
+    return files;
+}
+
+void MainWindow::prependToRecentFiles(const QString &path)
+{
+    QSettings settings;
+    const QStringList old = readRecentFiles(settings);
+    QStringList files = old;
+    files.removeAll(path);
+    files.prepend(path);
+    if (files != old) {
+        const int count = qMin(files.size(), kMaxRecentFiles);
+        settings.beginWriteArray(kRecentFilesKey, count);
+        for (int i = 0; i < count; ++i) {
+            settings.setArrayIndex(i);
+            settings.setValue(kRecentFileKey, files.at(i));
+        }
+        settings.endArray();
+    }
+    ui->actionRecentFiles->setEnabled(!files.isEmpty());
+    // Shown by the rules of the menus: not for a project opened for viewing.
+    updateMenus();
+}
+
+void MainWindow::updateRecentFileActions()
+{
+    QSettings settings;
+    const QStringList files = readRecentFiles(settings);
+    const int count = qMin(files.size(), kMaxRecentFiles);
+    for (int i = 0; i < kMaxRecentFiles; ++i) {
+        QAction *action = m_recentFileActions.at(i);
+        if (i < count) {
+            const QFileInfo info(files.at(i));
+            action->setText(tr("&%1 %2 (%3)").arg(i + 1).arg(info.fileName(), info.path()));
+            action->setData(files.at(i));
+            action->setVisible(true);
+        } else {
+            action->setVisible(false);
+        }
+    }
+}
+
+void MainWindow::openRecentFile()
+{
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        loadFile(action->data().toString(), false);
+}
+
+// --- history and zoom -----------------------------------------------------------
+
+void MainWindow::undo()
+{
+    if (MdiWindow *window = activeMdiWindow())
+        window->undo();
+}
+
+void MainWindow::redo()
+{
+    if (MdiWindow *window = activeMdiWindow())
+        window->redo();
+}
+
+void MainWindow::zoomIn()
+{
+    if (MdiWindow *window = activeMdiWindow())
+        window->zoomIn();
+}
+
+void MainWindow::zoomOut()
+{
+    if (MdiWindow *window = activeMdiWindow())
+        window->zoomOut();
+}
+
+void MainWindow::zoomFit(bool b)
+{
+    if (MdiWindow *window = activeMdiWindow())
+        window->zoomFit(b);
+}
+
+// --- help -----------------------------------------------------------------------
+
+QString MainWindow::manualPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../manual.pdf");
+}
+
+void MainWindow::actionHelp()
+{
+    const QString path = manualPath();
+    if (!QFileInfo::exists(path)) {
+        showCritical(tr("<b>The user manual file %1 not found</b>").arg(path), this);
+        return;
+    }
+    if (!Platform::openFile(path))
+        showCritical(tr("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString()), this);
+}
+
+void MainWindow::actionAbout()
+{
+    const QString name = QCoreApplication::applicationName();
+    const QDateTime built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+    showAbout(tr("About %1").arg(name),
+              tr("<p><b>%1</b></p>"
+                 "<p>A design studio for radial-flux permanent-magnet motors: the cross-section from geometry "
+                 "scripts or a DXF drawing, its materials, the three-phase winding with its factors, resistance "
+                 "and end-winding inductance, and the finite-element mesh of the machine sector.</p>"
+                 "<p>A member of the Kestrix motor-analysis suite of %2.</p>"
+                 "<p>Built %3 with Qt %4.</p>"
+                 "<p>Free software under the GNU General Public License, version 3 or later.</p>")
+                  .arg(name, QCoreApplication::organizationName(),
+                       QLocale().toString(built, QLocale::LongFormat), QString::fromLatin1(qVersion())),
+              this);
+}
+
+// --- menus and title ------------------------------------------------------------
+
+void MainWindow::updateMenus()
+{
+    const bool s = m_slave;
+    MdiWindow *w = activeMdiWindow();
+    Document *d = w ? w->document() : nullptr;
+    const bool ro = d && d->isReadonly();
+    const bool pr = d && d->isProtected();
+    const bool b = d && d->isGeneratingMotorGeometry();
+
+    ui->actionNew->setVisible(!s && !ro);
+    ui->actionOpen->setVisible(!s && !ro);
+    ui->actionRecentFiles->setVisible(!s && !ro);
+    ui->actionSave->setVisible(!s);
+    ui->actionSaveAs->setVisible(!s);
+    ui->actionExportToMAT->setVisible(!s);
+    ui->actionSave->setEnabled(d && !ro && !pr && !b);
+    ui->actionSaveAs->setEnabled(d && !ro && !pr && !b);
+    ui->actionExportToDXF->setEnabled(d && d->isGeometryMotorMode() && !pr && !b);
+    ui->actionExportToMAT->setEnabled(d && d->isWindingOrMeshMode() && !pr && !b);
+    // New projects, imports and the two exports come with their file
+    // operations; until then their actions stay disabled.
+    for (QAction *action : {ui->actionNew, ui->actionImportFromMAT, ui->actionExportToDXF, ui->actionExportToMAT})
+        action->setEnabled(false);
+    if (m_exportSeparator)
+        m_exportSeparator->setVisible(!s);
+
+    ui->actionUndo->setEnabled(w && w->canUndo() && !b);
+    ui->actionRedo->setEnabled(w && w->canRedo() && !b);
+    QUndoStack *stack = d ? d->undoStack() : nullptr;
+    if (m_undoStackView->stack() != stack || !stack) {
+        m_undoStackView->setStack(stack);
+        m_redoStackView->setStack(stack);
+    }
+    if (stack) {
+        ui->actionUndo->setToolTip(stack->undoText());
+        ui->actionRedo->setToolTip(stack->redoText());
+    }
+
+    if (w && w->currentPage()) {
+        ui->actionZoomIn->setEnabled(w->canZoomIn());
+        ui->actionZoomOut->setEnabled(w->canZoomOut());
+        ui->actionZoomFit->setEnabled(w->canZoomFit());
+        ui->actionZoomFit->setChecked(w->isZoomAutoFit());
+    } else {
+        ui->actionZoomIn->setEnabled(false);
+        ui->actionZoomOut->setEnabled(false);
+        ui->actionZoomFit->setEnabled(false);
+        ui->actionZoomFit->setChecked(false);
+    }
+
+    ui->actionClose->setEnabled(w && !b);
+    ui->actionCloseAll->setEnabled(w);
+
+    m_slaveSeparator->setVisible(s && !ro);
+    m_applyAndCloseAction->setVisible(s && !ro && !pr);
+    m_applyAndCloseButton->setEnabled(s && d && !b);
+    m_unlockWidgetAction->setVisible(!s && !ro && !pr && d && d->hasSimulationData());
+    m_lockWidgetAction->setVisible(s && ro && !pr);
+    m_protectedWidgetAction->setVisible(s && pr);
+    ui->menuBar->setVisible(!s);
+}
+
+void MainWindow::updateWindowMenu()
+{
+    ui->menuWindow->clear();
+    ui->menuWindow->addAction(ui->actionClose);
+    ui->menuWindow->addAction(ui->actionCloseAll);
+    ui->menuWindow->addSeparator();
+    const QList<QMdiSubWindow *> windows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    const MdiWindow *active = activeMdiWindow();
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *sub = windows.at(i);
+        auto *window = qobject_cast<MdiWindow *>(sub->widget());
+        if (!window)
+            continue;
+        QString text = tr("%1 %2").arg(i + 1).arg(window->currentFileBaseName());
+        if (i < 9)
+            text.prepend(QLatin1Char('&'));
+        QAction *action = ui->menuWindow->addAction(text);
+        action->setShortcut(QKeySequence());
+        action->setCheckable(true);
+        action->setChecked(window == active);
+        connect(action, &QAction::triggered, sub, [this, sub] { ui->mdiArea->setActiveSubWindow(sub); });
+    }
 }
 
 void MainWindow::updateWindowTitle()
 {
-    QString title = QCoreApplication::applicationName();
-    if (auto *app = qobject_cast<Application *>(QCoreApplication::instance())) {
-        if (app->parentProcess == 1)
-            title += tr(" (MATLAB)");
-        else if (app->parentProcess == 2)
-            title += tr(" (standalone)");
+    QString title;
+    if (MdiWindow *w = activeMdiWindow()) {
+        const Document *d = w->document();
+        title += (m_slave ? m_slaveTitle : w->currentFileBaseName()) + QLatin1Char(' ');
+        if (d->isReadonly())
+            title += tr("[view only]");
+        if (d->hasSimulationData())
+            title += tr("[with simulation data]");
+        if (d->isMeshModified())
+            title += tr("[mesh modified]");
+        title += QStringLiteral(" - ");
     }
-    setWindowTitle(title);
+    title += QCoreApplication::applicationName();
+    switch (runMode()) {
+    case 1:
+        title += tr(" (MATLAB)");
+        break;
+    case 2:
+        title += tr(" (standalone)");
+        break;
+    default:
+        break;
+    }
+    setWindowTitle(title.simplified());
 }
+
+// --- closing, drag and drop -----------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Each document window may ask to save its project; a Cancel there keeps
+    // the studio open as it is, the windows after it not even asked.
+    for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    if (ui->mdiArea->currentSubWindow()) {
+        event->ignore();
+        return;
+    }
     QSettings settings;
-    settings.setValue(QStringLiteral("Settings/RightAwayApplyChangesGeometry"), rightAwayApplyChangesGeometry());
-    settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("MainWindow/State"), saveState());
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kStateKey, saveState());
+    settings.setValue(kRightAwayKey, rightAwayApplyChangesGeometry());
     event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (hasProjectFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (hasProjectFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData() || !event->mimeData()->hasUrls())
+        return;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        if (isProjectFile(path))
+            loadFile(path, false);
+    }
 }
 
 MainWindow *mainWindow()

@@ -2,59 +2,123 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
+class CommandRedoStackView;
+class CommandUndoStackView;
+class LockEditWidget;
 class MdiWindow;
+class ProtectedWidget;
+class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
+class QSettings;
+class QToolButton;
+class UnlockEditWidget;
 class Workspace;
 
-// The studio's main window: the document windows live in its MDI area.
+namespace Ui {
+class MainWindowClass;
+}
+
+// The studio's main window: one tabbed document area with a document window
+// per open project, the menus, the tool bar and the status bar through which
+// the user reaches the files, the undo history, the zoom, the window list, the
+// user manual and the About box.  In slave mode it shows the one document
+// window of its parent program without the document area and the menu bar.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxRecentFiles = 10;
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QMdiArea *mdiArea() const;
+    bool isSlave() const { return m_slave; }
 
     bool rightAwayApplyChangesGeometry() const;
     void setRightAwayApplyChangesGeometry(bool on);
 
-    // The document window the user works in: the embedded one in slave mode,
-    // else the sub-window last activated in the document area; null when
-    // there is none.
+    // The document window the user works in (the embedded one in slave
+    // mode), or null.
     MdiWindow *activeMdiWindow() const;
-
-    // Slave mode: the one document window is embedded in the main window
-    // instead of the document area.
-    bool isSlave() const { return m_slave; }
     // Enters slave mode with its embedded document window (kept as a guarded
     // reference: null once that window is destroyed).
     void setSlaveWindow(MdiWindow *window);
 
-    void updateWindowTitle();
+    // Opens a project in a new document window, or activates the window that
+    // shows it already; false when it cannot be read.
+    bool loadFile(const QString &path, bool readonly = false);
+    // The sub-window whose document window shows that file, or null.
+    QMdiSubWindow *findMdiWindow(const QString &path) const;
 
-    // Opens a project in a new document window; false when it cannot be read.
-    bool openFile(const QString &fileName);
+    // The recent-file list of the settings, newest first, each path once.
+    static QStringList readRecentFiles(QSettings &settings);
+    // Puts a path first in the recent-file list (written only when the list
+    // changes).
+    void prependToRecentFiles(const QString &path);
+
+    // The path the user manual is opened from.
+    static QString manualPath();
 
 Q_SIGNALS:
     void rightAwayApplyChangesGeometryChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private Q_SLOTS:
+    void actionOpen();
+    void save();
+    void saveAs();
+    void updateRecentFileActions();
+    void openRecentFile();
+    void unlockSimulationFile();
+    void undo();
+    void redo();
+    void zoomIn();
+    void zoomOut();
+    void zoomFit(bool b);
+    void actionAbout();
+    void actionHelp();
+    void updateMenus();
+    void updateWindowMenu();
+    void updateWindowTitle();
+    MdiWindow *createMdiWindow();
 
 private:
-    void openFromCommandLine();
-    void open();
+    friend class TestMainWindow;
 
+    void createActions();
+    void readSettings();
+    void processCommandLine();
     void subWindowActivated(QMdiSubWindow *window);
 
-    QMdiArea *m_mdiArea = nullptr;
+    Ui::MainWindowClass *ui;
     Workspace *m_workspace = nullptr;
     bool m_slave = false;
+    QString m_slaveTitle;
     QPointer<MdiWindow> m_slaveWindow;
     QPointer<QMdiSubWindow> m_activeSubWindow;
+    CommandUndoStackView *m_undoStackView = nullptr;
+    CommandRedoStackView *m_redoStackView = nullptr;
+    QList<QAction *> m_recentFileActions;
+    QAction *m_exportSeparator = nullptr;
+    QAction *m_slaveSeparator = nullptr;
+    QToolButton *m_applyAndCloseButton = nullptr;
+    QAction *m_applyAndCloseAction = nullptr;
+    UnlockEditWidget *m_unlockWidget = nullptr;
+    QAction *m_unlockWidgetAction = nullptr;
+    LockEditWidget *m_lockWidget = nullptr;
+    QAction *m_lockWidgetAction = nullptr;
+    ProtectedWidget *m_protectedWidget = nullptr;
+    QAction *m_protectedWidgetAction = nullptr;
 };
 
 // The application's main window, or null when there is none.

@@ -1,24 +1,49 @@
 #include "app/mdiwindow.h"
+#include "ui_mdiwindow.h"
 
+#include "app/appresources.h"
+#include "app/consolewidget.h"
+#include "app/mainwindow.h"
+#include "app/protectedbanner.h"
+#include "core/filedialogs.h"
+#include "core/filesuffix.h"
+#include "core/messagebox.h"
+#include "core/undostack.h"
+#include "editors/mesheditor.h"
+#include "editors/meshpageviewer.h"
+#include "editors/motorgeometryeditor.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorgeometryviewer.h"
+#include "editors/motorimage.h"
 #include "editors/motorpageviewer.h"
 #include "editors/rotorpageviewer.h"
 #include "editors/statorpageviewer.h"
 #include "editors/windingeditor.h"
 #include "editors/windingpageviewer.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
 #include "views/basegeometryviewer.h"
+#include "views/pageviewer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
 #include <QSignalBlocker>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QToolBox>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kHorizontalSplitterKey = QStringLiteral("HorizontalSplitterState");
+const QString kVerticalSplitterKey = QStringLiteral("VerticalSplitterState");
 
 // Tool-box pages and the modes they select.
 Document::Mode modeOfEditor(int index)
@@ -51,55 +76,123 @@ int editorOfMode(Document::Mode mode)
     }
 }
 
+// The file a project is kept in after it was read or written: an older or a
+// protected suffix becomes the project suffix; folders keep their names.
+QString projectFilePath(const QString &path)
+{
+    const QString filePath = QFileInfo(path).filePath();
+    const QString suffix = QFileInfo(filePath).suffix().toLower();
+    if (suffix != QLatin1String("mtl") && suffix != protectedFileSuffix())
+        return filePath;
+    return filePath.left(filePath.size() - suffix.size()) + projectFileSuffix();
+}
+
+// The folder the Save As dialog starts in for a project without one: the last
+// project folder, else the suite's root folder, else the home folder.
+QString projectFolder()
+{
+    QSettings settings;
+    settings.remove(QStringLiteral("PathProject"));
+    QString folder = settings.value(QStringLiteral("Settings/PathProject")).toString();
+    if (folder.isEmpty())
+        folder = QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM"))
+                     .value(QStringLiteral("RootPath"))
+                     .toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return folder;
+}
+
+// The wait cursor for the length of a file operation.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 } // namespace
 
 MdiWindow::MdiWindow(QWidget *parent)
     : QWidget(parent)
+    , ui(new Ui::MdiWindow)
     , m_document(new Document(this))
 {
+    initAppResources();
+    ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(995, 564);
-
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(6);
-    grid->setContentsMargins(0, 0, 0, 0);
-    m_splitterHorizontal = new QSplitter(Qt::Horizontal, this);
-    m_splitterHorizontal->setObjectName(QStringLiteral("splitterHorizontal"));
-    grid->addWidget(m_splitterHorizontal, 0, 0);
-    m_toolBoxEditors = new QToolBox(m_splitterHorizontal);
-    m_toolBoxEditors->setObjectName(QStringLiteral("toolBoxEditors"));
-    m_viewersWidget = new QStackedWidget(m_splitterHorizontal);
-    m_viewersWidget->setObjectName(QStringLiteral("viewersWidget"));
-    m_viewersWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_splitterHorizontal->setStretchFactor(1, 1);
-    m_splitterHorizontal->setSizes({260, 900});
+    m_isUntitled = true;
+    m_toolBoxEditors = ui->toolBoxEditors;
+    m_viewersWidget = ui->viewersWidget;
+    m_toolBoxEditors->layout()->setSpacing(1);
+    ui->splitterHorizontal->setStretchFactor(1, 1);
 
     createEditors();
-    createPageViewers();
     connect(m_toolBoxEditors, &QToolBox::currentChanged, this, &MdiWindow::editorChanged);
+    createPageViewers();
+
+    UndoStack *stack = m_document->undoStack();
     connect(m_document, &Document::modeChanged, this, &MdiWindow::showPage);
-    connect(m_document, &Document::modifiedChanged, this, &MdiWindow::updateTitle);
+    connect(m_document, &Document::modifiedChanged, this, &MdiWindow::documentWasModified);
+    connect(m_document, &Document::meshModifiedChanged, this, &MdiWindow::aboutToUpdateTitle);
+    connect(m_document, &Document::dataMAChanged, this, &MdiWindow::aboutToUpdateUI);
+    connect(m_document, &Document::readonlyChanged, this, &MdiWindow::aboutToUpdateUI);
+    connect(m_document, &Document::slaveChanged, this, &MdiWindow::aboutToUpdateUI);
+    connect(m_document, &Document::generateMotorGeometryStarted, this, &MdiWindow::aboutToUpdateUI);
+    connect(m_document, &Document::generateMotorGeometryFinished, this, &MdiWindow::aboutToUpdateUI);
+    connect(stack, &QUndoStack::canUndoChanged, this, &MdiWindow::aboutToUpdateUI);
+    connect(stack, &QUndoStack::canRedoChanged, this, &MdiWindow::aboutToUpdateUI);
+    connect(m_document, &Document::documentLoaded, this, &MdiWindow::documentLoaded);
+
+    // Messages may be reported from pool threads: the connections then queue
+    // them, so the console is only ever touched on the GUI thread.
+    ScriptConsole *scriptConsole = m_document->scriptEngineManager()->console();
+    ConsoleWidget *console = ui->viewerConsole;
+    connect(scriptConsole, &ScriptConsole::log, console, &ConsoleWidget::log);
+    connect(scriptConsole, &ScriptConsole::error, console, &ConsoleWidget::error);
+    connect(scriptConsole, &ScriptConsole::warn, console, &ConsoleWidget::warn);
+    connect(scriptConsole, &ScriptConsole::info, console, &ConsoleWidget::info);
+    connect(scriptConsole, &ScriptConsole::clear, console, &ConsoleWidget::clear);
+    connect(ui->buttonClearConsole, &QToolButton::clicked, console, &ConsoleWidget::clear);
+    connect(scriptConsole, &ScriptConsole::error, this, &MdiWindow::openConsole);
+    connect(scriptConsole, &ScriptConsole::warn, this, &MdiWindow::openConsole);
+    connect(ui->buttonCloseConsole, &QToolButton::clicked, this, &MdiWindow::closeConsole);
+    ui->editCommand->installEventFilter(this);
+    connect(ui->editCommand, &QLineEdit::returnPressed, this, &MdiWindow::evaluateCommand);
+
+    restoreSplitterStates();
     showPage(m_document->mode());
-    updateTitle();
 }
 
-MdiWindow::~MdiWindow() = default;
+MdiWindow::~MdiWindow()
+{
+    delete ui;
+}
 
 void MdiWindow::createEditors()
 {
-    addEditor(new QWidget, tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
+    addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
-    addEditor(new QWidget, tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
+    addEditor(new MeshEditor(m_document), tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
 
+// The form holds the three tool-box pages; each call fills the next one.
 void MdiWindow::addEditor(QWidget *editor, const QString &title, const QString &icon)
 {
-    auto *page = new QWidget;
+    const int index = m_editorsPlaced++;
+    QWidget *page = m_toolBoxEditors->widget(index);
+    if (!page) {
+        page = new QWidget;
+        m_toolBoxEditors->addItem(page, QString());
+    }
+    m_toolBoxEditors->setItemText(index, title);
+    m_toolBoxEditors->setItemIcon(index, QIcon(icon));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     layout->addWidget(editor);
-    m_toolBoxEditors->addItem(page, QIcon(icon), title);
 }
 
 // The pages in the order of the modes that select them.
@@ -112,7 +205,7 @@ void MdiWindow::createPageViewers()
     m_viewersWidget->addWidget(new StatorPageViewer(m_document, m_viewersWidget)); // GeometryStator
     m_viewersWidget->addWidget(new RotorPageViewer(m_document, m_viewersWidget));  // GeometryRotor
     m_viewersWidget->addWidget(new WindingPageViewer(m_document, m_viewersWidget)); // Winding
-    m_viewersWidget->addWidget(new QWidget(m_viewersWidget)); // Mesh
+    m_viewersWidget->addWidget(new MeshPageViewer(m_document, m_viewersWidget)); // Mesh
 }
 
 QWidget *MdiWindow::page(Document::Mode mode) const
@@ -128,6 +221,31 @@ QWidget *MdiWindow::editor(int index) const
     return page->layout()->itemAt(0)->widget();
 }
 
+QToolBox *MdiWindow::toolBox() const
+{
+    return m_toolBoxEditors;
+}
+
+ConsoleWidget *MdiWindow::console() const
+{
+    return ui->viewerConsole;
+}
+
+QLineEdit *MdiWindow::commandLine() const
+{
+    return ui->editCommand;
+}
+
+QSplitter *MdiWindow::horizontalSplitter() const
+{
+    return ui->splitterHorizontal;
+}
+
+QSplitter *MdiWindow::verticalSplitter() const
+{
+    return ui->splitterVertical;
+}
+
 void MdiWindow::editorChanged(int index)
 {
     m_document->setMode(modeOfEditor(index));
@@ -135,45 +253,423 @@ void MdiWindow::editorChanged(int index)
 
 void MdiWindow::showPage(Document::Mode mode)
 {
-    if (mode == Document::Mode::UnknownMode)
+    if (m_connectedPage) {
+        disconnect(m_connectedPage, &PageViewer::aboutToUpdateUI, this, &MdiWindow::aboutToUpdateUI);
+        disconnect(m_connectedPage, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
+        disconnect(m_connectedPage, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
+        m_connectedPage = nullptr;
+    }
+    if (mode != Document::Mode::UnknownMode)
+        m_viewersWidget->setCurrentIndex(static_cast<int>(mode));
+    if (PageViewer *current = currentPage()) {
+        // The main window's zoom actions follow the page shown.
+        connect(current, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
+        connect(current, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
+        connect(current, &PageViewer::aboutToUpdateUI, this, &MdiWindow::aboutToUpdateUI);
+        m_connectedPage = current;
+    }
+    const int editorIndex = editorOfMode(mode);
+    if (editorIndex >= 0) {
+        const QSignalBlocker blocker(m_toolBoxEditors);
+        m_toolBoxEditors->setCurrentIndex(editorIndex);
+    }
+    Q_EMIT aboutToUpdateUI();
+}
+
+PageViewer *MdiWindow::currentPage() const
+{
+    return qobject_cast<PageViewer *>(m_viewersWidget->currentWidget());
+}
+
+bool MdiWindow::canUndo() const
+{
+    return m_document->undoStack()->canUndo() && !m_document->isReadonly();
+}
+
+bool MdiWindow::canRedo() const
+{
+    return m_document->undoStack()->canRedo() && !m_document->isReadonly();
+}
+
+bool MdiWindow::canZoomIn() const
+{
+    const PageViewer *page = currentPage();
+    return page && page->canZoomIn();
+}
+
+bool MdiWindow::canZoomOut() const
+{
+    const PageViewer *page = currentPage();
+    return page && page->canZoomOut();
+}
+
+bool MdiWindow::canZoomFit() const
+{
+    const PageViewer *page = currentPage();
+    return page && page->canZoomFit();
+}
+
+bool MdiWindow::isZoomAutoFit() const
+{
+    const PageViewer *page = currentPage();
+    return page && page->isZoomAutoFit();
+}
+
+void MdiWindow::zoomIn()
+{
+    if (PageViewer *page = currentPage())
+        page->zoomIn();
+}
+
+void MdiWindow::zoomOut()
+{
+    if (PageViewer *page = currentPage())
+        page->zoomOut();
+}
+
+void MdiWindow::zoomFit(bool b)
+{
+    if (PageViewer *page = currentPage())
+        page->setZoomAutoFit(b);
+}
+
+void MdiWindow::undo()
+{
+    m_document->undo();
+}
+
+void MdiWindow::redo()
+{
+    m_document->redo();
+}
+
+void MdiWindow::documentWasModified()
+{
+    setWindowModified(m_document->isModified());
+    Q_EMIT aboutToUpdateUI();
+}
+
+void MdiWindow::documentLoaded()
+{
+    if (!m_document->isProtected()) {
+        showPage(m_document->mode());
         return;
-    m_viewersWidget->setCurrentIndex(static_cast<int>(mode));
-    const QSignalBlocker blocker(m_toolBoxEditors);
-    m_toolBoxEditors->setCurrentIndex(editorOfMode(mode));
+    }
+    // A protected project keeps no model: its banner takes the place of the
+    // editors, the pages and the console.
+    if (findChild<ProtectedBanner *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    ui->splitterHorizontal->hide();
+    auto *grid = qobject_cast<QGridLayout *>(layout());
+    if (!grid)
+        return;
+    auto *banner = new ProtectedBanner(m_document, this);
+    banner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    grid->addWidget(banner, 0, 0);
+    banner->show();
+    MainWindow *window = mainWindow();
+    if (window && window->isSlave())
+        connect(banner, &ProtectedBanner::linkActivated, window, &QWidget::close);
 }
 
-bool MdiWindow::loadFile(const QString &fileName)
+// --- console and command line ---------------------------------------------------
+
+bool MdiWindow::isConsoleOpen() const
 {
-    if (!m_document->load(fileName))
-        return false;
-    // What the generation brings up to date (the boundary condition the
-    // winding allows, the materials' checks) is not an edit of the user's.
-    m_document->generateMotorGeometry();
-    m_document->setModified(false);
-    updateTitle();
-    m_viewer->fitSceneInView();
-    return true;
+    const QList<int> sizes = ui->splitterVertical->sizes();
+    return sizes.size() > 1 && sizes.at(1) > 0;
 }
 
-QString MdiWindow::currentFileBaseName() const
+void MdiWindow::openConsole()
 {
-    return QFileInfo(m_document->fileName()).completeBaseName();
+    QList<int> sizes = ui->splitterVertical->sizes();
+    if (sizes.size() < 2 || sizes.at(1) != 0)
+        return;
+    sizes[1] = kConsoleOpenHeight;
+    ui->splitterVertical->setSizes(sizes);
+}
+
+void MdiWindow::closeConsole()
+{
+    QList<int> sizes = ui->splitterVertical->sizes();
+    if (sizes.size() < 2 || sizes.at(1) == 0)
+        return;
+    sizes[1] = 0;
+    ui->splitterVertical->setSizes(sizes);
+}
+
+void MdiWindow::evaluateCommand()
+{
+    const QString text = ui->editCommand->text();
+    if (text.isEmpty())
+        return;
+    // The result is dropped: a statement reports through the console object,
+    // and an uncaught exception reaches the console as an error.
+    m_document->scriptEngineManager()->evaluate(text, QString(), 1);
+    if (m_commandHistory.isEmpty() || m_commandHistory.last() != text)
+        m_commandHistory.append(text);
+    while (m_commandHistory.size() > kCommandHistoryLimit)
+        m_commandHistory.removeFirst();
+    m_commandHistoryIndex = m_commandHistory.size();
+    ui->editCommand->clear();
+}
+
+bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->splitterHorizontal && m_defaultHorizontalSplit && event->type() == QEvent::Resize) {
+        const int width = ui->splitterHorizontal->width();
+        if (width > 0) {
+            // A fifth, or the width the editors ask for, but never more than
+            // half of the window.
+            const int editors = qMin(qMax(width / 5, editorsWidthHint()), width / 2);
+            ui->splitterHorizontal->setSizes({editors, width - editors});
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == ui->editCommand && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up) {
+            --m_commandHistoryIndex;
+            if (m_commandHistoryIndex >= 0 && m_commandHistoryIndex < m_commandHistory.size()) {
+                ui->editCommand->setText(m_commandHistory.at(m_commandHistoryIndex));
+                return true;
+            }
+            m_commandHistoryIndex = 0;
+        } else if (key == Qt::Key_Down) {
+            ++m_commandHistoryIndex;
+            if (m_commandHistoryIndex >= 0 && m_commandHistoryIndex <= m_commandHistory.size() - 1) {
+                ui->editCommand->setText(m_commandHistory.at(m_commandHistoryIndex));
+                return true;
+            }
+            m_commandHistoryIndex = qMax(0, m_commandHistory.size() - 1);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- splitters and closing ------------------------------------------------------
+
+int MdiWindow::editorsWidthHint() const
+{
+    int width = 0;
+    for (int i = 0; i < m_toolBoxEditors->count(); ++i)
+        if (const QWidget *e = editor(i))
+            width = qMax(width, e->sizeHint().width());
+    // The tool box pages scroll: room for their vertical scroll bar.
+    return width + m_toolBoxEditors->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_toolBoxEditors->frameWidth();
+}
+
+void MdiWindow::restoreSplitterStates()
+{
+    QSettings settings;
+    const QByteArray horizontal = settings.value(kHorizontalSplitterKey).toByteArray();
+    if (horizontal.isEmpty() || !ui->splitterHorizontal->restoreState(horizontal)) {
+        ui->splitterHorizontal->setSizes({100, 400});
+        // The splitter has no width of its own yet: the editors keep their
+        // share of it, whatever its size, until the user moves the splitter.
+        m_defaultHorizontalSplit = true;
+        ui->splitterHorizontal->installEventFilter(this);
+        connect(ui->splitterHorizontal, &QSplitter::splitterMoved, this, [this] {
+            m_defaultHorizontalSplit = false;
+            ui->splitterHorizontal->removeEventFilter(this);
+        });
+    }
+    const QByteArray vertical = settings.value(kVerticalSplitterKey).toByteArray();
+    if (vertical.isEmpty() || !ui->splitterVertical->restoreState(vertical))
+        ui->splitterVertical->setSizes({400, 0});
+}
+
+void MdiWindow::saveSplitterStates()
+{
+    QSettings settings;
+    settings.setValue(kHorizontalSplitterKey, ui->splitterHorizontal->saveState());
+    settings.setValue(kVerticalSplitterKey, ui->splitterVertical->saveState());
 }
 
 void MdiWindow::closeEvent(QCloseEvent *event)
 {
     // The motor is generated while the window waits in a nested event loop:
     // closing then would pull the document from under it.
-    if (m_document->isGeneratingGeometry()) {
+    if (m_document->isGeneratingMotorGeometry() || !maybeSave()) {
         event->ignore();
         return;
     }
-    QWidget::closeEvent(event);
+    saveSplitterStates();
+    event->accept();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->activatePreviousSubWindow();
+    }
 }
 
-void MdiWindow::updateTitle()
+// --- the window's file ----------------------------------------------------------
+
+bool MdiWindow::loadFile(const QString &fileName)
 {
-    const QString name = m_document->fileName().isEmpty() ? tr("Untitled")
-                                                          : QFileInfo(m_document->fileName()).fileName();
-    setWindowTitle(name + (m_document->isModified() ? QStringLiteral(" *") : QString()));
+    if (!m_document->load(fileName))
+        return false;
+    setCurrentFile(fileName);
+    if (m_document->isProtected())
+        return true;
+    // What the generation brings up to date (the boundary condition the
+    // winding allows, the materials' checks) is not an edit of the user's.
+    m_document->generateMotorGeometry();
+    m_document->setModified(false);
+    m_viewer->fitSceneInView();
+    return true;
+}
+
+QString MdiWindow::currentFileBaseName() const
+{
+    return QFileInfo(m_curFile).completeBaseName();
+}
+
+void MdiWindow::setCurrentFile(const QString &path)
+{
+    m_curFile = projectFilePath(path);
+    m_isUntitled = false;
+    m_document->setModified(false);
+    setWindowModified(false);
+    setWindowTitle(QStringLiteral("[*]") + QFileInfo(m_curFile).completeBaseName());
+    updateTabToolTip(m_curFile);
+}
+
+void MdiWindow::updateTabToolTip(const QString &path)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    auto *tabBar = area->findChild<QTabBar *>();
+    const int index = area->subWindowList(QMdiArea::CreationOrder).indexOf(sub);
+    if (tabBar && index >= 0 && index < tabBar->count())
+        tabBar->setTabToolTip(index, path);
+}
+
+bool MdiWindow::maybeSave()
+{
+    if (m_document->isGeneratingMotorGeometry())
+        return false;
+    // A project opened for viewing, a protected one and the slave's (which
+    // its parent program saves) are never written on close.
+    if (m_document->isReadonly() || m_document->isProtected() || m_document->isSlave())
+        return true;
+    if (m_document->isModified()) {
+        // Without anyone to answer (a windowless run) nothing is written and
+        // nothing is lost: the window stays open.
+        const QMessageBox::StandardButton answer =
+            askQuestion(QMessageBox::Warning,
+                        tr("<b>'%1' has been modified.\nDo you want to save your changes?</b>")
+                            .arg(currentFileBaseName()),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel, this);
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::Discard)
+            return true;
+        return m_isUntitled ? saveAs() : saveFile(m_curFile);
+    }
+    // The file records the page shown: a change of page alone is saved
+    // without asking, and a file that cannot take it does not keep the window
+    // open.
+    if (m_document->isModeChanged() && !m_isUntitled)
+        saveFile(m_curFile);
+    return true;
+}
+
+bool MdiWindow::save()
+{
+    return m_isUntitled ? saveAs() : saveFile(m_curFile);
+}
+
+bool MdiWindow::saveAs()
+{
+    QString start = m_curFile;
+    if (QFileInfo(m_curFile).path() == QLatin1String(".")) {
+        start = projectFolder();
+        if (!start.isEmpty())
+            start += QDir::separator();
+        start += QFileInfo(m_curFile).completeBaseName();
+    }
+    const QString filter = tr("%1 file (*.%2)").arg(QCoreApplication::applicationName(), projectFileSuffix());
+    QString name = FileDialogs::getSaveFileName(this, tr("Save As"), start, filter);
+    if (name.isEmpty())
+        return false;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix != projectFileSuffix() && suffix != protectedFileSuffix())
+        name += QLatin1Char('.') + projectFileSuffix();
+    QSettings().setValue(QStringLiteral("Settings/PathProject"), QFileInfo(name).absolutePath());
+    {
+        // The document writes even an unchanged project to its new file.
+        const QSignalBlocker blocker(m_document);
+        m_document->setModified(true);
+    }
+    return saveFile(name);
+}
+
+QImage MdiWindow::renderPreview(bool *ok) const
+{
+    *ok = false;
+    QWidget *motorPage = page(Document::Mode::GeometryMotor);
+    QGraphicsView *view = nullptr;
+    if (auto *pageViewer = qobject_cast<PageViewer *>(motorPage))
+        view = pageViewer->viewer();
+    else
+        view = qobject_cast<QGraphicsView *>(motorPage);
+    if (!view)
+        return QImage();
+    *ok = true;
+    if (auto *scene = qobject_cast<MotorGeometryScene *>(view->scene()))
+        return renderSceneImage(scene);
+    return QImage();
+}
+
+bool MdiWindow::saveFile(const QString &path)
+{
+    const QFileInfo info(path);
+    // A file marked read-only counts as write protected even for a user who
+    // could write it anyway.
+    const bool writeProtected =
+        info.exists() && (!info.isWritable() || !info.permission(QFileDevice::WriteOwner));
+    if (writeProtected) {
+        const QMessageBox::StandardButton answer = askQuestion(
+            QMessageBox::Question,
+            tr("<b>File %1 is write protected.\nAllow writing to the file and continue?</b>")
+                .arg(QDir::toNativeSeparators(path)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
+        // Declining leaves the file as it was: nothing was saved.
+        if (answer != QMessageBox::Yes)
+            return false;
+        QFile file(path);
+        if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner)) {
+            showCritical(tr("Can't open file %1 for writing. You may not have write permission.")
+                             .arg(QDir::toNativeSeparators(path)),
+                         this);
+            return false;
+        }
+    }
+
+    const bool protectedForm = info.suffix().toLower() == protectedFileSuffix();
+    // A protected file keeps only the simulation data and the preview: the
+    // model itself then still waits for a full save.
+    const bool modelOnlyHere = protectedForm && !m_document->isProtected();
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        if (protectedForm) {
+            bool hasViewer = false;
+            const QImage preview = renderPreview(&hasViewer);
+            if (hasViewer)
+                saved = m_document->save(path, preview.isNull() ? nullptr : &preview);
+        } else {
+            saved = m_document->save(path, nullptr);
+        }
+    }
+    if (!saved) {
+        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(path)), this);
+        return false;
+    }
+    setCurrentFile(path);
+    if (modelOnlyHere)
+        m_document->setModified(true);
+    return true;
 }

@@ -2,22 +2,36 @@
 
 #include "core/document.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class BaseGeometryViewer;
+class ConsoleWidget;
 class MotorGeometryScene;
+class PageViewer;
+class QLineEdit;
 class QSplitter;
 class QStackedWidget;
 class QToolBox;
 
+namespace Ui {
+class MdiWindow;
+}
+
 // The window of one open project in the main window's document area: it owns
 // the project's Document, shows its three editors in a tool box (geometry,
 // winding, mesh) and its five pages in a stack (motor, stator, rotor, winding,
-// mesh), and keeps the editor, the page and the document's mode in step.
+// mesh), and keeps the editor, the page and the document's mode in step.  Under
+// the pages lies the console with a command line that evaluates statements
+// against the document.  A protected document shows only its banner.
 class MdiWindow : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kCommandHistoryLimit = 256;
+    // Height the collapsed console opens to on a script error or warning.
+    static constexpr int kConsoleOpenHeight = 100;
+
     explicit MdiWindow(QWidget *parent = nullptr);
     ~MdiWindow() override;
 
@@ -26,35 +40,103 @@ public:
     BaseGeometryViewer *motorViewer() const { return m_viewer; }
 
     // Reads a project file and generates its motor; false (the loader has said
-    // why) when it cannot be read.
+    // why) when it cannot be read.  A protected project keeps its banner and
+    // generates nothing.
     bool loadFile(const QString &fileName);
 
+    // --- the window's file -------------------------------------------------------
+    QString currentFile() const { return m_curFile; }
+    bool isUntitled() const { return m_isUntitled; }
     // The project's file name without its folder and last suffix.
     QString currentFileBaseName() const;
+    // Names the window's file: an older (.mtl) or protected (.ksts) suffix
+    // becomes .kst, so the next Save writes the full project.
+    void setCurrentFile(const QString &path);
+    // Saves to the window's file, or asks for a name when it has none.
+    bool save();
+    // Asks for a name and saves the project there.
+    bool saveAs();
+    bool saveFile(const QString &path);
+    // Asked before the window closes: false keeps it open.
+    bool maybeSave();
+
+    // --- pages, zoom and history -------------------------------------------------
+    // The page shown when it is a PageViewer, else null.
+    PageViewer *currentPage() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    bool canZoomIn() const;
+    bool canZoomOut() const;
+    bool canZoomFit() const;
+    bool isZoomAutoFit() const;
+    void zoomIn();
+    void zoomOut();
+    void zoomFit(bool b);
+    void undo();
+    void redo();
 
     // The page of a mode (its index in the page stack), or null.
     QWidget *page(Document::Mode mode) const;
     // The editor of a tool-box page: 0 geometry, 1 winding, 2 mesh.
     QWidget *editor(int index) const;
+    QToolBox *toolBox() const;
 
     // Shows the page of the mode and selects its editor without setting the
     // mode back.
     void showPage(Document::Mode mode);
 
+    // --- console and command line ------------------------------------------------
+    ConsoleWidget *console() const;
+    QLineEdit *commandLine() const;
+    QSplitter *horizontalSplitter() const;
+    QSplitter *verticalSplitter() const;
+    // Evaluates the command line against the document and keeps it in the
+    // history.
+    void evaluateCommand();
+    QStringList commandHistory() const { return m_commandHistory; }
+    // The console pane: opened to kConsoleOpenHeight when collapsed, collapsed
+    // by its close button.
+    void openConsole();
+    void closeConsole();
+    bool isConsoleOpen() const;
+
+Q_SIGNALS:
+    // Something that may change the main window's menus happened.
+    void aboutToUpdateUI();
+    // The main window's title may change.
+    void aboutToUpdateTitle();
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+private Q_SLOTS:
+    void documentWasModified();
 
 private:
     void createEditors();
     void createPageViewers();
     void addEditor(QWidget *editor, const QString &title, const QString &icon);
     void editorChanged(int index);
-    void updateTitle();
+    void documentLoaded();
+    void restoreSplitterStates();
+    // The width the editors ask for in the tool box.
+    int editorsWidthHint() const;
+    void saveSplitterStates();
+    void updateTabToolTip(const QString &path);
+    QImage renderPreview(bool *ok) const;
 
+    Ui::MdiWindow *ui;
     Document *m_document = nullptr;
-    QSplitter *m_splitterHorizontal = nullptr;
     QToolBox *m_toolBoxEditors = nullptr;
     QStackedWidget *m_viewersWidget = nullptr;
     MotorGeometryScene *m_scene = nullptr;
     BaseGeometryViewer *m_viewer = nullptr;
+    PageViewer *m_connectedPage = nullptr;
+    int m_editorsPlaced = 0;
+    bool m_defaultHorizontalSplit = false;
+    bool m_isUntitled = true;
+    QString m_curFile;
+    QStringList m_commandHistory;
+    int m_commandHistoryIndex = 0;
 };

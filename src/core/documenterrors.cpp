@@ -92,6 +92,8 @@ QString meshErrorText(MeshErrors bit)
         return QObject::tr("Critical error while building mesh");
     case MeshError::Airgap:
         return QObject::tr("Failed to build mesh in air gap - possibly not enough mesh layers in air gap");
+    case MeshError::NotBuilt:
+        return QObject::tr("The mesh is not built: the dimensions, counts or geometry have errors");
     default:
         return QStringLiteral("Unknown mesh error");
     }
@@ -168,5 +170,7 @@ QString meshErrorsText(MeshErrors word)
         return meshErrorText(MeshError::Critical);
     if (word & MeshError::Airgap)
         return meshErrorText(MeshError::Airgap);
+    if (word & MeshError::NotBuilt)
+        return meshErrorText(MeshError::NotBuilt);
     return QString();
 }

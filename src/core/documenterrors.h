@@ -55,6 +55,7 @@ namespace MeshError {
 enum : quint32 {
     Critical = 1,
     Airgap = 2,
+    NotBuilt = 4,
 };
 }
 

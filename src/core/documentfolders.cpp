@@ -4,6 +4,7 @@
 #include "platform/appfolders.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -33,6 +34,47 @@ QString rotorScriptPath(const QString &name)
     return rotorScriptsDirectory() + QDir::separator() + name;
 }
 
+namespace {
+
+QString suiteOrganization()
+{
+    return QCoreApplication::organizationName().isEmpty() ? QStringLiteral("HalvernTech")
+                                                          : QCoreApplication::organizationName();
+}
+
+} // namespace
+
+QString suiteRootPath()
+{
+    const QSettings suite(suiteOrganization(), QStringLiteral("Kestrix-PM"));
+    return suite.value(QStringLiteral("RootPath")).toString();
+}
+
+QString suiteFolder(const QString &subfolder)
+{
+    const QString root = suiteRootPath();
+    if (!root.isEmpty()) {
+        const QString folder = QDir::cleanPath(root + QLatin1Char('/') + subfolder);
+        if (QDir().mkpath(folder))
+            return folder;
+        qWarning().noquote() << QStringLiteral("Cannot create folder %1, the home folder serves").arg(folder);
+    }
+    return QDir::homePath();
+}
+
+QString rememberedFolder(const QString &name)
+{
+    QSettings settings;
+    settings.remove(name);
+    return settings.value(QStringLiteral("Settings/") + name).toString();
+}
+
+void rememberFolder(const QString &name, const QString &folder)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("Settings/") + name, folder);
+}
+
 QString materialsDirectory()
 {
     const auto *application = qobject_cast<const Application *>(QCoreApplication::instance());
@@ -42,9 +84,7 @@ QString materialsDirectory()
 QString materialsDirectory(int runMode)
 {
     // The suite's shared settings are optional: absent keys fall through.
-    QSettings suite(QCoreApplication::organizationName().isEmpty() ? QStringLiteral("HalvernTech")
-                                                                   : QCoreApplication::organizationName(),
-                    QStringLiteral("Kestrix-PM"));
+    const QSettings suite(suiteOrganization(), QStringLiteral("Kestrix-PM"));
     QStringList keys;
     if (runMode == 1)
         keys << QStringLiteral("RootPathMatlab");

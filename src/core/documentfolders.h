@@ -16,6 +16,20 @@ QString materialsDirectory();
 // The same choice for an explicit run mode (0 standalone, 1 MATLAB, 2 suite).
 QString materialsDirectory(int runMode);
 
+// The suite's root folder: "RootPath" of the suite's shared settings
+// (organisation of the application, application "Kestrix-PM"); "" when unset.
+QString suiteRootPath();
+
+// A folder of the suite below its root ("DXF", "SimFiles"), created when
+// missing.  Without a suite root (or when the folder cannot be made) the
+// user's home folder serves: nothing is ever created at the file-system root.
+QString suiteFolder(const QString &subfolder);
+
+// The folder remembered under "Settings/<name>" in the studio's settings; an
+// older top-level key <name> is dropped first.  "" when none is remembered.
+QString rememberedFolder(const QString &name);
+void rememberFolder(const QString &name, const QString &folder);
+
 // The file of a script name inside a scripts folder: folder, separator, name;
 // when no file has exactly that name, a file whose name differs only in letter
 // case (projects saved on case-insensitive file systems name scripts freely).

@@ -48,6 +48,15 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
     return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter);
 }
 
+QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                             QString *selectedFilter)
+{
+    QString answer;
+    if (answerWithoutDialog(Kind::Open, caption, dir, filter, &answer))
+        return answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter);
+}
+
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
                         QString *selectedFilter)
 {

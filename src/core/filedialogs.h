@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +16,9 @@ enum class Kind { Open, Save, Directory };
 
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
                         QString *selectedFilter = nullptr);
+// Several files; a handler answers with the paths separated by line feeds.
+QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                             QString *selectedFilter = nullptr);
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
                         QString *selectedFilter = nullptr);
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);

@@ -58,6 +58,20 @@ void showMessageBox(QMessageBox::Icon icon, const QString &text, QWidget *parent
     box.exec();
 }
 
+void showAbout(const QString &title, const QString &text, QWidget *parent)
+{
+    if (handler()) {
+        logBox(QMessageBox::Information, text);
+        handler()(QMessageBox::Information, text, QMessageBox::Ok);
+        return;
+    }
+    if (!canShowWindows()) {
+        logBox(QMessageBox::Information, text);
+        return;
+    }
+    QMessageBox::about(parent, title, text);
+}
+
 QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton, QWidget *parent)

@@ -27,6 +27,9 @@ inline void showInformation(const QString &text, QWidget *parent = nullptr)
     showMessageBox(QMessageBox::Information, text, parent);
 }
 
+// An About box titled `title`, with the parent's window icon.
+void showAbout(const QString &title, const QString &text, QWidget *parent = nullptr);
+
 // Asks a question with the given buttons; returns the button chosen.
 QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons,

@@ -1,23 +1,111 @@
 #pragma once
 
+// The mesh of the machine sector: a constrained Delaunay triangulation over the
+// tolerant kernel, whose vertices carry a level and whose faces carry the
+// in-domain mark of the mesher.  Heavy: include it only where the triangulation
+// is worked on; code that only holds a mesh includes mesh/cdtfwd.h.
+
 #include "mesh/cdtfwd.h"
+#include "mesh/mykernel.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_face_base_2.h>
 #include <CGAL/Delaunay_mesh_vertex_base_2.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_data_structure_2.h>
 
-struct MyKernel : CGAL::Exact_predicates_inexact_constructions_kernel {};
+#include <QList>
+#include <QPointF>
 
-using CdtBase = CGAL::Constrained_Delaunay_triangulation_2<
-    MyKernel,
-    CGAL::Triangulation_data_structure_2<CGAL::Delaunay_mesh_vertex_base_2<MyKernel>,
-                                         CGAL::Delaunay_mesh_face_base_2<MyKernel>>,
-    CGAL::Exact_predicates_tag>;
+class JsArc;
 
-// The constrained Delaunay triangulation of the machine sector.
+// Vertex levels: 0 a free vertex (refinement, optimisation, a crossing of two
+// constraints); 1 a vertex of an air-gap ring or of a sector border line; 2 a
+// vertex of a region boundary of the rotor or stator, of a re-inserted border
+// line or of a radial air-gap border.  A constrained edge between two level-1
+// vertices is a ring or sector line, not a region boundary.
+namespace MeshLevel {
+enum : int { Free = 0, Ring = 1, Boundary = 2 };
+}
+
+template<class Gt, class Vb = CGAL::Delaunay_mesh_vertex_base_2<Gt>>
+class DelaunayMeshVertex : public Vb
+{
+public:
+    template<typename TDS2>
+    struct Rebind_TDS
+    {
+        using Vb2 = typename Vb::template Rebind_TDS<TDS2>::Other;
+        using Other = DelaunayMeshVertex<Gt, Vb2>;
+    };
+
+    using Vb::Vb;
+
+    int level() const { return m_level; }
+    void setLevel(int level) { m_level = level; }
+
+private:
+    int m_level = MeshLevel::Free;
+};
+
+template<class Gt, class Fb = CGAL::Delaunay_mesh_face_base_2<Gt>>
+class DelaunayMeshFace : public Fb
+{
+public:
+    template<typename TDS2>
+    struct Rebind_TDS
+    {
+        using Fb2 = typename Fb::template Rebind_TDS<TDS2>::Other;
+        using Other = DelaunayMeshFace<Gt, Fb2>;
+    };
+
+    using Fb::Fb;
+};
+
+using MeshKernel = MyKernel<double>;
+using MeshTds = CGAL::Triangulation_data_structure_2<DelaunayMeshVertex<MeshKernel>, DelaunayMeshFace<MeshKernel>>;
+using CdtBase = CGAL::Constrained_Delaunay_triangulation_2<MeshKernel, MeshTds, CGAL::Exact_predicates_tag>;
+
+// A vertex near an arc, as CDT::verticesInPolarWindow finds it.
+struct WindowVertex
+{
+    QPointF point;
+    bool onArc = false;
+};
+
 class CDT : public CdtBase
 {
 public:
-    using CdtBase::CdtBase;
+    using Point = CdtBase::Point;
+    using Transformation = MeshKernel::Aff_transformation_2;
+
+    CDT() = default;
+    CDT(const CDT &other) = default;
+    CDT &operator=(const CDT &other) = default;
+    ~CDT();
+
+    // Tolerant insertion: a point the locate puts at an existing vertex gives that
+    // vertex (null, logged, when it lies more than 1e-5 away from it in x or y).
+    // The hint face starts the locate; a null hint starts anywhere.
+    Vertex_handle insertPoint(const QPointF &point, Face_handle hint = Face_handle());
+    // Inserts both end points, gives them the level and joins them by a
+    // constraint; two end points that are one vertex are logged and joined by none.
+    void insertSegment(const QPointF &p1, const QPointF &p2, int level);
+    // Adds the other triangulation's vertices with their levels and its
+    // constraints; into an empty triangulation it copies everything, marks too.
+    void merge(const CDT &other);
+    // Moves every finite vertex; only for rigid motions that keep the orientation.
+    void transform(const Transformation &t);
+    // A copy reflected x -> -x (faces reordered so that they stay counter-clockwise).
+    CDT mirrored() const;
+    // A copy rotated counter-clockwise about the origin by the angle in degrees.
+    CDT rotated(double angle) const;
+    // The vertices at the angles of the arc (about its centre) and radii from
+    // (1 - 3 factor) R to R, in vertex order.
+    QList<WindowVertex> verticesInPolarWindow(const JsArc &arc, double factor) const;
+    // Among the vertices within 1e-5 degrees of the ray (about the origin), the
+    // one whose radius is closest to the given one; null when none.
+    Vertex_handle vertexOnRayNearestRadius(double radius, double angle) const;
+
+    static QPointF toQPointF(const Point &p) { return QPointF(p.x(), p.y()); }
+    static Point toPoint(const QPointF &p) { return Point(p.x(), p.y()); }
 };

@@ -10,3 +10,5 @@ struct CdtDeleter
 };
 
 CDT *createCdt();
+// Removes every vertex and face (only the infinite vertex stays).
+void clearCdt(CDT &cdt);

@@ -1,79 +1,931 @@
+#include "app/commandredostackview.h"
+#include "app/commandundostackview.h"
 #include "app/mainwindow.h"
 #include "app/mdiwindow.h"
+#include "app/protectedbanner.h"
 #include "core/application.h"
-#include "core/buildpaths.h"
 #include "core/document.h"
+#include "core/messagebox.h"
+#include "core/undostack.h"
 #include "editors/motorgeometryscene.h"
 #include "geometry/subdomain.h"
-#include "views/basegeometryviewer.h"
+#include "platform/desktop.h"
+#include "views/pageviewer.h"
+#include "views/unlockeditwidget.h"
 #include "views/workspace.h"
 
+#include "../common/projectfiles.h"
+
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QToolBox>
+#include <QToolButton>
 #include <QtTest>
+
+namespace {
+
+// Outside the cases that answer themselves, every box is passed and every
+// question cancelled: under a real display no box may wait for a click.
+void answerCancel()
+{
+    setMessageBoxHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Cancel;
+    });
+}
+
+// Shows the window and makes it the active one, also on an X server without
+// a window manager.
+bool showActive(QWidget &window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Answers every box and question with one button and keeps the texts.
+struct Answers
+{
+    explicit Answers(QMessageBox::StandardButton answer)
+    {
+        setMessageBoxHandler([this, answer](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+            asked << text;
+            return answer;
+        });
+    }
+    ~Answers() { answerCancel(); }
+    QStringList asked;
+};
+
+QList<QUrl> urlsOf(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+
+QStringList settingsArray(const QString &key)
+{
+    QSettings settings;
+    QStringList list;
+    const int n = settings.beginReadArray(key);
+    for (int i = 0; i < n; ++i) {
+        settings.setArrayIndex(i);
+        list << settings.value(QStringLiteral("file")).toString();
+    }
+    settings.endArray();
+    return list;
+}
+
+void writeSettingsArray(const QStringList &files)
+{
+    QSettings settings;
+    settings.beginWriteArray(QStringLiteral("RecentFileList"), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("file"), files.at(i));
+    }
+    settings.endArray();
+}
+
+// The widgets of the main window's form, found by their object names.
+struct Form
+{
+    explicit Form(MainWindow &window)
+        : w(window)
+    {
+    }
+    QAction *a(const char *name) const { return w.findChild<QAction *>(QString::fromLatin1(name)); }
+    MainWindow &w;
+#define KX_FORM_ACTION(name) QAction *const name = a(#name);
+    KX_FORM_ACTION(actionNew)
+    KX_FORM_ACTION(actionOpen)
+    KX_FORM_ACTION(actionRecentFiles)
+    KX_FORM_ACTION(actionImportFromMAT)
+    KX_FORM_ACTION(actionSave)
+    KX_FORM_ACTION(actionSaveAs)
+    KX_FORM_ACTION(actionExportToDXF)
+    KX_FORM_ACTION(actionExportToMAT)
+    KX_FORM_ACTION(actionUndo)
+    KX_FORM_ACTION(actionRedo)
+    KX_FORM_ACTION(actionZoomIn)
+    KX_FORM_ACTION(actionZoomOut)
+    KX_FORM_ACTION(actionZoomFit)
+    KX_FORM_ACTION(actionClose)
+    KX_FORM_ACTION(actionCloseAll)
+    KX_FORM_ACTION(actionHelp)
+    KX_FORM_ACTION(actionAbout)
+#undef KX_FORM_ACTION
+    QMenuBar *const menuBar = w.findChild<QMenuBar *>(QStringLiteral("menuBar"));
+    QMenu *const menuWindow = w.findChild<QMenu *>(QStringLiteral("menuWindow"));
+    QToolBar *const mainToolBar = w.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+};
+
+int pdfPageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("%PDF-"))
+        return -1;
+    return bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page/")
+        + bytes.count("/Type /Page>");
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void titleAndArea();
+    void initTestCase();
+    void init();
+    void cleanup();
+
     void opensTheExampleProject();
     void refusesAFileItCannotRead();
+    void openingAnOpenFileActivatesIt();
+    void windowTitle_data();
+    void windowTitle();
+    void withoutDocumentWindow();
+    void documentStatesEnableActions();
+    void busyGenerationDisablesActions();
+    void slaveModeActions_data();
+    void slaveModeActions();
+    void protectedBannerLinkInSlaveMode();
+    void historyMenusFollowActiveDocument();
+    void undoRedoShortcutsAndCut();
+    void recentFiles_data();
+    void recentFiles();
+    void recentFilesMenu();
+    void windowMenu_data();
+    void windowMenu();
+    void dragAndDrop_data();
+    void dragAndDrop();
+    void closingAsksAndCancelKeepsStudioOpen();
+    void settingsRestored();
+    void manualOpenedFromHelp();
+    void aboutBox();
+    void rightAwaySwitch();
     void workspaceReachesTheActiveDocument();
     void rightAwaySwitchSignalsChangesOnly();
     void slaveWindowIsGuarded();
     void baseNameKeepsInnerDots();
+    void picturesOfThePages();
+
+private:
+    QString copyExample(const QString &name);
+    QAction *recentFilesAction(MainWindow &window) { return Form(window).actionRecentFiles; }
+    static void enterSlaveMode(MainWindow &window, const QString &title)
+    {
+        window.m_slave = true;
+        window.m_slaveTitle = title;
+    }
+    static void refresh(MainWindow &window)
+    {
+        window.updateMenus();
+        window.updateWindowTitle();
+    }
+
+    QTemporaryDir m_dir;
 };
 
-void TestMainWindow::titleAndArea()
+void TestMainWindow::initTestCase()
 {
-    MainWindow window;
-    QCOMPARE(window.windowTitle(), QCoreApplication::applicationName());
-    QVERIFY(window.mdiArea());
-    QCOMPARE(mainWindow(), &window);
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+}
+
+void TestMainWindow::init()
+{
+    answerCancel();
+    QSettings().clear();
+    if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+        app->parentProcess = 0;
+}
+
+void TestMainWindow::cleanup()
+{
+    answerCancel();
+    Platform::setOpenHandler(nullptr);
+}
+
+QString TestMainWindow::copyExample(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    return copyExampleProject(path) ? path : QString();
 }
 
 void TestMainWindow::opensTheExampleProject()
 {
     MainWindow window;
+    QCOMPARE(mainWindow(), &window);
+    QCOMPARE(Workspace::window(), &window);
     window.resize(1200, 800);
     window.show();
-    QVERIFY(window.openFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
+    QVERIFY(window.loadFile(exampleProjectPath()));
     QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
-    auto *document = qobject_cast<MdiWindow *>(window.mdiArea()->subWindowList().first()->widget());
+    MdiWindow *document = window.activeMdiWindow();
     QVERIFY(document);
-    QCOMPARE(document->windowTitle(), QStringLiteral("example.kst"));
+    QCOMPARE(Workspace::instance()->activeDocumentWindow(), document);
+    QCOMPARE(document->windowTitle(), QStringLiteral("[*]example"));
     QCOMPARE(document->document()->statorNumberSlots(), 36);
     QVERIFY(!document->document()->isGeometryModified());
     QVERIFY(document->document()->geometryData().subdomains.size() > 100);
-
     int regions = 0;
     for (QGraphicsItem *item : document->motorScene()->items())
         if (dynamic_cast<Subdomain *>(item))
             ++regions;
     QVERIFY(regions > 100);
-
-    // The page settles its layout and its panel's material frames follow the
-    // generation a quarter of a second later.
-    QTest::qWait(400);
-    const QImage picture = window.grab().toImage();
-    QDir().mkpath(QStringLiteral("pictures"));
-    picture.save(QStringLiteral("pictures/mainwindow_example.png"));
-    QVERIFY(!picture.isNull());
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("File loaded"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("example - Kestrix Design Studio"));
+    QCOMPARE(MainWindow::readRecentFiles(*std::make_unique<QSettings>()), QStringList{exampleProjectPath()});
 }
 
 void TestMainWindow::refusesAFileItCannotRead()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("broken.kst"));
+    const QString path = m_dir.filePath(QStringLiteral("broken.kst"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a project");
     file.close();
     MainWindow window;
+    Answers answers{QMessageBox::Ok};
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("is not a file of")));
-    QVERIFY(!window.openFile(path));
+    QVERIFY(!window.loadFile(path));
     QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!window.activeMdiWindow());
+    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
+    QVERIFY(!Form(window).actionSave->isEnabled());
+}
+
+void TestMainWindow::openingAnOpenFileActivatesIt()
+{
+    const QString a = copyExample(QStringLiteral("a.kst"));
+    const QString b = copyExample(QStringLiteral("b.kst"));
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    QVERIFY(window.loadFile(a));
+    QVERIFY(window.loadFile(b));
+    QCOMPARE(window.activeMdiWindow()->currentFileBaseName(), QStringLiteral("b"));
+    // The same file again, even asked read-only: its window comes forward as it was.
+    QVERIFY(window.loadFile(m_dir.filePath(QStringLiteral("./a.kst")), true));
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(window.activeMdiWindow()->currentFileBaseName(), QStringLiteral("a"));
+    QVERIFY(!window.activeMdiWindow()->document()->isReadonly());
+    QCOMPARE(window.findMdiWindow(b)->widget()->windowTitle(), QStringLiteral("[*]b"));
+    QVERIFY(!window.findMdiWindow(m_dir.filePath(QStringLiteral("c.kst"))));
+}
+
+void TestMainWindow::windowTitle_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("readonly");
+    QTest::addColumn<bool>("simulationData");
+    QTest::addColumn<bool>("meshModified");
+    QTest::addColumn<int>("runMode");
+    QTest::addColumn<QString>("slaveTitle");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("no document") << "" << false << false << false << 0 << "" << "Kestrix Design Studio";
+    QTest::newRow("no document, MATLAB") << "" << false << false << false << 1 << ""
+                                         << "Kestrix Design Studio (MATLAB)";
+    QTest::newRow("no document, the suite") << "" << false << false << false << 2 << ""
+                                            << "Kestrix Design Studio (standalone)";
+    QTest::newRow("project") << "motor_a.kst" << false << false << false << 0 << ""
+                             << "motor_a - Kestrix Design Studio";
+    QTest::newRow("view only") << "motor_a.kst" << true << false << false << 0 << ""
+                               << "motor_a [view only] - Kestrix Design Studio";
+    QTest::newRow("simulation data") << "motor_a.kst" << false << true << false << 0 << ""
+                                     << "motor_a [with simulation data] - Kestrix Design Studio";
+    QTest::newRow("mesh modified") << "motor_a.kst" << false << false << true << 0 << ""
+                                   << "motor_a [mesh modified] - Kestrix Design Studio";
+    QTest::newRow("all three") << "motor_a.kst" << true << true << true << 0 << ""
+                               << "motor_a [view only][with simulation data][mesh modified] - Kestrix Design Studio";
+    QTest::newRow("read-only with data under MATLAB")
+        << "motor_a.kst" << true << true << false << 1 << ""
+        << "motor_a [view only][with simulation data] - Kestrix Design Studio (MATLAB)";
+    QTest::newRow("two dots in the name") << "motor.v2.kst" << false << false << false << 2 << ""
+                                          << "motor.v2 - Kestrix Design Studio (standalone)";
+    // In slave mode the parent's name stands for the document; the stored
+    // data belongs to the parent then.
+    QTest::newRow("slave") << "motor_a.kst" << true << true << false << 2 << "Motor 1"
+                           << "Motor 1 [view only] - Kestrix Design Studio (standalone)";
+    QTest::newRow("slave editing") << "motor_a.kst" << false << false << true << 1 << "Motor 1"
+                                   << "Motor 1 [mesh modified] - Kestrix Design Studio (MATLAB)";
+}
+
+void TestMainWindow::windowTitle()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, readonly);
+    QFETCH(bool, simulationData);
+    QFETCH(bool, meshModified);
+    QFETCH(int, runMode);
+    QFETCH(QString, slaveTitle);
+    QFETCH(QString, title);
+    qobject_cast<Application *>(QCoreApplication::instance())->parentProcess = runMode;
+
+    MainWindow window;
+    if (!slaveTitle.isEmpty())
+        enterSlaveMode(window, slaveTitle);
+    if (!file.isEmpty()) {
+        const QString path = copyExample(file);
+        QVERIFY(window.loadFile(path, readonly));
+        Document *document = window.activeMdiWindow()->document();
+        document->setSlave(!slaveTitle.isEmpty());
+        if (simulationData) {
+            const QString data = m_dir.filePath(QStringLiteral("data.mat"));
+            QFile out(data);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("simulation results");
+            out.close();
+            QVERIFY(document->exchangeFileToDataMA(data));
+        }
+        document->setMeshModified(meshModified);
+    }
+    refresh(window);
+    QCOMPARE(window.windowTitle(), title);
+}
+
+void TestMainWindow::withoutDocumentWindow()
+{
+    MainWindow window;
+    const Form form(window);
+    const Form *ui = &form;
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Ready"));
+    for (QAction *action : {ui->actionSave, ui->actionSaveAs, ui->actionExportToDXF, ui->actionExportToMAT,
+                            ui->actionZoomIn, ui->actionZoomOut, ui->actionZoomFit, ui->actionClose,
+                            ui->actionCloseAll, ui->actionUndo, ui->actionRedo})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(!ui->actionZoomFit->isChecked());
+    for (QAction *action : {ui->actionNew, ui->actionOpen, ui->actionRecentFiles, ui->actionSave})
+        QVERIFY2(action->isVisible(), qPrintable(action->objectName()));
+    // No recent files yet: the submenu is disabled.
+    QVERIFY(!ui->actionRecentFiles->isEnabled());
+    QVERIFY(ui->menuBar->isVisibleTo(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kestrix Design Studio"));
+    // The slots that need a document do nothing without one.
+    ui->actionUndo->trigger();
+    ui->actionZoomIn->trigger();
+    ui->actionSave->trigger();
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+    // The Undo and Redo buttons open their histories.
+    auto *undoButton = qobject_cast<QToolButton *>(ui->mainToolBar->widgetForAction(ui->actionUndo));
+    QVERIFY(undoButton);
+    QCOMPARE(undoButton->popupMode(), QToolButton::MenuButtonPopup);
+    QVERIFY(qobject_cast<CommandUndoStackView *>(ui->actionUndo->menu()));
+    QVERIFY(qobject_cast<CommandRedoStackView *>(ui->actionRedo->menu()));
+}
+
+void TestMainWindow::documentStatesEnableActions()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    const Form form(window);
+    const Form *ui = &form;
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("states.kst"))));
+    Document *document = window.activeMdiWindow()->document();
+    QVERIFY(ui->actionSave->isEnabled());
+    QVERIFY(ui->actionSaveAs->isEnabled());
+    QVERIFY(ui->actionClose->isEnabled());
+    QVERIFY(ui->actionCloseAll->isEnabled());
+    QVERIFY(!ui->actionUndo->isEnabled());
+    // The zoom actions follow the motor page.
+    PageViewer *page = window.activeMdiWindow()->currentPage();
+    QVERIFY(page);
+    QCOMPARE(ui->actionZoomIn->isEnabled(), page->canZoomIn());
+    QCOMPARE(ui->actionZoomFit->isChecked(), page->isZoomAutoFit());
+    page->setZoomAutoFit(!page->isZoomAutoFit());
+    QCOMPARE(ui->actionZoomFit->isChecked(), page->isZoomAutoFit());
+    ui->actionZoomFit->trigger();
+    QCOMPARE(page->isZoomAutoFit(), ui->actionZoomFit->isChecked());
+    // Operations that are not in the studio yet stay disabled.
+    for (QAction *action : {ui->actionNew, ui->actionImportFromMAT, ui->actionExportToDXF, ui->actionExportToMAT})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+
+    const double length = document->laminationLength();
+    QVERIFY(document->pushSetProperty(QStringLiteral("laminationLength"), 120.0));
+    QVERIFY(ui->actionUndo->isEnabled());
+    QVERIFY(!ui->actionRedo->isEnabled());
+    QCOMPARE(ui->actionUndo->toolTip(), QStringLiteral("Set motor.laminationLength to '120'"));
+    ui->actionUndo->trigger();
+    QCOMPARE(document->laminationLength(), length);
+    QVERIFY(ui->actionRedo->isEnabled());
+    QCOMPARE(ui->actionRedo->toolTip(), QStringLiteral("Set motor.laminationLength to '120'"));
+    ui->actionRedo->trigger();
+    QCOMPARE(document->laminationLength(), 120.0);
+
+    // Simulation data outside slave mode: the unlock banner, which drops the
+    // data when the user agrees.
+    const QString data = m_dir.filePath(QStringLiteral("results.mat"));
+    QFile out(data);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("results");
+    out.close();
+    QVERIFY(document->exchangeFileToDataMA(data));
+    QVERIFY(window.m_unlockWidgetAction->isVisible());
+    {
+        Answers answers{QMessageBox::No};
+        Q_EMIT window.m_unlockWidget->unlockClicked();
+        QCOMPARE(answers.asked.size(), 1);
+        QVERIFY(document->hasSimulationData());
+    }
+    {
+        Answers answers{QMessageBox::Yes};
+        Q_EMIT window.m_unlockWidget->unlockClicked();
+        QVERIFY(!document->hasSimulationData());
+    }
+    QVERIFY(!window.m_unlockWidgetAction->isVisible());
+    QVERIFY(!window.windowTitle().contains(QStringLiteral("simulation data")));
+
+    // A project opened for viewing: no new, open or recent files.
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("viewed.kst")), true));
+    QVERIFY(!ui->actionRecentFiles->isVisible());
+    QVERIFY(!ui->actionOpen->isVisible());
+    window.mdiArea()->setActiveSubWindow(window.findMdiWindow(m_dir.filePath(QStringLiteral("states.kst"))));
+    QCOMPARE(window.activeMdiWindow()->document(), document);
+    QVERIFY(ui->actionRecentFiles->isVisible());
+
+    // Read-only: no new or open, no saving, no history steps.
+    document->setReadonly(true);
+    for (QAction *action : {ui->actionNew, ui->actionOpen, ui->actionRecentFiles})
+        QVERIFY2(!action->isVisible(), qPrintable(action->objectName()));
+    QVERIFY(!ui->actionSave->isEnabled());
+    QVERIFY(!ui->actionSaveAs->isEnabled());
+    QVERIFY(!ui->actionUndo->isEnabled());
+    QVERIFY(!window.m_applyAndCloseAction->isVisible());
+    QVERIFY(!window.m_lockWidgetAction->isVisible());
+    document->setModified(false);
+}
+
+void TestMainWindow::busyGenerationDisablesActions()
+{
+    MainWindow window;
+    const Form form(window);
+    const Form *ui = &form;
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("busy.kst"))));
+    Document *document = window.activeMdiWindow()->document();
+    QVERIFY(document->pushSetProperty(QStringLiteral("statorNumberSlots"), 24));
+    document->undo();
+    QVERIFY(ui->actionRedo->isEnabled());
+    QMap<QString, bool> enabled;
+    connect(document, &Document::generateMotorGeometryStarted, this, [&] {
+        for (QAction *action : {ui->actionSave, ui->actionSaveAs, ui->actionUndo, ui->actionRedo, ui->actionClose,
+                                ui->actionCloseAll})
+            enabled[action->objectName()] = action->isEnabled();
+    });
+    document->setStatorNumberSlots(30);
+    QVERIFY(document->generateMotorGeometry());
+    QCOMPARE(enabled.size(), 6);
+    for (const char *name : {"actionSave", "actionSaveAs", "actionUndo", "actionRedo", "actionClose"})
+        QVERIFY2(!enabled.value(QString::fromLatin1(name)), name);
+    QVERIFY(enabled.value(QStringLiteral("actionCloseAll")));
+    // Afterwards everything is back.
+    QVERIFY(ui->actionSave->isEnabled());
+    QVERIFY(ui->actionClose->isEnabled());
+    document->setModified(false);
+}
+
+void TestMainWindow::slaveModeActions_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("readonly");
+    QTest::addColumn<bool>("applyVisible");
+    QTest::addColumn<bool>("lockVisible");
+    QTest::addColumn<bool>("protectedVisible");
+    QTest::newRow("view only") << "slave.kst" << true << false << true << false;
+    QTest::newRow("editing") << "slave.kst" << false << true << false << false;
+    QTest::newRow("protected") << "slave.ksts" << true << false << false << true;
+}
+
+void TestMainWindow::slaveModeActions()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, readonly);
+    QFETCH(bool, applyVisible);
+    QFETCH(bool, lockVisible);
+    QFETCH(bool, protectedVisible);
+    const QString path = m_dir.filePath(file);
+    if (file.endsWith(QLatin1String(".ksts")))
+        QVERIFY(writeProtectedExample(path));
+    else
+        QVERIFY(copyExampleProject(path));
+
+    MainWindow window;
+    const Form form(window);
+    const Form *ui = &form;
+    window.show();
+    enterSlaveMode(window, QStringLiteral("Motor 1"));
+    QVERIFY(window.loadFile(path, readonly));
+    MdiWindow *embedded = window.activeMdiWindow();
+    QVERIFY(embedded);
+    // One document window in place of the document area.
+    QVERIFY(!window.mdiArea()->isVisible());
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(embedded->parentWidget(), window.centralWidget());
+    embedded->document()->setSlave(true);
+    refresh(window);
+
+    QVERIFY(!ui->menuBar->isVisible());
+    for (QAction *action : {ui->actionNew, ui->actionOpen, ui->actionRecentFiles, ui->actionSave, ui->actionSaveAs,
+                            ui->actionExportToMAT, window.m_exportSeparator})
+        QVERIFY2(!action->isVisible(), qPrintable(action->objectName()));
+    QVERIFY(ui->actionExportToDXF->isVisible());
+    QCOMPARE(window.m_applyAndCloseAction->isVisible(), applyVisible);
+    QCOMPARE(window.m_slaveSeparator->isVisible(), !readonly);
+    QCOMPARE(window.m_lockWidgetAction->isVisible(), lockVisible);
+    QCOMPARE(window.m_protectedWidgetAction->isVisible(), protectedVisible);
+    QVERIFY(!window.m_unlockWidgetAction->isVisible());
+    QVERIFY(window.m_applyAndCloseButton->isEnabled());
+    QVERIFY(window.windowTitle().startsWith(QStringLiteral("Motor 1 ")));
+
+    // The embedded window gone, no document remains active.
+    delete embedded;
+    QVERIFY(!window.activeMdiWindow());
+}
+
+void TestMainWindow::protectedBannerLinkInSlaveMode()
+{
+    const QString path = m_dir.filePath(QStringLiteral("banner.ksts"));
+    QVERIFY(writeProtectedExample(path));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    enterSlaveMode(window, QStringLiteral("Motor 1"));
+    QVERIFY(window.loadFile(path, true));
+    auto *banner = window.findChild<ProtectedBanner *>();
+    QVERIFY(banner);
+    QVERIFY(banner->messageLabel()->text().contains(QStringLiteral("Kestrix-PM main window</span></a>")));
+    Q_EMIT banner->messageLabel()->linkActivated(QStringLiteral("Go back the Kestrix-PM main window"));
+    QVERIFY(!window.isVisible());
+}
+
+void TestMainWindow::historyMenusFollowActiveDocument()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    const Form form(window);
+    const Form *ui = &form;
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("one.kst"))));
+    MdiWindow *one = window.activeMdiWindow();
+    QVERIFY(one->document()->pushSetProperty(QStringLiteral("laminationLength"), 95.0));
+    QVERIFY(one->document()->pushSetProperty(QStringLiteral("laminationLength"), 96.0));
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("two.kst"))));
+    MdiWindow *two = window.activeMdiWindow();
+    QVERIFY(two != one);
+
+    auto *undoMenu = qobject_cast<CommandUndoStackView *>(ui->actionUndo->menu());
+    QCOMPARE(undoMenu->stack(), two->document()->undoStack());
+    QCOMPARE(undoMenu->list()->count(), 0);
+    QVERIFY(!ui->actionUndo->isEnabled());
+
+    window.mdiArea()->setActiveSubWindow(window.findMdiWindow(one->currentFile()));
+    QCOMPARE(window.activeMdiWindow(), one);
+    QCOMPARE(undoMenu->stack(), one->document()->undoStack());
+    QCOMPARE(undoMenu->list()->count(), 2);
+    QVERIFY(ui->actionUndo->isEnabled());
+    one->document()->setModified(false);
+    two->document()->setModified(false);
+}
+
+void TestMainWindow::undoRedoShortcutsAndCut()
+{
+    MainWindow window;
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(showActive(window));
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("keys.kst"))));
+    MdiWindow *mdi = window.activeMdiWindow();
+    Document *document = mdi->document();
+    const double length = document->laminationLength();
+    QVERIFY(document->pushSetProperty(QStringLiteral("laminationLength"), 90.0));
+
+    // Ctrl+Z undoes, Ctrl+X redoes, from the pages.
+    mdi->page(Document::Mode::GeometryMotor)->setFocus();
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(document->laminationLength(), length);
+    QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(document->laminationLength(), 90.0);
+
+    // In a line edit Ctrl+X cuts, and redoes nothing.
+    document->undo();
+    QCOMPARE(document->undoStack()->index(), 0);
+    QLineEdit *line = mdi->commandLine();
+    line->setFocus();
+    line->setText(QStringLiteral("console.log(1)"));
+    line->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("console.log(1)"));
+    QCOMPARE(document->undoStack()->index(), 0);
+    QCOMPARE(document->laminationLength(), length);
+    document->setModified(false);
+}
+
+void TestMainWindow::recentFiles_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("written");
+
+    const auto names = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *name : list)
+            out << QString::fromLatin1(name);
+        return out;
+    };
+    QTest::newRow("first file") << QStringList() << "a" << names({"a"}) << names({"a"});
+    QTest::newRow("same path twice shown once") << names({"b", "b", "c"}) << "a" << names({"a", "b", "c"})
+                                                << names({"a", "b", "c"});
+    QTest::newRow("second entry moves to the top") << names({"a", "b", "c"}) << "b" << names({"b", "a", "c"})
+                                                   << names({"b", "a", "c"});
+    QTest::newRow("first entry again writes nothing") << names({"a", "a", "b"}) << "a" << names({"a", "b"})
+                                                      << names({"a", "a", "b"});
+    QTest::newRow("eleventh file drops the oldest")
+        << names({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"}) << "f11"
+        << names({"f11", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9"})
+        << names({"f11", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9"});
+    QTest::newRow("only the first ten stored entries count")
+        << names({"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"}) << "f2"
+        << names({"f2", "f1", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"})
+        << names({"f2", "f1", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"});
+}
+
+void TestMainWindow::recentFiles()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, written);
+    const auto paths = [this](const QStringList &list) {
+        QStringList out;
+        for (const QString &name : list)
+            out << m_dir.filePath(name + QStringLiteral(".kst"));
+        return out;
+    };
+    // Every named project exists and reads; opened ones are closed again, so
+    // that opening reads the file.
+    for (const QString &path : paths(stored + QStringList{opened}))
+        if (!QFile::exists(path))
+            QVERIFY(copyExampleProject(path));
+    writeSettingsArray(paths(stored));
+
+    MainWindow window;
+    QVERIFY(window.loadFile(paths({opened}).first()));
+    QSettings settings;
+    QCOMPARE(MainWindow::readRecentFiles(settings), paths(expected));
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), paths(written));
+    QVERIFY(recentFilesAction(window)->isEnabled());
+    window.activeMdiWindow()->document()->setModified(false);
+}
+
+void TestMainWindow::recentFilesMenu()
+{
+    const QString a = copyExample(QStringLiteral("recent/a.kst"));
+    const QString b = copyExample(QStringLiteral("recent/b.kst"));
+    writeSettingsArray({b, a, b});
+    MainWindow window;
+    QAction *recent = recentFilesAction(window);
+    QVERIFY(recent->isEnabled());
+    QMenu *menu = recent->menu();
+    QVERIFY(menu);
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QStringList shown;
+    QAction *entryOfA = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        shown << action->text();
+        if (action->data().toString() == a)
+            entryOfA = action;
+    }
+    const QString folder = QFileInfo(a).path();
+    QCOMPARE(shown, (QStringList{QStringLiteral("&1 b.kst (%1)").arg(folder), QStringLiteral("&2 a.kst (%1)").arg(folder)}));
+    QVERIFY(entryOfA);
+    entryOfA->trigger();
+    QCOMPARE(window.activeMdiWindow()->currentFile(), a);
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), (QStringList{a, b}));
+}
+
+void TestMainWindow::windowMenu_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first") << 0 << "&1 w1";
+    QTest::newRow("ninth") << 8 << "&9 w9";
+    QTest::newRow("tenth has no mnemonic") << 9 << "10 w10";
+}
+
+void TestMainWindow::windowMenu()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    for (int i = 1; i <= 10; ++i)
+        QVERIFY(window.loadFile(copyExample(QStringLiteral("w%1.kst").arg(i))));
+    const Form form(window);
+    const Form *ui = &form;
+    QMetaObject::invokeMethod(ui->menuWindow, "aboutToShow");
+    const QList<QAction *> actions = ui->menuWindow->actions();
+    QCOMPARE(actions.size(), 3 + 10);
+    QCOMPARE(actions.at(0), ui->actionClose);
+    QCOMPARE(actions.at(1), ui->actionCloseAll);
+    QVERIFY(actions.at(2)->isSeparator());
+    QAction *entry = actions.at(3 + index);
+    QCOMPARE(entry->text(), text);
+    QVERIFY(entry->shortcut().isEmpty());
+    QVERIFY(entry->isCheckable());
+    // The last opened window is the active one.
+    QCOMPARE(entry->isChecked(), index == 9);
+    entry->trigger();
+    QCOMPARE(window.activeMdiWindow()->currentFileBaseName(), text.mid(text.indexOf(QLatin1Char(' ')) + 1));
+    QMetaObject::invokeMethod(ui->menuWindow, "aboutToShow");
+    QVERIFY(ui->menuWindow->actions().at(3 + index)->isChecked());
+}
+
+void TestMainWindow::dragAndDrop_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("text files only") << QStringList{"notes.txt", "readme.txt"} << false << QStringList();
+    QTest::newRow("project") << QStringList{"d1.kst"} << true << QStringList{"d1"};
+    QTest::newRow("protected project, suffix in capitals") << QStringList{"d2.KSTS"} << true << QStringList{"d2"};
+    QTest::newRow("older project") << QStringList{"d3.mtl"} << true << QStringList{"d3"};
+    QTest::newRow("project among text files") << QStringList{"a.txt", "d4.kst"} << true << QStringList{"d4"};
+    QTest::newRow("two projects, in order") << QStringList{"d5.kst", "d6.kst"} << true << QStringList{"d5", "d6"};
+    QTest::newRow("no file at all") << QStringList() << false << QStringList();
+}
+
+void TestMainWindow::dragAndDrop()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, opened);
+    QStringList paths;
+    for (const QString &name : files) {
+        const QString path = m_dir.filePath(name);
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        if (suffix == QLatin1String("ksts"))
+            QVERIFY(writeProtectedExample(path));
+        else if (suffix == QLatin1String("kst") || suffix == QLatin1String("mtl"))
+            QVERIFY(copyExampleProject(path));
+        else
+            QFile(path).open(QIODevice::WriteOnly);
+        paths << path;
+    }
+    MainWindow window;
+    QVERIFY(window.acceptDrops());
+    QMimeData mime;
+    if (!paths.isEmpty())
+        mime.setUrls(urlsOf(paths));
+    else
+        mime.setText(QStringLiteral("some text"));
+
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    QDragMoveEvent move(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+    QCOMPARE(move.isAccepted(), accepted);
+    if (!accepted)
+        return;
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QStringList names;
+    for (QMdiSubWindow *sub : window.mdiArea()->subWindowList(QMdiArea::CreationOrder))
+        names << qobject_cast<MdiWindow *>(sub->widget())->currentFileBaseName();
+    QCOMPARE(names, opened);
+}
+
+void TestMainWindow::closingAsksAndCancelKeepsStudioOpen()
+{
+    const QString path = copyExample(QStringLiteral("closing.kst"));
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.loadFile(path));
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("untouched.kst"))));
+    MdiWindow *modified = qobject_cast<MdiWindow *>(window.findMdiWindow(path)->widget());
+    QVERIFY(modified->document()->pushSetProperty(QStringLiteral("statorOuterDiameter"), 310.0));
+    QSettings().clear();
+
+    {
+        Answers answers{QMessageBox::Cancel};
+        QVERIFY(!window.close());
+        QCOMPARE(answers.asked.size(), 1);
+        QVERIFY(answers.asked.first().contains(QStringLiteral("'closing' has been modified.")));
+    }
+    QVERIFY(window.isVisible());
+    QVERIFY(window.findMdiWindow(path));
+    QVERIFY(QSettings().allKeys().isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+
+    {
+        Answers answers{QMessageBox::Discard};
+        QVERIFY(window.close());
+    }
+    QVERIFY(!window.isVisible());
+    QSettings settings;
+    QVERIFY(!settings.value(QStringLiteral("Settings/MainWindowGeometry")).toByteArray().isEmpty());
+    QVERIFY(settings.contains(QStringLiteral("Settings/MainWindowState")));
+    QVERIFY(settings.contains(QStringLiteral("Settings/RightAwayApplyChangesGeometry")));
+}
+
+void TestMainWindow::settingsRestored()
+{
+    QRect geometry;
+    {
+        MainWindow window;
+        // Without stored geometry: half the width and two thirds of the height
+        // of the screen, centred.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(window.size(), QSize(available.width() / 2, available.height() * 2 / 3));
+        window.setGeometry(100, 120, 700, 500);
+        window.setRightAwayApplyChangesGeometry(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        geometry = window.geometry();
+        QVERIFY(window.close());
+    }
+    MainWindow again;
+    QCOMPARE(again.size(), geometry.size());
+    QVERIFY(again.rightAwayApplyChangesGeometry());
+}
+
+void TestMainWindow::manualOpenedFromHelp()
+{
+    const QString path = MainWindow::manualPath();
+    QCOMPARE(path, QCoreApplication::applicationDirPath() + QStringLiteral("/../manual.pdf"));
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    QVERIFY(pdfPageCount(path) >= 5);
+
+    MainWindow window;
+    QStringList opened;
+    Platform::setOpenHandler([&opened](const QString &file) {
+        opened << file;
+        return true;
+    });
+    Answers answers{QMessageBox::Ok};
+    Form(window).actionHelp->trigger();
+    QCOMPARE(opened, QStringList{path});
+    QVERIFY(answers.asked.isEmpty());
+
+    // A desktop that refuses the file: the user is told.
+    Platform::setOpenHandler([](const QString &) { return false; });
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open url file://")));
+    Form(window).actionHelp->trigger();
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.first(),
+             QStringLiteral("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString()));
+    QCOMPARE(Form(window).actionHelp->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+void TestMainWindow::aboutBox()
+{
+    MainWindow window;
+    Answers answers{QMessageBox::Ok};
+    Form(window).actionAbout->trigger();
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY(answers.asked.first().contains(QStringLiteral("<b>Kestrix Design Studio</b>")));
+    QVERIFY(answers.asked.first().contains(QStringLiteral("GNU General Public License")));
+}
+
+void TestMainWindow::rightAwaySwitch()
+{
+    MainWindow window;
+    QSignalSpy spy(&window, &MainWindow::rightAwayApplyChangesGeometryChanged);
+    QVERIFY(!window.rightAwayApplyChangesGeometry());
+    window.setRightAwayApplyChangesGeometry(false);
+    QCOMPARE(spy.count(), 0);
+    Workspace::instance()->setRightAwayApplyChangesGeometry(true);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(window.rightAwayApplyChangesGeometry());
 }
 
 void TestMainWindow::workspaceReachesTheActiveDocument()
@@ -90,7 +942,7 @@ void TestMainWindow::workspaceReachesTheActiveDocument()
         QCOMPARE(Workspace::instance()->activeDocumentBaseName(), QString());
 
         window.show();
-        QVERIFY(window.openFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
+        QVERIFY(window.loadFile(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
         QMdiSubWindow *sub = window.mdiArea()->subWindowList().first();
         window.mdiArea()->setActiveSubWindow(sub);
         QCOMPARE(window.activeMdiWindow(), qobject_cast<MdiWindow *>(sub->widget()));
@@ -142,11 +994,53 @@ void TestMainWindow::baseNameKeepsInnerDots()
     QCOMPARE(window.currentFileBaseName(), QStringLiteral("rotor.v2.final"));
 }
 
+// Pictures of the studio with the example project on each of its pages and
+// with a protected project, for the eye.
+void TestMainWindow::picturesOfThePages()
+{
+    QDir().mkpath(QStringLiteral("pictures"));
+    // Run under a real X server too: no box may wait for a click.
+    Answers answers{QMessageBox::Ok};
+    MainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The project as a user keeps it: saved after the winding's deferred
+    // results were computed, and opened again.
+    const QString project = copyExample(QStringLiteral("example.kst"));
+    QVERIFY(window.loadFile(project));
+    QTest::qWait(600);
+    QVERIFY(window.activeMdiWindow()->saveFile(project));
+    QVERIFY(window.findMdiWindow(project)->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+    // The pointer away from the pages, so that no hint lines cross them.
+    QCursor::setPos(window.geometry().bottomRight() + QPoint(40, 40));
+    QVERIFY(window.loadFile(project));
+    MdiWindow *mdi = window.activeMdiWindow();
+    const char *names[] = {"motor", "stator", "rotor", "winding", "mesh"};
+    for (int mode = 0; mode < 5; ++mode) {
+        mdi->document()->setMode(Document::Mode(mode));
+        QTest::qWait(600);
+        const QImage picture = window.grab().toImage();
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.save(QStringLiteral("pictures/studio_%1_%2.png").arg(mode).arg(QLatin1String(names[mode]))));
+    }
+    mdi->document()->setMode(Document::Mode::GeometryMotor);
+    mdi->document()->setModified(false);
+
+    const QString secret = m_dir.filePath(QStringLiteral("secret.ksts"));
+    QVERIFY(writeProtectedExample(secret));
+    QVERIFY(window.loadFile(secret));
+    QTest::qWait(300);
+    QVERIFY(window.grab().toImage().save(QStringLiteral("pictures/studio_protected.png")));
+}
+
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
     TestMainWindow test;
-    return QTest::qExec(&test, QStringList{QString::fromLocal8Bit(argv[0])});
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_mainwindow.moc"

@@ -11,6 +11,7 @@ struct Run
 {
     int exitCode = 0;
     QString standardError;
+    QString standardOutput;
 };
 
 class StudioProcessTest : public QObject
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void batchFailures_data();
     void batchFailures();
     void logLinesReachStandardError();
+    void helpListsOptionsWithoutDisplay_data();
+    void helpListsOptionsWithoutDisplay();
+    void unknownOptionReportedAndIgnored();
     void everyLineIsALogLineOnce_data();
     void everyLineIsALogLineOnce();
     void copyOutOfProtectedProject();
@@ -79,6 +83,7 @@ Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimit
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2000;
     run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    run.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
     return run;
 }
 
@@ -147,6 +152,40 @@ void StudioProcessTest::logLinesReachStandardError()
     QVERIFY2(start.match(run.standardError).hasMatch(), qPrintable(run.standardError));
     const QRegularExpression parent(QStringLiteral("(^|\\n)\\d\\d:\\d\\d\\.\\d{3} Information: Parent process: \"[^\"]*\"\\n"));
     QVERIFY2(parent.match(run.standardError).hasMatch(), qPrintable(run.standardError));
+}
+
+void StudioProcessTest::helpListsOptionsWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("long") << "--help";
+    QTest::newRow("short") << "-h";
+    QTest::newRow("question mark") << "-?";
+}
+
+void StudioProcessTest::helpListsOptionsWithoutDisplay()
+{
+    QFETCH(QString, option);
+    // Neither a display nor a platform is set, and a project on the line is
+    // not opened.
+    const Run run = runStudio({option, QStringLiteral("example.kst")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.standardOutput.startsWith(QStringLiteral("Usage: ")), qPrintable(run.standardOutput));
+    for (const char *expected : {"-s, --slave <slave>", "Set slave mode", "-e ", "Enable edit", "-p, --page <page>",
+                                 "-w, --destination-file", "-r, --source-file", "-x, --exchange-file",
+                                 "-h, --help", "Source file to edit"})
+        QVERIFY2(run.standardOutput.contains(QString::fromLatin1(expected)), expected);
+    QVERIFY2(!run.standardError.contains(QStringLiteral("Start application")), qPrintable(run.standardError));
+}
+
+void StudioProcessTest::unknownOptionReportedAndIgnored()
+{
+    const Run run = runStudio({QStringLiteral("--bogus"), QStringLiteral("-r"), QStringLiteral("out.mat"),
+                               QStringLiteral("missing.kst")});
+    QVERIFY2(run.standardError.contains(QStringLiteral("Unknown options: bogus.")), qPrintable(run.standardError));
+    // The run goes on with what it understood: the batch copy and its own error.
+    QVERIFY2(run.standardError.contains(QStringLiteral("File missing.kst does not exist")),
+             qPrintable(run.standardError));
+    QCOMPARE(run.exitCode, 1);
 }
 
 void StudioProcessTest::everyLineIsALogLineOnce_data()

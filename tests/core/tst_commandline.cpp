@@ -11,6 +11,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void parseErrorsAreSilent();
+    void helpAndErrors_data();
+    void helpAndErrors();
 };
 
 void TestCommandLine::optionTable_data()
@@ -103,6 +105,46 @@ void TestCommandLine::parseErrorsAreSilent()
     CommandLineOptions unknownOnly(QStringList{"studio", "--bogus", "file.kst"});
     QVERIFY(!unknownOnly.isBatch());
     QCOMPARE(unknownOnly.parser.positionalArguments(), QStringList{"file.kst"});
+}
+
+void TestCommandLine::helpAndErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("clean") << QStringList{"studio", "-s", "T", "m.kst"} << false << "";
+    QTest::newRow("help") << QStringList{"studio", "--help"} << true << "";
+    QTest::newRow("short help") << QStringList{"studio", "-h", "m.kst"} << true << "";
+    QTest::newRow("unknown") << QStringList{"studio", "--bogus", "m.kst"} << false << "Unknown options: bogus.";
+    QTest::newRow("two unknown") << QStringList{"studio", "-z", "--bogus"} << false << "Unknown options: z, bogus.";
+    QTest::newRow("help and unknown") << QStringList{"studio", "--help", "-z"} << true << "Unknown options: z.";
+    QTest::newRow("missing value") << QStringList{"studio", "m.kst", "-x"} << false << "Missing value after '-x'.";
+}
+
+void TestCommandLine::helpAndErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, help);
+    QFETCH(QString, error);
+    const CommandLineOptions options(arguments);
+    QCOMPARE(options.isHelpRequested(), help);
+    QCOMPARE(options.errorText(), error);
+    if (help) {
+        const QString text = options.helpText();
+        QVERIFY2(text.contains(QStringLiteral("-h, --help")), qPrintable(text));
+        // The help line's description starts in the column of the others.
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        int helpColumn = -1;
+        int slaveColumn = -1;
+        for (const QString &line : lines) {
+            if (line.contains(QStringLiteral("Displays this help.")))
+                helpColumn = line.indexOf(QStringLiteral("Displays this help."));
+            if (line.contains(QStringLiteral("Set slave mode")))
+                slaveColumn = line.indexOf(QStringLiteral("Set slave mode"));
+        }
+        QVERIFY(helpColumn > 0);
+        QCOMPARE(helpColumn, slaveColumn);
+    }
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QCoreApplication::setOrganizationName(QStringLiteral("HalvernTech"));
+        QCoreApplication::setApplicationName(QStringLiteral("Kestrix Design Studio test"));
         QVERIFY(QDir(m_matlab.path()).mkpath(QStringLiteral("materials")));
         QVERIFY(QDir(m_suite.path()).mkpath(QStringLiteral("materials")));
     }
@@ -83,6 +84,59 @@ private Q_SLOTS:
             QVERIFY2(!root.startsWith(m_matlab.path()) && !root.startsWith(m_suite.path())
                          && root.endsWith(QLatin1String("materials")),
                      qPrintable(root));
+    }
+
+    void suiteFolders_data()
+    {
+        QTest::addColumn<QString>("root"); // "", "suite" or "file"
+        QTest::addColumn<QString>("expected"); // "home" or "suite"
+        QTest::newRow("no suite root") << "" << "home";
+        QTest::newRow("suite root") << "suite" << "suite";
+        QTest::newRow("suite root is a file") << "file" << "home";
+    }
+
+    // A folder below the suite's root is made there; without a root the home
+    // folder serves and nothing is created at the file-system root.
+    void suiteFolders()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, expected);
+        QTemporaryDir suite;
+        QString rootPath;
+        if (root == QLatin1String("suite")) {
+            rootPath = suite.path();
+        } else if (root == QLatin1String("file")) {
+            rootPath = suite.filePath(QStringLiteral("plain"));
+            QFile file(rootPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        setSuite(QStringLiteral("RootPath"), rootPath);
+        QCOMPARE(suiteRootPath(), rootPath);
+        const QString subfolder = QStringLiteral("KxFolderProbe");
+        const QString atRoot = QDir::rootPath() + subfolder;
+        QVERIFY(!QFileInfo::exists(atRoot));
+        const QString folder = suiteFolder(subfolder);
+        QVERIFY(!QFileInfo::exists(atRoot));
+        if (expected == QLatin1String("home")) {
+            QCOMPARE(folder, QDir::homePath());
+        } else {
+            QCOMPARE(folder, suite.filePath(subfolder));
+            QVERIFY(QFileInfo(folder).isDir());
+        }
+    }
+
+    // A remembered folder lives under "Settings/"; an older top-level key of
+    // the same name is dropped.
+    void rememberedFolders()
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("PathImportDXF"), QStringLiteral("/old/place"));
+        settings.remove(QStringLiteral("Settings/PathImportDXF"));
+        QCOMPARE(rememberedFolder(QStringLiteral("PathImportDXF")), QString());
+        QVERIFY(!settings.contains(QStringLiteral("PathImportDXF")));
+        rememberFolder(QStringLiteral("PathImportDXF"), QStringLiteral("/drawings"));
+        QCOMPARE(rememberedFolder(QStringLiteral("PathImportDXF")), QStringLiteral("/drawings"));
+        QCOMPARE(settings.value(QStringLiteral("Settings/PathImportDXF")).toString(), QStringLiteral("/drawings"));
     }
 };
 

@@ -1,0 +1,89 @@
+// Export of the MAT model file, as "Export to MAT" and the slave close write
+// it: for the bundled example and a 48-slot, 8-pole machine, the triangle
+// count, the time of the region search alone and of the whole export (best of
+// three, the region search included).  Target: under 200 ms for the example.
+#include "core/buildpaths.h"
+#include "core/document.h"
+#include "editors/motorgeometryscene.h"
+#include "exchange/matmodelexporter.h"
+#include "mesh/meshregions.h"
+#include "mesh/meshtables.h"
+#include "mesh/motormeshbuilder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+void report(QTextStream &out, const QString &name, Document &document, const QString &file)
+{
+    MotorGeometryScene scene(&document);
+    document.generateMotorGeometry();
+    MotorMeshBuilder(&document).build();
+    const MeshTables tables = meshTables(document.cdt());
+    double regionsMs = 1e300;
+    double exportMs = 1e300;
+    bool ok = true;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QVector<MeshElement> elements = meshElementSubdomains(document, tables);
+        regionsMs = std::min(regionsMs, timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        MatModelExporter exporter(document);
+        ok = exporter.exportToMat(file) && ok;
+        exportMs = std::min(exportMs, timer.nsecsElapsed() / 1e6);
+    }
+    out << QStringLiteral("%1  %2 triangles, %3 vertices: regions %4 ms, export %5 ms%6\n")
+               .arg(name, -28)
+               .arg(tables.triangles.size(), 7)
+               .arg(tables.points.size(), 7)
+               .arg(regionsMs, 7, 'f', 1)
+               .arg(exportMs, 7, 'f', 1)
+               .arg(ok ? QString() : QStringLiteral(" (failed)"));
+    out.flush();
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            QTextStream(stderr) << message << '\n';
+    });
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    out << "MAT model export, best of three runs on " << QThread::idealThreadCount() << " threads.\n";
+    {
+        Document example;
+        if (example.load(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")))
+            report(out, QStringLiteral("example (36 slots, 6 poles)"), example, dir.filePath("example.mat"));
+        else
+            out << "the example project could not be loaded\n";
+    }
+    for (double size : {0.0, 2.0}) {
+        Document document;
+        document.setStatorOuterDiameter(300);
+        document.setStatorInnerDiameter(180);
+        document.setRotorOuterDiameter(176);
+        document.setRotorInnerDiameter(60);
+        document.setStatorNumberSlots(48);
+        document.setRotorNumberPolePairs(4);
+        document.winding()->setNumberLayers(2);
+        document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
+        document.setRotorScript(QStringLiteral("interior_v.js"));
+        document.markLoaded();
+        if (size > 0) {
+            document.setAutoSizeBoundMesh(false);
+            document.setSizeBoundMesh(size);
+        }
+        report(out, size > 0 ? QStringLiteral("48 slots, 8 poles, 2 mm") : QStringLiteral("48 slots, 8 poles"),
+               document, dir.filePath("machine.mat"));
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/commandstackview.h"
+
+// The Redo button's history: the commands that can be redone, next first.
+class CommandRedoStackView : public CommandStackView
+{
+    Q_OBJECT
+public:
+    explicit CommandRedoStackView(QWidget *parent = nullptr);
+
+protected:
+    void updateLabel() override;
+    QList<int> listedIndices() const override;
+    void step() override;
+    bool reached(int k) const override;
+
+private Q_SLOTS:
+    // Runs the steps of a pressed entry (the list's press reaches it queued).
+    void itemPressed(QListWidgetItem *item);
+};

@@ -1,0 +1,109 @@
+#include "app/consolewidget.h"
+
+#include "app/consolecontentmodel.h"
+#include "app/consolewidgetitemdelegate.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+
+ConsoleWidget::ConsoleWidget(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new ConsoleContentModel(this))
+{
+    setModel(m_model);
+    setShowGrid(false);
+    setCornerButtonEnabled(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setItemDelegate(new ConsoleWidgetItemDelegate(this));
+
+    horizontalHeader()->hide();
+    horizontalHeader()->setDefaultSectionSize(70);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(18);
+    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    connect(this, &QWidget::customContextMenuRequested, this, &ConsoleWidget::showContextMenu);
+}
+
+ConsoleWidget::~ConsoleWidget()
+{
+    // The view base must not outlive its model's rows.
+    setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
+}
+
+void ConsoleWidget::setAutoScroll(bool b)
+{
+    if (m_autoscroll == b)
+        return;
+    m_autoscroll = b;
+    if (b)
+        scrollToLast();
+}
+
+void ConsoleWidget::clear()
+{
+    m_model->clear();
+}
+
+void ConsoleWidget::log(const QString &str)
+{
+    addMessage(0, str);
+}
+
+void ConsoleWidget::info(const QString &str)
+{
+    addMessage(1, str);
+}
+
+void ConsoleWidget::warn(const QString &str)
+{
+    addMessage(2, str);
+}
+
+void ConsoleWidget::error(const QString &str)
+{
+    addMessage(3, str);
+}
+
+void ConsoleWidget::addMessage(int level, const QString &message)
+{
+    m_model->appendRow(level, message.simplified());
+    scrollToLast();
+}
+
+void ConsoleWidget::scrollToLast()
+{
+    if (!m_autoscroll)
+        return;
+    const int rows = m_model->rowCount();
+    setCurrentIndex(rows > 0 ? m_model->index(rows - 1, 0) : QModelIndex());
+    // scrollToBottom lays out pending rows first, so the maximum is current.
+    scrollToBottom();
+}
+
+void ConsoleWidget::showContextMenu(const QPoint &pos)
+{
+    if (contextMenuPolicy() != Qt::CustomContextMenu)
+        return;
+    QMenu menu;
+    QAction *copy = menu.addAction(QIcon(QStringLiteral(":/page_copy.png")), tr("Copy to clipboard"));
+    copy->setEnabled(!selectedIndexes().isEmpty());
+    if (menu.exec(viewport()->mapToGlobal(pos)) == copy)
+        copySelectionToClipboard();
+}
+
+void ConsoleWidget::copySelectionToClipboard()
+{
+    QStringList lines;
+    for (const QModelIndex &index : selectedIndexes())
+        lines << index.data(Qt::DisplayRole).toString();
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')), QClipboard::Clipboard);
+}

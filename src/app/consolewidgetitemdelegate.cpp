@@ -1,0 +1,10 @@
+#include "app/consolewidgetitemdelegate.h"
+
+ConsoleWidgetItemDelegate::ConsoleWidgetItemDelegate(QObject *parent)
+    : QItemDelegate(parent)
+{
+}
+
+void ConsoleWidgetItemDelegate::drawFocus(QPainter *, const QStyleOptionViewItem &, const QRect &) const
+{
+}

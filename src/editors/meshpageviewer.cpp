@@ -1,0 +1,21 @@
+#include "editors/meshpageviewer.h"
+
+#include "editors/meshviewer.h"
+
+#include <QGridLayout>
+
+MeshPageViewer::MeshPageViewer(Document *document, QWidget *parent)
+    : PageViewer(parent)
+{
+    m_viewer = new MeshViewer(document, widgetLayers, this);
+    viewLayout->addWidget(m_viewer);
+    connect(m_viewer, &RuleZoomViewer::scaleChanged, this, &PageViewer::scaleChanged);
+    connect(m_viewer, &RuleZoomViewer::zoomAutoFitChanged, this, &PageViewer::zoomAutoFitChanged);
+}
+
+MeshPageViewer::~MeshPageViewer() = default;
+
+RuleZoomViewer *MeshPageViewer::viewer() const
+{
+    return m_viewer;
+}

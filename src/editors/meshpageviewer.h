@@ -1,0 +1,21 @@
+#pragma once
+
+#include "views/pageviewer.h"
+
+class Document;
+class MeshViewer;
+
+// The mesh page of a document window (the page of the Mesh mode): the mesh
+// view without a layers panel.
+class MeshPageViewer : public PageViewer
+{
+public:
+    MeshPageViewer(Document *document, QWidget *parent = nullptr);
+    ~MeshPageViewer() override;
+
+    RuleZoomViewer *viewer() const override;
+    MeshViewer *meshViewer() const { return m_viewer; }
+
+private:
+    MeshViewer *m_viewer = nullptr;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "mesh/meshdrawing.h"
+#include "mesh/motormeshbuilder.h"
+#include "views/basegeometryscene.h"
+
+#include <memory>
+
+// The scene of the mesh page: it draws the document's mesh and rebuilds it
+// while the mesh page is the document's mode and something that shapes the
+// mesh has changed since the last build.
+class MeshScene : public BaseGeometryScene
+{
+    Q_OBJECT
+public:
+    MeshScene(Document *document, QObject *parent = nullptr);
+    ~MeshScene() override;
+
+    bool isDirty() const { return m_dirty; }
+    bool isFirstBuild() const { return m_firstBuild; }
+    bool isExtendedDisplay() const { return m_extendedDisplay; }
+    // The extended display of the view (vertex levels, small faces), mirrored
+    // into the drawing item, which is repainted.
+    void setExtendedDisplay(bool on);
+    MeshDrawing *meshItem() const { return m_meshItem.get(); }
+    MotorMeshBuilder &builder() { return m_builder; }
+
+    void invalidateMesh();
+    // Builds when the mesh page is shown and the mesh is out of date.
+    void updateMesh();
+    // Builds the mesh when it is out of date.
+    void createMotorMesh();
+
+Q_SIGNALS:
+    void generateMeshStart();
+    void generateMeshFinished();
+
+protected:
+    void helpEvent(QGraphicsSceneHelpEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+
+private:
+    void onGeometryModifiedChanged(bool modified);
+    void updateSceneRect();
+
+    bool m_dirty = true;
+    bool m_firstBuild = true;
+    bool m_extendedDisplay = false;
+    // The mesh shown when the scene has no document.
+    std::unique_ptr<CDT, CdtDeleter> m_emptyMesh;
+    std::unique_ptr<MeshDrawing> m_meshItem;
+    MotorMeshBuilder m_builder;
+};

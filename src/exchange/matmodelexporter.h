@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <matio.h>
+
+class Document;
+
+// Writes the MAT model file that the parent programs (the suite's analysis
+// program, MATLAB, Octave) read to solve the machine: "Geometry", "Winding",
+// "MaterialTypes", "SubdomainProperties", "Mesh", "Materials" and "Error", in
+// that order, as uncompressed MAT 5 variables; or, for a protected document,
+// the same variables empty.  It reads the document, its generated regions and
+// its mesh as they are and changes nothing.
+//
+// The file is written beside the target and renamed over it only when every
+// library call succeeded: a failed export leaves the file that was there.
+// Texts the parent programs read are the untranslated ones.
+class MatModelExporter
+{
+    Q_DECLARE_TR_FUNCTIONS(MatModelExporter)
+
+public:
+    explicit MatModelExporter(const Document &document);
+
+    // False, with the reason in errorString(), when the file could not be
+    // written completely.
+    bool exportToMat(const QString &fileName);
+    QString errorString() const { return m_error; }
+
+    bool writeMatGeometry(mat_t *mat);
+    bool writeMatWinding(mat_t *mat);
+    // "MaterialTypes", "SubdomainProperties" and "Mesh".
+    bool writeMatMesh(mat_t *mat);
+    bool writeMatMaterials(mat_t *mat);
+    // The document's error text; when the mesh is missing, also why.
+    bool writeMatError(mat_t *mat);
+    bool writeProtectedForm(mat_t *mat);
+
+private:
+    struct Field
+    {
+        const char *name;
+        QVariant value;
+        QString logName;
+    };
+    // A 1x1 struct of the fields, written and freed; a value that cannot be
+    // converted leaves its field empty (logged).
+    bool writeStruct(mat_t *mat, const char *name, const QList<Field> &fields);
+    // Writes and frees the variable; false (with the reason) when it is null
+    // or the write fails.
+    bool write(mat_t *mat, matvar_t *var, const char *name);
+    bool fail(const QString &reason);
+    // True when the written file holds every variable, complete and in order.
+    bool readsBack(const QString &path) const;
+
+    const Document &m_document;
+    QString m_error;
+    // The mesh had no triangle when "Mesh" was written.
+    bool m_meshMissing = false;
+};

@@ -1,0 +1,278 @@
+// The motor mesh from its two items: sector borders, air-gap rings with their
+// radial borders, domain marks, diagonal order of the inner air-gap layers and
+// the clean-up that leaves only what the solver needs.
+#include "mesh/motormeshbuilder.h"
+
+#include "geometry/geometryutils.h"
+#include "geometry/polarpoint.h"
+#include "mesh/cdt.h"
+#include "mesh/meshrefinement.h"
+#include "mesh/meshshapes.h"
+
+#include <QDebug>
+#include <QLineF>
+#include <QMap>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr double kDegPerRad = 57.29577951308232;
+// Chords of one air-gap ring at most.
+constexpr int kMaxRingChords = 200000;
+
+QPointF centroidOf(const CDT::Face_handle &f)
+{
+    QPointF c;
+    for (int i = 0; i < 3; ++i)
+        c += CDT::toQPointF(f->vertex(i)->point());
+    return c / 3.0;
+}
+
+double squaredRadius(const QPointF &p)
+{
+    return p.x() * p.x() + p.y() * p.y();
+}
+
+// The counter-clockwise span from a1 to a2 with the full circle kept as 360.
+double sectorSpan(double a1, double a2)
+{
+    double span = a2 - a1;
+    if (std::abs(span) <= 1e-5)
+        return 0;
+    if (span < 0)
+        span += 360.0;
+    if (span > 360.0)
+        span = std::fmod(span, 360.0);
+    return span;
+}
+} // namespace
+
+void MotorMeshBuilder::assemble(CDT &cdt)
+{
+    const Document *doc = m_document;
+    const double P = doc->periodAngle();
+    const bool full = qFuzzyCompare(P, 360.0);
+    const int L = doc->airgapNumberLayers();
+    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
+    const double h = doc->airgap() / L;
+
+    if (!full) {
+        const double radii[] = {doc->statorInnerDiameter() / 2.0, doc->statorOuterDiameter() / 2.0,
+                                doc->rotorOuterDiameter() / 2.0, doc->rotorInnerDiameter() / 2.0};
+        const double rMin = *std::min_element(std::begin(radii), std::end(radii));
+        const double rMax = *std::max_element(std::begin(radii), std::end(radii));
+        try {
+            for (double a : {90.0 - P / 2.0, 90.0 + P / 2.0})
+                cdt.insertSegment(polarToPoint(rMin, a), polarToPoint(rMax, a), MeshLevel::Ring);
+        } catch (const CGAL::Failure_exception &e) {
+            logCgalError(tr("Critical error while appending borders to mesh."), &e);
+        } catch (const std::exception &e) {
+            logCgalError(tr("Critical error while appending borders to mesh."), QString::fromLocal8Bit(e.what()));
+        }
+    }
+
+    try {
+        createAirgapLayers(cdt);
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(tr("Critical error while appending airgap mesh."), &e);
+    } catch (const std::exception &e) {
+        logCgalError(tr("Critical error while appending airgap mesh."), QString::fromLocal8Bit(e.what()));
+    }
+
+    try {
+        QVector<QPointF> seeds{polarToPoint(doc->airgapMiddleRadius(), 90.0)};
+        const double innermost = innerRotor ? doc->rotorInnerDiameter() : doc->statorInnerDiameter();
+        if (std::abs(innermost) > 1e-5)
+            seeds.append(QPointF(0, 0));
+        qInfo() << "Create motor mesh";
+        markMeshDomain(cdt, seeds);
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(tr("Critical error while generating mesh"), &e);
+    } catch (const std::exception &e) {
+        logCgalError(tr("Critical error while generating mesh"), QString::fromLocal8Bit(e.what()));
+    }
+
+    reorderAirgapEdges(cdt);
+
+    try {
+        if (!full) {
+            removeRadialConstraints(cdt, 90.0 - P / 2.0, 0, 0);
+            removeRadialConstraints(cdt, 90.0 + P / 2.0, 0, 0);
+        }
+        for (int i = 1; i <= L - 1; ++i)
+            markRingVertices(cdt, m + i * h, h / 5.0, MeshLevel::Ring);
+        removeOutsideVertices(cdt);
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(tr("Critical error while finishing mesh."), &e);
+    } catch (const std::exception &e) {
+        logCgalError(tr("Critical error while finishing mesh."), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
+{
+    const Document *doc = m_document;
+    const double P = doc->periodAngle();
+    const double rMid = doc->airgapMiddleRadius();
+    const double a1 = 90.0 - P / 2.0;
+    const double a2 = 90.0 + P / 2.0;
+    const double q = doc->airgapMeshQuality();
+    const int L = doc->airgapNumberLayers();
+    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
+    const double h = doc->airgap() / L;
+
+    const double chord = q * 2.0 * h / 1.7320508075688772;
+    const int n = chord > 0 ? qRound(std::min(P * rMid * M_PI / 180.0 / chord, double(kMaxRingChords))) : 0;
+    const double span = sectorSpan(a1, a2);
+    for (int i = 1; i <= L - 1; ++i) {
+        const double r = m + i * h;
+        for (int j = 1; j <= n; ++j)
+            cdt.insertSegment(polarToPoint(r, a1 + (j - 1) * span / n), polarToPoint(r, a1 + j * span / n),
+                              MeshLevel::Ring);
+    }
+    if (std::abs(normalizeAngle(a1) - normalizeAngle(a2)) <= 1e-5)
+        return;
+
+    for (int k = 1; k <= L; ++k) {
+        if (k == (L + 1) / 2)
+            continue;
+        for (double a : {a1, a2}) {
+            if (k == 1) {
+                const CDT::Vertex_handle v = cdt.vertexOnRayNearestRadius(m, normalizeAngle(a));
+                if (v != CDT::Vertex_handle())
+                    cdt.insertSegment(CDT::toQPointF(v->point()), polarToPoint(m + h, a), MeshLevel::Boundary);
+            } else if (k == L) {
+                const CDT::Vertex_handle v = cdt.vertexOnRayNearestRadius(m + L * h, normalizeAngle(a));
+                if (v != CDT::Vertex_handle())
+                    cdt.insertSegment(polarToPoint(m + (L - 1) * h, a), CDT::toQPointF(v->point()),
+                                      MeshLevel::Boundary);
+            } else {
+                cdt.insertSegment(polarToPoint(m + (k - 1) * h, a), polarToPoint(m + k * h, a), MeshLevel::Boundary);
+            }
+        }
+    }
+}
+
+void MotorMeshBuilder::markRingVertices(CDT &cdt, double radius, double tolerance, int level)
+{
+    for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
+        const CDT::Vertex_handle u = e->first->vertex(CDT::ccw(e->second));
+        const CDT::Vertex_handle v = e->first->vertex(CDT::cw(e->second));
+        if (std::abs(std::sqrt(squaredRadius(CDT::toQPointF(u->point()))) - radius) >= tolerance
+            || std::abs(std::sqrt(squaredRadius(CDT::toQPointF(v->point()))) - radius) >= tolerance)
+            continue;
+        for (const CDT::Vertex_handle &w : {u, v})
+            if (level < w->level())
+                w->setLevel(level);
+    }
+}
+
+void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
+{
+    const Document *doc = m_document;
+    const int L = doc->airgapNumberLayers();
+    if (L < 4)
+        return;
+    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
+    const double h = doc->airgap() / L;
+    const double q = doc->airgapMeshQuality();
+    const double s = isFuzzyZero(doc->sizeBoundMesh()) ? h : std::min(h, doc->sizeBoundMesh());
+    const double w = q * 0.5 * s;
+    const double alpha = std::atan(h / w) * kDegPerRad;
+    const auto orientation = cdt.geom_traits().orientation_2_object();
+
+    auto between = [](double low, double value, double high) { return fuzzyInRange(low, value, high); };
+    try {
+        for (int j = 1; j <= L - 2; ++j) {
+            if (j == L / 2)
+                continue;
+            const double low = (m + j * h) * (m + j * h);
+            const double high = (m + (j + 1) * h) * (m + (j + 1) * h);
+            auto inLayer = [&](const CDT::Face_handle &f) {
+                return !cdt.is_infinite(f) && f->is_in_domain() && between(low, squaredRadius(centroidOf(f)), high);
+            };
+            // Faces by the angle of their centroids; a face is kept through its
+            // vertices, since earlier flips change the faces around it.
+            QMap<double, std::array<CDT::Vertex_handle, 3>> faces;
+            for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+                if (inLayer(f))
+                    faces.insert(lineAngle(QLineF(QPointF(0, 0), centroidOf(f))), {f->vertex(0), f->vertex(1), f->vertex(2)});
+
+            int position = 0;
+            for (auto it = faces.cbegin(); it != faces.cend(); ++it, ++position) {
+                if (position % 2 != 0)
+                    continue;
+                const double target = (position / 2) % 2 == 0 ? alpha : 180.0 - alpha;
+                CDT::Face_handle f;
+                const auto &vs = it.value();
+                if (!cdt.is_face(vs[0], vs[1], vs[2], f) || !inLayer(f))
+                    continue;
+                const QPointF p0 = CDT::toQPointF(f->vertex(0)->point());
+                const QPointF p1 = CDT::toQPointF(f->vertex(1)->point());
+                const QPointF p2 = CDT::toQPointF(f->vertex(2)->point());
+                const QPointF reference = std::abs(PolarPoint(p1).angle - PolarPoint(p2).angle) <= 1e-5 ? p1 : p0;
+                const double F = lineAngle(QLineF(QPointF(0, 0), reference).normalVector());
+                for (int e = 0; e < 3; ++e) {
+                    const QPointF a = CDT::toQPointF(f->vertex(CDT::ccw(e))->point());
+                    const QPointF b = CDT::toQPointF(f->vertex(CDT::cw(e))->point());
+                    double K = normalizeAngle(lineAngle(QLineF(a, b)) - F);
+                    if (K > 180.0)
+                        K -= 180.0;
+                    if (between(0, K, 5) || between(85, K, 95) || between(175, K, 180))
+                        continue;
+                    if (target - 30.0 < K && K < target + 30.0)
+                        continue;
+                    // Flip only an unconstrained edge between two faces of the
+                    // same layer whose quadrilateral is strictly convex.
+                    const CDT::Face_handle n = f->neighbor(e);
+                    if (f->is_constrained(e) || !inLayer(n))
+                        break;
+                    const CDT::Point &pa = f->vertex(CDT::ccw(e))->point();
+                    const CDT::Point &pb = f->vertex(CDT::cw(e))->point();
+                    const CDT::Point &pp = f->vertex(e)->point();
+                    const CDT::Point &pq = cdt.mirror_vertex(f, e)->point();
+                    if (orientation(pp, pq, pa) == orientation(pp, pq, pb)
+                        || orientation(pp, pq, pa) == CGAL::COLLINEAR || orientation(pp, pq, pb) == CGAL::COLLINEAR)
+                        break;
+                    cdt.flip(f, e);
+                    break;
+                }
+            }
+        }
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(tr("Critical error while reordering edges in airgap."), &e);
+    } catch (const std::exception &e) {
+        logCgalError(tr("Critical error while reordering edges in airgap."), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MotorMeshBuilder::removeOutsideVertices(CDT &cdt)
+{
+    if (cdt.dimension() < 2)
+        return;
+    std::vector<CDT::Vertex_handle> outside;
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+        bool anyInside = false;
+        CDT::Face_circulator f = cdt.incident_faces(v), done = f;
+        do {
+            if (!cdt.is_infinite(f) && f->is_in_domain())
+                anyInside = true;
+        } while (!anyInside && ++f != done);
+        if (!anyInside)
+            outside.push_back(v);
+    }
+    for (auto it = outside.rbegin(); it != outside.rend(); ++it) {
+        if (cdt.are_there_incident_constraints(*it)) {
+            const QPointF p = CDT::toQPointF((*it)->point());
+            qWarning() << "At" << pointToString(p) << PolarPoint(p).toString() << "are_there_incident_constraints";
+            continue;
+        }
+        cdt.remove(*it);
+    }
+}

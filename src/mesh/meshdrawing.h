@@ -1,0 +1,28 @@
+#pragma once
+
+// The graphics item that draws a mesh, seen without the triangulation
+// library: the mesh scene holds it through this interface.
+
+#include "mesh/cdtfwd.h"
+
+#include <memory>
+
+class QGraphicsItem;
+class QRectF;
+
+class MeshDrawing
+{
+public:
+    virtual ~MeshDrawing();
+
+    virtual QGraphicsItem *graphicsItem() = 0;
+    // The mesh changed: hidden while it has no vertex, shown otherwise, bounds
+    // computed afresh, repainted.
+    virtual void modelChanged() = 0;
+    virtual bool isExtendedDisplay() const = 0;
+    // Marks of the vertex levels and of very small faces.
+    virtual void setExtendedDisplay(bool on) = 0;
+};
+
+// The item drawing the mesh (which it never changes); the mesh outlives it.
+std::unique_ptr<MeshDrawing> createMeshDrawing(CDT *cdt);

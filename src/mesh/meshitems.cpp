@@ -1,0 +1,350 @@
+// The rotor and stator items: half a pitch of the part meshed with its arcs
+// cut into chords until no free vertex lies close to an arc, optimised, its
+// auxiliary constraints taken out again and replicated over the sector.
+#include "mesh/motormeshbuilder.h"
+
+#include "geometry/geometrydata.h"
+#include "geometry/geometrygenerator.h"
+#include "geometry/geometryutils.h"
+#include "geometry/shapelistoperations.h"
+#include "mesh/cdt.h"
+#include "mesh/meshrefinement.h"
+#include "mesh/meshshapes.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kShapeBound = 0.125;
+constexpr double kDegPerRad = 57.29577951308232;
+// Chords of one arc at most: a chord height that small means a drawing far
+// finer than any mesh the size bound asks for.
+constexpr int kMaxChordsPerArc = 20000;
+constexpr double kShortestChord = 0.01;
+// The chord height below which an arc needs no finer chords.
+constexpr double kSmallestFactor = 1e-6;
+
+QString failureText(const std::exception &e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+} // namespace
+
+CDT MotorMeshBuilder::createRotorMeshItem(MotorMeshBuilder *builder)
+{
+    return builder->createItem(builder->m_rotorInput, builder->m_rotorArcMeshes, &builder->m_times.rotorItemMs,
+                               &builder->m_times.rotorLloydMs, &builder->m_times.rotorSteps);
+}
+
+CDT MotorMeshBuilder::createStatorMeshItem(MotorMeshBuilder *builder)
+{
+    return builder->createItem(builder->m_statorInput, builder->m_statorArcMeshes, &builder->m_times.statorItemMs,
+                               &builder->m_times.statorLloydMs, &builder->m_times.statorSteps);
+}
+
+CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arcs, qint64 *elapsedMs,
+                                 qint64 *lloydMs, int *steps)
+{
+    QElapsedTimer timer;
+    timer.start();
+    CDT result;
+    try {
+        CDT refined = refineItem(input, arcs, steps);
+        result = finishItem(refined, input, *steps, lloydMs);
+    } catch (const std::exception &e) {
+        // Whatever escapes the guarded steps (memory, the shape graph) ends
+        // this item, not the program.
+        result = CDT();
+        logCgalError(tr("Critical error while building the %1 mesh item.").arg(input.name), failureText(e));
+    }
+    *elapsedMs = timer.elapsed();
+    return result;
+}
+
+CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps)
+{
+    const bool rotor = input.rotor;
+    const double a1 = input.a1;
+    const double a2 = input.a2;
+
+    // The part's shapes, or the annular sector between its diameters.
+    JsShapePtrList shapes = input.geometryValid ? input.shapes : JsShapePtrList();
+    if (shapes.isEmpty()) {
+        for (double r : {input.innerRadius, input.outerRadius})
+            if (r > kFuzzyZero)
+                shapes.append(JsShapePtr(new JsArc(a1, a2, r, QPointF(), true)));
+    }
+    appendUniqueNewShape(shapes, new JsLine(polarToPoint(input.innerRadius, a1), polarToPoint(input.outerRadius, a1)));
+    appendUniqueNewShape(shapes, new JsLine(polarToPoint(input.innerRadius, a2), polarToPoint(input.outerRadius, a2)));
+    if (input.refineInAirgap) {
+        appendUniqueNewShape(shapes, new JsLine(polarToPoint(input.farRadius, a1), polarToPoint(input.firstRing, a1)));
+        appendUniqueNewShape(shapes, new JsLine(polarToPoint(input.farRadius, a2), polarToPoint(input.firstRing, a2)));
+    }
+    GeometryGenerator generator;
+    const JsShapePtrList cleaned = generator.generateSegments(shapes, input.tolerance).segmentShapes();
+
+    arcs.clear();
+    double arcLength = 0;
+    for (const QSharedPointer<JsArc> &arc : arcsOfShapes(cleaned)) {
+        arcs.append(ArcMesh(arc.data()));
+        arcLength += arc->length();
+    }
+    // The chords share the item's vertex budget with the refinement: a size
+    // bound far too small for the machine must not cut the arcs into millions.
+    // Chords far below a hundredth of a millimetre would also fall below the
+    // tolerances of the shape graph and of the triangulation.
+    const double shortestChord = std::max(kShortestChord, input.maxRefineSteps > 0 ? 2.0 * arcLength / input.maxRefineSteps : 0.0);
+
+    int pass = 0;
+    *steps = 0;
+    bool final = !input.refineInAirgap;
+    CDT work;
+    for (;;) {
+        JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
+        snapShapesToSectorBorders(chords, a1, a2, 1e-5);
+        try {
+            work = buildConstraintCdt(chords);
+        } catch (const CGAL::Failure_exception &e) {
+            work = CDT();
+            logCgalError(rotor ? tr("Critical error while creating constrains mesh on rotor.")
+                               : tr("Critical error while creating constrains mesh on stator."), &e);
+        } catch (const std::exception &e) {
+            work = CDT();
+            logCgalError(rotor ? tr("Critical error while creating constrains mesh on rotor.")
+                               : tr("Critical error while creating constrains mesh on stator."), failureText(e));
+        }
+
+        if (final && input.refineInAirgap) {
+            const double h = input.layerHeight;
+            const double ringLength = (input.pitch / 2.0) * input.airgapMiddleRadius * M_PI / 180.0;
+            const double chord = input.quality * 2.0 * h / 1.7320508075688772;
+            const int n = chord > 0 ? qRound(std::min(ringLength / chord, double(kMaxChordsPerArc))) : 0;
+            const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
+            for (int k = 0; k < n; ++k) {
+                try {
+                    work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
+                                       polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2);
+                } catch (const CGAL::Failure_exception &e) {
+                    logCgalError(rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
+                                       : tr("Critical error while creating mesh on stator airgap radial borders."), &e);
+                } catch (const std::exception &e) {
+                    logCgalError(rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
+                                       : tr("Critical error while creating mesh on stator airgap radial borders."),
+                                 failureText(e));
+                }
+            }
+        }
+
+        QElapsedTimer timer;
+        if (!rotor)
+            qInfo() << "Create mesh stator item...";
+        timer.start();
+        bool capped = false;
+        const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
+                                          : tr("Critical error while refining mesh on stator.");
+        // A failed refinement leaves no count: the optimisation is skipped.
+        *steps = -1;
+        try {
+            const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
+            *steps = r.steps;
+            capped = r.capped;
+            if (capped)
+                logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
+                                             "%2 mm is too small for this machine").arg(r.steps).arg(input.sizeBound));
+            if (!rotor)
+                qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
+                                         .arg(timer.elapsed()).arg(r.steps);
+        } catch (const CGAL::Failure_exception &e) {
+            logCgalError(refineError, &e);
+        } catch (const std::exception &e) {
+            logCgalError(refineError, failureText(e));
+        }
+
+        ++pass;
+        const bool done = interpolateArcs(arcs, work);
+        if (capped) {
+            // Another pass would only meet the limit again.
+            break;
+        }
+        if (done && !final) {
+            final = true;
+            continue;
+        }
+        if (done) {
+            if (rotor)
+                qWarning() << "Interpolation of the rotor arcs completed at" << pass << "iteration(s)";
+            else
+                qWarning() << "Interpolation of the stator arcs completed in " << pass << "iteration(s)";
+            break;
+        }
+        if (pass > 100) {
+            qWarning() << (rotor ? "Interpolation of the rotor arcs interrupted"
+                                 : "Interpolation of the stator arcs interrupted");
+            break;
+        }
+    }
+    qInfo() << (rotor ? "Item rotor mesh turned at " : "Item stator mesh turned at ") << pass << "iteration";
+    return work;
+}
+
+CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs)
+{
+    const bool rotor = input.rotor;
+    if (steps < 0) {
+        // The refinement of this mesh failed (reported): no optimisation on it.
+    } else if (steps >= 50000) {
+        qWarning() << (rotor ? "Skip Lloyd optimization rotor mesh because refine step"
+                             : "Skip Lloyd optimization stator mesh because refine step")
+                   << steps << "great 50000 steps";
+    } else if (input.optimize) {
+        QElapsedTimer timer;
+        timer.start();
+        runLloydOptimization(refined, input.name);
+        // Smoothing moves vertices next to the constraints into thin triangles:
+        // the refinement restores its angle bound around them.
+        const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
+                                          : tr("Critical error while refining mesh on stator.");
+        try {
+            const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
+            const RefinementResult r = refineMeshCountingSteps(refined, kShapeBound, input.sizeBound, left);
+            if (r.capped)
+                logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
+                                             "%2 mm is too small for this machine").arg(steps + r.steps).arg(input.sizeBound));
+        } catch (const CGAL::Failure_exception &e) {
+            logCgalError(refineError, &e);
+        } catch (const std::exception &e) {
+            logCgalError(refineError, failureText(e));
+        }
+        *lloydMs = timer.elapsed();
+    }
+
+    const double near = std::min(input.firstRing, input.farRadius);
+    const double far = std::max(input.firstRing, input.farRadius);
+    removeRadialConstraints(refined, input.a1, near, far);
+    removeRadialConstraints(refined, input.a2, near, far);
+    if (input.refineInAirgap) {
+        removeRingConstraints(refined, input.firstRing, input.layerHeight / 5.0);
+        removeRingVertices(refined, input.firstRing, input.layerHeight / 5.0);
+    }
+
+    const QString appendError = rotor ? tr("Critical error while appending rotor constraints mesh.")
+                                      : tr("Critical error while appending stator constraints mesh.");
+    try {
+        JsShapePtrList lines;
+        for (const QSharedPointer<JsLine> &line : linesOfShapes(input.shapes))
+            appendUniqueShape(lines, line->clone());
+        snapShapesToSectorBorders(lines, input.a1, input.a2, 1e-5);
+        for (const JsShapePtr &line : shapesOnSectorBorders(lines, input.a1, input.a2, 1e-5))
+            refined.insertSegment(line->p1(), line->p2(), 2);
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(appendError, &e);
+    } catch (const std::exception &e) {
+        logCgalError(appendError, failureText(e));
+    }
+
+    CDT result;
+    const QString replicateError = rotor ? tr("Critical error while replicating rotor mesh.")
+                                         : tr("Critical error while replicating stator mesh.");
+    try {
+        result = replicateMesh(refined, input.pitch, input.periodAngle, input.condition, input.name);
+    } catch (const CGAL::Failure_exception &e) {
+        result = CDT();
+        logCgalError(replicateError, &e);
+    } catch (const std::exception &e) {
+        result = CDT();
+        logCgalError(replicateError, failureText(e));
+    }
+    qInfo() << (rotor ? "Create mesh rotor item completed" : "Create mesh stator item completed");
+    return result;
+}
+
+JsShapePtrList MotorMeshBuilder::interpolateShapes(const JsShapePtrList &shapes, const QList<ArcMesh> &arcs,
+                                                   double sizeBound, double shortestChord)
+{
+    // Every piece in order; duplicates are dropped at the end through the
+    // list's index, so that arcs of many chords cost no quadratic search.
+    JsShapePtrList pieces;
+    for (const JsShapePtr &shape : shapes) {
+        if (shape->type() == JsShape::Line) {
+            pieces.append(shape->clone());
+            continue;
+        }
+        if (shape->type() != JsShape::Arc)
+            continue;
+        const auto *arc = static_cast<const JsArc *>(shape.data());
+        double factor = ArcMesh::initialFactor;
+        const auto record = std::find_if(arcs.cbegin(), arcs.cend(), [arc](const ArcMesh &m) { return m.arc == arc; });
+        if (record != arcs.cend())
+            factor = record->factor;
+        else
+            qCritical() << "For arc" << arc->toString() << "not found ArcMesh";
+
+        const double radius = arc->radius();
+        const QPointF center = arc->center();
+        // A point, not an arc: nothing to cut.
+        if (!(radius > kFuzzyZero) || !std::isfinite(radius))
+            continue;
+        // The chord angle whose height above the arc is the factor; a factor
+        // beyond the diameter gives the half turn.
+        const double cosine = std::clamp(1.0 - factor / radius, -1.0, 1.0);
+        const double alpha = std::abs(2.0 * std::acos(cosine) * kDegPerRad);
+        double step = alpha * radius * M_PI / 180.0;
+        if (std::abs(sizeBound) > 1e-5)
+            step = std::min(step, sizeBound);
+        // Never shorter than the chords of the finest height the interpolation
+        // reaches: consecutive chords then still bend by four times that height,
+        // far beyond what the triangulation counts as a straight line.
+        step = std::max(step, std::max(shortestChord, 2.0 * std::sqrt(2.0 * kSmallestFactor * radius)));
+        const double length = arc->length();
+        int n = step > 0 ? qRound(std::min(length / step, double(kMaxChordsPerArc))) : kMaxChordsPerArc;
+        if (n < 2) {
+            if (length < std::abs(2.0 * std::acos(0.9999) * kDegPerRad) * radius * M_PI / 180.0) {
+                pieces.append(JsShapePtr(new JsLine(arc->p1(), arc->p2())));
+                continue;
+            }
+            n = length < 2 * step ? 2 : 3;
+        }
+        const double w = std::abs(arc->spanAngle()) / n;
+        const double start = arc->angle1();
+        for (int k = 0; k < n; ++k)
+            pieces.append(JsShapePtr(new JsLine(center + polarToPoint(radius, normalizeAngle(start + k * w)),
+                                                center + polarToPoint(radius, normalizeAngle(start + (k + 1) * w)))));
+    }
+    JsShapePtrList chords;
+    appendUniqueShapes(chords, pieces);
+    return chords;
+}
+
+bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
+{
+    bool settled = true;
+    for (ArcMesh &record : arcs) {
+        qDebug() << "arc" << record.arc->radius() << "factor" << record.factor;
+        if (record.factor < kSmallestFactor || qFuzzyCompare(record.factor, kSmallestFactor))
+            continue;
+        int free = 0;
+        for (const WindowVertex &v : cdt.verticesInPolarWindow(*record.arc, record.factor))
+            free += v.onArc ? 0 : 1;
+        if (free == 0)
+            continue;
+        if (free == 1 && record.freeVertexCount == 1)
+            continue;
+        record.freeVertexCount = free;
+        record.factor /= 2.0;
+        settled = false;
+    }
+    return settled;
+}
+
+CDT MotorMeshBuilder::buildConstraintCdt(const JsShapePtrList &shapes)
+{
+    GeometryGenerator generator;
+    const GeometryData data = generator.generateSegments(shapes, 0);
+    CDT cdt;
+    for (const QSharedPointer<Segment> &segment : data.segments)
+        cdt.insertSegment(data.nodePoint(segment->node0), data.nodePoint(segment->node1), 2);
+    return cdt;
+}

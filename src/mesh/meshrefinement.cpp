@@ -1,0 +1,124 @@
+#include "mesh/meshrefinement.h"
+
+#include "mesh/cdt.h"
+
+#include <CGAL/Delaunay_mesh_size_criteria_2.h>
+#include <CGAL/Delaunay_mesher_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/lloyd_optimize_mesh_2.h>
+
+#include <algorithm>
+#include <list>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+using Criteria = CGAL::Delaunay_mesh_size_criteria_2<CdtBase>;
+using Mesher = CGAL::Delaunay_mesher_2<CdtBase, Criteria>;
+
+// The optimiser's Voronoi cells need predicates that agree with each other
+// to the last bit (a circumcentre on a constraint is decided the same way by
+// every test), which the tolerant kernel does not promise: it works on an
+// exact-predicates copy of the mesh.
+using ExactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using ExactTds = CGAL::Triangulation_data_structure_2<DelaunayMeshVertex<ExactKernel>, DelaunayMeshFace<ExactKernel>>;
+using ExactCdt = CGAL::Constrained_Delaunay_triangulation_2<ExactKernel, ExactTds, CGAL::Exact_predicates_tag>;
+
+using IndexPair = std::pair<int, int>;
+
+// The constrained edges as pairs of vertex numbers (storage order), smaller
+// first, sorted: an order that depends on the vertices alone.
+template<typename Triangulation, typename Numbering>
+std::vector<IndexPair> constraintPairs(const Triangulation &t, const Numbering &number)
+{
+    std::vector<IndexPair> pairs;
+    for (auto e = t.constrained_edges_begin(); e != t.constrained_edges_end(); ++e) {
+        const int a = number.at(&*e->first->vertex(Triangulation::ccw(e->second)));
+        const int b = number.at(&*e->first->vertex(Triangulation::cw(e->second)));
+        pairs.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+} // namespace
+
+RefinementResult refineMeshCountingSteps(CDT &cdt, double shapeBound, double sizeBound, int maxSteps)
+{
+    RefinementResult result;
+    Mesher mesher(cdt, Criteria(shapeBound, sizeBound));
+    std::list<CDT::Point> none;
+    mesher.set_seeds(none.begin(), none.end(), false);
+    mesher.init(false);
+    for (;;) {
+        ++result.steps;
+        if (!mesher.step_by_step_refine_mesh())
+            break;
+        if (maxSteps != 0 && result.steps >= maxSteps) {
+            result.capped = !mesher.is_refinement_done();
+            break;
+        }
+    }
+    return result;
+}
+
+void markMeshDomain(CDT &cdt, const QVector<QPointF> &seeds)
+{
+    std::list<CDT::Point> points;
+    for (const QPointF &p : seeds)
+        points.push_back(CDT::toPoint(p));
+    // What the mesher's initialisation does with these seeds, without scanning
+    // the faces for a refinement that never follows.
+    Mesher::mark_facets(cdt, points.begin(), points.end(), false);
+}
+
+void lloydOptimizeMesh(CDT &cdt)
+{
+    if (cdt.dimension() < 2)
+        return;
+    ExactCdt exact;
+    std::unordered_map<const void *, int> number;
+    std::vector<ExactCdt::Vertex_handle> copies;
+    copies.reserve(cdt.number_of_vertices());
+    ExactCdt::Face_handle hint;
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+        const ExactCdt::Vertex_handle w = exact.insert(ExactKernel::Point_2(v->point().x(), v->point().y()), hint);
+        w->setLevel(v->level());
+        hint = w->face();
+        number.emplace(&*v, int(copies.size()));
+        copies.push_back(w);
+    }
+    for (const IndexPair &pair : constraintPairs(cdt, number))
+        if (copies[pair.first] != copies[pair.second])
+            exact.insert_constraint(copies[pair.first], copies[pair.second]);
+
+    CGAL::lloyd_optimize_mesh_2(exact, CGAL::parameters::max_iteration_number = 10,
+                                CGAL::parameters::convergence = 0.001, CGAL::parameters::freeze_bound = 0.001,
+                                CGAL::parameters::time_limit = 0);
+
+    // The optimised mesh again, built from its vertices in storage order and its
+    // constraints in vertex order, so that the result does not depend on the
+    // order in which the optimiser happened to move the vertices.
+    CDT optimised;
+    std::unordered_map<const void *, int> exactNumber;
+    std::vector<CDT::Vertex_handle> vertices;
+    vertices.reserve(exact.number_of_vertices());
+    CDT::Face_handle ourHint;
+    for (auto v = exact.finite_vertices_begin(); v != exact.finite_vertices_end(); ++v) {
+        const CDT::Vertex_handle w = optimised.insertPoint(QPointF(v->point().x(), v->point().y()), ourHint);
+        exactNumber.emplace(&*v, int(vertices.size()));
+        vertices.push_back(w);
+        if (w == CDT::Vertex_handle())
+            continue;
+        w->setLevel(v->level());
+        ourHint = w->face();
+    }
+    for (const IndexPair &pair : constraintPairs(exact, exactNumber)) {
+        const CDT::Vertex_handle a = vertices[pair.first];
+        const CDT::Vertex_handle b = vertices[pair.second];
+        if (a != CDT::Vertex_handle() && b != CDT::Vertex_handle() && a != b)
+            optimised.insert_constraint(a, b);
+    }
+    markMeshDomain(optimised, {});
+    cdt = optimised;
+}

@@ -1,0 +1,136 @@
+#include "mesh/meshregions.h"
+
+#include "core/document.h"
+#include "geometry/spatialgrid.h"
+#include "geometry/subdomain.h"
+#include "platform/concurrency.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The regions of a list in a grid of their bounds; a query gives the positions
+// in the list of the regions whose bounds may hold the point, ascending.
+class RegionIndex
+{
+public:
+    explicit RegionIndex(const SubdomainList &regions)
+        : m_regions(regions)
+    {
+        QRectF all;
+        for (const QSharedPointer<Subdomain> &region : regions)
+            all |= region->path().boundingRect();
+        m_grid.reset(std::max(all.width(), all.height()) / 64.0);
+        for (int i = 0; i < regions.size(); ++i) {
+            // Filled here, once: the path's bounds are computed lazily and a
+            // first computation on two threads at once would race.
+            const QPainterPath path = regions.at(i)->path();
+            path.controlPointRect();
+            const QRectF box = path.boundingRect();
+            m_grid.insert(i, box.left(), box.top(), box.right(), box.bottom());
+        }
+    }
+
+    Subdomain *find(const QPointF &point) const
+    {
+        for (int i : m_grid.queryPoint(point.x(), point.y()))
+            if (m_regions.at(i)->contains(point))
+                return m_regions.at(i).data();
+        return nullptr;
+    }
+
+private:
+    const SubdomainList &m_regions;
+    SpatialGrid m_grid;
+};
+
+bool oddRounded(double value)
+{
+    return qRound(value) % 2 != 0;
+}
+} // namespace
+
+int regionAt(const Document &document, const QPointF &point)
+{
+    const double r = std::hypot(point.x(), point.y());
+    if (document.statorInnerDiameter() / 2.0 < r && r < document.statorOuterDiameter() / 2.0)
+        return Subdomain::Stator;
+    if (document.rotorInnerDiameter() / 2.0 < r && r < document.rotorOuterDiameter() / 2.0)
+        return Subdomain::Rotor;
+    if (document.isInnerRotor()) {
+        const double m = (document.statorInnerDiameter() / 2.0 + document.rotorOuterDiameter() / 2.0) / 2.0;
+        return r > m ? Subdomain::StatorAirgap : Subdomain::RotorAirgap;
+    }
+    const double m = (document.statorOuterDiameter() / 2.0 + document.rotorInnerDiameter() / 2.0) / 2.0;
+    return r > m ? Subdomain::RotorAirgap : Subdomain::StatorAirgap;
+}
+
+QSharedPointer<Subdomain> findSubdomainContaining(const SubdomainList &list, const QPointF &point)
+{
+    for (const QSharedPointer<Subdomain> &region : list)
+        if (region->contains(point))
+            return region;
+    return QSharedPointer<Subdomain>();
+}
+
+QPointF triangleCentroid(const MeshTables &tables, const std::array<int, 3> &vertices)
+{
+    return (tables.points.at(vertices[0]) + tables.points.at(vertices[1]) + tables.points.at(vertices[2])) / 3.0;
+}
+
+QVector<MeshElement> meshElementSubdomains(const Document &document, const MeshTables &tables)
+{
+    QVector<MeshElement> elements;
+    // Regions without a scope are the outlines the generation found around
+    // whole drawings; they are no part of the machine.
+    SubdomainList sorted;
+    for (const QSharedPointer<Subdomain> &region : document.subdomains())
+        if (region->scope() >= Subdomain::Stator && region->scope() <= Subdomain::RotorAirgap)
+            sorted.append(region);
+    if (sorted.isEmpty())
+        return elements;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QSharedPointer<Subdomain> &a, const QSharedPointer<Subdomain> &b) { return a->id() > b->id(); });
+
+    double rotorAngle = 0;
+    double statorAngle = 0;
+    const double sector = document.periodAngle();
+    if (std::abs(sector - 360.0) > 1e-5 && document.rotorNumberPolePairs() >= 1 && document.statorNumberSlots() >= 1) {
+        const double polePitch = 180.0 / document.rotorNumberPolePairs();
+        const double slotPitch = 360.0 / document.statorNumberSlots();
+        rotorAngle = oddRounded(sector / polePitch) ? 0.0 : polePitch / 2.0;
+        statorAngle = oddRounded(sector / slotPitch) ? 0.0 : slotPitch / 2.0;
+    }
+    const QTransform rotorTransform = QTransform().rotate(-rotorAngle);
+    const QTransform statorTransform = QTransform().rotate(-statorAngle);
+
+    elements.resize(tables.triangles.size());
+    for (int i = 0; i < tables.triangles.size(); ++i)
+        elements[i].vertices = tables.triangles.at(i);
+
+    const RegionIndex index(sorted);
+    MeshElement *data = elements.data();
+    Concurrency::parallel_for(0, int(elements.size()), [&](int i) {
+        QPointF c = triangleCentroid(tables, data[i].vertices);
+        const int region = regionAt(document, c);
+        if (region == Subdomain::Stator)
+            c = statorTransform.map(c);
+        else if (region == Subdomain::Rotor)
+            c = rotorTransform.map(c);
+        data[i].subdomain = index.find(c);
+    });
+    return elements;
+}
+
+QList<Subdomain *> distinctSubdomainsOfScope(const QVector<MeshElement> &elements, int scope)
+{
+    QList<Subdomain *> list;
+    for (const MeshElement &e : elements)
+        if (e.subdomain && e.subdomain->scope() == scope)
+            list.append(e.subdomain);
+    std::sort(list.begin(), list.end(), [](const Subdomain *a, const Subdomain *b) { return a->id() < b->id(); });
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The region of every triangle of the mesh: which generated subdomain of the
+// machine it lies in, for the MAT export and the checks of the mesh.
+
+#include "geometry/subdomainlist.h"
+#include "mesh/meshtables.h"
+
+#include <QList>
+#include <QPointF>
+#include <QVector>
+
+#include <array>
+
+class Document;
+class Subdomain;
+
+// A triangle of the domain: its vertex numbers and the subdomain it lies in
+// (null when none holds it).
+struct MeshElement
+{
+    std::array<int, 3> vertices{{0, 0, 0}};
+    Subdomain *subdomain = nullptr;
+};
+
+// The scope of the ring a point lies in: 0 inside the stator's diameters, 1
+// inside the rotor's, otherwise the half of the air gap (3 stator side, 4 rotor
+// side) by the middle radius of the air gap.
+int regionAt(const Document &document, const QPointF &point);
+
+// The first subdomain of the list that contains the point, or null.
+QSharedPointer<Subdomain> findSubdomainContaining(const SubdomainList &list, const QPointF &point);
+
+// The mesh's triangles with their subdomains.  The mesh sector's copies of the
+// pole and slot sit half a pitch from the regions' when the sector holds an
+// even number of them: the centroid of a rotor or stator triangle is turned
+// back before the search.  Where regions overlap, the highest id wins.  The
+// search runs in parallel over a grid of the regions' bounds; the regions'
+// lazily computed path data are filled first, on the calling thread.
+QVector<MeshElement> meshElementSubdomains(const Document &document, const MeshTables &tables);
+
+// The distinct subdomains of the elements with the scope, by ascending id.
+QList<Subdomain *> distinctSubdomainsOfScope(const QVector<MeshElement> &elements, int scope);
+
+// The centroid of a triangle of the tables.
+QPointF triangleCentroid(const MeshTables &tables, const std::array<int, 3> &vertices);

@@ -1,0 +1,335 @@
+// The build of the motor mesh as a whole, the report of failed steps, and the
+// operations the items and the assembly share: Lloyd optimisation,
+// replication over the sector and the removal of auxiliary constraints.
+#include "mesh/motormeshbuilder.h"
+
+#include "geometry/geometryutils.h"
+#include "geometry/polarpoint.h"
+#include "mesh/cdt.h"
+#include "mesh/meshrefinement.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+// The smallest maximum triangle side the mesher accepts, in mm.
+constexpr double kSmallestSizeBound = 0.01;
+
+// Angular distance in degrees, across 0 / 360.
+double angleGap(double a, double b)
+{
+    const double d = std::fmod(std::abs(a - b), 360.0);
+    return std::min(d, 360.0 - d);
+}
+
+using VertexPair = std::pair<CDT::Vertex_handle, CDT::Vertex_handle>;
+
+// Removes the constraints between the pairs that are still constrained edges.
+void removeConstraints(CDT &cdt, const std::vector<VertexPair> &pairs)
+{
+    for (const VertexPair &pair : pairs) {
+        CDT::Face_handle f;
+        int i = 0;
+        if (cdt.is_edge(pair.first, pair.second, f, i) && f->is_constrained(i))
+            cdt.remove_constrained_edge(f, i);
+    }
+}
+} // namespace
+
+MotorMeshBuilder::MotorMeshBuilder(Document *document)
+    : m_document(document)
+{
+}
+
+MotorMeshBuilder::~MotorMeshBuilder() = default;
+
+QString MotorMeshBuilder::refusalReason() const
+{
+    const Document *doc = m_document;
+    if (!doc)
+        return tr("there is no document");
+    if (doc->statorNumberSlots() < 1)
+        return tr("the number of stator slots is %1").arg(doc->statorNumberSlots());
+    if (doc->rotorNumberPolePairs() < 1)
+        return tr("the number of pole pairs is %1").arg(doc->rotorNumberPolePairs());
+    if (doc->airgapNumberLayers() < 1)
+        return tr("the number of air-gap layers is %1").arg(doc->airgapNumberLayers());
+    if (doc->periodicity() < 1)
+        return tr("the periodicity is %1").arg(doc->periodicity());
+    const double gap = doc->airgap();
+    if (!(gap > 0) || !std::isfinite(gap))
+        return tr("the air gap is %1 mm").arg(fuzzyNumberText(gap));
+    // The triangulation's tolerances are a ten-thousandth of that.
+    const double size = doc->sizeBoundMesh();
+    if (std::abs(size) > 1e-5 && !(size >= kSmallestSizeBound))
+        return tr("the maximum triangle side %1 mm is below %2 mm").arg(fuzzyNumberText(size)).arg(kSmallestSizeBound);
+    // The lamination length does not shape the cross-section.
+    const GeometryErrors errors = doc->geometryErrors() & ~GeometryErrors(GeometryError::LaminationLength);
+    if (errors)
+        return tr("the geometry has errors (%1)").arg(geometryErrorsText(errors).replace(QLatin1Char('\n'),
+                                                                                         QStringLiteral("; ")));
+    return QString();
+}
+
+MeshItemInput MotorMeshBuilder::rotorInput() const
+{
+    return itemInput(true);
+}
+
+MeshItemInput MotorMeshBuilder::statorInput() const
+{
+    return itemInput(false);
+}
+
+MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
+{
+    Document *doc = m_document;
+    MeshItemInput in;
+    in.rotor = rotor;
+    in.name = rotor ? QStringLiteral("rotor") : QStringLiteral("stator");
+    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const int layers = std::max(1, doc->airgapNumberLayers());
+    in.layerHeight = doc->airgap() / layers;
+    if (rotor) {
+        in.pitch = 180.0 / std::max(1, doc->rotorNumberPolePairs());
+        in.innerRadius = doc->rotorInnerDiameter() / 2.0;
+        in.outerRadius = doc->rotorOuterDiameter() / 2.0;
+        in.airgapRadius = innerRotor ? in.outerRadius : in.innerRadius;
+        in.farRadius = innerRotor ? in.innerRadius : in.outerRadius;
+        in.firstRing = innerRotor ? in.airgapRadius + in.layerHeight : in.airgapRadius - in.layerHeight;
+        in.shapes = doc->rotorPoleGeometry();
+        in.geometryValid = doc->isRotorGeometryValid();
+    } else {
+        in.pitch = 360.0 / std::max(1, doc->statorNumberSlots());
+        in.innerRadius = doc->statorInnerDiameter() / 2.0;
+        in.outerRadius = doc->statorOuterDiameter() / 2.0;
+        in.airgapRadius = innerRotor ? in.innerRadius : in.outerRadius;
+        in.farRadius = innerRotor ? in.outerRadius : in.innerRadius;
+        in.firstRing = innerRotor ? in.airgapRadius - in.layerHeight : in.airgapRadius + in.layerHeight;
+        in.shapes = doc->statorSlotGeometry();
+        in.geometryValid = doc->isStatorGeometryValid();
+    }
+    in.a1 = 90.0 - in.pitch / 2.0;
+    in.a2 = 90.0;
+    in.tolerance = doc->geometryData().tolerance;
+    in.sizeBound = doc->sizeBoundMesh();
+    in.quality = doc->airgapMeshQuality();
+    in.refineInAirgap = doc->refineMeshInAirgap();
+    in.airgapMiddleRadius = doc->airgapMiddleRadius();
+    in.periodAngle = doc->periodAngle();
+    in.condition = doc->boundaryCondition();
+    // Both replicated items stay within the vertices a sector may reach: each
+    // part has half of them over its copies of the whole pitch, and an item's
+    // chords take at most half as many vertices as its refinement steps.
+    const int copies = std::max(1, qRound(std::min(in.periodAngle / in.pitch, 1e6)));
+    in.maxRefineSteps = std::max(100, m_maxSectorVertices / (6 * copies));
+    return in;
+}
+
+void MotorMeshBuilder::build(int threads)
+{
+    QElapsedTimer total;
+    total.start();
+    m_times = MeshBuildTimes();
+    {
+        QMutexLocker lock(&m_errorMutex);
+        m_errors.clear();
+    }
+    Document *doc = m_document;
+    doc->setMeshErrors(0);
+    CDT &cdt = doc->cdt();
+    clearCdt(cdt);
+
+    const QString reason = refusalReason();
+    if (!reason.isEmpty()) {
+        const QString text = tr("The mesh is not built: %1.").arg(reason);
+        qWarning().noquote() << text;
+        Q_EMIT doc->scriptEngineManager()->console()->error(text);
+        doc->setMeshErrorFlag(MeshError::NotBuilt, true);
+        return;
+    }
+
+    m_statorInput = statorInput();
+    m_rotorInput = rotorInput();
+    if (threads < 1)
+        threads = QThread::idealThreadCount();
+
+    QElapsedTimer items;
+    items.start();
+    CDT stator;
+    CDT rotor;
+    if (threads < 2) {
+        stator = createStatorMeshItem(this);
+        rotor = createRotorMeshItem(this);
+    } else {
+        QFuture<CDT> statorTask = QtConcurrent::run(QThreadPool::globalInstance(), &MotorMeshBuilder::createStatorMeshItem, this);
+        QFuture<CDT> rotorTask = QtConcurrent::run(QThreadPool::globalInstance(), &MotorMeshBuilder::createRotorMeshItem, this);
+        statorTask.waitForFinished();
+        rotorTask.waitForFinished();
+        stator = statorTask.result();
+        rotor = rotorTask.result();
+    }
+    m_times.itemsMs = items.elapsed();
+
+    QElapsedTimer assembly;
+    assembly.start();
+    try {
+        cdt.merge(stator);
+        cdt.merge(rotor);
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(tr("Critical error while merging the rotor and stator meshes."), &e);
+    } catch (const std::exception &e) {
+        logCgalError(tr("Critical error while merging the rotor and stator meshes."), QString::fromLocal8Bit(e.what()));
+    }
+    stator = CDT();
+    rotor = CDT();
+    assemble(cdt);
+    m_times.assemblyMs = assembly.elapsed();
+    m_times.totalMs = total.elapsed();
+    publishErrors();
+}
+
+void MotorMeshBuilder::logCgalError(const QString &message, const CGAL::Failure_exception *failure)
+{
+    QString text = message;
+    if (failure) {
+        const QString what = QString::fromStdString(failure->message());
+        if (!what.isEmpty())
+            text += QStringLiteral(", error: %1").arg(what);
+        else if (!failure->expression().empty())
+            text += QStringLiteral(", expression: %1, file: %2 L: %3")
+                        .arg(QString::fromStdString(failure->expression()), QString::fromStdString(failure->filename()))
+                        .arg(failure->line_number(), 0, 10);
+    }
+    qCritical().noquote() << text;
+    QMutexLocker lock(&m_errorMutex);
+    m_errors.append(text);
+}
+
+void MotorMeshBuilder::logCgalError(const QString &message, const QString &reason)
+{
+    const QString text = reason.isEmpty() ? message : message + QStringLiteral(", error: %1").arg(reason);
+    qCritical().noquote() << text;
+    QMutexLocker lock(&m_errorMutex);
+    m_errors.append(text);
+}
+
+QStringList MotorMeshBuilder::errors() const
+{
+    QMutexLocker lock(&m_errorMutex);
+    return m_errors;
+}
+
+void MotorMeshBuilder::publishErrors()
+{
+    const QStringList reports = errors();
+    if (reports.isEmpty() || !m_document)
+        return;
+    ScriptConsole *console = m_document->scriptEngineManager()->console();
+    for (const QString &text : reports)
+        Q_EMIT console->error(text);
+    m_document->setMeshErrorFlag(MeshError::Critical, true);
+}
+
+void MotorMeshBuilder::runLloydOptimization(CDT &cdt, const QString &name)
+{
+    qInfo().noquote() << tr("Run Lloyd %1 mesh optimization...").arg(name);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        lloydOptimizeMesh(cdt);
+        qInfo().noquote() << tr("Lloyd optimization done (%1 ms).").arg(timer.elapsed(), 0, 10);
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(tr("Critical error while optimizing the %1 mesh.").arg(name), &e);
+    } catch (...) {
+        logCgalError(tr("Critical error while optimizing the %1 mesh.").arg(name));
+    }
+}
+
+CDT MotorMeshBuilder::replicateMesh(const CDT &half, double pitch, double periodAngle,
+                                    Document::BoundaryCondition condition, const QString &name)
+{
+    CDT whole;
+    whole.merge(half);
+    whole.merge(half.mirrored());
+    CDT result;
+    if (!(pitch > 0))
+        return result;
+    const double ratio = periodAngle / pitch;
+    const int count = qRound(std::min(ratio, 1e6));
+    if (std::abs(ratio - count) > 1e-6 || count < 1)
+        logCgalError(tr("Critical error while replicating %1 mesh.").arg(name),
+                     tr("%1 copies of %2 degrees do not tile the sector of %3 degrees")
+                         .arg(count).arg(fuzzyNumberText(pitch), fuzzyNumberText(periodAngle)));
+    const double offset = condition == Document::None ? 0.0 : (periodAngle - pitch) / 2.0;
+    for (int i = 0; i < count; ++i)
+        result.merge(whole.rotated(offset - i * pitch));
+    return result;
+}
+
+void MotorMeshBuilder::removeRadialConstraints(CDT &cdt, double angle, double r1, double r2) const
+{
+    const double a = normalizeAngle(angle);
+    if (qFuzzyCompare(r1, r2)) {
+        // The whole radial extent of the machine.
+        const double radii[] = {m_document->statorInnerDiameter() / 2.0, m_document->statorOuterDiameter() / 2.0,
+                                m_document->rotorOuterDiameter() / 2.0, m_document->rotorInnerDiameter() / 2.0};
+        r1 = *std::min_element(std::begin(radii), std::end(radii));
+        r2 = *std::max_element(std::begin(radii), std::end(radii));
+    }
+    auto onRay = [a](const PolarPoint &p) { return p.isNull() || angleGap(p.angle, a) <= 1e-5; };
+    auto inRange = [r1, r2](double r) {
+        return fuzzyInRange(r1, r, r2) || std::abs(r - r1) <= 1e-5 || std::abs(r - r2) <= 1e-5;
+    };
+    std::vector<VertexPair> pairs;
+    for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
+        const CDT::Vertex_handle u = e->first->vertex(CDT::ccw(e->second));
+        const CDT::Vertex_handle v = e->first->vertex(CDT::cw(e->second));
+        const PolarPoint pu(CDT::toQPointF(u->point()));
+        const PolarPoint pv(CDT::toQPointF(v->point()));
+        if (onRay(pu) && onRay(pv) && inRange(pu.radius) && inRange(pv.radius))
+            pairs.emplace_back(u, v);
+    }
+    removeConstraints(cdt, pairs);
+}
+
+void MotorMeshBuilder::removeRingConstraints(CDT &cdt, double radius, double tolerance)
+{
+    std::vector<VertexPair> pairs;
+    for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
+        const CDT::Vertex_handle u = e->first->vertex(CDT::ccw(e->second));
+        const CDT::Vertex_handle v = e->first->vertex(CDT::cw(e->second));
+        const double ru = std::hypot(u->point().x(), u->point().y());
+        const double rv = std::hypot(v->point().x(), v->point().y());
+        if (std::abs(ru - radius) < tolerance && std::abs(rv - radius) < tolerance)
+            pairs.emplace_back(u, v);
+    }
+    removeConstraints(cdt, pairs);
+}
+
+void MotorMeshBuilder::removeRingVertices(CDT &cdt, double radius, double tolerance)
+{
+    std::vector<CDT::Vertex_handle> ring;
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+        if (std::abs(std::hypot(v->point().x(), v->point().y()) - radius) < tolerance)
+            ring.push_back(v);
+    for (const CDT::Vertex_handle &v : ring) {
+        if (cdt.are_there_incident_constraints(v)) {
+            const QPointF p = CDT::toQPointF(v->point());
+            qWarning() << "At" << pointToString(p) << PolarPoint(p).toString() << "are_there_incident_constraints";
+            continue;
+        }
+        cdt.remove(v);
+    }
+}

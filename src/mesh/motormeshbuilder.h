@@ -1,0 +1,190 @@
+#pragma once
+
+#include "core/document.h"
+#include "geometry/jsshape.h"
+#include "mesh/cdtfwd.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+
+namespace CGAL {
+class Failure_exception;
+}
+
+// One circular arc of a part's boundary while its item is built: the chord
+// height its chords are cut with, and how many free vertices the last pass
+// found close to it.  A copy keeps the arc and the factor and counts afresh.
+struct ArcMesh
+{
+    static constexpr double initialFactor = 0.01048576;
+
+    explicit ArcMesh(const JsArc *arc = nullptr) : arc(arc) {}
+    ArcMesh(const ArcMesh &other) : arc(other.arc), factor(other.factor) {}
+    ArcMesh &operator=(const ArcMesh &other)
+    {
+        arc = other.arc;
+        factor = other.factor;
+        freeVertexCount = -1;
+        return *this;
+    }
+
+    const JsArc *arc = nullptr;
+    double factor = initialFactor;
+    int freeVertexCount = -1;
+};
+
+// What the build of one item (the half-pole rotor or the half-slot stator)
+// reads of the document; taken on the GUI thread before the item tasks start,
+// so that the tasks never touch the document.
+struct MeshItemInput
+{
+    bool rotor = true;
+    QString name;             // "rotor" or "stator"
+    double pitch = 0;         // pole or slot pitch, degrees
+    double a1 = 0;            // 90 - pitch / 2
+    double a2 = 90;
+    double innerRadius = 0;
+    double outerRadius = 0;
+    double airgapRadius = 0;  // the part's radius at the air gap
+    double farRadius = 0;     // its radius away from the air gap
+    double layerHeight = 0;   // air gap / number of layers
+    double firstRing = 0;     // the first air-gap ring next to the part
+    bool geometryValid = false;
+    JsShapePtrList shapes;    // the part's stored half-pitch geometry
+    double tolerance = 0;     // of the document's generated geometry
+    double sizeBound = 0;
+    double quality = 1.5;
+    bool refineInAirgap = true;
+    double airgapMiddleRadius = 0;
+    double periodAngle = 360;
+    Document::BoundaryCondition condition = Document::None;
+    int maxRefineSteps = 0;   // 0: no limit
+    bool optimize = true;     // Lloyd optimisation (off only to look at the refined mesh)
+};
+
+// Figures of the last build, for the bench and the console.
+struct MeshBuildTimes
+{
+    qint64 statorItemMs = 0;
+    qint64 rotorItemMs = 0;
+    qint64 itemsMs = 0;       // both items, wall time
+    qint64 statorLloydMs = 0;
+    qint64 rotorLloydMs = 0;
+    qint64 assemblyMs = 0;
+    qint64 totalMs = 0;
+    int statorSteps = 0;
+    int rotorSteps = 0;
+};
+
+// Builds the finite-element mesh of the machine sector into the document's
+// triangulation: the half-slot stator and half-pole rotor items (two pool
+// tasks when the machine has two cores), merged stator first, the sector
+// borders, the air-gap rings with their radial borders, the domain marks
+// (the sliding band and the hole inside the innermost diameter left out), the
+// diagonal order of the inner air-gap layers and the clean-up.  Failures of a
+// step are collected on whatever thread finds them and reach the console and
+// the document's mesh error word on the GUI thread when the build ends.
+class MotorMeshBuilder
+{
+    Q_DECLARE_TR_FUNCTIONS(MeshScene)
+
+public:
+    explicit MotorMeshBuilder(Document *document);
+    ~MotorMeshBuilder();
+    MotorMeshBuilder(const MotorMeshBuilder &) = delete;
+    MotorMeshBuilder &operator=(const MotorMeshBuilder &) = delete;
+
+    Document *document() const { return m_document; }
+
+    // Why the document cannot be meshed now (a bad count, no air gap, a
+    // geometry error); empty when it can.
+    QString refusalReason() const;
+
+    // Rebuilds the document's mesh on the GUI thread.  Clears the mesh error
+    // word first; a refused build leaves an empty mesh, the NotBuilt bit and
+    // the reason on the console.  threads < 1 takes QThread::idealThreadCount.
+    void build(int threads = 0);
+    const MeshBuildTimes &times() const { return m_times; }
+
+    // Item inputs read from the document (GUI thread).
+    MeshItemInput rotorInput() const;
+    MeshItemInput statorInput() const;
+
+    // The item builders: plain functions for pool tasks; they read only their
+    // input and write only their own arc list and the error collection.
+    static CDT createRotorMeshItem(MotorMeshBuilder *builder);
+    static CDT createStatorMeshItem(MotorMeshBuilder *builder);
+    // Steps of an item: the passes of arc interpolation and refinement give the
+    // refined half-pitch mesh (steps receives the last refinement's count, -1
+    // when it failed);
+    // finishing optimises, cleans up and replicates it over the sector.
+    CDT refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps);
+    CDT finishItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs);
+
+    // The shape list with every arc replaced by chords, none shorter than the
+    // shortest chord (0: no limit) unless the arc is shorter.
+    JsShapePtrList interpolateShapes(const JsShapePtrList &shapes, const QList<ArcMesh> &arcs,
+                                     double sizeBound, double shortestChord = 0);
+    // True when no arc needs finer chords (a factor is halved otherwise).
+    static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt);
+    // A new triangulation with the shapes' segments as constraints (level 2).
+    static CDT buildConstraintCdt(const JsShapePtrList &shapes);
+
+    // Assembly steps (GUI thread).
+    void createAirgapLayers(CDT &cdt);
+    static void markRingVertices(CDT &cdt, double radius, double tolerance, int level);
+    void reorderAirgapEdges(CDT &cdt);
+
+    // Shared operations.
+    // Reports a failed step: the text (with the failure's message) goes to the
+    // critical log now and to the console and the mesh error word when the build
+    // ends.  Safe on any thread.
+    void logCgalError(const QString &message, const CGAL::Failure_exception *failure = nullptr);
+    // The same with a reason of the program's own (", error: " and the reason).
+    void logCgalError(const QString &message, const QString &reason);
+    void runLloydOptimization(CDT &cdt, const QString &name);
+    // The half-pitch mesh and its mirror image, turned over the sector.
+    // Copies that do not tile the sector are reported under the item's name.
+    CDT replicateMesh(const CDT &half, double pitch, double periodAngle, Document::BoundaryCondition condition,
+                      const QString &name);
+    void removeRadialConstraints(CDT &cdt, double angle, double r1, double r2) const;
+    static void removeRingConstraints(CDT &cdt, double radius, double tolerance);
+    static void removeRingVertices(CDT &cdt, double radius, double tolerance);
+
+    // The reports collected since the last build started.
+    QStringList errors() const;
+    // Sends the collected reports to the console and sets the mesh error bit;
+    // GUI thread only.
+    void publishErrors();
+
+    QList<ArcMesh> &rotorArcMeshes() { return m_rotorArcMeshes; }
+    QList<ArcMesh> &statorArcMeshes() { return m_statorArcMeshes; }
+
+    // Vertices a whole sector may reach (a size bound far too small for the
+    // machine would otherwise exhaust the memory): the step limit of an item's
+    // refinement follows from it and the number of the item's copies.
+    int maxSectorVertices() const { return m_maxSectorVertices; }
+    void setMaxSectorVertices(int count) { m_maxSectorVertices = count; }
+
+private:
+    CDT createItem(const MeshItemInput &input, QList<ArcMesh> &arcs, qint64 *elapsedMs, qint64 *lloydMs,
+                   int *steps);
+    MeshItemInput itemInput(bool rotor) const;
+    void assemble(CDT &cdt);
+    void removeOutsideVertices(CDT &cdt);
+
+    Document *m_document = nullptr;
+    QList<ArcMesh> m_rotorArcMeshes;
+    QList<ArcMesh> m_statorArcMeshes;
+    MeshItemInput m_rotorInput;
+    MeshItemInput m_statorInput;
+    MeshBuildTimes m_times;
+    int m_maxSectorVertices = 500000;
+    mutable QMutex m_errorMutex;
+    QStringList m_errors;
+};

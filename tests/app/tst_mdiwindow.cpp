@@ -1,0 +1,548 @@
+#include "app/consolewidget.h"
+#include "app/mdiwindow.h"
+#include "app/protectedbanner.h"
+#include "core/application.h"
+#include "core/document.h"
+#include "core/filedialogs.h"
+#include "core/messagebox.h"
+#include "core/undostack.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+#include "views/pageviewer.h"
+
+#include "../common/projectfiles.h"
+
+#include <QLineEdit>
+#include <QSettings>
+#include <QSplitter>
+#include <QToolBox>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+
+QStringList consoleTexts(const MdiWindow &window)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = window.console()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, 0).data().toString().mid(14);
+    return texts;
+}
+
+void enterCommand(MdiWindow &window, const QString &text)
+{
+    window.commandLine()->setText(text);
+    QTest::keyClick(window.commandLine(), Qt::Key_Return);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Outside the cases that answer themselves, every box is passed and every
+// question cancelled: under a real display no box may wait for a click.
+void answerCancel()
+{
+    setMessageBoxHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Cancel;
+    });
+}
+
+// Answers every question with the given button and keeps the texts asked.
+struct Answers
+{
+    explicit Answers(QMessageBox::StandardButton answer)
+    {
+        setMessageBoxHandler([this, answer](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+            asked << text;
+            return answer;
+        });
+    }
+    ~Answers() { answerCancel(); }
+    QStringList asked;
+};
+
+} // namespace
+
+class TestMdiWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void formAndStartState();
+    void editorTabsAndModeStayInStep();
+    void commandHistory();
+    void historyKeys();
+    void commandsRunAgainstTheDocument();
+    void consoleOpensOnWarningsAndCloses();
+    void poolThreadMessagesReachConsoleOnGuiThread();
+    void splitterStatesRemembered();
+    void protectedDocumentShowsOnlyBanner();
+    void protectedDocumentWithoutPreview();
+    void fileNamesAfterLoad_data();
+    void fileNamesAfterLoad();
+    void closingAsksForModifiedDocument_data();
+    void closingAsksForModifiedDocument();
+    void pageChangeAloneSavedWithoutAsking();
+    void readOnlyDocumentNeverWritten();
+    void declinedWriteProtectionIsNotSaved();
+    void saveAsProtectedKeepsModelToSave();
+    void closingRefusedDuringGeneration();
+
+private:
+    QString copyExample(const QString &name);
+    QTemporaryDir m_dir;
+};
+
+void TestMdiWindow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+}
+
+void TestMdiWindow::init()
+{
+    answerCancel();
+    QSettings().clear();
+}
+
+QString TestMdiWindow::copyExample(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    return copyExampleProject(path) ? path : QString();
+}
+
+void TestMdiWindow::formAndStartState()
+{
+    MdiWindow window;
+    QCOMPARE(window.objectName(), QStringLiteral("MdiWindow"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("New file"));
+    QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(window.isUntitled());
+    QCOMPARE(window.toolBox()->count(), 3);
+    QCOMPARE(window.toolBox()->itemText(0), QStringLiteral("Geometry Editor"));
+    QCOMPARE(window.toolBox()->itemText(1), QStringLiteral("Winding Editor"));
+    QCOMPARE(window.toolBox()->itemText(2), QStringLiteral("Mesh Editor"));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(window.editor(i));
+    for (int mode = 0; mode < 5; ++mode)
+        QVERIFY(window.page(Document::Mode(mode)));
+    // The page and the editor follow the document's mode from the start.
+    QCOMPARE(window.toolBox()->currentIndex(), 0);
+    QCOMPARE(window.page(Document::Mode::GeometryMotor)->isVisibleTo(&window), true);
+    QCOMPARE(window.console()->contextMenuPolicy(), Qt::CustomContextMenu);
+    QVERIFY(window.commandHistory().isEmpty());
+    QVERIFY(!window.canUndo());
+    // The zoom follows the page shown, when it is a page with a view.
+    for (int mode = 0; mode < 5; ++mode) {
+        window.document()->setMode(Document::Mode(mode));
+        auto *page = qobject_cast<PageViewer *>(window.page(Document::Mode(mode)));
+        QCOMPARE(window.currentPage(), page);
+        QCOMPARE(window.canZoomIn(), page && page->canZoomIn());
+        QCOMPARE(window.canZoomFit(), page && page->canZoomFit());
+        QCOMPARE(window.isZoomAutoFit(), page && page->isZoomAutoFit());
+    }
+}
+
+void TestMdiWindow::editorTabsAndModeStayInStep()
+{
+    MdiWindow window;
+    Document *document = window.document();
+    QSignalSpy modes(document, &Document::modeChanged);
+
+    window.toolBox()->setCurrentIndex(1);
+    QCOMPARE(document->mode(), Document::Mode::Winding);
+    QVERIFY(window.page(Document::Mode::Winding)->isVisibleTo(&window));
+
+    window.toolBox()->setCurrentIndex(2);
+    QCOMPARE(document->mode(), Document::Mode::Mesh);
+
+    // Set from elsewhere: the stator page shows and the geometry editor is
+    // selected, without the tool box setting the mode back.
+    modes.clear();
+    document->setMode(Document::Mode::GeometryStator);
+    QCOMPARE(modes.count(), 1);
+    QCOMPARE(document->mode(), Document::Mode::GeometryStator);
+    QCOMPARE(window.toolBox()->currentIndex(), 0);
+    QVERIFY(window.page(Document::Mode::GeometryStator)->isVisibleTo(&window));
+
+    // No mode: no page change, no editor change.
+    document->setMode(Document::Mode::UnknownMode);
+    QVERIFY(window.page(Document::Mode::GeometryStator)->isVisibleTo(&window));
+    QCOMPARE(window.toolBox()->currentIndex(), 0);
+}
+
+void TestMdiWindow::commandHistory()
+{
+    MdiWindow window;
+    enterCommand(window, QStringLiteral("var a = 1"));
+    enterCommand(window, QStringLiteral("var a = 1"));
+    QCOMPARE(window.commandHistory(), QStringList{"var a = 1"});
+    QVERIFY(window.commandLine()->text().isEmpty());
+    // An empty line is not evaluated nor kept.
+    enterCommand(window, QString());
+    QCOMPARE(window.commandHistory().size(), 1);
+
+    for (int i = 0; i < MdiWindow::kCommandHistoryLimit; ++i)
+        enterCommand(window, QStringLiteral("var b = %1").arg(i));
+    QCOMPARE(window.commandHistory().size(), 256);
+    QCOMPARE(window.commandHistory().first(), QStringLiteral("var b = 0"));
+    QCOMPARE(window.commandHistory().last(), QStringLiteral("var b = 255"));
+}
+
+void TestMdiWindow::historyKeys()
+{
+    MdiWindow window;
+    QLineEdit *line = window.commandLine();
+    // With an empty history the keys reach the line edit.
+    QTest::keyClick(line, Qt::Key_Up);
+    QTest::keyClick(line, Qt::Key_Down);
+    QVERIFY(line->text().isEmpty());
+
+    for (const char *command : {"var x = 1", "var x = 2", "var x = 3"})
+        enterCommand(window, QString::fromLatin1(command));
+    QTest::keyClick(line, Qt::Key_Up);
+    QCOMPARE(line->text(), QStringLiteral("var x = 3"));
+    QTest::keyClick(line, Qt::Key_Up);
+    QCOMPARE(line->text(), QStringLiteral("var x = 2"));
+    QTest::keyClick(line, Qt::Key_Down);
+    QCOMPARE(line->text(), QStringLiteral("var x = 3"));
+    QTest::keyClick(line, Qt::Key_Down);
+    QCOMPARE(line->text(), QStringLiteral("var x = 3"));
+    QTest::keyClick(line, Qt::Key_Up);
+    QCOMPARE(line->text(), QStringLiteral("var x = 2"));
+    QTest::keyClick(line, Qt::Key_Up);
+    QTest::keyClick(line, Qt::Key_Up);
+    QCOMPARE(line->text(), QStringLiteral("var x = 1"));
+}
+
+void TestMdiWindow::commandsRunAgainstTheDocument()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(exampleProjectPath()));
+    enterCommand(window, QStringLiteral("console.log('slots: ' + motor.statorNumberSlots)"));
+    QTRY_VERIFY(consoleTexts(window).contains(QStringLiteral("slots: 36")));
+
+    // An exception nobody catches reaches the console as an error and opens it.
+    QVERIFY(!window.isConsoleOpen());
+    enterCommand(window, QStringLiteral("noSuchFunction()"));
+    QTRY_VERIFY(window.isConsoleOpen());
+    const QStringList texts = consoleTexts(window);
+    QVERIFY2(texts.last().contains(QStringLiteral("noSuchFunction")), qPrintable(texts.join('\n')));
+    QCOMPARE(window.console()->model()->index(texts.size() - 1, 0).data(Qt::ForegroundRole).value<QColor>(),
+             QColor(Qt::darkRed));
+}
+
+void TestMdiWindow::consoleOpensOnWarningsAndCloses()
+{
+    MdiWindow window;
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.isConsoleOpen());
+    ScriptConsole *console = window.document()->scriptEngineManager()->console();
+    Q_EMIT console->log(QStringLiteral("plain output"));
+    QVERIFY(!window.isConsoleOpen());
+    Q_EMIT console->warn(QStringLiteral("careful"));
+    QVERIFY(window.isConsoleOpen());
+    // At least the asked height, more when the console needs it.
+    QVERIFY(window.verticalSplitter()->sizes().at(1) >= MdiWindow::kConsoleOpenHeight);
+
+    // An open console keeps the size the user gave it.
+    window.verticalSplitter()->setSizes({300, 180});
+    const QList<int> sizes = window.verticalSplitter()->sizes();
+    Q_EMIT console->error(QStringLiteral("broken"));
+    QCOMPARE(window.verticalSplitter()->sizes(), sizes);
+
+    auto *close = window.findChild<QToolButton *>(QStringLiteral("buttonCloseConsole"));
+    QVERIFY(close);
+    close->click();
+    QVERIFY(!window.isConsoleOpen());
+
+    auto *clear = window.findChild<QToolButton *>(QStringLiteral("buttonClearConsole"));
+    QVERIFY(clear);
+    QCOMPARE(clear->toolTip(), QStringLiteral("Clear Console Window"));
+    QCOMPARE(window.console()->model()->rowCount(), 3);
+    clear->click();
+    QCOMPARE(window.console()->model()->rowCount(), 0);
+    // A script's console.clear() empties it too.
+    Q_EMIT console->info(QStringLiteral("x"));
+    Q_EMIT console->clear();
+    QCOMPARE(window.console()->model()->rowCount(), 0);
+}
+
+void TestMdiWindow::poolThreadMessagesReachConsoleOnGuiThread()
+{
+    MdiWindow window;
+    ScriptConsole *console = window.document()->scriptEngineManager()->console();
+    QThread *rowInsertedOn = nullptr;
+    connect(window.console()->model(), &QAbstractItemModel::rowsInserted, this,
+            [&rowInsertedOn] { rowInsertedOn = QThread::currentThread(); }, Qt::DirectConnection);
+
+    // Waited for without running events (and without the wait running the
+    // task on this thread).
+    const QFuture<void> task = QtConcurrent::run(
+        [console] { Q_EMIT console->error(QStringLiteral("Critical error while meshing")); });
+    while (!task.isFinished())
+        QThread::msleep(1);
+    // Nothing touched the console from the pool thread.
+    QCOMPARE(window.console()->model()->rowCount(), 0);
+    QVERIFY(!window.isConsoleOpen());
+    QTRY_COMPARE(window.console()->model()->rowCount(), 1);
+    QCOMPARE(rowInsertedOn, QThread::currentThread());
+    QVERIFY(window.isConsoleOpen());
+}
+
+void TestMdiWindow::splitterStatesRemembered()
+{
+    QVERIFY(!QSettings().contains(QStringLiteral("HorizontalSplitterState")));
+    {
+        MdiWindow window;
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<int> horizontal = window.horizontalSplitter()->sizes();
+        // The editors get a fifth, or the width they ask for (at most half);
+        // the pages the rest; the console collapsed.
+        const int total = horizontal.at(0) + horizontal.at(1);
+        QVERIFY2(horizontal.at(0) >= total / 5 - 10 && horizontal.at(0) <= total / 2 + 10,
+                 qPrintable(QString::number(horizontal.at(0))));
+        QVERIFY(horizontal.at(0) >= window.editor(1)->sizeHint().width() || horizontal.at(0) >= total / 2 - 10);
+        // Resized before anyone moved the splitter, the share follows.
+        window.resize(1400, 600);
+        QTRY_VERIFY(window.horizontalSplitter()->sizes().at(1) > 1400 / 2 - 10);
+        QCOMPARE(window.verticalSplitter()->sizes().at(1), 0);
+        window.horizontalSplitter()->setSizes({300, 700});
+        window.verticalSplitter()->setSizes({450, 150});
+        QVERIFY(window.close());
+    }
+    QVERIFY(!QSettings().value(QStringLiteral("HorizontalSplitterState")).toByteArray().isEmpty());
+    QVERIFY(!QSettings().value(QStringLiteral("VerticalSplitterState")).toByteArray().isEmpty());
+    MdiWindow next;
+    next.resize(1000, 600);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QVERIFY(qAbs(next.horizontalSplitter()->sizes().at(0) - 300) < 10);
+    QVERIFY(next.verticalSplitter()->sizes().at(1) > 100);
+}
+
+void TestMdiWindow::protectedDocumentShowsOnlyBanner()
+{
+    const QString path = m_dir.filePath(QStringLiteral("secret.ksts"));
+    QVERIFY(writeProtectedExample(path));
+    MdiWindow window;
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(window.loadFile(path));
+    QVERIFY(window.document()->isProtected());
+    QVERIFY(!window.horizontalSplitter()->isVisible());
+    auto *banner = window.findChild<ProtectedBanner *>();
+    QVERIFY(banner);
+    QVERIFY(banner->isVisible());
+    QTRY_VERIFY(banner->width() > 800);
+    // Its preview, not a motor of default dimensions generated for the empty model.
+    QVERIFY(banner->pixmap() && !banner->pixmap()->isNull());
+    QVERIFY(window.document()->subdomains().isEmpty());
+    QVERIFY(!window.document()->isModified());
+    QCOMPARE(window.currentFileBaseName(), QStringLiteral("secret"));
+    QCOMPARE(QFileInfo(window.currentFile()).suffix(), QStringLiteral("kst"));
+    QVERIFY(!window.canUndo());
+}
+
+void TestMdiWindow::protectedDocumentWithoutPreview()
+{
+    const QString path = m_dir.filePath(QStringLiteral("bare.ksts"));
+    QVERIFY(writeProtectedExample(path, false));
+    MdiWindow window;
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(window.loadFile(path));
+    auto *banner = window.findChild<ProtectedBanner *>();
+    QVERIFY(banner);
+    QVERIFY(!banner->pixmap() || banner->pixmap()->isNull());
+    QVERIFY(banner->messageLabel()->isVisible());
+    QVERIFY(!window.horizontalSplitter()->isVisible());
+}
+
+void TestMdiWindow::fileNamesAfterLoad_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("baseName");
+    QTest::newRow("project") << "motor_a.kst" << "motor_a.kst" << "motor_a";
+    QTest::newRow("older suffix") << "old.MTL" << "old.kst" << "old";
+    QTest::newRow("two dots") << "motor.v2.kst" << "motor.v2.kst" << "motor.v2";
+    QTest::newRow("folder named like a protected file") << "designs.ksts/m.mtl" << "designs.ksts/m.kst" << "m";
+    QTest::newRow("folder named like an older file") << "a.mtl.d/b.kst" << "a.mtl.d/b.kst" << "b";
+}
+
+void TestMdiWindow::fileNamesAfterLoad()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    QFETCH(QString, baseName);
+    const QString path = copyExample(file);
+    QVERIFY(!path.isEmpty());
+    MdiWindow window;
+    QVERIFY(window.loadFile(path));
+    QCOMPARE(window.currentFile(), m_dir.filePath(expected));
+    QCOMPARE(window.currentFileBaseName(), baseName);
+    QCOMPARE(window.windowTitle(), QStringLiteral("[*]") + baseName);
+    QVERIFY(!window.isUntitled());
+    QVERIFY(!window.isWindowModified());
+}
+
+void TestMdiWindow::closingAsksForModifiedDocument_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
+    QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+}
+
+void TestMdiWindow::closingAsksForModifiedDocument()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, written);
+    const QString path = copyExample(QStringLiteral("asked.kst"));
+    const QByteArray before = fileBytes(path);
+    QPointer<MdiWindow> window = new MdiWindow;
+    QVERIFY(window->loadFile(path));
+    QVERIFY(window->document()->pushSetProperty(QStringLiteral("laminationLength"), 123.0));
+    QVERIFY(window->document()->isModified());
+    QVERIFY(window->isWindowModified());
+
+    Answers answers{QMessageBox::StandardButton(answer)};
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.first(), QStringLiteral("<b>'asked' has been modified.\nDo you want to save your changes?</b>"));
+    QCOMPARE(fileBytes(path) != before, written);
+    if (written) {
+        Document reread;
+        QVERIFY(reread.load(path));
+        QCOMPARE(reread.laminationLength(), 123.0);
+    }
+    if (closes)
+        QTRY_VERIFY(!window);
+    else
+        delete window.data();
+}
+
+void TestMdiWindow::pageChangeAloneSavedWithoutAsking()
+{
+    const QString path = copyExample(QStringLiteral("pages.kst"));
+    const QByteArray before = fileBytes(path);
+    auto *window = new MdiWindow;
+    QVERIFY(window->loadFile(path));
+    window->toolBox()->setCurrentIndex(1);
+    QVERIFY(!window->document()->isModified());
+    Answers answers{QMessageBox::Cancel};
+    QVERIFY(window->close());
+    QVERIFY(answers.asked.isEmpty());
+    QVERIFY(fileBytes(path) != before);
+    Document reread;
+    QVERIFY(reread.load(path));
+    QCOMPARE(reread.mode(), Document::Mode::Winding);
+}
+
+void TestMdiWindow::readOnlyDocumentNeverWritten()
+{
+    const QString path = copyExample(QStringLiteral("viewed.kst"));
+    const QByteArray before = fileBytes(path);
+    auto *window = new MdiWindow;
+    window->document()->setReadonly(true);
+    QVERIFY(window->loadFile(path));
+    window->toolBox()->setCurrentIndex(2);
+    Answers answers{QMessageBox::Save};
+    QVERIFY(window->close());
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(fileBytes(path), before);
+}
+
+void TestMdiWindow::declinedWriteProtectionIsNotSaved()
+{
+    const QString path = copyExample(QStringLiteral("locked.kst"));
+    MdiWindow window;
+    QVERIFY(window.loadFile(path));
+    QVERIFY(window.document()->pushSetProperty(QStringLiteral("laminationLength"), 80.0));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    const QByteArray before = fileBytes(path);
+    {
+        Answers answers{QMessageBox::No};
+        QVERIFY(!window.save());
+        QCOMPARE(answers.asked.size(), 1);
+        QVERIFY(answers.asked.first().contains(QStringLiteral("is write protected")));
+    }
+    QCOMPARE(fileBytes(path), before);
+    QVERIFY(window.document()->isModified());
+    {
+        Answers answers{QMessageBox::Yes};
+        QVERIFY(window.save());
+    }
+    QVERIFY(QFileInfo(path).permission(QFileDevice::WriteOwner));
+    QVERIFY(fileBytes(path) != before);
+    QVERIFY(!window.document()->isModified());
+}
+
+void TestMdiWindow::saveAsProtectedKeepsModelToSave()
+{
+    const QString path = copyExample(QStringLiteral("full.kst"));
+    MdiWindow window;
+    QVERIFY(window.loadFile(path));
+    const QString protectedPath = m_dir.filePath(QStringLiteral("shared.ksts"));
+    FileDialogs::setHandler([&](FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &) {
+        if (kind != FileDialogs::Kind::Save || caption != QStringLiteral("Save As"))
+            return QString();
+        return dir == path ? protectedPath : QString();
+    });
+    Answers answers{QMessageBox::Ok};
+    QVERIFY(window.saveAs());
+    FileDialogs::setHandler(nullptr);
+
+    Document reread;
+    QVERIFY(reread.load(protectedPath));
+    QVERIFY(reread.isProtected());
+    QVERIFY(!reread.previewImage().isNull());
+    // The window now names the full project, which still holds unsaved work.
+    QCOMPARE(window.currentFile(), m_dir.filePath(QStringLiteral("shared.kst")));
+    QVERIFY(window.document()->isModified());
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("shared.kst"))));
+    QVERIFY(window.save());
+    Document full;
+    QVERIFY(full.load(m_dir.filePath(QStringLiteral("shared.kst"))));
+    QVERIFY(!full.isProtected());
+    QCOMPARE(full.statorNumberSlots(), 36);
+}
+
+void TestMdiWindow::closingRefusedDuringGeneration()
+{
+    auto *window = new MdiWindow;
+    QPointer<MdiWindow> guard(window);
+    QVERIFY(window->loadFile(exampleProjectPath()));
+    bool closed = true;
+    connect(window->document(), &Document::generateMotorGeometryStarted, this,
+            [window, &closed] { closed = window->close(); });
+    window->document()->setStatorNumberSlots(24);
+    QVERIFY(window->document()->generateMotorGeometry());
+    QVERIFY(!closed);
+    QVERIFY(guard);
+    window->document()->setModified(false);
+    delete window;
+}
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TestMdiWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mdiwindow.moc"

@@ -1,0 +1,132 @@
+// The item that draws the mesh: shown only with vertices, bounds that follow
+// the mesh both ways, ring lines in the edge colour and region boundaries in
+// the constraint colour, and the extended display's marks.
+#include "mesh/cdt.h"
+#include "mesh/graphicsmeshitem.h"
+#include "mesh/meshrefinement.h"
+
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+// Renders the scene rectangle 1:k onto a white image, y up.
+QImage render(QGraphicsScene &scene, const QRectF &rect, double k)
+{
+    QImage image(int(rect.width() * k), int(rect.height() * k), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(0, 0, image.width(), image.height()), rect);
+    return image;
+}
+
+QColor at(const QImage &image, const QRectF &rect, double k, const QPointF &p)
+{
+    return image.pixelColor(int((p.x() - rect.left()) * k), int((p.y() - rect.top()) * k));
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+} // namespace
+
+class TestGraphicsMeshItem : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void visibilityAndBounds()
+    {
+        CDT cdt;
+        GraphicsMeshItem item(&cdt);
+        QGraphicsScene scene;
+        scene.addItem(&item);
+        item.modelChanged();
+        QVERIFY(!item.isVisible());
+
+        for (const QPointF &p : {QPointF(0, 0), QPointF(10, 0), QPointF(10, 5), QPointF(0, 5)})
+            cdt.insertPoint(p);
+        item.modelChanged();
+        QVERIFY(item.isVisible());
+        QCOMPARE(item.boundingRect(), QRectF(0, 0, 10, 5));
+
+        // A smaller mesh gives a smaller box.
+        cdt.clear();
+        for (const QPointF &p : {QPointF(1, 1), QPointF(3, 1), QPointF(2, 2)})
+            cdt.insertPoint(p);
+        item.modelChanged();
+        QCOMPARE(item.boundingRect(), QRectF(1, 1, 2, 1));
+
+        cdt.clear();
+        item.modelChanged();
+        QVERIFY(!item.isVisible());
+        scene.removeItem(&item);
+    }
+
+    void colours()
+    {
+        // A square of region boundary (level 2) split by a ring line (level 1).
+        CDT cdt;
+        const QPointF p[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+        for (int i = 0; i < 4; ++i)
+            cdt.insertSegment(p[i], p[(i + 1) % 4], MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(0, 10), QPointF(20, 10), MeshLevel::Ring);
+        markMeshDomain(cdt, {});
+        GraphicsMeshItem item(&cdt);
+        item.modelChanged();
+        QGraphicsScene scene;
+        scene.addItem(&item);
+        const QRectF rect(-2, -2, 24, 24);
+        const QImage image = render(scene, rect, 10);
+        QVERIFY(near(at(image, rect, 10, QPointF(10, 10)), QColor(160, 160, 255), 60));
+        QVERIFY(near(at(image, rect, 10, QPointF(10, 0)), QColor(255, 128, 128), 60));
+        QVERIFY(near(at(image, rect, 10, QPointF(-1, -1)), Qt::white, 0));
+        scene.removeItem(&item);
+    }
+
+    void extendedDisplay()
+    {
+        // A face of 0.0009 mm squared next to a face of 0.001.
+        CDT cdt;
+        cdt.insertSegment(QPointF(0, 0), QPointF(0.06, 0), MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(0.06, 0), QPointF(0, 0.03), MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(0, 0.03), QPointF(0, 0), MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(10, 0), QPointF(10.05, 0), MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(10.05, 0), QPointF(10, 0.04), MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(10, 0.04), QPointF(10, 0), MeshLevel::Boundary);
+        cdt.insertPoint(QPointF(5, 5));
+        markMeshDomain(cdt, {});
+        for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+            const double x = f->vertex(0)->point().x() + f->vertex(1)->point().x() + f->vertex(2)->point().x();
+            f->set_in_domain(x < 1 || (x > 29 && x < 31));
+        }
+        GraphicsMeshItem item(&cdt);
+        item.modelChanged();
+        QGraphicsScene scene;
+        scene.addItem(&item);
+        const QRectF rect(-1, -1, 12, 7);
+        const double k = 40;
+        const QImage plain = render(scene, rect, k);
+        item.setExtendedDisplay(true);
+        const QImage extended = render(scene, rect, k);
+        // The small face gets a green dot, the face of 0.001 none; every vertex
+        // a mark of its level.
+        const QColor small = at(extended, rect, k, QPointF(0.02, 0.01));
+        const QColor equal = at(extended, rect, k, QPointF(10.0167, 0.0133));
+        QVERIFY2(small.green() - small.red() > equal.green() - equal.red() + 10,
+                 qPrintable(QStringLiteral("%1 %2").arg(small.name(), equal.name())));
+        QVERIFY(at(plain, rect, k, QPointF(0.02, 0.01)) != small);
+        const QColor free = at(extended, rect, k, QPointF(5, 5));
+        QVERIFY(free.blue() > free.red());
+        QVERIFY(at(plain, rect, k, QPointF(5, 5)) == Qt::white);
+        const QColor boundary = at(extended, rect, k, QPointF(10.05, 0));
+        QVERIFY(boundary.red() > boundary.blue());
+        scene.removeItem(&item);
+    }
+};
+
+QTEST_MAIN(TestGraphicsMeshItem)
+#include "tst_graphicsmeshitem.moc"

@@ -1,0 +1,428 @@
+// The motor mesh built from whole machines: the bundled example and a table of
+// machines (inner and outer rotor, 3 to 9 air-gap layers, every boundary
+// condition, one pole pair, 48 slots) checked for validity, refinement quality,
+// the sliding band, the region areas, the sector and the threaded build; and
+// the faults a literal build would run into.
+#include "../common/logcapture.h"
+#include "../common/sectorarea.h"
+
+#include "core/buildpaths.h"
+#include "core/document.h"
+#include "editors/motorgeometryscene.h"
+#include "geometry/arcsegment.h"
+#include "geometry/geometryutils.h"
+#include "geometry/polarpoint.h"
+#include "geometry/subdomain.h"
+#include "mesh/cdt.h"
+#include "mesh/meshrefinement.h"
+#include "mesh/meshregions.h"
+#include "mesh/meshtables.h"
+#include "mesh/motormeshbuilder.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+using Type = Document::MachineType;
+
+struct Machine
+{
+    QString stator;
+    QString rotor;
+    Type type = Type::InnerRotor;
+    int slotCount = 12;
+    int polePairs = 2;
+    int layers = 3;
+    Document::BoundaryCondition condition = Document::Antiperiodic;
+    bool refine = true;
+    double sizeBound = 0; // 0: automatic
+    bool example = false;
+};
+
+void setUp(Document &document, const Machine &m)
+{
+    if (m.example) {
+        QVERIFY(document.load(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
+        return;
+    }
+    document.setMachineType(m.type);
+    if (m.type == Type::InnerRotor) {
+        document.setStatorOuterDiameter(200);
+        document.setStatorInnerDiameter(126);
+        document.setRotorOuterDiameter(124);
+        document.setRotorInnerDiameter(40);
+    } else {
+        document.setRotorOuterDiameter(190);
+        document.setRotorInnerDiameter(152);
+        document.setStatorOuterDiameter(150);
+        document.setStatorInnerDiameter(60);
+    }
+    document.setStatorNumberSlots(m.slotCount);
+    document.setRotorNumberPolePairs(m.polePairs);
+    document.setStatorScript(m.stator);
+    document.setRotorScript(m.rotor);
+    document.setAirgapNumberLayers(m.layers);
+    document.setRefineMeshInAirgap(m.refine);
+    document.setBoundaryConditionMode(Document::Manual);
+    if (m.sizeBound > 0) {
+        document.setAutoSizeBoundMesh(false);
+        document.setSizeBoundMesh(m.sizeBound);
+    }
+}
+
+double triangleArea(const MeshTables &t, const std::array<int, 3> &v)
+{
+    const QPointF a = t.points.at(v[0]), b = t.points.at(v[1]), c = t.points.at(v[2]);
+    return ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y())) / 2.0;
+}
+
+double innerAirgapRadius(const Document &d)
+{
+    return d.isInnerRotor() ? d.rotorOuterDiameter() / 2.0 : d.statorOuterDiameter() / 2.0;
+}
+
+int countOnRing(const MeshTables &t, double radius)
+{
+    int n = 0;
+    for (const QPointF &p : t.points)
+        n += std::abs(radius * radius - (p.x() * p.x() + p.y() * p.y())) <= 1e-5;
+    return n;
+}
+
+// The smallest angle (degrees) of a triangle.
+double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
+{
+    auto angle = [](const QPointF &p, const QPointF &q, const QPointF &r) {
+        const QPointF u = q - p, v = r - p;
+        return std::abs(std::atan2(u.x() * v.y() - u.y() * v.x(), u.x() * v.x() + u.y() * v.y())) * 180.0 / M_PI;
+    };
+    return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Machine)
+
+class TestMotorMesh : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void machines_data();
+    void machines();
+    void itemQuality_data() { machines_data(); }
+    void itemQuality();
+    void refusedBuild_data();
+    void refusedBuild();
+    void refinementLimit();
+    void airgapFlipsKeepConstraints();
+};
+
+void TestMotorMesh::machines_data()
+{
+    QTest::addColumn<Machine>("machine");
+    const Type in = Type::InnerRotor, out = Type::OuterRotor;
+    const auto anti = Document::Antiperiodic, per = Document::Periodic, none = Document::None;
+    Machine example;
+    example.example = true;
+    example.sizeBound = 0;
+    QTest::newRow("example") << example;
+    QTest::newRow("inner 48/4, 5 layers, periodic") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", in, 48, 4, 5, per, true, 4};
+    QTest::newRow("inner 12/1, 9 layers, none") << Machine{"open_rectangular_slot.js", "interior_bar.js", in, 12, 1, 9, none};
+    QTest::newRow("outer 24/4, 7 layers, antiperiodic") << Machine{"parallel_tooth.js", "surface_magnet.js", out, 24, 4, 7, anti, true, 3};
+    QTest::newRow("outer 36/3, 3 layers, none") << Machine{"open_rectangular_slot.js", "inset_magnet.js", out, 36, 3, 3, none};
+    QTest::newRow("inner 24/2, 5 layers, no air-gap refinement") << Machine{"parallel_slot.js", "spoke.js", in, 24, 2, 5, anti, false};
+}
+
+void TestMotorMesh::machines()
+{
+    QFETCH(Machine, machine);
+    Document document;
+    setUp(document, machine);
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    if (!machine.example)
+        document.setBoundaryCondition(machine.condition);
+    QCOMPARE(document.geometryErrors(), 0u);
+
+    MotorMeshBuilder builder(&document);
+    builder.build(2);
+    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    QCOMPARE(document.meshErrors(), 0u);
+    const CDT &cdt = document.cdt();
+    QVERIFY(cdt.number_of_vertices() > 100);
+    QVERIFY(cdt.is_valid());
+    const MeshTables tables = meshTables(cdt);
+
+    // The same mesh from one thread.
+    Document serial;
+    setUp(serial, machine);
+    MotorGeometryScene serialMotor(&serial);
+    QVERIFY(serial.generateMotorGeometry());
+    if (!machine.example)
+        serial.setBoundaryCondition(machine.condition);
+    MotorMeshBuilder(&serial).build(1);
+    const MeshTables again = meshTables(serial.cdt());
+    QCOMPARE(again.points, tables.points);
+    QCOMPARE(again.levels, tables.levels);
+    QVERIFY(again.triangles == tables.triangles);
+    QCOMPARE(again.constrainedEdges, tables.constrainedEdges);
+
+    // Every vertex inside the sector.
+    const double P = document.periodAngle();
+    const double rMin = std::min({document.statorInnerDiameter(), document.statorOuterDiameter(),
+                                  document.rotorInnerDiameter(), document.rotorOuterDiameter()}) / 2.0;
+    const double rMax = std::max({document.statorInnerDiameter(), document.statorOuterDiameter(),
+                                  document.rotorInnerDiameter(), document.rotorOuterDiameter()}) / 2.0;
+    for (const QPointF &p : tables.points) {
+        const PolarPoint polar(p);
+        QVERIFY2(polar.radius >= rMin - 1e-6 && polar.radius <= rMax + 1e-6, qPrintable(pointToString(p)));
+        if (!qFuzzyCompare(P, 360.0) && !polar.isNull()) {
+            const double offset = normalizeAngle(polar.angle - (90.0 - P / 2.0) + 1e-6);
+            QVERIFY2(offset <= P + 2e-6, qPrintable(pointToString(p)));
+        }
+    }
+
+    // The sliding band: no face of the domain, the same vertices on both rings.
+    const int L = document.airgapNumberLayers();
+    const double h = document.airgap() / L;
+    const double m = innerAirgapRadius(document);
+    const double band1 = m + (L - 1) / 2 * h;
+    const double band2 = m + (L + 1) / 2 * h;
+    for (const auto &t : tables.triangles) {
+        const double r = std::hypot(triangleCentroid(tables, t).x(), triangleCentroid(tables, t).y());
+        QVERIFY2(!(r > band1 + 1e-9 && r < band2 - 1e-9), qPrintable(QString::number(r)));
+    }
+    const int ring1 = countOnRing(tables, band1);
+    QVERIFY(ring1 > 10);
+    QCOMPARE(countOnRing(tables, band2), ring1);
+
+    // The triangles of every region add up to the region's part of the sector.
+    const QVector<MeshElement> elements = meshElementSubdomains(document, tables);
+    QHash<const Subdomain *, double> meshed;
+    for (const MeshElement &e : elements) {
+        QVERIFY2(e.subdomain, qPrintable(pointToString(triangleCentroid(tables, e.vertices))));
+        QVERIFY(triangleArea(tables, e.vertices) > 0);
+        meshed[e.subdomain] += triangleArea(tables, e.vertices);
+    }
+    const double polePitch = 180.0 / document.rotorNumberPolePairs();
+    const double slotPitch = 360.0 / document.statorNumberSlots();
+    const bool sector = !qFuzzyCompare(P, 360.0);
+    const double rotorTurn = sector && qRound(P / polePitch) % 2 == 0 ? polePitch / 2 : 0;
+    const double statorTurn = sector && qRound(P / slotPitch) % 2 == 0 ? slotPitch / 2 : 0;
+    // The band's chords over the sector, as the rings lay them.
+    const int chords = qRound(P * document.airgapMiddleRadius() * M_PI / 180.0
+                              / (document.airgapMeshQuality() * 2.0 * h / std::sqrt(3.0)));
+    const double bandArea = chords / 2.0 * std::sin(P * M_PI / 180.0 / chords) * (band2 * band2 - band1 * band1);
+    const double innermost = document.isInnerRotor() ? document.rotorInnerDiameter() : document.statorInnerDiameter();
+    for (const QSharedPointer<Subdomain> &region : document.subdomains()) {
+        if (region->scope() < Subdomain::Stator || region->scope() > Subdomain::Airgap)
+            continue;
+        // The hole inside the innermost diameter is no part of the mesh.
+        if (innermost > 1e-5 && region->contains(QPointF(0, 0)))
+            continue;
+        const double turn = region->scope() == Subdomain::Stator ? statorTurn
+            : region->scope() == Subdomain::Rotor                 ? rotorTurn
+                                                                  : 0.0;
+        double expected = areaInSector(region.data(), P, turn);
+        if (region->scope() == Subdomain::Airgap)
+            expected -= bandArea;
+        if (expected < 1e-6)
+            continue;
+        const double actual = meshed.value(region.data());
+        // Arcs are meshed as chords no higher than the first chord height.
+        const double tolerance = meshedAreaTolerance(region.data(), expected, ArcMesh::initialFactor);
+        QVERIFY2(std::abs(actual - expected) <= tolerance,
+                 qPrintable(QStringLiteral("%1: meshed %2, region %3").arg(region->toolTip().replace('\n', ' '))
+                                .arg(actual, 0, 'g', 10).arg(expected, 0, 'g', 10)));
+    }
+}
+
+void TestMotorMesh::itemQuality()
+{
+    QFETCH(Machine, machine);
+    Document document;
+    setUp(document, machine);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder builder(&document);
+    for (const MeshItemInput &input : {builder.rotorInput(), builder.statorInput()}) {
+        QList<ArcMesh> arcs;
+        int steps = 0;
+        const CDT item = builder.refineItem(input, arcs, &steps);
+        QVERIFY(steps > 0);
+        QVERIFY(item.is_valid());
+
+        // Corners of the input where two constraints meet at less than the
+        // angle the refinement guarantees, with the reach of their edges.
+        QList<QPair<QPointF, double>> sharp;
+        for (auto it = item.finite_vertices_begin(); it != item.finite_vertices_end(); ++it) {
+            const CDT::Vertex_handle v = it;
+            QList<QPair<double, double>> edges; // direction, length
+            CDT::Edge_circulator e = item.incident_edges(v), done = e;
+            if (e == nullptr)
+                continue;
+            do {
+                if (item.is_infinite(e) || !item.is_constrained(*e))
+                    continue;
+                const auto a = e->first->vertex(CDT::ccw(e->second));
+                const auto other = a == v ? e->first->vertex(CDT::cw(e->second)) : a;
+                const QLineF line(CDT::toQPointF(v->point()), CDT::toQPointF(other->point()));
+                edges.append(qMakePair(lineAngle(line), line.length()));
+            } while (++e != done);
+            std::sort(edges.begin(), edges.end());
+            for (int i = 0; i < edges.size() && edges.size() > 1; ++i) {
+                const auto &p = edges.at(i);
+                const auto &q = edges.at((i + 1) % edges.size());
+                const double gap = normalizeAngle(q.first - p.first);
+                if (gap > 1e-9 && gap < 20.7)
+                    sharp.append(qMakePair(CDT::toQPointF(v->point()), 1.5 * std::max(p.second, q.second)));
+            }
+        }
+
+        double worst = 180;
+        for (auto f = item.finite_faces_begin(); f != item.finite_faces_end(); ++f) {
+            if (!f->is_in_domain())
+                continue;
+            const QPointF a = CDT::toQPointF(f->vertex(0)->point());
+            const QPointF b = CDT::toQPointF(f->vertex(1)->point());
+            const QPointF c = CDT::toQPointF(f->vertex(2)->point());
+            const QPointF centroid = (a + b + c) / 3.0;
+            const bool nearSharp = std::any_of(sharp.cbegin(), sharp.cend(), [&](const QPair<QPointF, double> &s) {
+                return QLineF(s.first, centroid).length() <= s.second;
+            });
+            if (!nearSharp)
+                worst = std::min(worst, smallestAngle(a, b, c));
+        }
+        QVERIFY2(worst >= 20.7 - 1e-6, qPrintable(QStringLiteral("%1: smallest angle %2").arg(input.name).arg(worst)));
+    }
+}
+
+void TestMotorMesh::refusedBuild_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no air gap") << "rotorOuterDiameter" << QVariant(126.0) << "the air gap is 0 mm";
+    QTest::newRow("negative air gap") << "rotorOuterDiameter" << QVariant(130.0) << "the air gap is -2 mm";
+    QTest::newRow("no slots") << "statorNumberSlots" << QVariant(0) << "the number of stator slots is 0";
+    QTest::newRow("no pole pairs") << "rotorNumberPolePairs" << QVariant(0) << "the number of pole pairs is 0";
+    QTest::newRow("stator diameters swapped") << "statorInnerDiameter" << QVariant(250.0) << "the geometry has errors";
+    QTest::newRow("triangle side of a micrometre") << "sizeBoundMesh" << QVariant(0.001)
+                                                   << "the maximum triangle side 0.001 mm is below 0.01 mm";
+}
+
+void TestMotorMesh::refusedBuild()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(QString, reason);
+    Document document;
+    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, 12, 2, 3, Document::None});
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder builder(&document);
+    builder.build();
+    QVERIFY(document.cdt().number_of_vertices() > 0);
+
+    if (property == QLatin1String("sizeBoundMesh"))
+        document.setAutoSizeBoundMesh(false);
+    QVERIFY(document.setProperty(property.toLatin1().constData(), value));
+    document.generateMotorGeometry();
+    QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+    LogCapture log;
+    builder.build();
+    QCOMPARE(document.meshErrors(), MeshErrors(MeshError::NotBuilt));
+    QCOMPARE(document.meshErrorsText(), QStringLiteral("The mesh is not built: the dimensions, counts or geometry have errors"));
+    QCOMPARE(document.cdt().number_of_vertices(), std::size_t(0));
+    QCOMPARE(console.count(), 1);
+    const QString text = console.first().first().toString();
+    QVERIFY2(text.startsWith(QStringLiteral("The mesh is not built: ") + reason), qPrintable(text));
+    QVERIFY(log.contains(QtWarningMsg, text));
+}
+
+void TestMotorMesh::refinementLimit()
+{
+    // A size bound far too small for the machine meets the step limit in the
+    // items (on pool threads); the report reaches the console and the error
+    // word on the GUI thread, and the build still ends with a mesh.
+    Document document;
+    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, 12, 2, 3, Document::None, true, 0.05});
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder builder(&document);
+    builder.setMaxSectorVertices(20000);
+    QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+    QList<QThread *> threads;
+    connect(document.scriptEngineManager()->console(), &ScriptConsole::error, this,
+            [&threads] { threads << QThread::currentThread(); }, Qt::DirectConnection);
+    connect(&document, &Document::meshErrorsChanged, this,
+            [&threads] { threads << QThread::currentThread(); }, Qt::DirectConnection);
+    LogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    builder.build(2);
+    QVERIFY(timer.elapsed() < 60000);
+    QCOMPARE(document.meshErrors() & MeshError::Critical, MeshErrors(MeshError::Critical));
+    QVERIFY(console.count() >= 1);
+    const QString text = console.first().first().toString();
+    QVERIFY2(text.contains(QStringLiteral("Critical error while refining"))
+                 && text.contains(QStringLiteral("the refinement stopped after")), qPrintable(text));
+    QVERIFY(!threads.isEmpty());
+    for (QThread *thread : threads)
+        QCOMPARE(thread, QCoreApplication::instance()->thread());
+    QVERIFY(document.cdt().number_of_vertices() > 0);
+    // Chords and refinement share the budget; the air-gap rings come on top.
+    QVERIFY(document.cdt().number_of_vertices() <= std::size_t(2 * 20000));
+    QVERIFY(document.cdt().is_valid());
+}
+
+void TestMotorMesh::airgapFlipsKeepConstraints()
+{
+    // Two air-gap layers of five between rings, one quadrilateral's diagonal a
+    // constraint: the reordering turns the other diagonals into an
+    // alternating pattern and leaves the constraint alone.
+    Document document;
+    document.setRotorOuterDiameter(100);
+    document.setStatorInnerDiameter(105);
+    document.setAirgapNumberLayers(5);
+    MotorMeshBuilder builder(&document);
+    const double m = 50, h = 0.5;
+    const int n = 40;
+    CDT cdt;
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 0; j < n; ++j)
+            cdt.insertSegment(PolarPoint(m + i * h, 60 + j * 60.0 / n).toPoint(),
+                              PolarPoint(m + i * h, 60 + (j + 1) * 60.0 / n).toPoint(), MeshLevel::Ring);
+    for (double a : {60.0, 120.0})
+        cdt.insertSegment(PolarPoint(m + h, a).toPoint(), PolarPoint(m + 3 * h, a).toPoint(), MeshLevel::Boundary);
+    const QPointF d1 = PolarPoint(m + h, 60 + 10 * 60.0 / n).toPoint();
+    const QPointF d2 = PolarPoint(m + 2 * h, 60 + 11 * 60.0 / n).toPoint();
+    cdt.insertSegment(d1, d2, MeshLevel::Boundary);
+    markMeshDomain(cdt, {});
+    LogCapture log;
+    builder.reorderAirgapEdges(cdt);
+    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    QVERIFY(cdt.is_valid());
+    CDT::Face_handle f;
+    int i = 0;
+    QVERIFY(cdt.is_edge(cdt.insertPoint(d1), cdt.insertPoint(d2), f, i));
+    QVERIFY(f->is_constrained(i));
+    // Both diagonal directions are present in the layer.
+    int rising = 0, falling = 0;
+    for (auto e = cdt.finite_edges_begin(); e != cdt.finite_edges_end(); ++e) {
+        const PolarPoint a(CDT::toQPointF(e->first->vertex(CDT::ccw(e->second))->point()));
+        const PolarPoint b(CDT::toQPointF(e->first->vertex(CDT::cw(e->second))->point()));
+        if (std::abs(std::abs(a.radius - b.radius) - h) > 1e-6 || std::min(a.radius, b.radius) > m + 1.5 * h)
+            continue;
+        if (std::abs(a.angle - b.angle) < 1e-6)
+            continue;
+        ((a.radius < b.radius) == (a.angle < b.angle) ? rising : falling) += 1;
+    }
+    QVERIFY(rising > 5);
+    QVERIFY(falling > 5);
+}
+
+QTEST_MAIN(TestMotorMesh)
+#include "tst_motormesh.moc"
