@@ -33,13 +33,19 @@ private Q_SLOTS:
     void copyOutWithoutDataWritesDummyMat();
     void copyIntoReadOnlyProtectedProject();
     void exampleProjectBothWays();
+    void dataTooLargeForAProjectAreRefused();
+    void copyOutThatCannotBeWrittenLeavesTheOldFile_data();
+    void copyOutThatCannotBeWrittenLeavesTheOldFile();
     void slaveRunFailures_data();
     void slaveRunFailures();
     void slaveRuns_data();
     void slaveRuns();
+    void slaveRunOnAFullDisk();
 
 private:
-    Run runStudio(const QStringList &arguments);
+    // With a file-size limit (in KiB), the studio's writes beyond it fail as
+    // on a full disk.
+    Run runStudio(const QStringList &arguments, int fileSizeLimitKiB = -1);
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString makeProtectedProject(const QString &name, const QByteArray &data);
     QString copyExample(const QString &name);
@@ -59,7 +65,7 @@ void StudioProcessTest::init()
     QDir().mkpath(m_dir.path());
 }
 
-Run StudioProcessTest::runStudio(const QStringList &arguments)
+Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimitKiB)
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
@@ -76,7 +82,17 @@ Run StudioProcessTest::runStudio(const QStringList &arguments)
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KX_STUDIO_BIN), arguments);
+    if (fileSizeLimitKiB >= 0) {
+        // The shell ignores the signal of an oversized write, so that the write
+        // fails with an error the studio sees, and then becomes the studio.
+        process.start(QStringLiteral("/bin/bash"),
+                      QStringList{QStringLiteral("-c"),
+                                  QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeLimitKiB),
+                                  QStringLiteral(KX_STUDIO_BIN)}
+                          + arguments);
+    } else {
+        process.start(QStringLiteral(KX_STUDIO_BIN), arguments);
+    }
     Run run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -487,6 +503,61 @@ void StudioProcessTest::slaveRuns()
 }
 
 } // namespace
+
+void StudioProcessTest::dataTooLargeForAProjectAreRefused()
+{
+    const QString project = makeProtectedProject(QStringLiteral("kept.ksts"), QByteArray("stored data"));
+    const QByteArray before = [&] {
+        QFile file(project);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    // 2 GiB of simulation data (a sparse file: no disk is used).
+    QFile huge(path(QStringLiteral("huge.mat")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(qint64(1) << 31));
+    huge.close();
+
+    const Run run = runStudio({QStringLiteral("-w"), QStringLiteral("huge.mat"), project});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(QStringLiteral("a project holds at most")), qPrintable(run.standardError));
+    QFile after(project);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void StudioProcessTest::copyOutThatCannotBeWrittenLeavesTheOldFile_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("fileSizeLimitKiB");
+    QTest::addColumn<QString>("target");
+    QByteArray data;
+    for (int i = 0; i < 70000; ++i)
+        data.append(char(i * 13));
+    QTest::newRow("data, disk full") << data << 16 << "old.mat";
+    QTest::newRow("no data, disk full") << QByteArray() << 0 << "old.mat";
+    QTest::newRow("data, no such folder") << data << -1 << "no/such/folder/old.mat";
+    QTest::newRow("no data, no such folder") << QByteArray() << -1 << "no/such/folder/old.mat";
+}
+
+void StudioProcessTest::copyOutThatCannotBeWrittenLeavesTheOldFile()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, fileSizeLimitKiB);
+    QFETCH(QString, target);
+    const QString project = makeProtectedProject(QStringLiteral("source.ksts"), data);
+    QFile old(path(QStringLiteral("old.mat")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the previous copy");
+    old.close();
+
+    const Run run = runStudio({QStringLiteral("-r"), target, project}, fileSizeLimitKiB);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(QStringLiteral("Critical: ")), qPrintable(run.standardError));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the previous copy"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("no/such/folder/old.mat"))));
+}
 
 QTEST_MAIN(StudioProcessTest)
 #include "tst_studioprocess.moc"
