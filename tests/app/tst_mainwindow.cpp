@@ -1367,6 +1367,14 @@ void TestMainWindow::commandLine()
     QCOMPARE(window.m_applyAndCloseAction->isVisible(), slave && !readonly);
     QCOMPARE(window.m_lockWidgetAction->isVisible(), slave && readonly && !document->isProtected());
     QCOMPARE(window.m_protectedWidgetAction->isVisible(), slave && document->isProtected());
+    if (slave) {
+        // The slave's window, for the eye.
+        window.resize(1200, 760);
+        QTest::qWait(400);
+        QDir().mkpath(QStringLiteral("pictures"));
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
+        QVERIFY(window.grab().save(QStringLiteral("pictures/commandline_%1.png").arg(name)));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -559,5 +559,23 @@ void StudioProcessTest::copyOutThatCannotBeWrittenLeavesTheOldFile()
     QVERIFY(!QFile::exists(path(QStringLiteral("no/such/folder/old.mat"))));
 }
 
+// The model file does not fit on the disk: the run says so, exits with 1 and
+// leaves no exchange file; the small project is still saved.
+void StudioProcessTest::slaveRunOnAFullDisk()
+{
+    const QString project = copyExample(QStringLiteral("example.kst"));
+    QVERIFY(!project.isEmpty());
+    const QDateTime time = QFileInfo(project).lastModified();
+    const Run run = runStudio({QStringLiteral("-s"), QStringLiteral("Motor 1"), QStringLiteral("-e"), QStringLiteral("-x"),
+                               QStringLiteral("out.mat"), QStringLiteral("-p"), QStringLiteral("hidden"), project},
+                              64);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(QStringLiteral("Can't open file out.mat for writing.")), qPrintable(run.standardError));
+    QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("out.mat*")}, QDir::Files).isEmpty());
+    QVERIFY(QFileInfo(project).lastModified() != time);
+    Document reread;
+    QVERIFY(reread.load(project));
+}
+
 QTEST_MAIN(StudioProcessTest)
 #include "tst_studioprocess.moc"
