@@ -382,8 +382,9 @@ bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
         const int width = ui->splitterHorizontal->width();
         if (width > 0) {
             // A fifth, or the width the editors ask for, but never more than
-            // half of the window.
-            const int editors = qMin(qMax(width / 5, editorsWidthHint()), width / 2);
+            // three tenths of the window: the page beside them needs its room
+            // for the drawing and its side panel.
+            const int editors = qMin(qMax(width / 5, editorsWidthHint()), width * 3 / 10);
             ui->splitterHorizontal->setSizes({editors, width - editors});
         }
         return QWidget::eventFilter(watched, event);

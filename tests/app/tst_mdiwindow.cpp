@@ -320,12 +320,12 @@ void TestMdiWindow::splitterStatesRemembered()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QList<int> horizontal = window.horizontalSplitter()->sizes();
-        // The editors get a fifth, or the width they ask for (at most half);
-        // the pages the rest; the console collapsed.
+        // The editors get a fifth, or the width they ask for (at most three
+        // tenths); the pages the rest; the console collapsed.
         const int total = horizontal.at(0) + horizontal.at(1);
-        QVERIFY2(horizontal.at(0) >= total / 5 - 10 && horizontal.at(0) <= total / 2 + 10,
+        QVERIFY2(horizontal.at(0) >= total / 5 - 10 && horizontal.at(0) <= total * 3 / 10 + 10,
                  qPrintable(QString::number(horizontal.at(0))));
-        QVERIFY(horizontal.at(0) >= window.editor(1)->sizeHint().width() || horizontal.at(0) >= total / 2 - 10);
+        QVERIFY(horizontal.at(0) >= window.editor(1)->sizeHint().width() || horizontal.at(0) >= total * 3 / 10 - 10);
         // Resized before anyone moved the splitter, the share follows.
         window.resize(1400, 600);
         QTRY_VERIFY(window.horizontalSplitter()->sizes().at(1) > 1400 / 2 - 10);
