@@ -40,6 +40,11 @@ function(kx_add_subsystem name)
   add_library(kx_${name} STATIC ${sources})
   target_link_libraries(kx_${name} PUBLIC kx_common ${ARG_DEPS})
   set_target_properties(kx_${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/${name}")
+  # CMake 3.25 with Ninja reruns moc and uic only when a file its last run saw
+  # changed: a source or form added since (a glob finds it when CMake re-runs)
+  # would get no generated header.  Every configure therefore drops the stamp,
+  # and the next build rescans; unchanged outputs are left as they are.
+  file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/kx_${name}_autogen/timestamp")
   if(ARG_OWN_PCH)
     target_precompile_headers(kx_${name} PRIVATE ${KX_PCH_HEADERS})
   else()

@@ -7,6 +7,7 @@
 #include "core/qdebugstream.h"
 #include "editors/motorimage.h"
 #include "platform/com.h"
+#include "platform/desktop.h"
 #include "platform/fileassociation.h"
 #include "platform/logsink.h"
 
@@ -51,10 +52,12 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // A batch run never opens a window, so it never needs a display.
+    // A batch run never opens a window, and neither does a hidden one: they
+    // never need a display.
     const bool batch = early.isBatch();
+    const bool hidden = early.parser.value(early.page).toLower() == QLatin1String("hidden");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (batch) {
+        if (batch || hidden) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         } else if (!hasDisplay()) {
             Platform::writeLogSink(QStringLiteral(
@@ -86,17 +89,18 @@ int main(int argc, char *argv[])
             Platform::registerFileAssociation(exe, name, protectedFileSuffix(), 0);
 
             {
+                // A run that never shows its window never waits on a box.
+                Platform::setWindowless(hidden);
                 MainWindow window;
                 QElapsedTimer timer;
                 timer.start();
-                const CommandLineOptions &options = application.options;
-                if (options.parser.value(options.page).toLower() != QLatin1String("hidden"))
+                if (!hidden)
                     window.show();
                 QApplication::exec();
                 qInfo() << "Execute at" << timer.elapsed() << "ms";
+                exitCode = window.exitCode();
             }
             qInfo() << "Finish application";
-            exitCode = 0;
         }
         cerrStream.reset();
         coutStream.reset();

@@ -2,11 +2,14 @@
 // with V-shaped interior magnets, built from the bundled scripts and materials.
 //   kx_makeexample <output.kst>
 #include "core/document.h"
+#include "editors/motorgeometryscene.h"
 #include "materials/materials.h"
 #include "winding/winding.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +21,9 @@ int main(int argc, char *argv[])
     }
 
     Document document;
+    // The motor page's scene gives the regions their materials, and from them
+    // the winding its regions and its end-winding inductance.
+    MotorGeometryScene scene(&document);
     document.setMachineType(Document::MachineType::InnerRotor);
     document.setStatorOuterDiameter(200);
     document.setStatorInnerDiameter(126);
@@ -44,8 +50,16 @@ int main(int argc, char *argv[])
 
     document.markLoaded();
     // Generated once, so that what follows from the regions (the winding's
-    // layout, the boundary condition) is stored as the studio shows it.
+    // layout, the boundary condition) is stored as the studio shows it; the
+    // end-winding inductance follows a moment later.
     document.generateMotorGeometry();
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    if (!(document.winding()->endInductance() > 0)) {
+        qCritical("the end-winding inductance was not computed");
+        return 1;
+    }
     document.setModified(true);
     if (document.getGeometry(QStringLiteral("stator")).isEmpty() || document.getGeometry(QStringLiteral("rotor")).isEmpty()) {
         qCritical("the bundled scripts gave no geometry");

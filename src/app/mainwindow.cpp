@@ -41,7 +41,6 @@ const QString kStateKey = QStringLiteral("Settings/MainWindowState");
 const QString kRightAwayKey = QStringLiteral("Settings/RightAwayApplyChangesGeometry");
 const QString kRecentFilesKey = QStringLiteral("RecentFileList");
 const QString kRecentFileKey = QStringLiteral("file");
-const int kStatusTimeout = 2000;
 
 // The main window as editors and viewers see it.
 class MainWindowWorkspace : public Workspace
@@ -65,19 +64,25 @@ private:
     MainWindow *m_window;
 };
 
-// What a file dropped on the window does, by its suffix.
+// What a file dropped on the window does, by its suffix: projects open, the
+// earlier program's MAT files are imported.
 bool isProjectFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == projectFileSuffix() || suffix == protectedFileSuffix() || suffix == QLatin1String("mtl");
 }
 
-bool hasProjectFile(const QMimeData *mime)
+bool isImportFile(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String("mat");
+}
+
+bool hasDroppableFile(const QMimeData *mime)
 {
     if (!mime || !mime->hasUrls())
         return false;
     for (const QUrl &url : mime->urls())
-        if (isProjectFile(url.toLocalFile()))
+        if (isProjectFile(url.toLocalFile()) || isImportFile(url.toLocalFile()))
             return true;
     return false;
 }
@@ -115,7 +120,7 @@ MainWindow::MainWindow(QWidget *parent)
     readSettings();
 
     // The command line is acted on in the first turn of the event loop.
-    QTimer::singleShot(0, this, &MainWindow::processCommandLine);
+    QTimer::singleShot(0, this, qOverload<>(&MainWindow::processCommandLine));
 }
 
 MainWindow::~MainWindow()
@@ -144,9 +149,13 @@ void MainWindow::createActions()
         if (auto *button = qobject_cast<QToolButton *>(ui->mainToolBar->widgetForAction(action)))
             button->setPopupMode(QToolButton::MenuButtonPopup);
 
+    connect(ui->actionNew, &QAction::triggered, this, &MainWindow::actionNewFile);
     connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::actionOpen);
+    connect(ui->actionImportFromMAT, &QAction::triggered, this, &MainWindow::actionImportFromMAT);
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::save);
     connect(ui->actionSaveAs, &QAction::triggered, this, &MainWindow::saveAs);
+    connect(ui->actionExportToDXF, &QAction::triggered, this, &MainWindow::exportToDXF);
+    connect(ui->actionExportToMAT, &QAction::triggered, this, &MainWindow::exportToMAT);
     connect(ui->actionExit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
     auto *recentMenu = new QMenu(tr("Recent..."), this);
@@ -219,21 +228,6 @@ void MainWindow::readSettings()
     m_workspace->setRightAwayApplyChangesGeometry(settings.value(kRightAwayKey, false).toBool());
 }
 
-// The project named on the command line opens in the first turn of the event
-// loop.
-void MainWindow::processCommandLine()
-{
-    auto *app = qobject_cast<Application *>(QCoreApplication::instance());
-    if (!app)
-        return;
-    const QStringList files = app->options.parser.positionalArguments();
-    if (files.isEmpty())
-        return;
-    loadFile(Platform::resolveShortcut(files.first()), false);
-    updateWindowTitle();
-    updateMenus();
-}
-
 // --- workspace ------------------------------------------------------------------
 
 bool MainWindow::rightAwayApplyChangesGeometry() const
@@ -287,109 +281,6 @@ MdiWindow *MainWindow::createMdiWindow()
     connect(window, &MdiWindow::aboutToUpdateUI, this, &MainWindow::updateMenus);
     connect(window, &MdiWindow::aboutToUpdateTitle, this, &MainWindow::updateWindowTitle);
     return window;
-}
-
-// --- files ----------------------------------------------------------------------
-
-QMdiSubWindow *MainWindow::findMdiWindow(const QString &path) const
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return nullptr;
-    for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto *window = qobject_cast<MdiWindow *>(sub->widget());
-        if (window && QFileInfo(window->currentFile()).canonicalFilePath() == canonical)
-            return sub;
-    }
-    return nullptr;
-}
-
-bool MainWindow::loadFile(const QString &path, bool readonly)
-{
-    if (QMdiSubWindow *existing = findMdiWindow(path)) {
-        ui->mdiArea->setActiveSubWindow(existing);
-        return true;
-    }
-    MdiWindow *window = createMdiWindow();
-    window->document()->setReadonly(readonly);
-    if (!window->loadFile(path)) {
-        m_undoStackView->setStack(nullptr);
-        m_redoStackView->setStack(nullptr);
-        // The failed window goes at once, without asking anything.
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-            ui->mdiArea->removeSubWindow(sub);
-            sub->deleteLater();
-        } else {
-            window->deleteLater();
-        }
-        updateMenus();
-        updateWindowTitle();
-        return false;
-    }
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        sub->showMaximized();
-    else
-        window->show();
-    updateMenus();
-    updateWindowTitle();
-    prependToRecentFiles(path);
-    statusBar()->showMessage(tr("File loaded"), kStatusTimeout);
-    return true;
-}
-
-void MainWindow::actionOpen()
-{
-    QSettings settings;
-    settings.remove(QStringLiteral("PathProject"));
-    QString folder = settings.value(QStringLiteral("Settings/PathProject")).toString();
-    if (folder.isEmpty())
-        folder = QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM"))
-                     .value(QStringLiteral("RootPath"))
-                     .toString();
-    const QString filter = tr("%1 file (*.%2 *.mtl);;%1 protected file (*.%3)")
-                               .arg(QCoreApplication::applicationName(), projectFileSuffix(), protectedFileSuffix());
-    const QStringList files = FileDialogs::getOpenFileNames(this, tr("Open"), folder, filter);
-    if (files.isEmpty())
-        return;
-    settings.setValue(QStringLiteral("Settings/PathProject"), QFileInfo(files.first()).absolutePath());
-    for (const QString &file : files)
-        loadFile(QDir::toNativeSeparators(file), false);
-}
-
-void MainWindow::save()
-{
-    MdiWindow *window = activeMdiWindow();
-    if (!window || !window->save())
-        return;
-    updateWindowTitle();
-    prependToRecentFiles(window->currentFile());
-    statusBar()->showMessage(tr("File saved"), kStatusTimeout);
-}
-
-void MainWindow::saveAs()
-{
-    MdiWindow *window = activeMdiWindow();
-    if (!window || !window->saveAs())
-        return;
-    updateWindowTitle();
-    prependToRecentFiles(window->currentFile());
-    statusBar()->showMessage(tr("File saved"), kStatusTimeout);
-}
-
-void MainWindow::unlockSimulationFile()
-{
-    MdiWindow *window = activeMdiWindow();
-    if (!window)
-        return;
-    const QMessageBox::StandardButton answer = askQuestion(
-        QMessageBox::Question,
-        tr("<b>Are you sure you want to unlock this file for editing?<br>All analysis data and simulation "
-           "settings will be deleted!</b>"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
-    if (answer != QMessageBox::Yes)
-        return;
-    window->document()->clearDataMA();
-    updateWindowTitle();
 }
 
 // --- recent files ---------------------------------------------------------------
@@ -540,10 +431,6 @@ void MainWindow::updateMenus()
     ui->actionSaveAs->setEnabled(d && !ro && !pr && !b);
     ui->actionExportToDXF->setEnabled(d && d->isGeometryMotorMode() && !pr && !b);
     ui->actionExportToMAT->setEnabled(d && d->isWindingOrMeshMode() && !pr && !b);
-    // New projects, imports and the two exports come with their file
-    // operations; until then their actions stay disabled.
-    for (QAction *action : {ui->actionNew, ui->actionImportFromMAT, ui->actionExportToDXF, ui->actionExportToMAT})
-        action->setEnabled(false);
     if (m_exportSeparator)
         m_exportSeparator->setVisible(!s);
 
@@ -639,6 +526,10 @@ void MainWindow::updateWindowTitle()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_slave && m_slaveWindow && !m_slaveClosed && !closeSlaveWindow()) {
+        event->ignore();
+        return;
+    }
     // Each document window may ask to save its project; a Cancel there keeps
     // the studio open as it is, the windows after it not even asked.
     for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
@@ -660,7 +551,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (hasProjectFile(event->mimeData()))
+    // The slave's window shows its parent's one project and nothing else.
+    if (!m_slave && hasDroppableFile(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -668,7 +560,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 
 void MainWindow::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (hasProjectFile(event->mimeData()))
+    if (!m_slave && hasDroppableFile(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -676,12 +568,14 @@ void MainWindow::dragMoveEvent(QDragMoveEvent *event)
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    if (!event->mimeData() || !event->mimeData()->hasUrls())
+    if (m_slave || !event->mimeData() || !event->mimeData()->hasUrls())
         return;
     for (const QUrl &url : event->mimeData()->urls()) {
         const QString path = url.toLocalFile();
         if (isProjectFile(path))
             loadFile(path, false);
+        else if (isImportFile(path))
+            importFile(path);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class CommandRedoStackView;
+struct CommandLineOptions;
 class CommandUndoStackView;
 class LockEditWidget;
 class MdiWindow;
@@ -32,6 +33,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     static constexpr int kMaxRecentFiles = 10;
+    // How long a status-bar confirmation stays, in ms.
+    static constexpr int kStatusTimeout = 2000;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -52,6 +55,9 @@ public:
     // Opens a project in a new document window, or activates the window that
     // shows it already; false when it cannot be read.
     bool loadFile(const QString &path, bool readonly = false);
+    // Imports a project of the earlier analysis program into a new document
+    // window; false (the window discarded) when it cannot be imported.
+    bool importFile(const QString &path);
     // The sub-window whose document window shows that file, or null.
     QMdiSubWindow *findMdiWindow(const QString &path) const;
 
@@ -64,6 +70,12 @@ public:
     // The path the user manual is opened from.
     static QString manualPath();
 
+    // What the process reports to the program that started it: 0, or 1 when
+    // the run the command line asked for failed (a slave run whose project
+    // could not be read or whose model file or project could not be written,
+    // a hidden run that had nothing to do).
+    int exitCode() const { return m_exitCode; }
+
 Q_SIGNALS:
     void rightAwayApplyChangesGeometryChanged(bool on);
 
@@ -74,9 +86,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private Q_SLOTS:
+    void actionNewFile();
     void actionOpen();
+    void actionImportFromMAT();
     void save();
     void saveAs();
+    void exportToDXF();
+    void exportToMAT();
     void updateRecentFileActions();
     void openRecentFile();
     void unlockSimulationFile();
@@ -98,12 +114,31 @@ private:
     void createActions();
     void readSettings();
     void processCommandLine();
+    void processCommandLine(const CommandLineOptions &options);
+    // The exchange file of a slave run is a MAT file other than the project;
+    // false after telling why.
+    bool checkExchangeFile(const QString &projectPath);
+    // A run the command line asked for cannot go on: a slave or hidden run
+    // ends at once with a non-zero exit code; a run by hand keeps the empty
+    // window.
+    void commandLineFailed(bool hidden);
+    // The slave's close: brings geometry and mesh up to date, writes the MAT
+    // model file to the exchange path and saves an editable project.  False
+    // while the motor geometry is being generated (the close must wait).
+    bool closeSlaveWindow();
     void subWindowActivated(QMdiSubWindow *window);
+    void showMdiWindow(MdiWindow *window);
+    // A document window whose file could not be read or imported goes at once,
+    // without asking anything.
+    void discardMdiWindow(MdiWindow *window);
 
     Ui::MainWindowClass *ui;
     Workspace *m_workspace = nullptr;
     bool m_slave = false;
     QString m_slaveTitle;
+    QString m_exchangeFile;
+    bool m_slaveClosed = false;
+    int m_exitCode = 0;
     QPointer<MdiWindow> m_slaveWindow;
     QPointer<QMdiSubWindow> m_activeSubWindow;
     CommandUndoStackView *m_undoStackView = nullptr;

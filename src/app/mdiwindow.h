@@ -39,10 +39,18 @@ public:
     MotorGeometryScene *motorScene() const { return m_scene; }
     BaseGeometryViewer *motorViewer() const { return m_viewer; }
 
+    // A new project of default dimensions named new_motor_<n>, n counting up
+    // for the life of the process; untitled, so its first save asks for a name.
+    void newFile();
     // Reads a project file and generates its motor; false (the loader has said
     // why) when it cannot be read.  A protected project keeps its banner and
     // generates nothing.
     bool loadFile(const QString &fileName);
+    // Imports a project of the earlier analysis program from its MAT file: the
+    // window names the project file beside it (x.MAT gives x.kst) but stays
+    // untitled and modified until the first save.  False, after a message
+    // naming the fault, when the file cannot be imported.
+    bool importFromMAT(const QString &path);
 
     // --- the window's file -------------------------------------------------------
     QString currentFile() const { return m_curFile; }
@@ -59,6 +67,22 @@ public:
     bool saveFile(const QString &path);
     // Asked before the window closes: false keeps it open.
     bool maybeSave();
+
+    // --- exports -----------------------------------------------------------------
+    // Asks for a DXF file name (proposed from nameHint, else the project's
+    // name, in the last export folder) and writes the motor geometry there.
+    bool exportToDXF(const QString &nameHint);
+    // Asks for a MAT file name (proposed like the DXF export's, in the last
+    // MAT export folder), brings geometry and mesh up to date and writes the
+    // MAT model file there.
+    bool exportToMAT(const QString &nameHint);
+    // Writes the MAT model file of the document as it is (the empty form for a
+    // protected document); false with the reason when it cannot.  A file that
+    // was there survives a failed export.
+    bool exportModel(const QString &fileName, QString *reason = nullptr);
+    // Under the wait cursor, passes through the motor, winding and mesh pages
+    // and back, so that the geometry and the mesh are current.
+    void updateGeometryAndMesh();
 
     // --- pages, zoom and history -------------------------------------------------
     // The page shown when it is a PageViewer, else null.

@@ -52,6 +52,12 @@ bool CommandSetPropertyObject::hasProperty(const QObject *object, const QByteArr
         || object->dynamicPropertyNames().contains(name);
 }
 
+void CommandSetPropertyObject::keepStoredValueTexts(const QString &newValueText, const QString &previousValueText)
+{
+    m_storedNewValueText = newValueText;
+    m_storedPreviousValueText = previousValueText;
+}
+
 bool CommandSetPropertyObject::isApplicable() const
 {
     return hasProperty(m_object, m_name);
@@ -109,7 +115,9 @@ QJsonObject CommandSetPropertyObject::toJson() const
     json.insert(QStringLiteral("type"), QStringLiteral("CommandSetPropertyObject"));
     json.insert(QStringLiteral("object"), objectName());
     json.insert(QStringLiteral("nameProp"), QString::fromLatin1(m_name));
-    json.insert(QStringLiteral("prevValue"), encodeUndoValue(m_previousValue));
-    json.insert(QStringLiteral("newValue"), encodeUndoValue(m_newValue));
+    json.insert(QStringLiteral("prevValue"), m_storedPreviousValueText.isEmpty() ? encodeUndoValue(m_previousValue)
+                                                                                : m_storedPreviousValueText);
+    json.insert(QStringLiteral("newValue"),
+                m_storedNewValueText.isEmpty() ? encodeUndoValue(m_newValue) : m_storedNewValueText);
     return json;
 }

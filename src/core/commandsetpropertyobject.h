@@ -33,6 +33,10 @@ public:
     bool isApplicable() const;
     static bool hasProperty(const QObject *object, const QByteArray &name);
 
+    // The encoded texts the values were read from (a history loaded from a
+    // file): toJson writes them back unchanged.
+    void keepStoredValueTexts(const QString &newValueText, const QString &previousValueText);
+
 private:
     QString objectName() const;
     void writeValue(const QVariant &value, const char *step) const;
@@ -42,4 +46,6 @@ private:
     QByteArray m_name;
     QVariant m_newValue;
     QVariant m_previousValue;
+    QString m_storedNewValueText;
+    QString m_storedPreviousValueText;
 };

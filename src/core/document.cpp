@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -36,6 +37,18 @@ void enumFromScript(const QScriptValue &object, Enum &value)
         value = variant.value<Enum>();
     else
         value = static_cast<Enum>(ok ? number : 0);
+}
+
+// Lengths and angles of the model are finite numbers: a value that is not is
+// refused (it would reach the scripts, the painters and the project file).
+bool acceptsNumber(double value, const char *property)
+{
+    if (std::isfinite(value))
+        return true;
+    qWarning().noquote() << QStringLiteral("Document: %1 cannot be %2, the value is ignored")
+                                .arg(QLatin1String(property))
+                                .arg(value);
+    return false;
 }
 
 QScriptValue readOnlyEnumObject(QScriptEngine *engine,
@@ -240,6 +253,8 @@ int Document::machinePeriodicity() const
 
 void Document::setStatorOuterDiameter(double diameter)
 {
+    if (!acceptsNumber(diameter, "statorOuterDiameter"))
+        return;
     if (qFuzzyCompare(diameter, m_statorOuterDiameter))
         return;
     m_statorOuterDiameter = diameter;
@@ -256,6 +271,8 @@ void Document::setStatorOuterDiameter(double diameter)
 
 void Document::setStatorInnerDiameter(double diameter)
 {
+    if (!acceptsNumber(diameter, "statorInnerDiameter"))
+        return;
     if (qFuzzyCompare(diameter, m_statorInnerDiameter))
         return;
     m_statorInnerDiameter = diameter;
@@ -272,6 +289,8 @@ void Document::setStatorInnerDiameter(double diameter)
 
 void Document::setRotorOuterDiameter(double diameter)
 {
+    if (!acceptsNumber(diameter, "rotorOuterDiameter"))
+        return;
     if (qFuzzyCompare(diameter, m_rotorOuterDiameter))
         return;
     m_rotorOuterDiameter = diameter;
@@ -288,6 +307,8 @@ void Document::setRotorOuterDiameter(double diameter)
 
 void Document::setRotorInnerDiameter(double diameter)
 {
+    if (!acceptsNumber(diameter, "rotorInnerDiameter"))
+        return;
     if (qFuzzyCompare(diameter, m_rotorInnerDiameter))
         return;
     m_rotorInnerDiameter = diameter;
@@ -474,6 +495,8 @@ void Document::setAutoSizeBoundMesh(bool on)
 
 void Document::setSizeBoundMesh(double size)
 {
+    if (!acceptsNumber(size, "sizeBoundMesh"))
+        return;
     if (m_autoSizeBoundMesh)
         return;
     if (qFuzzyCompare(size, m_sizeBoundMesh))
@@ -546,6 +569,11 @@ void Document::setBoundaryConditionMode(Document::BoundaryConditionMode mode)
 
 void Document::setBoundaryCondition(Document::BoundaryCondition requested)
 {
+    applyBoundaryCondition(requested, true);
+}
+
+void Document::applyBoundaryCondition(Document::BoundaryCondition requested, bool userEdit)
+{
     const Symmetry s = symmetry();
     int periodicity = 1;
     BoundaryCondition condition = None;
@@ -576,7 +604,8 @@ void Document::setBoundaryCondition(Document::BoundaryCondition requested)
     m_periodicity = periodicity;
     if (!conditionChanged && !periodicityChanged)
         return;
-    markModified();
+    if (userEdit)
+        markModified();
     if (conditionChanged)
         Q_EMIT boundaryConditionChanged(condition);
     if (periodicityChanged)
@@ -585,6 +614,8 @@ void Document::setBoundaryCondition(Document::BoundaryCondition requested)
 
 void Document::setLaminationLength(double length)
 {
+    if (!acceptsNumber(length, "laminationLength"))
+        return;
     if (qFuzzyCompare(length, m_laminationLength))
         return;
     m_laminationLength = length;
@@ -595,6 +626,8 @@ void Document::setLaminationLength(double length)
 
 void Document::setAxialStatorSkew(double degrees)
 {
+    if (!acceptsNumber(degrees, "axialStatorSkew"))
+        return;
     if (qFuzzyCompare(degrees, m_axialStatorSkew))
         return;
     m_axialStatorSkew = degrees;
@@ -604,6 +637,8 @@ void Document::setAxialStatorSkew(double degrees)
 
 void Document::setAxialRotorSkew(double degrees)
 {
+    if (!acceptsNumber(degrees, "axialRotorSkew"))
+        return;
     if (qFuzzyCompare(degrees, m_axialRotorSkew))
         return;
     m_axialRotorSkew = degrees;

@@ -221,6 +221,9 @@ public:
     double airgapMargin() const;
     bool hasValidStatorDiameters() const { return m_statorOuterDiameter > m_statorInnerDiameter; }
     bool hasValidRotorDiameters() const { return m_rotorOuterDiameter > m_rotorInnerDiameter; }
+    // Whether the diameters and counts lie within what the model supports
+    // (core/modellimits.h); nothing is generated from a machine beyond them.
+    bool isSizeSupported() const;
     bool isGeometryMotorMode() const { return m_mode == Mode::GeometryMotor; }
     bool isWindingOrMeshMode() const { return m_mode == Mode::Winding || m_mode == Mode::Mesh; }
 
@@ -353,6 +356,9 @@ public:
     bool layoutRepeats(const QString &layout, int n, BoundaryCondition kind) const;
     BoundaryCondition automaticBoundaryCondition() const;
     Symmetry symmetry() const;
+    // Brings the boundary condition in line with the machine's symmetry.  A
+    // condition that follows from the model is derived: its change does not
+    // mark the document modified.
     void updateBoundaryCondition();
 
     // --- undo history ----------------------------------------------------------
@@ -379,7 +385,10 @@ public:
     bool reportNewerVersion();
     // Tells the user the file being read is damaged; returns false.
     bool reportDamagedFile();
+    void applyBoundaryCondition(Document::BoundaryCondition requested, bool userEdit);
     bool readProtectedBody(QDataStream &stream);
+    QImage decodePreviewPicture(const QByteArray &bytes) const;
+    static QByteArray emptyExchangeFile();
     // Writes the full project form after its magic; false when it cannot.
     bool writeProjectBody(QDataStream &stream);
     bool exchangeFileToDataMA(const QString &fileName);
@@ -472,6 +481,7 @@ private:
     bool m_slave = false;
     bool m_protected = false;
     QImage m_previewImage;
+    QByteArray m_previewPicture; // the PNG bytes m_previewImage was read from
     GeometryErrors m_geometryErrors = 0;
     MaterialErrors m_rotorMaterialErrors = 0;
     MaterialErrors m_statorMaterialErrors = 0;

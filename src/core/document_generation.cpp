@@ -62,6 +62,17 @@ bool Document::generateMotorGeometry()
     }
     if (m_generatingGeometry)
         return false;
+    if (!isSizeSupported()) {
+        // Nothing is generated from a machine beyond the model's limits: the
+        // search for its regions would run for minutes.  The error word says
+        // why; the views show the machine without regions.
+        qWarning().noquote() << geometryErrorText(GeometryError::UnsupportedSize);
+        m_geometryData.clear();
+        updateGeometryErrors();
+        Q_EMIT generateMotorGeometryStarted();
+        Q_EMIT generateMotorGeometryFinished();
+        return false;
+    }
 
     m_generatingGeometry = true;
     Q_EMIT generateMotorGeometryStarted();

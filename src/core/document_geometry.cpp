@@ -3,6 +3,7 @@
 // mesh size that follows the diameters.
 #include "core/document.h"
 
+#include "core/modellimits.h"
 #include "geometry/geometryutils.h"
 #include "geometry/sectorshapes.h"
 
@@ -156,6 +157,17 @@ QPainterPath Document::statorSlotRegionPath() const
 
 // --- error word and mesh size ------------------------------------------------
 
+bool Document::isSizeSupported() const
+{
+    const double limit = ModelLimits::kMaximumDiameter;
+    for (double diameter : {m_statorOuterDiameter, m_statorInnerDiameter, m_rotorOuterDiameter, m_rotorInnerDiameter}) {
+        if (!(std::abs(diameter) <= limit))
+            return false;
+    }
+    return m_statorNumberSlots <= ModelLimits::kMaximumStatorSlots
+        && m_rotorNumberPolePairs <= ModelLimits::kMaximumPolePairs;
+}
+
 void Document::updateGeometryErrors()
 {
     GeometryErrors word = m_geometryErrors;
@@ -171,6 +183,7 @@ void Document::updateGeometryErrors()
     set(GeometryError::OuterRotorAirgap, m_machineType == MachineType::OuterRotor && !(gap > 0));
     set(GeometryError::StatorSlotCount, m_statorNumberSlots < 1);
     set(GeometryError::RotorPolePairCount, m_rotorNumberPolePairs < 1);
+    set(GeometryError::UnsupportedSize, !isSizeSupported());
 
     set(GeometryError::RotorEmpty, rotorPoleGeometry().isEmpty());
     set(GeometryError::RotorInvalid, !m_rotorPoleGeometryValid);

@@ -3,6 +3,7 @@
 
 #include "core/filesuffix.h"
 #include "core/messagebox.h"
+#include "core/modellimits.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <matio.h>
 
@@ -19,6 +22,8 @@ namespace {
 
 constexpr int kStreamVersion = 17; // QDataStream::Qt_5_6
 constexpr qint32 kRecordVersion = 2;
+// A MAT file level 5 starts with a 128-byte header.
+constexpr int kMatHeaderSize = 128;
 
 constexpr quint32 magic(char a, char b, char c, char d)
 {
@@ -91,14 +96,52 @@ bool Document::readProtectedBody(QDataStream &stream)
     if (version > kRecordVersion)
         return reportNewerVersion();
     QByteArray data;
-    QImage preview;
-    stream >> data >> preview;
+    qint32 pictureMarker = 0;
+    stream >> data >> pictureMarker;
     if (stream.status() != QDataStream::Ok)
         return reportDamagedFile();
+    // The picture is the rest of the file.  It is only a preview: a damaged or
+    // oversized one is left out, and the simulation data are still given.
+    QImage preview;
+    QByteArray pictureBytes;
+    if (pictureMarker != 0) {
+        QIODevice *device = stream.device();
+        pictureBytes = device ? device->readAll() : QByteArray();
+        preview = decodePreviewPicture(pictureBytes);
+        if (preview.isNull())
+            pictureBytes.clear();
+    }
     m_dataMA = data;
     m_previewImage = preview;
+    m_previewPicture = pictureBytes;
     m_protected = true;
     return true;
+}
+
+QImage Document::decodePreviewPicture(const QByteArray &bytes) const
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    const int limit = ModelLimits::kMaximumStoredPreviewSide;
+    if (!size.isValid() || size.width() > limit || size.height() > limit) {
+        qWarning().noquote() << tr("The preview picture of %1 (%2 x %3 pixels) is not read: a preview has at most "
+                                   "%4 pixels a side")
+                                    .arg(m_loadingFileName)
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(limit);
+        return QImage();
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        qWarning().noquote() << tr("The preview picture of %1 is damaged; the file is opened without it: %2")
+                                    .arg(m_loadingFileName, reader.errorString());
+        return QImage();
+    }
+    return image;
 }
 
 bool Document::save(const QString &fileName, const QImage *preview)
@@ -123,12 +166,17 @@ bool Document::save(const QString &fileName, const QImage *preview)
 
     if (protectedForm) {
         stream << kProtectedMagic << kRecordVersion << m_dataMA;
-        if (m_protected)
+        if (m_protected && !m_previewPicture.isEmpty()) {
+            // The picture read from the file, written back as it was.
+            stream << qint32(1);
+            stream.writeRawData(m_previewPicture.constData(), m_previewPicture.size());
+        } else if (m_protected) {
             stream << m_previewImage;
-        else if (preview)
+        } else if (preview) {
             stream << *preview;
-        else
+        } else {
             stream << QImage();
+        }
     } else {
         stream << kProjectMagic;
         if (!writeProjectBody(stream)) {
@@ -173,8 +221,18 @@ bool Document::exchangeFileToDataMA(const QString &fileName)
         qCritical() << "Can't open file" << fileName << "for read";
         return false;
     }
+    // Data that a project cannot hold are refused before anything is read:
+    // the stored data stay as they are.
+    const qint64 size = file.size();
+    if (size > ModelLimits::kMaximumSimulationDataSize) {
+        qCritical().noquote() << tr("The file %1 holds %2 bytes; a project holds at most %3 bytes of simulation data")
+                                     .arg(QDir::toNativeSeparators(fileName))
+                                     .arg(size)
+                                     .arg(ModelLimits::kMaximumSimulationDataSize);
+        return false;
+    }
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError || data.size() != size) {
         qCritical() << "Can't read file" << fileName << file.errorString();
         return false;
     }
@@ -206,28 +264,56 @@ bool Document::dataMAToExchangeFile(const QString &fileName) const
         return true;
     }
 
-    // No stored data: an empty MAT file holding one empty struct "Dummy".
-    const QByteArray name = QFile::encodeName(fileName);
-    mat_t *mat = Mat_CreateVer(name.constData(), nullptr, MAT_FT_MAT5);
-    if (!mat) {
+    // No stored data: an empty MAT file holding one empty struct "Dummy".  It
+    // is made in a temporary file and then written as the data are, so that a
+    // failure leaves the target as it was.
+    const QByteArray dummy = emptyExchangeFile();
+    if (dummy.isEmpty())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
         qCritical() << "Can't open file" << fileName << "for write";
         return false;
+    }
+    if (file.write(dummy) != dummy.size() || !file.commit()) {
+        qCritical() << "Can't write file" << fileName << file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QByteArray Document::emptyExchangeFile()
+{
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        qCritical() << "Can't create a temporary folder for the exchange file:" << folder.errorString();
+        return QByteArray();
+    }
+    const QString path = folder.filePath(QStringLiteral("dummy.mat"));
+    const QByteArray name = QFile::encodeName(path);
+    mat_t *mat = Mat_CreateVer(name.constData(), nullptr, MAT_FT_MAT5);
+    if (!mat) {
+        qCritical() << "Can't open file" << path << "for write";
+        return QByteArray();
     }
     size_t dims[2] = {1, 1};
     matvar_t *dummy = Mat_VarCreateStruct2("Dummy", 2, dims, nullptr);
     if (!dummy) {
         qCritical() << "Error creating structure for 'Dummy'";
         Mat_Close(mat);
-        QFile::remove(fileName);
-        return false;
+        return QByteArray();
     }
-    const int rc = Mat_VarWrite(mat, dummy, MAT_COMPRESSION_NONE);
+    const int written = Mat_VarWrite(mat, dummy, MAT_COMPRESSION_NONE);
     Mat_VarFree(dummy);
-    Mat_Close(mat);
-    if (rc != 0) {
-        qCritical() << "Can't write file" << fileName;
-        QFile::remove(fileName);
-        return false;
+    const int closed = Mat_Close(mat);
+    // The library does not always notice a write that failed: a file without
+    // its header and variable is a failure too.
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (written != 0 || closed != 0 || bytes.size() <= kMatHeaderSize) {
+        qCritical() << "Can't write file" << path;
+        return QByteArray();
     }
-    return true;
+    return bytes;
 }

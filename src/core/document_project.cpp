@@ -2,7 +2,10 @@
 // records and the undo history.
 #include "core/document.h"
 
+#include "core/checkedvariant.h"
 #include "core/messagebox.h"
+#include "core/modellimits.h"
+#include "core/streamchecks.h"
 #include "core/undohistory.h"
 #include "core/undostack.h"
 #include "core/geometrysource.h"
@@ -19,6 +22,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,16 +63,62 @@ struct ProjectFields
     QByteArray dataMA;
 };
 
+// A number of the file that must be finite; anything else is damage.
+bool checkFiniteField(QDataStream &stream, double value, const char *name)
+{
+    if (std::isfinite(value))
+        return true;
+    qWarning().noquote() << QStringLiteral("Project file: %1 is not a finite number").arg(QLatin1String(name));
+    StreamChecks::markDamaged(stream);
+    return false;
+}
+
+// A script's parameters: plain values and the system's own value types only.
+// A parameter whose number is not finite is left out (the script's own value
+// stands) and logged.
+void readScriptProperties(QDataStream &stream, QVariantMap &map, const char *side)
+{
+    QStringList dropped;
+    if (CheckedVariant::readMap(stream, map, &dropped) != CheckedVariant::Result::Ok) {
+        qWarning().noquote() << QStringLiteral("Project file: the %1 script parameters cannot be read")
+                                    .arg(QLatin1String(side));
+        StreamChecks::markDamaged(stream);
+        return;
+    }
+    for (const QString &key : qAsConst(dropped))
+        qWarning().noquote() << QStringLiteral("Project file: %1 script parameter \"%2\" is not a finite number, "
+                                               "the script's own value is used")
+                                    .arg(QLatin1String(side), key);
+}
+
 bool readFields(QDataStream &stream, qint32 version, ProjectFields &f)
 {
     stream >> f.machineType >> f.statorOuterDiameter >> f.statorInnerDiameter >> f.statorNumberSlots;
-    stream >> f.statorScript >> f.statorScriptProperties;
-    stream >> f.statorSlotGeometry >> f.statorMaterialPoints;
+    if (!checkFiniteField(stream, f.statorOuterDiameter, "statorOuterDiameter")
+        || !checkFiniteField(stream, f.statorInnerDiameter, "statorInnerDiameter"))
+        return false;
+    stream >> f.statorScript;
+    readScriptProperties(stream, f.statorScriptProperties, "stator");
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    stream >> f.statorSlotGeometry;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    stream >> f.statorMaterialPoints;
     if (stream.status() != QDataStream::Ok)
         return false;
     stream >> f.rotorOuterDiameter >> f.rotorInnerDiameter >> f.rotorNumberPolePairs;
-    stream >> f.rotorScript >> f.rotorScriptProperties;
-    stream >> f.rotorPoleGeometry >> f.rotorMaterialPoints;
+    if (!checkFiniteField(stream, f.rotorOuterDiameter, "rotorOuterDiameter")
+        || !checkFiniteField(stream, f.rotorInnerDiameter, "rotorInnerDiameter"))
+        return false;
+    stream >> f.rotorScript;
+    readScriptProperties(stream, f.rotorScriptProperties, "rotor");
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    stream >> f.rotorPoleGeometry;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    stream >> f.rotorMaterialPoints;
     if (stream.status() != QDataStream::Ok)
         return false;
     stream >> f.airgapNumberLayers >> f.airgapMeshQuality;
@@ -79,7 +129,11 @@ bool readFields(QDataStream &stream, qint32 version, ProjectFields &f)
     stream >> f.airgapMeshSlices >> f.boundaryConditionMode >> f.boundaryCondition;
     stream >> f.laminationLength >> f.axialStatorSkew >> f.axialRotorSkew;
     stream >> f.autoSizeBoundMesh >> f.sizeBoundMesh >> f.mode >> f.dataMA;
-    return stream.status() == QDataStream::Ok;
+    return checkFiniteField(stream, f.airgapMeshQuality, "airgapMeshQuality")
+        && checkFiniteField(stream, f.laminationLength, "laminationLength")
+        && checkFiniteField(stream, f.axialStatorSkew, "axialStatorSkew")
+        && checkFiniteField(stream, f.axialRotorSkew, "axialRotorSkew")
+        && checkFiniteField(stream, f.sizeBoundMesh, "sizeBoundMesh") && stream.status() == QDataStream::Ok;
 }
 
 // Corrects values a damaged or foreign file may hold, so that nothing later
@@ -94,6 +148,32 @@ void correctFields(ProjectFields &f)
     if (f.airgapMeshSlices < 1) {
         qWarning().noquote() << QStringLiteral("Project file: %1 air-gap mesh slices, read as 1").arg(f.airgapMeshSlices);
         f.airgapMeshSlices = 1;
+    } else if (f.airgapMeshSlices > ModelLimits::kMaximumAirgapMeshSlices) {
+        qWarning().noquote() << QStringLiteral("Project file: %1 air-gap mesh slices, read as %2")
+                                    .arg(f.airgapMeshSlices)
+                                    .arg(ModelLimits::kMaximumAirgapMeshSlices);
+        f.airgapMeshSlices = ModelLimits::kMaximumAirgapMeshSlices;
+    }
+    // A stored layer count is kept as it is (even an even one) within the
+    // range the setter allows; outside it, it is read as the setter would make it.
+    if (f.airgapNumberLayers < 3 || f.airgapNumberLayers > 9) {
+        const qint32 corrected = f.airgapNumberLayers < 3 ? 3 : 9;
+        qWarning().noquote() << QStringLiteral("Project file: %1 air-gap mesh layers, read as %2")
+                                    .arg(f.airgapNumberLayers)
+                                    .arg(corrected);
+        f.airgapNumberLayers = corrected;
+    }
+    if (f.airgapMeshQuality < 1.0 || f.airgapMeshQuality > 2.0) {
+        const double corrected = f.airgapMeshQuality < 1.0 ? 1.0 : 2.0;
+        qWarning().noquote() << QStringLiteral("Project file: air-gap mesh quality %1, read as %2")
+                                    .arg(f.airgapMeshQuality)
+                                    .arg(corrected);
+        f.airgapMeshQuality = corrected;
+    }
+    if (f.sizeBoundMesh < 0) {
+        qWarning().noquote() << QStringLiteral("Project file: mesh size bound %1, read as 0 (no bound)")
+                                    .arg(f.sizeBoundMesh);
+        f.sizeBoundMesh = 0;
     }
     // The source pages are not kept: a file saved on one opens on the motor page.
     if (f.mode == int(Document::Mode::GeometryStator) || f.mode == int(Document::Mode::GeometryRotor))
@@ -102,14 +182,29 @@ void correctFields(ProjectFields &f)
         qWarning().noquote() << QStringLiteral("Project file: unknown page %1, read as the motor page").arg(f.mode);
         f.mode = int(Document::Mode::GeometryMotor);
     }
-    if (f.boundaryConditionMode != Document::Automatic && f.boundaryConditionMode != Document::Manual)
+    if (f.boundaryConditionMode != Document::Automatic && f.boundaryConditionMode != Document::Manual) {
+        qWarning().noquote() << QStringLiteral("Project file: unknown boundary condition mode %1, read as automatic")
+                                    .arg(f.boundaryConditionMode);
         f.boundaryConditionMode = Document::Automatic;
-    if (f.boundaryCondition < Document::Antiperiodic || f.boundaryCondition > Document::None)
+    }
+    if (f.boundaryCondition < Document::Antiperiodic || f.boundaryCondition > Document::None) {
+        qWarning().noquote() << QStringLiteral("Project file: unknown boundary condition %1, read as none")
+                                    .arg(f.boundaryCondition);
         f.boundaryCondition = Document::None;
+    }
     if (f.rotorScript == QLatin1String("#dfx"))
         f.rotorScript = QStringLiteral("#dxf");
     if (f.statorScript == QLatin1String("#dfx"))
         f.statorScript = QStringLiteral("#dxf");
+    // An imported side has no script, hence no script parameters.
+    if (isDxfOrMatSource(f.statorScript) && !f.statorScriptProperties.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Project file: script parameters of the imported stator ignored");
+        f.statorScriptProperties.clear();
+    }
+    if (isDxfOrMatSource(f.rotorScript) && !f.rotorScriptProperties.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Project file: script parameters of the imported rotor ignored");
+        f.rotorScriptProperties.clear();
+    }
     if (f.statorNumberSlots < 1)
         qWarning().noquote() << QStringLiteral("Project file: %1 stator slots").arg(f.statorNumberSlots);
     if (f.rotorNumberPolePairs < 1)
@@ -243,17 +338,21 @@ bool Document::readProjectBody(QDataStream &stream)
     else
         m_winding->calcPhaseResistance();
 
+    // The stored outlines are snapped to their sector with a tolerance that
+    // follows the machine's size; a machine beyond the supported size would
+    // give a tolerance that swallows the outlines, so they are kept as stored.
+    const bool snap = isSizeSupported();
     const double tolerance = 1e-5
         * std::max({m_statorOuterDiameter, m_statorInnerDiameter, m_rotorOuterDiameter, m_rotorInnerDiameter});
     if (isDxfOrMatSource(m_statorScript)) {
-        if (m_statorNumberSlots >= 1)
+        if (m_statorNumberSlots >= 1 && snap)
             snapShapesToSectorBorders(m_statorSlotGeometry, 90.0 - 180.0 / m_statorNumberSlots, 90.0, tolerance);
         checkStatorSlotGeometry();
     } else {
         clearStatorScriptGeometry();
     }
     if (isDxfOrMatSource(m_rotorScript)) {
-        if (m_rotorNumberPolePairs >= 1)
+        if (m_rotorNumberPolePairs >= 1 && snap)
             snapShapesToSectorBorders(m_rotorPoleGeometry, 90.0 - 180.0 / (2.0 * m_rotorNumberPolePairs), 90.0,
                                       tolerance);
         checkRotorPoleGeometry();
@@ -274,12 +373,17 @@ bool Document::writeProjectBody(QDataStream &stream)
 {
     const bool statorImported = isDxfOrMatSource(m_statorScript);
     const bool rotorImported = isDxfOrMatSource(m_rotorScript);
+    // An imported side keeps its shapes and points and has no script
+    // parameters (those its script object still remembers are not its own); a
+    // script side keeps its parameters, its geometry is made again by the script.
     stream << kProjectRecordVersion << qint32(m_machineType) << m_statorOuterDiameter << m_statorInnerDiameter
-           << qint32(m_statorNumberSlots) << m_statorScript << m_statorScriptObject->properties()
+           << qint32(m_statorNumberSlots) << m_statorScript
+           << (statorImported ? QVariantMap() : m_statorScriptObject->properties())
            << (statorImported ? m_statorSlotGeometry : JsShapePtrList())
            << (statorImported ? m_statorMaterialPoints : MaterialPointList());
     stream << m_rotorOuterDiameter << m_rotorInnerDiameter << qint32(m_rotorNumberPolePairs) << m_rotorScript
-           << m_rotorScriptObject->properties() << (rotorImported ? m_rotorPoleGeometry : JsShapePtrList())
+           << (rotorImported ? QVariantMap() : m_rotorScriptObject->properties())
+           << (rotorImported ? m_rotorPoleGeometry : JsShapePtrList())
            << (rotorImported ? m_rotorMaterialPoints : MaterialPointList());
     stream << qint32(m_airgapNumberLayers) << m_airgapMeshQuality << m_refineMeshInAirgap
            << qint32(m_airgapMeshSlices) << qint32(m_boundaryConditionMode) << qint32(m_boundaryCondition)

@@ -66,7 +66,9 @@ const JsShapePtrList &Document::rotorPoleGeometry()
 {
     if (isRotorImported())
         return m_rotorPoleGeometry;
-    if (!m_rotorScriptLoaded || !(m_rotorOuterDiameter > m_rotorInnerDiameter))
+    // Closing a pole builds its regions: not for a machine beyond the
+    // supported size, whose search for regions would run for minutes.
+    if (!m_rotorScriptLoaded || !(m_rotorOuterDiameter > m_rotorInnerDiameter) || !isSizeSupported())
         return staticEmptyList();
     if (m_rotorPoleGeometryLoaded)
         return m_rotorPoleGeometry;
@@ -90,7 +92,7 @@ const JsShapePtrList &Document::statorSlotGeometry()
 {
     if (isStatorImported())
         return m_statorSlotGeometry;
-    if (!m_statorScriptLoaded || !(m_statorOuterDiameter > m_statorInnerDiameter))
+    if (!m_statorScriptLoaded || !(m_statorOuterDiameter > m_statorInnerDiameter) || !isSizeSupported())
         return staticEmptyList();
     if (m_statorSlotGeometryLoaded)
         return m_statorSlotGeometry;

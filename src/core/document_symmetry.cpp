@@ -13,7 +13,8 @@ Document::BoundaryCondition stronger(Document::BoundaryCondition a, Document::Bo
     return a < b ? a : b;
 }
 
-bool isMultiple(int value, int divisor)
+// Counts come from files and scripts: twice a pole-pair count may not fit an int.
+bool isMultiple(qint64 value, qint64 divisor)
 {
     return divisor > 0 && value % divisor == 0;
 }
@@ -34,7 +35,7 @@ bool Document::layoutRepeats(const QString &layout, int n, BoundaryCondition kin
         return b.size() == c && a == b;
     }
     if (kind == Antiperiodic) {
-        if (!isMultiple(ns, 2 * n))
+        if (!isMultiple(ns, 2 * qint64(n)))
             return false;
         const int c = 2 * m * ns / (2 * n);
         const QString a = layout.left(c);
@@ -55,7 +56,7 @@ Document::BoundaryCondition Document::automaticBoundaryCondition() const
     if (ns < 1 || p < 1)
         return None;
     BoundaryCondition base;
-    if (isMultiple(ns, 2 * p))
+    if (isMultiple(ns, 2 * qint64(p)))
         base = Antiperiodic;
     else if (isMultiple(ns, p))
         base = Periodic;
@@ -103,7 +104,7 @@ Document::Symmetry Document::symmetry() const
 
     int nM = 1;
     BoundaryCondition kM = None;
-    if (isMultiple(ns, 2 * p)) {
+    if (isMultiple(ns, 2 * qint64(p))) {
         nM = 2 * p;
         kM = Antiperiodic;
     } else if (isMultiple(ns, p)) {
@@ -125,9 +126,9 @@ Document::Symmetry Document::symmetry() const
         return {1, None};
     }
     // kL is Antiperiodic, kM differs.
-    if (!isMultiple(2 * p, nL))
+    if (!isMultiple(2 * qint64(p), nL))
         return {1, None};
-    if ((2 * p / nL) % 2 == 1)
+    if ((2 * qint64(p) / nL) % 2 == 1)
         return {nL, Antiperiodic};
     if (nL / 2 == 1)
         return {1, None};
@@ -140,8 +141,8 @@ void Document::updateBoundaryCondition()
         BoundaryCondition c = m_boundaryCondition;
         if (c == Periodic && m_rotorNumberPolePairs == 1)
             c = None;
-        setBoundaryCondition(weaker(c, automaticBoundaryCondition()));
+        applyBoundaryCondition(weaker(c, automaticBoundaryCondition()), false);
     } else {
-        setBoundaryCondition(automaticBoundaryCondition());
+        applyBoundaryCondition(automaticBoundaryCondition(), false);
     }
 }

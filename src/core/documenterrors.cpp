@@ -1,5 +1,7 @@
 #include "core/documenterrors.h"
 
+#include "core/modellimits.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -30,6 +32,12 @@ QString geometryErrorText(GeometryErrors bit)
         return QObject::tr("The number of rotor pole pairs must be at least 1");
     case GeometryError::ThinParts:
         return QObject::tr("Parts of the geometry are thinner than twice its tolerance: regions are lost there");
+    case GeometryError::UnsupportedSize:
+        return QObject::tr("The machine is larger than supported: diameters up to %1 mm, at most %2 slots "
+                           "and %3 pole pairs")
+            .arg(ModelLimits::kMaximumDiameter)
+            .arg(ModelLimits::kMaximumStatorSlots)
+            .arg(ModelLimits::kMaximumPolePairs);
     default:
         return QStringLiteral("Unknown geometry error");
     }
@@ -96,7 +104,7 @@ QString geometryErrorsText(GeometryErrors word)
     QStringList texts;
     // A dimension fault hides every other geometry fault: the outlines cannot
     // be judged while the diameters or counts are wrong.
-    for (quint32 bit : {GeometryError::StatorDiameters, GeometryError::RotorDiameters,
+    for (quint32 bit : {GeometryError::UnsupportedSize, GeometryError::StatorDiameters, GeometryError::RotorDiameters,
                         GeometryError::OuterRotorAirgap, GeometryError::InnerRotorAirgap,
                         GeometryError::StatorSlotCount, GeometryError::RotorPolePairCount}) {
         if (word & bit) {

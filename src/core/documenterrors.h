@@ -23,6 +23,8 @@ enum : quint32 {
     StatorSlotCount = 512,
     RotorPolePairCount = 1024,
     ThinParts = 2048,
+    // Diameters or counts beyond what the model supports (core/modellimits.h).
+    UnsupportedSize = 4096,
 };
 }
 

@@ -62,6 +62,16 @@ QString suiteFolder(const QString &subfolder)
     return QDir::homePath();
 }
 
+QString dialogStartFolder(const QString &remembered)
+{
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    const QString root = suiteRootPath();
+    if (!root.isEmpty() && QFileInfo(root).isDir())
+        return root;
+    return QDir::homePath();
+}
+
 QString rememberedFolder(const QString &name)
 {
     QSettings settings;

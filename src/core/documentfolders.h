@@ -25,6 +25,10 @@ QString suiteRootPath();
 // user's home folder serves: nothing is ever created at the file-system root.
 QString suiteFolder(const QString &subfolder);
 
+// The folder a file dialog starts in: the remembered folder when it still
+// exists, else the suite's root folder, else the user's home folder.
+QString dialogStartFolder(const QString &remembered);
+
 // The folder remembered under "Settings/<name>" in the studio's settings; an
 // older top-level key <name> is dropped first.  "" when none is remembered.
 QString rememberedFolder(const QString &name);

@@ -1,11 +1,18 @@
 #include "core/materialpoint.h"
 
 #include "core/persistence.h"
+#include "core/streamchecks.h"
 #include "materials/abstractmaterial.h"
 
 #include <QDataStream>
 #include <QDebug>
 #include <QStringList>
+
+#include <limits>
+
+namespace {
+constexpr qint64 kMinimumPointBytes = 16 + 4;
+} // namespace
 
 QDataStream &operator<<(QDataStream &stream, const MaterialPoint &point)
 {
@@ -17,6 +24,8 @@ QDataStream &operator>>(QDataStream &stream, MaterialPoint &point)
 {
     QPointF position;
     stream >> position;
+    if (!StreamChecks::checkFinite(stream, position))
+        return stream;
     QPersistence *object = nullptr;
     stream >> object;
     point.position = position;
@@ -49,8 +58,9 @@ QDataStream &operator>>(QDataStream &stream, MaterialPointList &points)
     points.clear();
     quint32 count = 0;
     stream >> count;
-    // No reservation by the stored count: a damaged count must not allocate,
-    // the loop ends at the first point the stream cannot give.
+    // No reservation by the stored count, and no more points than the rest of
+    // the stream can hold (a position and at least a class name's length).
+    StreamChecks::checkCount(stream, count, std::numeric_limits<qint32>::max(), kMinimumPointBytes);
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         MaterialPoint point;
         stream >> point;

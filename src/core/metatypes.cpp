@@ -1,9 +1,11 @@
 #include "core/metatypes.h"
 
+#include "core/checkedvariant.h"
 #include "core/document.h"
 #include "core/documenterrors.h"
 #include "core/materialpoint.h"
 #include "geometry/geometrymetatypes.h"
+#include "geometry/jsshapeptrlist.h"
 #include "materials/abstractmaterial.h"
 #include "materials/magnet.h"
 #include "materials/materialclasses.h"
@@ -27,6 +29,47 @@ void registerStreamed(const char *name)
 QString magnetText(const Magnet &magnet)
 {
     return magnet.description();
+}
+
+bool validMaterialType(const AbstractMaterial::Type &type)
+{
+    return type >= AbstractMaterial::EmptyType && type <= AbstractMaterial::ConductorType;
+}
+
+// A layout holds one coil list per phase.
+bool validLayout(const Winding::LayoutCoils &layout)
+{
+    return layout.size() <= Winding::Count;
+}
+
+// How the values of the system's own types are read from files that come
+// from outside: enumerations only with their own values, lists bounded by the
+// bytes that follow, numbers finite (the types' stream operators check it).
+void registerCheckedReaders()
+{
+    using namespace CheckedVariant;
+    registerEnumType<Document::MachineType>();
+    registerEnumType<Document::BoundaryConditionMode>();
+    registerEnumType<Document::BoundaryCondition>();
+    registerEnumType<Document::Mode>();
+    registerEnumType<Winding::LayersOrientation>();
+    registerEnumType<Winding::WireSizeMethod>();
+    registerEnumType<Winding::Circuit>();
+    registerEnumType<Winding::ModeLayoutCoils>();
+    registerEnumType<Magnet::Magnetization>();
+    registerEnumType<Magnet::Direction>();
+    registerStreamedType<AbstractMaterial::Type>(validMaterialType);
+
+    registerStreamedType<JsLine>();
+    registerStreamedType<JsArc>();
+    registerStreamedType<JsShapePtrList>();
+    registerStreamedType<MaterialPoint>();
+    registerStreamedType<MaterialPointList>();
+    registerStreamedType<Magnet>();
+    registerStreamedType<MagnetList>();
+    registerStreamedType<Winding::Coil>();
+    registerStreamedType<Winding::CoilList>();
+    registerStreamedType<Winding::LayoutCoils>(validLayout);
 }
 
 std::once_flag metaTypesOnce;
@@ -66,6 +109,8 @@ void registerValueTypes()
         qRegisterMetaType<MaterialErrors>("MaterialErrors");
         qRegisterMetaType<WindingErrors>("WindingErrors");
         qRegisterMetaType<MeshErrors>("MeshErrors");
+
+        registerCheckedReaders();
     });
 }
 

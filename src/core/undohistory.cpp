@@ -1,5 +1,6 @@
 #include "core/undohistory.h"
 
+#include "core/checkedvariant.h"
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
 #include "core/undocommand.h"
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QStringList>
 #include <QUndoStack>
+#include <QVector>
 
 #include <algorithm>
 
@@ -24,23 +26,41 @@ const QString kChilds = QStringLiteral("childs");
 const QString kCmds = QStringLiteral("cmds");
 const QString kIndex = QStringLiteral("index");
 
-// The JSON of a command and, recursively, of its children.  Commands outside
-// the UndoCommand family are skipped.
+// The JSON of a command and of its children to any depth, built without
+// recursion: a history's depth comes from its file.  Commands outside the
+// UndoCommand family are skipped with their children.
 bool commandToJson(const QUndoCommand *command, QJsonObject *json)
 {
-    const auto *undoCommand = dynamic_cast<const UndoCommand *>(command);
-    if (!undoCommand)
+    struct Frame
+    {
+        const QUndoCommand *command;
+        QJsonObject json;
+        QJsonArray children;
+        int next = 0;
+    };
+    const auto *root = dynamic_cast<const UndoCommand *>(command);
+    if (!root)
         return false;
-    *json = undoCommand->toJson();
-    QJsonArray children;
-    for (int i = 0; i < command->childCount(); ++i) {
-        QJsonObject child;
-        if (commandToJson(command->child(i), &child))
-            children.append(child);
+    QVector<Frame> frames;
+    frames.append(Frame{command, root->toJson(), QJsonArray(), 0});
+    while (true) {
+        Frame &top = frames.last();
+        if (top.next < top.command->childCount()) {
+            const QUndoCommand *child = top.command->child(top.next++);
+            if (const auto *undoChild = dynamic_cast<const UndoCommand *>(child))
+                frames.append(Frame{child, undoChild->toJson(), QJsonArray(), 0});
+            continue;
+        }
+        QJsonObject done = top.json;
+        if (!top.children.isEmpty())
+            done.insert(kChilds, top.children);
+        frames.removeLast();
+        if (frames.isEmpty()) {
+            *json = done;
+            return true;
+        }
+        frames.last().children.append(done);
     }
-    if (!children.isEmpty())
-        json->insert(kChilds, children);
-    return true;
 }
 
 QObject *findTarget(Document *document, const QString &name)
@@ -56,30 +76,47 @@ QObject *findTarget(Document *document, const QString &name)
     return nullptr;
 }
 
-// One command with its children, attached to the parent when there is one.
-QUndoCommand *buildCommand(const QJsonObject &json, Document *document, QUndoCommand *parent)
+// One command of the history, without its children.
+QUndoCommand *buildOne(const QJsonObject &json, Document *document, QUndoCommand *parent)
 {
     if (!json.contains(kType))
         return nullptr;
     const QString type = json.value(kType).toString();
-    QUndoCommand *command = nullptr;
     if (type == QLatin1String("UndoCommand")) {
         if (!json.contains(kText))
             return nullptr;
-        command = new UndoCommand(json.value(kText).toString(), parent);
-    } else if (type == QLatin1String("CommandSetPropertyObject")) {
-        command = commandFromJson(json, document, parent);
-        if (!command)
-            return nullptr;
-    } else {
-        qCritical() << "UndoStack: unknown type undo command";
-        return nullptr;
+        return new UndoCommand(json.value(kText).toString(), parent);
     }
+    if (type == QLatin1String("CommandSetPropertyObject"))
+        return commandFromJson(json, document, parent);
+    qCritical() << "UndoStack: unknown type undo command";
+    return nullptr;
+}
 
-    const QJsonArray children = json.value(kChilds).toArray();
-    for (const QJsonValue &child : children)
-        buildCommand(child.toObject(), document, command);
-    return command;
+// One command with its children to any depth, attached to the parent when
+// there is one.  Built without recursion: the depth comes from the file.
+QUndoCommand *buildCommand(const QJsonObject &json, Document *document, QUndoCommand *parent)
+{
+    QUndoCommand *root = buildOne(json, document, parent);
+    if (!root)
+        return nullptr;
+    struct Pending
+    {
+        QJsonArray children;
+        QUndoCommand *parent;
+    };
+    QVector<Pending> pending{{json.value(kChilds).toArray(), root}};
+    while (!pending.isEmpty()) {
+        const Pending item = pending.takeLast();
+        for (const QJsonValue &child : item.children) {
+            const QJsonObject childJson = child.toObject();
+            if (QUndoCommand *command = buildOne(childJson, document, item.parent)) {
+                if (childJson.contains(kChilds))
+                    pending.append(Pending{childJson.value(kChilds).toArray(), command});
+            }
+        }
+    }
+    return root;
 }
 
 } // namespace
@@ -93,7 +130,7 @@ QString encodeUndoValue(const QVariant &value)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-bool decodeUndoValue(const QString &text, QVariant *value)
+bool decodeUndoValue(const QString &text, QVariant *value, int expectedType)
 {
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -101,9 +138,12 @@ bool decodeUndoValue(const QString &text, QVariant *value)
         return false;
     QDataStream stream(decoded.decoded);
     stream.setVersion(kUndoValueStreamVersion);
+    // Only the values the studio writes, read with their bounds checked; a
+    // value holding a number that is not finite is refused as well.
     QVariant read;
-    stream >> read;
-    if (stream.status() != QDataStream::Ok || !read.isValid())
+    if (CheckedVariant::read(stream, read, true) != CheckedVariant::Result::Ok || !read.isValid())
+        return false;
+    if (expectedType != QMetaType::UnknownType && read.userType() != expectedType && !read.canConvert(expectedType))
         return false;
     if (value)
         *value = read;
@@ -213,18 +253,31 @@ QUndoCommand *commandFromJson(const QJsonObject &json, Document *document, QUndo
     }
 
     const QByteArray name = json.value(keys[1]).toString().toLocal8Bit();
-    if (!CommandSetPropertyObject::hasProperty(target, name)) {
+    // A script's parameters come and go with the script: a command for one the
+    // current script lacks is kept (it changes nothing while the parameter is
+    // missing) and written back as it was read.  The fixed objects' properties
+    // do not come and go: a name they lack is not theirs.
+    const bool scriptObject = qobject_cast<ScriptObject *>(target) != nullptr;
+    int expectedType = QMetaType::UnknownType;
+    const int index = target->metaObject()->indexOfProperty(name.constData());
+    if (index >= 0)
+        expectedType = target->metaObject()->property(index).userType();
+    else if (!scriptObject && !CommandSetPropertyObject::hasProperty(target, name)) {
         qCritical() << "UndoStack: object" << objectName << "has no property" << name << ", command dropped";
         return nullptr;
     }
 
+    const QString newText = json.value(keys[2]).toString();
+    const QString previousText = json.value(keys[3]).toString();
     QVariant newValue;
     QVariant previousValue;
-    if (!decodeUndoValue(json.value(keys[2]).toString(), &newValue)
-        || !decodeUndoValue(json.value(keys[3]).toString(), &previousValue)) {
+    if (!decodeUndoValue(newText, &newValue, expectedType)
+        || !decodeUndoValue(previousText, &previousValue, expectedType)) {
         qCritical() << "UndoStack: a value of" << QStringLiteral("%1.%2").arg(objectName, QString::fromLocal8Bit(name))
                     << "cannot be decoded, command dropped";
         return nullptr;
     }
-    return new CommandSetPropertyObject(target, name, newValue, previousValue, parent);
+    auto *command = new CommandSetPropertyObject(target, name, newValue, previousValue, parent);
+    command->keepStoredValueTexts(newText, previousText);
+    return command;
 }

@@ -32,8 +32,9 @@ bool loadUndoStack(QUndoStack *stack, QDataStream &stream, Document *document);
 void loadUndoCommand(QUndoStack *stack, const QJsonObject &json, Document *document, QUndoCommand *parent);
 
 // A new property command, or null when a key is missing, the object is not one
-// of the document's five, the object has no such property, or a value cannot
-// be decoded (each but the first is logged).
+// of the document's five, a fixed object (document, materials, winding) has no
+// such property, or a value cannot be decoded (each but the first is logged).
+// A command for a script parameter the current script lacks is kept.
 QUndoCommand *commandFromJson(const QJsonObject &json, Document *document, QUndoCommand *parent);
 
 // "[empty]", or "[{key,value}, ...]" in key order.
@@ -42,6 +43,8 @@ QString undoValueText(const QVariantMap &map);
 // Base64 of the QVariant's stream form at the pinned version.
 QString encodeUndoValue(const QVariant &value);
 // The reverse; false when the text is not Base64 or the bytes are not a
-// readable, valid QVariant (an unknown type, a value without stream operators,
-// a material of an unknown class, cut short).
-bool decodeUndoValue(const QString &text, QVariant *value);
+// value the studio writes (an unknown type, a type the studio does not store,
+// a material of an unknown class, a number that is not finite, a count larger
+// than the bytes that follow, cut short), or, with an expected type, a value
+// that cannot become one.
+bool decodeUndoValue(const QString &text, QVariant *value, int expectedType = QMetaType::UnknownType);

@@ -1,5 +1,6 @@
 #include "geometry/jsarc.h"
 
+#include "core/streamchecks.h"
 #include "geometry/arcsegment.h"
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"
@@ -190,7 +191,9 @@ QDataStream &operator>>(QDataStream &stream, JsArc &arc)
     double angle1 = 0, angle2 = 0, radius = 0;
     QPointF center;
     stream >> angle1 >> angle2 >> radius >> center;
-    if (stream.status() == QDataStream::Ok) {
+    if (stream.status() == QDataStream::Ok && StreamChecks::checkFinite(stream, angle1)
+        && StreamChecks::checkFinite(stream, angle2) && StreamChecks::checkFinite(stream, radius)
+        && StreamChecks::checkFinite(stream, center)) {
         arc.setAngle1(angle1);
         arc.setAngle2(angle2);
         arc.setRadius(radius);

@@ -1,5 +1,6 @@
 #include "geometry/jsline.h"
 
+#include "core/streamchecks.h"
 #include "geometry/geometryutils.h"
 
 #include <QDataStream>
@@ -56,7 +57,10 @@ QDataStream &operator>>(QDataStream &stream, JsLine &line)
 {
     QPointF p1, p2;
     stream >> p1 >> p2;
-    if (stream.status() == QDataStream::Ok)
+    // A line of a stored outline has finite end points; anything else is a
+    // damaged stream.
+    if (stream.status() == QDataStream::Ok && StreamChecks::checkFinite(stream, p1)
+        && StreamChecks::checkFinite(stream, p2))
         line.setPoints(p1, p2);
     return stream;
 }

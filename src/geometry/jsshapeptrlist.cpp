@@ -1,5 +1,7 @@
 #include "geometry/jsshapeptrlist.h"
 
+#include "core/checkedvariant.h"
+#include "core/streamchecks.h"
 #include "geometry/geometrymetatypes.h"
 
 #include <QDataStream>
@@ -7,6 +9,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 bool near(double a, double b)
@@ -36,6 +39,10 @@ uint qHash(const Cell &cell, uint seed = 0)
 
 constexpr double kCell = 1e-3;
 constexpr double kCellLimit = 4e18;
+
+// The smallest stream form of one shape: a variant header naming "JsLine" and
+// its two points.
+constexpr qint64 kMinimumShapeBytes = 4 + 1 + 4 + 7 + 32;
 
 bool cellOf(const QPointF &p, Cell &cell)
 {
@@ -169,22 +176,28 @@ QDataStream &operator>>(QDataStream &stream, JsShapePtrList &list)
     stream >> count;
     if (stream.status() != QDataStream::Ok)
         return stream;
-    if (count < 0) {
-        stream.setStatus(QDataStream::ReadCorruptData);
+    // Each shape takes at least its variant header and two points.
+    if (!StreamChecks::checkCount(stream, count, std::numeric_limits<qint32>::max(), kMinimumShapeBytes))
         return stream;
-    }
     const int lineId = qMetaTypeId<JsLine>();
     const int arcId = qMetaTypeId<JsArc>();
     JsShapePtrList read;
-    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        QVariant v;
-        stream >> v;
+    for (qint32 i = 0; i < count; ++i) {
+        // Only lines and arcs: no other type's payload is ever read here.
+        const int type = CheckedVariant::readTypeHeader(stream);
+        if (type == lineId) {
+            auto line = QSharedPointer<JsLine>::create();
+            stream >> *line;
+            read.append(line);
+        } else if (type == arcId) {
+            auto arc = QSharedPointer<JsArc>::create();
+            stream >> *arc;
+            read.append(arc);
+        } else {
+            StreamChecks::markDamaged(stream);
+        }
         if (stream.status() != QDataStream::Ok)
-            break;
-        if (v.userType() == lineId)
-            read.append(QSharedPointer<JsShape>(new JsLine(v.value<JsLine>())));
-        else if (v.userType() == arcId)
-            read.append(QSharedPointer<JsShape>(new JsArc(v.value<JsArc>())));
+            return stream;
     }
     appendUniqueShapes(list, read);
     return stream;

@@ -1,12 +1,21 @@
 #include "materials/magnet.h"
 
+#include "core/streamchecks.h"
 #include "geometry/geometryutils.h"
 #include "materials/materialgeometry.h"
 
 #include <QObject>
 #include <QDataStream>
+#include <QDebug>
+#include <QMetaEnum>
 
 #include <cmath>
+#include <limits>
+
+namespace {
+// The stream form of one magnet: two enumerations, a centre and an angle.
+constexpr qint64 kMagnetBytes = 4 + 16 + 4 + 8;
+} // namespace
 
 void Magnet::setAngle(double degrees)
 {
@@ -100,6 +109,20 @@ QDataStream &operator>>(QDataStream &stream, Magnet &magnet)
     QPointF center;
     double angle = 0;
     stream >> magnetization >> center >> direction >> angle;
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    // Only the enumerations' own values and finite numbers: a magnet is painted
+    // and its angle reaches scripts.
+    const bool known = QMetaEnum::fromType<Magnet::Magnetization>().valueToKey(magnetization)
+        && QMetaEnum::fromType<Magnet::Direction>().valueToKey(direction);
+    if (!known || !StreamChecks::checkFinite(stream, center) || !StreamChecks::checkFinite(stream, angle)) {
+        qWarning().noquote() << QStringLiteral("Magnet stored with magnetisation %1, direction %2, angle %3: not a magnet")
+                                    .arg(magnetization)
+                                    .arg(direction)
+                                    .arg(angle);
+        StreamChecks::markDamaged(stream);
+        return stream;
+    }
     magnet.magnetization = static_cast<Magnet::Magnetization>(magnetization);
     magnet.center = center;
     magnet.direction = static_cast<Magnet::Direction>(direction);
@@ -122,8 +145,9 @@ QDataStream &operator>>(QDataStream &stream, MagnetList &magnets)
     magnets.clear();
     quint32 count = 0;
     stream >> count;
-    // No reservation by the stored count: the loop ends at the first magnet
-    // the stream cannot give.
+    // No reservation by the stored count, and no more magnets than the rest of
+    // the stream can hold.
+    StreamChecks::checkCount(stream, count, std::numeric_limits<qint32>::max(), kMagnetBytes);
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         Magnet magnet;
         stream >> magnet;

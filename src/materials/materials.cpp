@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "core/documenterrors.h"
+#include "core/streamchecks.h"
 #include "materials/abstractmaterial.h"
 #include "materials/magnetmaterial.h"
 
@@ -146,6 +147,10 @@ bool Materials::load(QDataStream &stream)
     stream >> version;
     if (stream.status() != QDataStream::Ok || version > kRecordVersion)
         return false;
+    if (version < 1) {
+        StreamChecks::markDamaged(stream);
+        return false;
+    }
 
     stream >> m_statorIronStacking >> m_statorIronMaterial >> m_statorWindingTemperature
         >> m_statorWindingMaterial >> m_rotorIronStacking >> m_rotorIronMaterial >> m_rotorMagnetTemperature
@@ -165,5 +170,10 @@ bool Materials::load(QDataStream &stream)
     }
     if (version >= 5)
         stream >> m_rotorConductorTemperature >> m_rotorConductorMaterial;
+    // Stacking factors and temperatures reach the scripts and the editors:
+    // only finite numbers.
+    for (double value : {m_statorIronStacking, m_statorWindingTemperature, m_rotorIronStacking,
+                         m_rotorMagnetTemperature, m_rotorConductorTemperature})
+        StreamChecks::checkFinite(stream, value);
     return stream.status() == QDataStream::Ok;
 }

@@ -15,6 +15,12 @@ OpenHandler &openHandler()
     return h;
 }
 
+bool &forcedWindowless()
+{
+    static bool forced = false;
+    return forced;
+}
+
 } // namespace
 
 void setOpenHandler(OpenHandler handler)
@@ -42,19 +48,21 @@ bool openTextFile(const QString &path)
     return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }
 
-QString resolveShortcut(const QString &path)
+QString resolveShellLink(const QString &linkPath)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.symLinkTarget();
-        if (!target.isEmpty())
-            return target;
-    }
-    return path;
+    const QFileInfo info(linkPath);
+    return info.isSymLink() ? info.symLinkTarget() : QString();
+}
+
+void setWindowless(bool windowless)
+{
+    forcedWindowless() = windowless;
 }
 
 bool isWindowless()
 {
+    if (forcedWindowless())
+        return true;
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return true;

@@ -19,12 +19,17 @@ bool openFile(const QString &path);
 using OpenHandler = std::function<bool(const QString &path)>;
 void setOpenHandler(OpenHandler handler);
 
-// Resolves a desktop shortcut given on the command line: a symbolic link gives
-// its target, anything else is returned unchanged.
-QString resolveShortcut(const QString &path);
+// The file a desktop shortcut (".lnk") given on the command line points to:
+// shortcuts are symbolic links here.  "" when the path is not a link or its
+// target cannot be told.
+QString resolveShellLink(const QString &linkPath);
 
 // True when no window can be shown: no display, or the offscreen or minimal
-// platform plug-in.  Message boxes then write their text to the log instead.
+// platform plug-in, or a run that shows none (setWindowless).  Message boxes
+// then write their text to the log instead, and questions take their default.
 bool isWindowless();
+// A run that never shows its window (a hidden slave) counts as windowless even
+// on a display: nothing may wait there for a click nobody can give.
+void setWindowless(bool windowless);
 
 } // namespace Platform

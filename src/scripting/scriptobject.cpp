@@ -6,6 +6,8 @@
 #include <QScriptEngine>
 #include <QScriptValueIterator>
 
+#include <cmath>
+
 // The script side of a ScriptObject: the bound script object becomes a wrapper
 // of this object, so script reads and writes of a parameter go to this
 // object's dynamic property of the same name.
@@ -169,6 +171,13 @@ void ScriptObject::setProperties(const QVariantMap &map)
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         if (!it.value().isValid()) {
             qCritical() << "Value of property" << it.key() << "is not valid";
+            continue;
+        }
+        // A parameter goes into the script engine: a number that is not
+        // finite never does (the engine may take some of them for pointers).
+        const int type = it.value().userType();
+        if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(it.value().toDouble())) {
+            qCritical() << "Value of property" << it.key() << "is not a finite number, ignore this value";
             continue;
         }
         if (!isBound()) {

@@ -1,8 +1,15 @@
 #include "winding/coilstream.h"
 
+#include "core/streamchecks.h"
+
 #include <QDataStream>
 
+#include <limits>
+
 namespace {
+
+// The stream form of one coil: five 32-bit integers.
+constexpr qint64 kCoilBytes = 5 * 4;
 
 // Keeps Qt's container rule: the read starts from a clean status, and an error
 // that was present before it is restored at its end.
@@ -44,6 +51,7 @@ QDataStream &operator>>(QDataStream &stream, Winding::CoilList &coils)
     coils.clear();
     quint32 count = 0;
     stream >> count;
+    StreamChecks::checkCount(stream, count, std::numeric_limits<qint32>::max(), kCoilBytes);
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         Winding::Coil coil; // starts from (0, 0, 1, 0, 0)
         stream >> coil;
@@ -70,6 +78,8 @@ QDataStream &operator>>(QDataStream &stream, Winding::LayoutCoils &layout)
     layout.clear();
     quint32 count = 0;
     stream >> count;
+    // One coil list per phase, each at least its count.
+    StreamChecks::checkCount(stream, count, Winding::Count, 4);
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         Winding::CoilList coils;
         stream >> coils;

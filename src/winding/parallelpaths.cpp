@@ -22,9 +22,11 @@ std::complex<double> coilPhasor(const Winding::Coil &coil, int numberSlots, int 
 QVector<std::complex<double>> pathPhasors(const Winding::CoilList &coils, int paths, int numberSlots,
                                           int polePairs)
 {
-    QVector<std::complex<double>> sums(std::max(0, paths));
+    // A path without a coil carries nothing: sums are kept for the paths that
+    // can hold one, so that an absurd path count allocates nothing.
+    QVector<std::complex<double>> sums(std::max(0, std::min(paths, int(coils.size()))));
     for (const Winding::Coil &coil : coils) {
-        if (coil.group >= 1 && coil.group <= paths)
+        if (coil.group >= 1 && coil.group <= sums.size())
             sums[coil.group - 1] += coilPhasor(coil, numberSlots, polePairs);
     }
     return sums;
@@ -37,6 +39,9 @@ bool isBalanced(const Winding::LayoutCoils &layout, int paths, int numberSlots, 
     for (const Winding::CoilList &coils : layout) {
         if (coils.isEmpty())
             continue;
+        // Every path needs coils of its own.
+        if (paths > coils.size())
+            return false;
         for (const Winding::Coil &coil : coils) {
             if (coil.group < 1 || coil.group > paths)
                 return false;

@@ -15,7 +15,8 @@ namespace ParallelPaths {
 std::complex<double> coilPhasor(const Winding::Coil &coil, int numberSlots, int polePairs);
 
 // The phasor sum of each path 1 .. paths of one phase (index 0 is path 1).
-// Coils whose group lies outside 1 .. paths are left out.
+// Coils whose group lies outside 1 .. paths are left out.  Paths beyond the
+// number of coils cannot hold one and get no entry.
 QVector<std::complex<double>> pathPhasors(const Winding::CoilList &coils, int paths, int numberSlots,
                                           int polePairs);
 

@@ -143,7 +143,8 @@ void Winding::initConnections()
             connect(materials, &Materials::statorWindingTemperatureChanged, this, &Winding::calcPhaseResistance);
         }
         connect(this, &Winding::changed, this, [this] {
-            m_document->setModified(true);
+            if (!m_calculatedChange)
+                m_document->setModified(true);
             updateWindingErrors();
         });
     }
@@ -345,5 +346,13 @@ void Winding::deferCalcEndInductance()
         m_hasManualEndInductance = true;
     }
     Q_EMIT endInductanceChanged(m_endInductance);
+    emitCalculatedChange();
+}
+
+void Winding::emitCalculatedChange()
+{
+    const bool outer = m_calculatedChange;
+    m_calculatedChange = true;
     Q_EMIT changed();
+    m_calculatedChange = outer;
 }

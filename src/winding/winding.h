@@ -312,6 +312,11 @@ Q_SIGNALS:
     void currentCoilChanged(const Winding::CurrentCoil &currentCoil);
 
 private:
+    // Signals a change of a value the winding computes (the automatic layout,
+    // wire length, resistance, end overhang, end-winding inductance): listeners
+    // refresh, but the document is not marked modified, since the user changed
+    // nothing.
+    void emitCalculatedChange();
     // Signals a new coil span and recomputes what follows from it.
     void coilSpanUpdated();
     int slotCount() const;
@@ -391,6 +396,7 @@ private:
     // without clashes, or no grouping into paths of equal EMF existed.
     bool m_autoLayoutUnsupported = false;
     bool m_autoPathsUnbalanced = false;
+    bool m_calculatedChange = false; // true while emitCalculatedChange runs
     int m_layoutConflicts = 0;
 };
 

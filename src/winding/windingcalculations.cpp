@@ -185,7 +185,7 @@ void Winding::calcEndAxialOverhang()
         m_hasManualEndAxialOverhang = true;
     }
     Q_EMIT endAxialOverhangChanged(m_endAxialOverhang);
-    Q_EMIT changed();
+    emitCalculatedChange();
     calcWireLength();
 }
 
@@ -439,7 +439,7 @@ void Winding::calcWireLength()
         return;
     m_wireLength = total;
     Q_EMIT wireLengthChanged(m_wireLength);
-    Q_EMIT changed();
+    emitCalculatedChange();
     calcPhaseResistance();
     scheduleCalcEndInductance();
 }
@@ -480,7 +480,7 @@ void Winding::calcPhaseResistance()
         m_hasManualPhaseResistance = true;
     }
     Q_EMIT phaseResistanceChanged(m_phaseResistance);
-    Q_EMIT changed();
+    emitCalculatedChange();
 }
 
 bool Winding::isUnbalanced() const

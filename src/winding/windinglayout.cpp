@@ -161,7 +161,7 @@ void Winding::recalcAfterLayoutChange(const LayoutCoils &before)
     if (layoutsEqual(before, m_layoutCoils))
         return;
     Q_EMIT layoutCoilsChanged(m_layoutCoils);
-    Q_EMIT changed();
+    emitCalculatedChange();
     if (m_document)
         m_document->updateBoundaryCondition();
     calcWireLength();

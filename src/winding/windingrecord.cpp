@@ -2,6 +2,8 @@
 // read.
 #include "winding/winding.h"
 
+#include "core/streamchecks.h"
+
 #include <QDataStream>
 #include <QDebug>
 #include <QIODevice>
@@ -19,18 +21,6 @@ bool streamOk(const QDataStream &stream)
     return stream.status() == QDataStream::Ok;
 }
 
-// A count read from the stream is believable: not negative, not absurd, and
-// not more items than the bytes left could hold.
-bool plausibleCount(QDataStream &stream, qint32 count, qint32 limit, int bytesPerItem)
-{
-    if (count < 0 || count > limit)
-        return false;
-    const QIODevice *device = stream.device();
-    if (device && !device->isSequential())
-        return qint64(count) * bytesPerItem <= device->bytesAvailable();
-    return true;
-}
-
 // Reads the layout of a record: a phase count (at most three), then per phase
 // a coil count and the coils, as five integers (three in version 1).
 bool readLayout(QDataStream &stream, qint32 version, Winding::LayoutCoils &layout)
@@ -42,6 +32,7 @@ bool readLayout(QDataStream &stream, qint32 version, Winding::LayoutCoils &layou
         return false;
     if (phases < 0 || phases > Winding::Count) {
         qCritical() << "Error: winding record with" << phases << "phases";
+        StreamChecks::markDamaged(stream);
         return false;
     }
     const int coilBytes = version >= 2 ? 20 : 12;
@@ -50,7 +41,8 @@ bool readLayout(QDataStream &stream, qint32 version, Winding::LayoutCoils &layou
         stream >> count;
         if (!streamOk(stream))
             return false;
-        if (!plausibleCount(stream, count, kMaxCoilsPerPhase, coilBytes)) {
+        // Not negative, not absurd, and no more coils than the bytes left hold.
+        if (!StreamChecks::checkCount(stream, count, kMaxCoilsPerPhase, coilBytes)) {
             qCritical() << "Error: winding record with" << count << "coils in phase" << phase;
             return false;
         }
@@ -74,9 +66,14 @@ bool readLayout(QDataStream &stream, qint32 version, Winding::LayoutCoils &layou
     return true;
 }
 
-double finiteOr(double value, double fallback)
+double finiteOr(double value, double fallback, const char *name)
 {
-    return std::isfinite(value) ? value : fallback;
+    if (std::isfinite(value))
+        return value;
+    qWarning().noquote() << QStringLiteral("Winding record: %1 is not a finite number, read as %2")
+                                .arg(QLatin1String(name))
+                                .arg(fallback);
+    return fallback;
 }
 
 } // namespace
@@ -109,6 +106,7 @@ bool Winding::load(QDataStream &stream)
         return false;
     if (version < 1) {
         qCritical() << "Error: winding record of version" << version;
+        StreamChecks::markDamaged(stream);
         return false;
     }
 
@@ -120,8 +118,8 @@ bool Winding::load(QDataStream &stream)
     stream >> circuit >> paths >> turns >> strands >> method >> wireSize >> wireDiameter >> coilFillFactor;
     if (!streamOk(stream))
         return false;
-    wireDiameter = finiteOr(wireDiameter, 0.5);
-    coilFillFactor = finiteOr(coilFillFactor, 0.9);
+    wireDiameter = finiteOr(wireDiameter, 0.5, "wire diameter");
+    coilFillFactor = finiteOr(coilFillFactor, 0.9, "coil fill factor");
     double slotFillFactor = coilFillFactor;
     if (version >= 8)
         stream >> slotFillFactor;
@@ -172,7 +170,7 @@ bool Winding::load(QDataStream &stream)
         m_lastSwgWireSize = wireSize;
     m_wireDiameter = wireDiameter;
     m_coilFillFactor = coilFillFactor;
-    m_slotFillFactor = finiteOr(slotFillFactor, 0.0);
+    m_slotFillFactor = finiteOr(slotFillFactor, 0.0, "slot fill factor");
     m_layoutCoils = layout;
     m_modeLayoutCoils = mode >= 0 && mode <= 2 ? ModeLayoutCoils(mode) : ModeLayoutCoils::Automatic;
     m_coilSpan = span;
@@ -181,7 +179,7 @@ bool Winding::load(QDataStream &stream)
     m_layersOrientation = orientation == qint32(LayersOrientation::LeftRight) ? LayersOrientation::LeftRight
                                                                                 : LayersOrientation::UpperLower;
     m_autoCalcEndAxialOverhang = autoOverhang;
-    m_endAxialOverhang = finiteOr(overhang, 0.0);
+    m_endAxialOverhang = finiteOr(overhang, 0.0, "end axial overhang");
     m_hasManualEndAxialOverhang = false;
     m_manualEndAxialOverhang = 0;
     if (version >= 5) {
@@ -189,11 +187,11 @@ bool Winding::load(QDataStream &stream)
         m_hasManualEndAxialOverhang = true;
     }
     m_autoCalcEndInductance = autoInductance;
-    m_endInductance = finiteOr(inductance, 0.0);
+    m_endInductance = finiteOr(inductance, 0.0, "end-winding inductance");
     m_hasManualEndInductance = false;
     m_manualEndInductance = 0;
     m_autoCalcPhaseResistance = autoResistance;
-    m_phaseResistance = finiteOr(resistance, 0.0);
+    m_phaseResistance = finiteOr(resistance, 0.0, "phase resistance");
     m_hasManualPhaseResistance = false;
     m_manualPhaseResistance = 0;
     if (version >= 4) {
@@ -205,7 +203,7 @@ bool Winding::load(QDataStream &stream)
     // The stored resistance belongs to all three phases until it is computed again.
     for (double &r : m_phaseResistances)
         r = m_phaseResistance;
-    m_wireLength = finiteOr(wireLength, 0.0);
+    m_wireLength = finiteOr(wireLength, 0.0, "wire length");
 
     calcWireDiameter();
     updateWindingErrors();

@@ -4,7 +4,9 @@
 #include "app/mdiwindow.h"
 #include "app/protectedbanner.h"
 #include "core/application.h"
+#include "core/commandlineoptions.h"
 #include "core/document.h"
+#include "core/filedialogs.h"
 #include "core/messagebox.h"
 #include "core/undostack.h"
 #include "editors/motorgeometryscene.h"
@@ -14,6 +16,7 @@
 #include "views/unlockeditwidget.h"
 #include "views/workspace.h"
 
+#include "../common/legacyproject.h"
 #include "../common/projectfiles.h"
 
 #include <QLineEdit>
@@ -181,14 +184,24 @@ private Q_SLOTS:
     void slaveWindowIsGuarded();
     void baseNameKeepsInnerDots();
     void picturesOfThePages();
+    void newProjectFromTheMenu();
+    void importThroughTheMenu();
+    void importFailureLeavesNoWindow();
+    void dxfExportInSlaveMode();
+    void slaveClose_data();
+    void slaveClose();
+    void slaveCloseWaitsForGeneration();
+    void commandLine_data();
+    void commandLine();
 
 private:
     QString copyExample(const QString &name);
     QAction *recentFilesAction(MainWindow &window) { return Form(window).actionRecentFiles; }
-    static void enterSlaveMode(MainWindow &window, const QString &title)
+    static void enterSlaveMode(MainWindow &window, const QString &title, const QString &exchangeFile = QString())
     {
         window.m_slave = true;
         window.m_slaveTitle = title;
+        window.m_exchangeFile = exchangeFile;
     }
     static void refresh(MainWindow &window)
     {
@@ -209,6 +222,7 @@ void TestMainWindow::init()
 {
     answerCancel();
     QSettings().clear();
+    QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM")).clear();
     if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
         app->parentProcess = 0;
 }
@@ -217,6 +231,7 @@ void TestMainWindow::cleanup()
 {
     answerCancel();
     Platform::setOpenHandler(nullptr);
+    FileDialogs::setHandler(nullptr);
 }
 
 QString TestMainWindow::copyExample(const QString &name)
@@ -412,9 +427,21 @@ void TestMainWindow::documentStatesEnableActions()
     QCOMPARE(ui->actionZoomFit->isChecked(), page->isZoomAutoFit());
     ui->actionZoomFit->trigger();
     QCOMPARE(page->isZoomAutoFit(), ui->actionZoomFit->isChecked());
-    // Operations that are not in the studio yet stay disabled.
-    for (QAction *action : {ui->actionNew, ui->actionImportFromMAT, ui->actionExportToDXF, ui->actionExportToMAT})
-        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    // New projects and imports always.
+    QVERIFY(ui->actionNew->isEnabled());
+    QVERIFY(ui->actionImportFromMAT->isEnabled());
+    // The DXF export on the motor page, the MAT export on the winding and
+    // mesh pages.
+    QVERIFY(ui->actionExportToDXF->isEnabled());
+    QVERIFY(!ui->actionExportToMAT->isEnabled());
+    document->setMode(Document::Mode::Winding);
+    QVERIFY(!ui->actionExportToDXF->isEnabled());
+    QVERIFY(ui->actionExportToMAT->isEnabled());
+    document->setMode(Document::Mode::GeometryStator);
+    QVERIFY(!ui->actionExportToDXF->isEnabled());
+    QVERIFY(!ui->actionExportToMAT->isEnabled());
+    document->setMode(Document::Mode::GeometryMotor);
+    QVERIFY(ui->actionExportToDXF->isEnabled());
 
     const double length = document->laminationLength();
     QVERIFY(document->pushSetProperty(QStringLiteral("laminationLength"), 120.0));
@@ -773,6 +800,9 @@ void TestMainWindow::dragAndDrop_data()
     QTest::newRow("project among text files") << QStringList{"a.txt", "d4.kst"} << true << QStringList{"d4"};
     QTest::newRow("two projects, in order") << QStringList{"d5.kst", "d6.kst"} << true << QStringList{"d5", "d6"};
     QTest::newRow("no file at all") << QStringList() << false << QStringList();
+    QTest::newRow("MAT file in capitals is imported") << QStringList{"sim.MAT"} << true << QStringList{"sim"};
+    QTest::newRow("project and MAT file together")
+        << QStringList{"d7.kst", "sim2.mat"} << true << QStringList{"d7", "sim2"};
 }
 
 void TestMainWindow::dragAndDrop()
@@ -788,6 +818,8 @@ void TestMainWindow::dragAndDrop()
             QVERIFY(writeProtectedExample(path));
         else if (suffix == QLatin1String("kst") || suffix == QLatin1String("mtl"))
             QVERIFY(copyExampleProject(path));
+        else if (suffix == QLatin1String("mat"))
+            QVERIFY(writeLegacyProject(path));
         else
             QFile(path).open(QIODevice::WriteOnly);
         paths << path;
@@ -1034,6 +1066,315 @@ void TestMainWindow::picturesOfThePages()
     QVERIFY(window.loadFile(secret));
     QTest::qWait(300);
     QVERIFY(window.grab().toImage().save(QStringLiteral("pictures/studio_protected.png")));
+}
+
+void TestMainWindow::newProjectFromTheMenu()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    const Form form(window);
+    QVERIFY(form.actionNew->isEnabled());
+    form.actionNew->trigger();
+    form.actionNew->trigger();
+    const QList<QMdiSubWindow *> subs = window.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(subs.size(), 2);
+    const QString first = qobject_cast<MdiWindow *>(subs.at(0)->widget())->currentFileBaseName();
+    const int number = first.mid(10).toInt();
+    QCOMPARE(first, QStringLiteral("new_motor_%1").arg(number));
+    MdiWindow *active = window.activeMdiWindow();
+    QCOMPARE(active, qobject_cast<MdiWindow *>(subs.at(1)->widget()));
+    QCOMPARE(active->currentFileBaseName(), QStringLiteral("new_motor_%1").arg(number + 1));
+    QCOMPARE(window.windowTitle(), QStringLiteral("new_motor_%1 - Kestrix Design Studio").arg(number + 1));
+    QVERIFY(form.actionSave->isEnabled());
+    QVERIFY(form.actionExportToDXF->isEnabled());
+    // Nothing is in the recent list before a new project is saved.
+    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
+}
+
+// File > Import from Ostrand-PM: the dialog starts in the suite's folder, the
+// folder is remembered, the project opens untitled and enters the recent list
+// only once it has been saved.
+void TestMainWindow::importThroughTheMenu()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("ostrand"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString mat = folder + QStringLiteral("/sim.MAT");
+    QVERIFY(writeLegacyProject(mat));
+    QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM"))
+        .setValue(QStringLiteral("RootPath"), m_dir.path());
+
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    QStringList asked;
+    FileDialogs::setHandler([&](FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &filter) {
+        asked << QStringLiteral("%1|%2|%3").arg(caption, dir, filter);
+        return kind == FileDialogs::Kind::Open ? mat : dir;
+    });
+    Form(window).actionImportFromMAT->trigger();
+    QCOMPARE(asked, QStringList{QStringLiteral("Open|%1|Ostrand-PM files (*.MAT)").arg(m_dir.path())});
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/PathImportMAT")).toString(), folder);
+    MdiWindow *imported = window.activeMdiWindow();
+    QVERIFY(imported);
+    const QString project = folder + QStringLiteral("/sim.kst");
+    QCOMPARE(imported->currentFile(), project);
+    QVERIFY(imported->isUntitled());
+    QVERIFY(imported->document()->isModified());
+    QCOMPARE(window.windowTitle(), QStringLiteral("sim - Kestrix Design Studio"));
+    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
+
+    // Save asks for the name, starting at the project's file beside the MAT file.
+    asked.clear();
+    Form(window).actionSave->trigger();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith(QStringLiteral("Save As|%1|").arg(project)), qPrintable(asked.first()));
+    QVERIFY(QFile::exists(project));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("File saved"));
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), QStringList{project});
+    // Opened again from the list, the saved project's window comes forward.
+    QVERIFY(window.loadFile(project));
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+}
+
+void TestMainWindow::importFailureLeavesNoWindow()
+{
+    const QString mat = m_dir.filePath(QStringLiteral("broken.mat"));
+    QVERIFY(writeLegacyProject(mat, true));
+    MainWindow window;
+    Answers answers{QMessageBox::Ok};
+    QVERIFY(!window.importFile(mat));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!window.activeMdiWindow());
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY2(answers.asked.first().contains(QStringLiteral("Cannot import file")), qPrintable(answers.asked.first()));
+    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
+    QVERIFY(!Form(window).actionSave->isEnabled());
+}
+
+// In slave mode the DXF export proposes the parent's name for the document;
+// nothing can be dropped on the slave's window.
+void TestMainWindow::dxfExportInSlaveMode()
+{
+    const QString path = copyExample(QStringLiteral("slavedxf.kst"));
+    const QString exports = m_dir.filePath(QStringLiteral("slave-exports"));
+    QVERIFY(QDir().mkpath(exports));
+    QSettings().setValue(QStringLiteral("Settings/PathExportDXF"), exports);
+    MainWindow window;
+    enterSlaveMode(window, QStringLiteral("Motor 1"));
+    QVERIFY(window.loadFile(path, true));
+    window.activeMdiWindow()->document()->setSlave(true);
+    refresh(window);
+    const Form form(window);
+    QVERIFY(form.actionExportToDXF->isEnabled());
+    QStringList proposals;
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &dir, const QString &) {
+        proposals << dir;
+        return dir;
+    });
+    form.actionExportToDXF->trigger();
+    QCOMPARE(proposals, QStringList{exports + QDir::separator() + QStringLiteral("Motor 1")});
+    QVERIFY(QFile::exists(exports + QStringLiteral("/Motor 1.dxf")));
+    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("File exported"));
+
+    QMimeData mime;
+    mime.setUrls(urlsOf({copyExample(QStringLiteral("dropped.kst"))}));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(!enter.isAccepted());
+}
+
+void TestMainWindow::slaveClose_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("readonly");
+    QTest::addColumn<bool>("writeProtected");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("exchange");
+    QTest::newRow("editing") << "edited.kst" << false << false << true << 0 << "exchange.mat";
+    QTest::newRow("view only") << "viewed.kst" << true << false << false << 0 << "exchange.mat";
+    QTest::newRow("protected") << "secret.ksts" << true << false << false << 0 << "exchange.mat";
+    QTest::newRow("protected, opened for editing") << "secret.ksts" << false << false << false << 0 << "exchange.mat";
+    QTest::newRow("editing a write-protected file, writing declined")
+        << "locked.kst" << false << true << false << 1 << "exchange.mat";
+    QTest::newRow("exchange file cannot be written") << "edited.kst" << false << false << true << 1
+                                                     << "plain/exchange.mat";
+}
+
+// Closing the slave's window brings the geometry up to date and saves an
+// edited project; a project opened for viewing or protected is never
+// written, and a project that could not be saved is reported to the parent
+// through the exit code.  No question about saving is ever asked.
+void TestMainWindow::slaveClose()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, readonly);
+    QFETCH(bool, writeProtected);
+    QFETCH(bool, written);
+    QFETCH(int, exitCode);
+    QFETCH(QString, exchange);
+    const QString path = m_dir.filePath(file);
+    QFile::remove(path);
+    const QString exchangePath = m_dir.filePath(exchange);
+    QFile::remove(m_dir.filePath(QStringLiteral("exchange.mat")));
+    QFile(m_dir.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+    if (file.endsWith(QLatin1String(".ksts")))
+        QVERIFY(writeProtectedExample(path));
+    else
+        QVERIFY(copyExampleProject(path));
+
+    MainWindow window;
+    window.show();
+    enterSlaveMode(window, QStringLiteral("Motor 1"), exchangePath);
+    QVERIFY(window.loadFile(path, readonly));
+    Document *document = window.activeMdiWindow()->document();
+    document->setSlave(true);
+    document->pushSetProperty(QStringLiteral("laminationLength"), 123.0);
+    if (writeProtected)
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    Answers answers{QMessageBox::No};
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.exitCode(), exitCode);
+    for (const QString &text : answers.asked)
+        QVERIFY2(!text.contains(QStringLiteral("has been modified")), qPrintable(text));
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll() != before, written);
+    if (written) {
+        Document reread;
+        QVERIFY(reread.load(path));
+        QCOMPARE(reread.laminationLength(), 123.0);
+    }
+    if (writeProtected)
+        QVERIFY(answers.asked.first().contains(QStringLiteral("is write protected")));
+    // The model file is written whatever becomes of the project.
+    QCOMPARE(QFileInfo(exchangePath).isFile(), !exchange.startsWith(QLatin1String("plain/")));
+    if (exchange.startsWith(QLatin1String("plain/")))
+        QVERIFY(answers.asked.contains(QStringLiteral("Can't open file %1 for writing.").arg(exchangePath)));
+}
+
+void TestMainWindow::slaveCloseWaitsForGeneration()
+{
+    const QString path = copyExample(QStringLiteral("busyslave.kst"));
+    MainWindow window;
+    window.show();
+    enterSlaveMode(window, QStringLiteral("Motor 1"), m_dir.filePath(QStringLiteral("exchange.mat")));
+    QVERIFY(window.loadFile(path, false));
+    Document *document = window.activeMdiWindow()->document();
+    document->setSlave(true);
+    bool closed = true;
+    connect(document, &Document::generateMotorGeometryStarted, this, [&] { closed = window.close(); });
+    document->setStatorNumberSlots(24);
+    QVERIFY(document->generateMotorGeometry());
+    QVERIFY(!closed);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.activeMdiWindow());
+    // Afterwards the close goes through, once.
+    QVERIFY(window.close());
+    QCOMPARE(window.exitCode(), 0);
+    Document reread;
+    QVERIFY(reread.load(path));
+    QCOMPARE(reread.statorNumberSlots(), 24);
+}
+
+void TestMainWindow::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("opened"); // the base name of the project opened, "" for none
+    QTest::addColumn<bool>("slave");
+    QTest::addColumn<bool>("readonly");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    const QString dir = m_dir.filePath(QStringLiteral("cl"));
+    const QString motor = dir + QStringLiteral("/motor.kst");
+    const QString out = dir + QStringLiteral("/out.mat");
+    const QString studio = QStringLiteral("Kestrix Design Studio");
+    QTest::newRow("slave, view only") << QStringList{"-s", "Motor 1", "-x", out, motor} << "motor" << true << true << 0
+                                      << "Motor 1 [view only] - " + studio << "";
+    QTest::newRow("slave, editing") << QStringList{"-s", "Motor 1", "-e", "-x", out, motor} << "motor" << true << false
+                                    << 0 << "Motor 1 - " + studio << "";
+    QTest::newRow("slave, page in capitals") << QStringList{"-s", "M", "-x", out, "-p", "Winding", motor} << "motor"
+                                             << true << true << 3 << "M [view only] - " + studio << "";
+    QTest::newRow("slave, mesh page") << QStringList{"-s", "M", "-x", out, "-p", "mesh", motor} << "motor" << true
+                                      << true << 4 << "M [view only] - " + studio << "";
+    QTest::newRow("page without slave mode") << QStringList{"-p", "winding", motor} << "motor" << false << false << 0
+                                             << "motor - " + studio << "";
+    QTest::newRow("shortcut, suffix in capitals") << QStringList{dir + QStringLiteral("/Motor.LNK")} << "motor" << false
+                                                  << false << 0 << "motor - " + studio << "";
+    QTest::newRow("slave, protected project") << QStringList{"-s", "Motor 1", "-x", out, dir + QStringLiteral("/secret.ksts")}
+                                              << "secret" << true << true << 0 << "Motor 1 [view only] - " + studio << "";
+    QTest::newRow("older suffix") << QStringList{dir + QStringLiteral("/old.mtl")} << "" << false << false << 0 << studio
+                                  << "Can't open file " + dir + "/old.mtl";
+    QTest::newRow("missing project") << QStringList{dir + QStringLiteral("/missing.kst")} << "" << false << false << 0
+                                     << studio << "File " + dir + "/missing.kst does not exists";
+    QTest::newRow("no project: slave option ignored") << QStringList{"-s", "Motor 1", "-x", out} << "" << false << false
+                                                      << 0 << studio << "";
+}
+
+// What the main window does with its command line: slave mode with its title,
+// view-only or editing, the page; shortcuts resolved; files it cannot open
+// refused with a message.
+void TestMainWindow::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, opened);
+    QFETCH(bool, slave);
+    QFETCH(bool, readonly);
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    const QString dir = m_dir.filePath(QStringLiteral("cl"));
+    QDir(dir).removeRecursively();
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(copyExampleProject(dir + QStringLiteral("/motor.kst")));
+    QVERIFY(copyExampleProject(dir + QStringLiteral("/old.mtl")));
+    QVERIFY(writeProtectedExample(dir + QStringLiteral("/secret.ksts")));
+    QVERIFY(QFile::link(dir + QStringLiteral("/motor.kst"), dir + QStringLiteral("/Motor.LNK")));
+    QFile stale(dir + QStringLiteral("/out.mat"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("an earlier run's model");
+    stale.close();
+
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Answers answers{QMessageBox::Ok};
+    window.processCommandLine(CommandLineOptions(QStringList{QStringLiteral("kestrix-studio")} + arguments));
+    QCOMPARE(window.isSlave(), slave);
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(answers.asked, message.isEmpty() ? QStringList() : QStringList{message});
+    // The exchange file of an earlier run goes at once in slave mode.
+    QCOMPARE(QFile::exists(dir + QStringLiteral("/out.mat")), !slave);
+    MdiWindow *w = window.activeMdiWindow();
+    QCOMPARE(w ? w->currentFileBaseName() : QString(), opened);
+    if (!w)
+        return;
+    Document *document = w->document();
+    QCOMPARE(document->isSlave(), slave);
+    QCOMPARE(document->isReadonly(), readonly);
+    QCOMPARE(int(document->mode()), mode);
+    QCOMPARE(window.mdiArea()->isVisibleTo(&window), !slave);
+    QCOMPARE(Form(window).menuBar->isVisibleTo(&window), !slave);
+    QCOMPARE(window.m_applyAndCloseAction->isVisible(), slave && !readonly);
+    QCOMPARE(window.m_lockWidgetAction->isVisible(), slave && readonly && !document->isProtected());
+    QCOMPARE(window.m_protectedWidgetAction->isVisible(), slave && document->isProtected());
+    if (slave) {
+        // The slave's window, for the eye.
+        window.resize(1200, 760);
+        QTest::qWait(400);
+        QDir().mkpath(QStringLiteral("pictures"));
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
+        QVERIFY(window.grab().save(QStringLiteral("pictures/commandline_%1.png").arg(name)));
+    }
 }
 
 int main(int argc, char *argv[])

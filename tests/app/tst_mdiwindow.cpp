@@ -10,6 +10,8 @@
 #include "scripting/scriptenginemanager.h"
 #include "views/pageviewer.h"
 
+#include "../common/legacyproject.h"
+#include "../common/matmodelsummary.h"
 #include "../common/projectfiles.h"
 
 #include <QLineEdit>
@@ -92,6 +94,15 @@ private Q_SLOTS:
     void declinedWriteProtectionIsNotSaved();
     void saveAsProtectedKeepsModelToSave();
     void closingRefusedDuringGeneration();
+    void newProjectsAreNumbered();
+    void saveAsNames_data();
+    void saveAsNames();
+    void dxfExportNames_data();
+    void dxfExportNames();
+    void importFromMat_data();
+    void importFromMat();
+    void matExport_data();
+    void matExport();
 
 private:
     QString copyExample(const QString &name);
@@ -108,6 +119,8 @@ void TestMdiWindow::init()
 {
     answerCancel();
     QSettings().clear();
+    QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM")).clear();
+    FileDialogs::setHandler(nullptr);
 }
 
 QString TestMdiWindow::copyExample(const QString &name)
@@ -536,6 +549,320 @@ void TestMdiWindow::closingRefusedDuringGeneration()
     QVERIFY(guard);
     window->document()->setModified(false);
     delete window;
+}
+
+void TestMdiWindow::newProjectsAreNumbered()
+{
+    QPointer<MdiWindow> first = new MdiWindow;
+    first->newFile();
+    const QString name = first->currentFileBaseName();
+    QVERIFY2(name.startsWith(QLatin1String("new_motor_")), qPrintable(name));
+    const int number = name.mid(10).toInt();
+    QVERIFY(number >= 1);
+    QCOMPARE(first->currentFile(), name + QStringLiteral(".kst"));
+    QCOMPARE(first->windowTitle(), QStringLiteral("[*]") + name);
+    QVERIFY(first->isUntitled());
+    QVERIFY(!first->isWindowModified());
+    // A motor of default dimensions, generated and not counted as an edit.
+    QVERIFY(!first->document()->subdomains().isEmpty());
+    QVERIFY(!first->document()->isModified());
+    QVERIFY(!first->canUndo());
+
+    MdiWindow second;
+    second.newFile();
+    QCOMPARE(second.currentFileBaseName(), QStringLiteral("new_motor_%1").arg(number + 1));
+    // An unchanged new project closes without a question; its number is not
+    // given again.
+    Answers answers{QMessageBox::Save};
+    QVERIFY(first->close());
+    QVERIFY(answers.asked.isEmpty());
+    QTRY_VERIFY(!first);
+    MdiWindow third;
+    third.newFile();
+    QCOMPARE(third.currentFileBaseName(), QStringLiteral("new_motor_%1").arg(number + 2));
+}
+
+void TestMdiWindow::saveAsNames_data()
+{
+    QTest::addColumn<bool>("newProject");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("protectedForm");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("new project, no suffix") << true << "motor" << "motor.kst" << false << "motor.kst";
+    QTest::newRow("new project, protected") << true << "motor.ksts" << "motor.ksts" << true << "motor.kst";
+    QTest::newRow("other suffix") << true << "a.txt" << "a.txt.kst" << false << "a.txt.kst";
+    QTest::newRow("project, suffix in capitals") << false << "B.KST" << "B.KST" << false << "B.KST";
+    QTest::newRow("project into a folder named like a protected file")
+        << false << "designs.ksts/c.ksts" << "designs.ksts/c.ksts" << true << "designs.ksts/c.kst";
+    QTest::newRow("cancelled") << true << "" << "" << false << "";
+}
+
+// Save as proposes the project's own file, or for a new project the last
+// project folder and its generated name; the suffix is completed, and a
+// protected file leaves the window with the full project's name.
+void TestMdiWindow::saveAsNames()
+{
+    QFETCH(bool, newProject);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, protectedForm);
+    QFETCH(QString, current);
+    const QString folder = m_dir.filePath(QStringLiteral("saved"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/designs.ksts")));
+    QSettings().setValue(QStringLiteral("Settings/PathProject"), folder);
+    // An older top-level key of the same name is dropped first.
+    QSettings().setValue(QStringLiteral("PathProject"), QStringLiteral("/somewhere/else"));
+
+    MdiWindow window;
+    QString before;
+    if (newProject) {
+        window.newFile();
+        before = folder + QDir::separator() + window.currentFileBaseName();
+    } else {
+        before = copyExample(QStringLiteral("saved/p.kst"));
+        QVERIFY(window.loadFile(before));
+    }
+    QStringList proposals;
+    FileDialogs::setHandler([&](FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &filter) {
+        if (kind == FileDialogs::Kind::Save && caption == QStringLiteral("Save As")
+            && filter == QStringLiteral("Kestrix Design Studio file (*.kst)"))
+            proposals << dir;
+        return typed.isEmpty() ? QString() : folder + QLatin1Char('/') + typed;
+    });
+    Answers answers{QMessageBox::Ok};
+    QCOMPARE(window.saveAs(), !typed.isEmpty());
+    QCOMPARE(proposals, QStringList{before});
+    if (newProject)
+        QVERIFY(!QSettings().contains(QStringLiteral("PathProject")));
+    if (typed.isEmpty()) {
+        QVERIFY(QDir(folder).entryList(QDir::Files).size() == (newProject ? 0 : 1));
+        QCOMPARE(window.isUntitled(), newProject);
+        return;
+    }
+    // At most the note that a protected file keeps no model.
+    QCOMPARE(answers.asked.size(), protectedForm ? 1 : 0);
+    const QString path = folder + QLatin1Char('/') + written;
+    Document reread;
+    QVERIFY(reread.load(path));
+    QCOMPARE(reread.isProtected(), protectedForm);
+    QCOMPARE(!reread.previewImage().isNull(), protectedForm);
+    if (!protectedForm)
+        QCOMPARE(reread.statorNumberSlots(), window.document()->statorNumberSlots());
+    QCOMPARE(window.currentFile(), folder + QLatin1Char('/') + current);
+    QVERIFY(!window.isUntitled());
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/PathProject")).toString(), QFileInfo(path).absolutePath());
+    // The next Save writes the window's file in the full form, without asking.
+    proposals.clear();
+    QVERIFY(window.save());
+    QVERIFY(proposals.isEmpty());
+    Document full;
+    QVERIFY(full.load(window.currentFile()));
+    QVERIFY(!full.isProtected());
+}
+
+void TestMdiWindow::dxfExportNames_data()
+{
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("folder"); // "remembered", "suite" or "home"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("project name, suffix in capitals kept") << "" << "remembered" << "M.DXF" << "M.DXF";
+    QTest::newRow("another suffix gets .dxf") << "" << "remembered" << "M.dwg" << "M.dwg.dxf";
+    QTest::newRow("no suffix") << "" << "remembered" << "plain" << "plain.dxf";
+    QTest::newRow("slave title proposed") << "Motor 1" << "remembered" << "m1" << "m1.dxf";
+    QTest::newRow("the suite's DXF folder") << "" << "suite" << "s" << "s.dxf";
+    QTest::newRow("no folder at all: home") << "" << "home" << "h" << "h.dxf";
+    QTest::newRow("a folder that is not there") << "" << "remembered" << "missing/x.dxf" << "";
+    QTest::newRow("cancelled") << "" << "remembered" << "" << "";
+}
+
+// The DXF export proposes the remembered export folder (else the suite's DXF
+// folder, else home) with the project's or the slave's name, and writes the
+// motor there; a file that cannot be written is reported.
+void TestMdiWindow::dxfExportNames()
+{
+    QFETCH(QString, hint);
+    QFETCH(QString, folder);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString exports = m_dir.filePath(QStringLiteral("exports"));
+    QDir(exports).removeRecursively();
+    QVERIFY(QDir().mkpath(exports));
+    const QString suite = m_dir.filePath(QStringLiteral("suite"));
+    QDir(suite).removeRecursively();
+    QVERIFY(QDir().mkpath(suite));
+    QString expectedFolder;
+    if (folder == QLatin1String("remembered")) {
+        QSettings().setValue(QStringLiteral("Settings/PathExportDXF"), exports);
+        expectedFolder = exports;
+    } else if (folder == QLatin1String("suite")) {
+        QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM"))
+            .setValue(QStringLiteral("RootPath"), suite);
+        expectedFolder = suite + QStringLiteral("/DXF");
+    } else {
+        expectedFolder = QDir::homePath();
+    }
+    const bool rootFolderBefore = QFileInfo::exists(QStringLiteral("/DXF"));
+
+    MdiWindow window;
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("dxfproject.kst"))));
+    QStringList proposals;
+    FileDialogs::setHandler([&](FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &filter) {
+        if (kind == FileDialogs::Kind::Save && caption == QStringLiteral("Export to DXF")
+            && filter == QStringLiteral("DXF file (*.dxf)"))
+            proposals << dir;
+        return typed.isEmpty() ? QString() : exports + QLatin1Char('/') + typed;
+    });
+    Answers answers{QMessageBox::Ok};
+    QCOMPARE(window.exportToDXF(hint), !written.isEmpty());
+    const QString base = hint.isEmpty() ? QStringLiteral("dxfproject") : hint;
+    QCOMPARE(proposals, QStringList{expectedFolder + QDir::separator() + base});
+    QCOMPARE(QFileInfo::exists(QStringLiteral("/DXF")), rootFolderBefore);
+    if (folder == QLatin1String("suite"))
+        QVERIFY(QFileInfo(expectedFolder).isDir());
+    if (written.isEmpty()) {
+        QCOMPARE(QDir(exports).entryList(QDir::Files), QStringList());
+        if (!typed.isEmpty())
+            QCOMPARE(answers.asked, QStringList{QStringLiteral("Can't open file %1 for writing.")
+                                                    .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))});
+        return;
+    }
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(QDir(exports).entryList(QDir::Files), QStringList{written});
+    QVERIFY(fileBytes(exports + QLatin1Char('/') + written).contains("ENTITIES"));
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/PathExportDXF")).toString(), exports);
+    QVERIFY(!QSettings().contains(QStringLiteral("PathExportDXF")));
+}
+
+void TestMdiWindow::importFromMat_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind"); // "whole", "damaged" or "missing"
+    QTest::addColumn<QString>("message");
+    QTest::newRow("suffix in capitals") << "sim.MAT" << "whole" << "";
+    QTest::newRow("two dots") << "sim.v2.mat" << "whole" << "";
+    QTest::newRow("damaged") << "damaged.mat" << "damaged" << "\"Simulation.Mesh\" is missing";
+    QTest::newRow("missing file") << "missing.mat" << "missing" << "";
+}
+
+// An imported project takes the name of its MAT file with the project suffix,
+// beside it, and stays untitled and modified until it is saved; a file that
+// cannot be imported is reported with the field at fault.
+void TestMdiWindow::importFromMat()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(file);
+    if (kind != QLatin1String("missing"))
+        QVERIFY(writeLegacyProject(path, kind == QLatin1String("damaged")));
+
+    MdiWindow window;
+    Answers answers{QMessageBox::Ok};
+    QCOMPARE(window.importFromMAT(path), kind == QLatin1String("whole"));
+    if (kind != QLatin1String("whole")) {
+        QCOMPARE(answers.asked.size(), 1);
+        const QString text = answers.asked.first();
+        QVERIFY2(text.startsWith(QStringLiteral("<b>Cannot import file %1.</b>").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(message.toHtmlEscaped()), qPrintable(text));
+        QVERIFY(!window.document()->isModified());
+        return;
+    }
+    QVERIFY(answers.asked.isEmpty());
+    const QString project = m_dir.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".kst"));
+    QCOMPARE(window.currentFile(), project);
+    QVERIFY(window.isUntitled());
+    QVERIFY(window.document()->isModified());
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(window.document()->statorNumberSlots(), 36);
+    QCOMPARE(window.document()->statorScript(), QStringLiteral("parallel_tooth.js"));
+    QVERIFY(!window.document()->subdomains().isEmpty());
+    QVERIFY(!QFile::exists(project));
+
+    // The first Save asks for the name, starting at that file.
+    QStringList proposals;
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &dir, const QString &) {
+        proposals << dir;
+        return dir;
+    });
+    QVERIFY(window.save());
+    QCOMPARE(proposals, QStringList{project});
+    Document reread;
+    QVERIFY(reread.load(project));
+    QCOMPARE(reread.statorNumberSlots(), 36);
+    QVERIFY(!window.isUntitled());
+}
+
+void TestMdiWindow::matExport_data()
+{
+    QTest::addColumn<QString>("folder"); // "remembered" or "suite"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("suffix in capitals kept") << "remembered" << "M.MAT" << "M.MAT";
+    QTest::newRow("another suffix gets .mat") << "remembered" << "M.txt" << "M.txt.mat";
+    QTest::newRow("the suite's SimFiles folder") << "suite" << "s" << "s.mat";
+    QTest::newRow("under a plain file") << "remembered" << "plain/x.mat" << "";
+}
+
+// The MAT export proposes the remembered folder (else the suite's SimFiles),
+// brings geometry and mesh up to date from whatever page is shown, writes the
+// model and shows the page it started from again.
+void TestMdiWindow::matExport()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString exports = m_dir.filePath(QStringLiteral("mat-exports"));
+    QDir(exports).removeRecursively();
+    QVERIFY(QDir().mkpath(exports));
+    QFile(exports + QStringLiteral("/plain")).open(QIODevice::WriteOnly);
+    const QString suite = m_dir.filePath(QStringLiteral("suite"));
+    QString expectedFolder = exports;
+    if (folder == QLatin1String("remembered")) {
+        QSettings().setValue(QStringLiteral("Settings/PathExportMAT"), exports);
+    } else {
+        QSettings(QCoreApplication::organizationName(), QStringLiteral("Kestrix-PM"))
+            .setValue(QStringLiteral("RootPath"), suite);
+        expectedFolder = suite + QStringLiteral("/SimFiles");
+    }
+
+    MdiWindow window;
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("matproject.kst"))));
+    Document *document = window.document();
+    document->setMode(Document::Mode::Winding);
+    // A change the motor has not seen yet: the export regenerates it first.
+    document->setStatorNumberSlots(48);
+    QVERIFY(document->isGeometryModified());
+    QStringList proposals;
+    FileDialogs::setHandler([&](FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &filter) {
+        if (kind == FileDialogs::Kind::Save && caption == QStringLiteral("Export to MAT")
+            && filter == QStringLiteral("MAT file (*.mat)"))
+            proposals << dir;
+        return exports + QLatin1Char('/') + typed;
+    });
+    Answers answers{QMessageBox::Ok};
+    QCOMPARE(window.exportToMAT(QString()), !written.isEmpty());
+    QCOMPARE(proposals, QStringList{expectedFolder + QDir::separator() + QStringLiteral("matproject")});
+    QCOMPARE(document->mode(), Document::Mode::Winding);
+    QVERIFY(!document->isGeometryModified());
+    QVERIFY(document->isModeChanged());
+    if (written.isEmpty()) {
+        QCOMPARE(answers.asked, QStringList{QStringLiteral("Can't open file %1 for writing.")
+                                                .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))});
+        return;
+    }
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/PathExportMAT")).toString(), exports);
+    const QJsonObject summary = matModelSummary(exports + QLatin1Char('/') + written);
+    QCOMPARE(summary.value("order").toVariant().toStringList(),
+             (QStringList{"Geometry", "Winding", "MaterialTypes", "SubdomainProperties", "Mesh", "Materials", "Error"}));
+    QCOMPARE(summary.value("Ns").toDouble(), 48.0);
+    QVERIFY(summary.value("triangles").toInt() > 100);
+    QVERIFY(summary.value("smallestRegion").toInt() >= 1);
+    document->setModified(false);
 }
 
 int main(int argc, char *argv[])

@@ -3,6 +3,8 @@
 #include "core/buildpaths.h"
 #include "core/document.h"
 
+#include "../common/matmodelsummary.h"
+
 #include <QtTest>
 
 namespace {
@@ -31,11 +33,27 @@ private Q_SLOTS:
     void copyOutWithoutDataWritesDummyMat();
     void copyIntoReadOnlyProtectedProject();
     void exampleProjectBothWays();
+    void dataTooLargeForAProjectAreRefused();
+    void copyOutThatCannotBeWrittenLeavesTheOldFile_data();
+    void copyOutThatCannotBeWrittenLeavesTheOldFile();
+    void slaveRunFailures_data();
+    void slaveRunFailures();
+    void slaveRuns_data();
+    void slaveRuns();
+    void slaveRunOnAFullDisk();
 
 private:
-    Run runStudio(const QStringList &arguments);
+    // With a file-size limit (in KiB), the studio's writes beyond it fail as
+    // on a full disk.
+    Run runStudio(const QStringList &arguments, int fileSizeLimitKiB = -1);
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString makeProtectedProject(const QString &name, const QByteArray &data);
+    QString copyExample(const QString &name);
+    QByteArray bytes(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     QTemporaryDir m_dir;
 };
@@ -47,7 +65,7 @@ void StudioProcessTest::init()
     QDir().mkpath(m_dir.path());
 }
 
-Run StudioProcessTest::runStudio(const QStringList &arguments)
+Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimitKiB)
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
@@ -57,8 +75,24 @@ Run StudioProcessTest::runStudio(const QStringList &arguments)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("xdg")));
+    // The studio's settings and the suite's stay in the test's folder.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    const QString runtime = path(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KX_STUDIO_BIN), arguments);
+    if (fileSizeLimitKiB >= 0) {
+        // The shell ignores the signal of an oversized write, so that the write
+        // fails with an error the studio sees, and then becomes the studio.
+        process.start(QStringLiteral("/bin/bash"),
+                      QStringList{QStringLiteral("-c"),
+                                  QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeLimitKiB),
+                                  QStringLiteral(KX_STUDIO_BIN)}
+                          + arguments);
+    } else {
+        process.start(QStringLiteral(KX_STUDIO_BIN), arguments);
+    }
     Run run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -88,6 +122,22 @@ QString StudioProcessTest::makeProtectedProject(const QString &name, const QByte
     const QString project = path(name);
     document.save(project, &preview);
     QFile::remove(dataFile);
+    return project;
+}
+
+QString StudioProcessTest::copyExample(const QString &name)
+{
+    const QString project = path(name);
+    QFile::remove(project);
+    if (!QFile::copy(buildAssetsDirectory() + QStringLiteral("/examples/example.kst"), project))
+        return QString();
+    QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // An hour old: a save shows in the file's time even when its bytes come
+    // out the same.
+    QFile file(project);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
+        return QString();
     return project;
 }
 
@@ -314,7 +364,218 @@ void StudioProcessTest::exampleProjectBothWays()
     QCOMPARE(reread.dataMA(), data);
 }
 
+void StudioProcessTest::slaveRunFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("kept"); // a file that must be left as it was
+    const QStringList slave{"-s", "Motor 1", "-p", "hidden"};
+    QTest::newRow("missing project") << slave + QStringList{"-x", "out.mat", "missing.kst"}
+                                     << "File missing.kst does not exists" << "";
+    QTest::newRow("damaged project") << slave + QStringList{"-x", "out.mat", "-e", "damaged.ksts"}
+                                     << "damaged.ksts is damaged or incomplete" << "damaged.ksts";
+    QTest::newRow("not a project") << slave + QStringList{"-x", "out.mat", "garbage.kst"}
+                                   << "This file garbage.kst is not a file of Kestrix Design Studio." << "garbage.kst";
+    QTest::newRow("older suffix") << slave + QStringList{"-x", "out.mat", "old.mtl"} << "Can't open file old.mtl"
+                                  << "old.mtl";
+    QTest::newRow("shortcut that leads nowhere") << slave + QStringList{"-x", "out.mat", "gone.LNK"}
+                                                 << "nowhere.kst does not exists" << "";
+    QTest::newRow("no exchange file") << slave + QStringList{"example.kst"} << "needs an exchange file (-x)"
+                                      << "example.kst";
+    QTest::newRow("exchange file not a MAT file") << slave + QStringList{"-x", "example.kst", "example.kst"}
+                                                  << "needs an exchange file (-x) with the suffix .mat"
+                                                  << "example.kst";
+    QTest::newRow("exchange file is the project") << slave + QStringList{"-x", "./model.mat", "model.mat"}
+                                                  << "The exchange file ./model.mat is the project file itself."
+                                                  << "model.mat";
+    QTest::newRow("hidden without a project") << QStringList{"-p", "hidden"} << "No project file given" << "";
+}
+
+// A slave run that cannot deliver says why on standard error, exits with 1
+// and leaves no exchange file, not even the one of an earlier run; files it
+// was given are left as they were.
+void StudioProcessTest::slaveRunFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QFETCH(QString, kept);
+    QVERIFY(!copyExample(QStringLiteral("example.kst")).isEmpty());
+    QVERIFY(!copyExample(QStringLiteral("old.mtl")).isEmpty());
+    for (const auto &[name, content] : {std::pair<const char *, QByteArray>{"damaged.ksts", QByteArray("stsk\0\0", 6)},
+                                        {"garbage.kst", "not a project at all"},
+                                        {"model.mat", "the parent's own model"},
+                                        {"out.mat", "stale model of an earlier run"}}) {
+        QFile file(path(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QVERIFY(QFile::link(path(QStringLiteral("nowhere.kst")), path(QStringLiteral("gone.LNK"))));
+    const QByteArray keptBefore = kept.isEmpty() ? QByteArray() : bytes(kept);
+
+    const Run run = runStudio(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(message), qPrintable(run.standardError));
+    if (arguments.contains(QStringLiteral("out.mat")))
+        QVERIFY(!QFile::exists(path(QStringLiteral("out.mat"))));
+    if (!kept.isEmpty())
+        QCOMPARE(bytes(kept), keptBefore);
+}
+
+void StudioProcessTest::slaveRuns_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("model"); // "full", "empty" (protected) or "" (none)
+    QTest::newRow("editing") << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "example.kst"}
+                             << true << "full";
+    QTest::newRow("view only") << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "example.kst"}
+                               << false << "full";
+    QTest::newRow("through a shortcut") << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "link.lnk"}
+                                        << true << "full";
+    QTest::newRow("exchange file in a new folder")
+        << QStringList{"-s", "Motor 1", "-e", "-x", "models/out.mat", "-p", "hidden", "example.kst"} << true << "full";
+    QTest::newRow("protected, even with editing asked for")
+        << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "secret.ksts"} << false << "empty";
+    QTest::newRow("hidden, not a slave") << QStringList{"-p", "hidden", "example.kst"} << false << "";
+}
+
+// A hidden slave opens the project, and on its close brings geometry and mesh
+// up to date, writes the MAT model file to the exchange path and saves the
+// project when it may edit it; a project it may only view, or a protected
+// one, keeps its bytes and its time.
+void StudioProcessTest::slaveRuns()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, saved);
+    QFETCH(QString, model);
+    QVERIFY(!copyExample(QStringLiteral("example.kst")).isEmpty());
+    QVERIFY(QFile::link(path(QStringLiteral("example.kst")), path(QStringLiteral("link.lnk"))));
+    makeProtectedProject(QStringLiteral("secret.ksts"), QByteArray("simulation data"));
+    const QString projectName = arguments.last() == QLatin1String("link.lnk") ? QStringLiteral("example.kst")
+                                                                              : arguments.last();
+    const QString project = path(projectName);
+    {
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = bytes(projectName);
+    const QDateTime time = QFileInfo(project).lastModified();
+    const int exchangeIndex = arguments.indexOf(QStringLiteral("-x"));
+    const QString exchange = exchangeIndex >= 0 ? path(arguments.at(exchangeIndex + 1)) : QString();
+
+    const Run run = runStudio(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.standardError));
+    QVERIFY2(!run.standardError.contains(QStringLiteral(" Critical: ")) && !run.standardError.contains(QStringLiteral("Can't")),
+             qPrintable(run.standardError));
+    QCOMPARE(QFileInfo(project).lastModified() != time, saved);
+    if (!saved)
+        QCOMPARE(bytes(projectName), before);
+    QVERIFY(QFileInfo(path(QStringLiteral("link.lnk"))).isSymLink());
+
+    if (model.isEmpty()) {
+        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("*.mat")}, QDir::Files).isEmpty());
+        return;
+    }
+    const QJsonObject summary = matModelSummary(exchange);
+    QVERIFY2(!summary.isEmpty(), qPrintable(exchange));
+    if (model == QLatin1String("empty")) {
+        QCOMPARE(summary.value("order").toVariant().toStringList(),
+                 (QStringList{"Geometry", "Winding", "Mesh", "Materials", "MaterialTypes", "SubdomainProperties", "Error"}));
+        QCOMPARE(summary.value("triangles").toInt(), 0);
+        return;
+    }
+    QCOMPARE(summary.value("order").toVariant().toStringList(),
+             (QStringList{"Geometry", "Winding", "MaterialTypes", "SubdomainProperties", "Mesh", "Materials", "Error"}));
+    QCOMPARE(summary.value("Ns").toDouble(), 36.0);
+    QVERIFY(summary.value("points").toInt() > 100);
+    QVERIFY(summary.value("triangles").toInt() > summary.value("points").toInt());
+    QVERIFY(summary.value("edges").toInt() > 0);
+    QVERIFY(summary.value("slidingRotor").toInt() > 0);
+    QCOMPARE(summary.value("slidingRotor").toInt(), summary.value("slidingStator").toInt());
+    QVERIFY(summary.value("smallestRegion").toInt() >= 1);
+    QCOMPARE(summary.value("error").toString(), QString());
+    if (saved) {
+        Document reread;
+        QVERIFY(reread.load(project));
+        QCOMPARE(reread.statorNumberSlots(), 36);
+    }
+}
+
 } // namespace
+
+void StudioProcessTest::dataTooLargeForAProjectAreRefused()
+{
+    const QString project = makeProtectedProject(QStringLiteral("kept.ksts"), QByteArray("stored data"));
+    const QByteArray before = [&] {
+        QFile file(project);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    // 2 GiB of simulation data (a sparse file: no disk is used).
+    QFile huge(path(QStringLiteral("huge.mat")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(qint64(1) << 31));
+    huge.close();
+
+    const Run run = runStudio({QStringLiteral("-w"), QStringLiteral("huge.mat"), project});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(QStringLiteral("a project holds at most")), qPrintable(run.standardError));
+    QFile after(project);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void StudioProcessTest::copyOutThatCannotBeWrittenLeavesTheOldFile_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("fileSizeLimitKiB");
+    QTest::addColumn<QString>("target");
+    QByteArray data;
+    for (int i = 0; i < 70000; ++i)
+        data.append(char(i * 13));
+    QTest::newRow("data, disk full") << data << 16 << "old.mat";
+    QTest::newRow("no data, disk full") << QByteArray() << 0 << "old.mat";
+    QTest::newRow("data, no such folder") << data << -1 << "no/such/folder/old.mat";
+    QTest::newRow("no data, no such folder") << QByteArray() << -1 << "no/such/folder/old.mat";
+}
+
+void StudioProcessTest::copyOutThatCannotBeWrittenLeavesTheOldFile()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, fileSizeLimitKiB);
+    QFETCH(QString, target);
+    const QString project = makeProtectedProject(QStringLiteral("source.ksts"), data);
+    QFile old(path(QStringLiteral("old.mat")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the previous copy");
+    old.close();
+
+    const Run run = runStudio({QStringLiteral("-r"), target, project}, fileSizeLimitKiB);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(QStringLiteral("Critical: ")), qPrintable(run.standardError));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the previous copy"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("no/such/folder/old.mat"))));
+}
+
+// The model file does not fit on the disk: the run says so, exits with 1 and
+// leaves no exchange file; the small project is still saved.
+void StudioProcessTest::slaveRunOnAFullDisk()
+{
+    const QString project = copyExample(QStringLiteral("example.kst"));
+    QVERIFY(!project.isEmpty());
+    const QDateTime time = QFileInfo(project).lastModified();
+    const Run run = runStudio({QStringLiteral("-s"), QStringLiteral("Motor 1"), QStringLiteral("-e"), QStringLiteral("-x"),
+                               QStringLiteral("out.mat"), QStringLiteral("-p"), QStringLiteral("hidden"), project},
+                              64);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(QStringLiteral("Can't open file out.mat for writing.")), qPrintable(run.standardError));
+    QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("out.mat*")}, QDir::Files).isEmpty());
+    QVERIFY(QFileInfo(project).lastModified() != time);
+    Document reread;
+    QVERIFY(reread.load(project));
+}
 
 QTEST_MAIN(StudioProcessTest)
 #include "tst_studioprocess.moc"

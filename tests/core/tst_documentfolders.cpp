@@ -125,6 +125,42 @@ private Q_SLOTS:
         }
     }
 
+    void dialogStartFolders_data()
+    {
+        QTest::addColumn<QString>("remembered"); // "", "folder" or "gone"
+        QTest::addColumn<QString>("root");       // "", "suite" or "gone"
+        QTest::addColumn<QString>("expected");   // "folder", "suite" or "home"
+        QTest::newRow("remembered folder") << "folder" << "suite" << "folder";
+        QTest::newRow("nothing remembered") << "" << "suite" << "suite";
+        QTest::newRow("remembered folder removed") << "gone" << "suite" << "suite";
+        QTest::newRow("neither") << "" << "" << "home";
+        QTest::newRow("suite root removed") << "gone" << "gone" << "home";
+    }
+
+    // File dialogs start in the remembered folder, else the suite's root,
+    // else the home folder; never in a folder that is not there.
+    void dialogStartFolders()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, root);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        QTemporaryDir suite;
+        const auto pick = [](const QString &kind, const QTemporaryDir &dir) {
+            if (kind.isEmpty())
+                return QString();
+            return kind == QLatin1String("gone") ? dir.filePath(QStringLiteral("gone")) : dir.path();
+        };
+        setSuite(QStringLiteral("RootPath"), pick(root, suite));
+        const QString start = dialogStartFolder(pick(remembered, folder));
+        if (expected == QLatin1String("folder"))
+            QCOMPARE(start, folder.path());
+        else if (expected == QLatin1String("suite"))
+            QCOMPARE(start, suite.path());
+        else
+            QCOMPARE(start, QDir::homePath());
+    }
+
     // A remembered folder lives under "Settings/"; an older top-level key of
     // the same name is dropped.
     void rememberedFolders()

@@ -2,6 +2,7 @@
 #include "core/document.h"
 #include "scripting/scriptobject.h"
 #include "core/undostack.h"
+#include "editors/motorgeometryscene.h"
 #include "materials/emptymaterial.h"
 #include "materials/materials.h"
 #include "winding/winding.h"
@@ -160,6 +161,8 @@ private Q_SLOTS:
     void saveSkipsOnlyTheUnchangedOwnFile();
     void fullDocumentAsProtectedStaysModified();
     void exchangeFile();
+    void importedSideSavesNoScriptParameters();
+    void recomputedValuesDoNotMarkModified();
 
 private:
     QTemporaryDir m_dir;
@@ -413,6 +416,57 @@ void TestProjectFile::exchangeFile()
     QVERIFY(!document.dataMAToExchangeFile(m_dir.filePath(QStringLiteral("missing/out.mat"))));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open file")));
     QVERIFY(!document.exchangeFileToDataMA(m_dir.filePath(QStringLiteral("missing.mat"))));
+}
+
+void TestProjectFile::importedSideSavesNoScriptParameters()
+{
+    Document document;
+    document.setStatorScript(QStringLiteral("parallel_slot.js"));
+    QVERIFY(!document.statorScriptProperties().isEmpty());
+    // The stator is taken from a drawing: the script's parameters are not its own.
+    document.setStatorScript(QStringLiteral("#dxf"));
+    document.setStatorSlotGeometry(halfSlotShapes());
+    const QString path = m_dir.filePath(QStringLiteral("imported.kst"));
+    QVERIFY(document.save(path, nullptr));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDataStream in(&file);
+    in.setVersion(17);
+    quint32 magic = 0;
+    qint32 version = 0, type = 0, slotCount = 0;
+    double outer = 0, inner = 0;
+    QString script;
+    QVariantMap parameters;
+    in >> magic >> version >> type >> outer >> inner >> slotCount >> script >> parameters;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(script, QStringLiteral("#dxf"));
+    QVERIFY(parameters.isEmpty());
+
+    Document reread;
+    QVERIFY(reread.load(path));
+    QCOMPARE(reread.statorSlotGeometry().size(), halfSlotShapes().size());
+}
+
+void TestProjectFile::recomputedValuesDoNotMarkModified()
+{
+    // Saved before its end-winding inductance was computed: the studio
+    // computes it a moment after opening, and the user changed nothing.
+    Document document;
+    // The motor page's scene gives the regions their materials, and from them
+    // the winding its regions, as in the document window.
+    MotorGeometryScene scene(&document);
+    QVERIFY(document.load(QStringLiteral(KX_TEST_DATA_DIR "/example-without-end-inductance.kst")));
+    QCOMPARE(document.winding()->endInductance(), 0.0);
+    document.generateMotorGeometry();
+    QSignalSpy inductance(document.winding(), &Winding::endInductanceChanged);
+    QTest::qWait(800);
+    QCOMPARE(inductance.count(), 1);
+    QVERIFY(document.winding()->endInductance() > 0);
+    QVERIFY(!document.isModified());
+    // An edit still marks it.
+    document.winding()->setNumberTurns(document.winding()->numberTurns() + 1);
+    QVERIFY(document.isModified());
 }
 
 QTEST_MAIN(TestProjectFile)

@@ -396,7 +396,7 @@ private slots:
         QTest::newRow("material of an unknown class") << unknownClass << "cannot be decoded";
         QTest::newRow("unknown object") << propertyJson("gearbox", "ratio", 5.0, 1.0)
                                         << "UndoStack: unknown object with name";
-        QTest::newRow("no such property") << propertyJson("rotor", "magnetWidht", 5.0, 1.0) << "has no property";
+        QTest::newRow("no such property") << propertyJson("motor", "laminationLenght", 5.0, 1.0) << "has no property";
         QJsonObject unknownKind;
         unknownKind.insert("type", "CommandMoveNode");
         QTest::newRow("unknown command type") << unknownKind << "UndoStack: unknown type undo command";
@@ -431,6 +431,121 @@ private slots:
         QCOMPARE(document.rotorScriptObject()->property("magnetWidth").toDouble(), 10.0);
         document.undo();
         QCOMPARE(document.airgapNumberLayers(), 3);
+    }
+
+    void hostileValuesAreRefused_data()
+    {
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QByteArray>("value");
+        auto form = [](quint32 type, const QByteArray &name, const QByteArray &payload) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(18);
+            out << type << qint8(0);
+            if (type == 1024)
+                out << name.constData();
+            out.writeRawData(payload.constData(), payload.size());
+            return bytes;
+        };
+        const QByteArray hugeCount = QByteArray::fromHex("40000000");
+        QTest::newRow("list of 2^30 values") << "laminationLength" << form(QMetaType::QVariantList, {}, hugeCount);
+        QTest::newRow("string list of 2^30") << "statorScript" << form(QMetaType::QStringList, {}, hugeCount);
+        QTest::newRow("polygon of 2^30 points") << "laminationLength" << form(QMetaType::QPolygon, {}, hugeCount);
+        QTest::newRow("NaN with a payload")
+            << "laminationLength" << form(QMetaType::Double, {}, QByteArray::fromHex("ffff414141414140"));
+        QTest::newRow("infinity") << "laminationLength" << form(QMetaType::Double, {}, QByteArray::fromHex("7ff0000000000000"));
+        QTest::newRow("condition outside its enumeration")
+            << "boundaryCondition" << form(1024, "Document::BoundaryCondition", QByteArray::fromHex("0000004d"));
+        QTest::newRow("shape list of 2^30 shapes")
+            << "statorSlotGeometry" << form(1024, "JsShapePtrList", QByteArray::fromHex("40000000"));
+        QByteArray polygonInShapes = QByteArray::fromHex("00000001") + form(QMetaType::QPolygon, {}, hugeCount);
+        QTest::newRow("polygon inside a shape list")
+            << "statorSlotGeometry" << form(1024, "JsShapePtrList", polygonInShapes);
+        QTest::newRow("map of 2^30 parameters") << "statorScriptProperties" << form(QMetaType::QVariantMap, {}, hugeCount);
+        QTest::newRow("image") << "laminationLength" << form(QMetaType::QImage, {}, QByteArray::fromHex("00000001"));
+        QTest::newRow("hash of 2^30 values") << "laminationLength" << form(QMetaType::QVariantHash, {}, hugeCount);
+    }
+
+    // Values a history holds are read only as the studio writes them: a
+    // count that the bytes cannot hold, a type the studio never stores, a
+    // number that is not finite or an enumeration's stranger drop the command.
+    void hostileValuesAreRefused()
+    {
+        QFETCH(QString, property);
+        QFETCH(QByteArray, value);
+        Document document;
+        QJsonObject bad = propertyJson("motor", property, 5.0, 1.0);
+        bad.insert("newValue", QString::fromLatin1(value.toBase64()));
+        QJsonArray cmds{propertyJson("motor", "airgapNumberLayers", 5, 3), bad};
+        QJsonObject root;
+        root.insert("cmds", cmds);
+        root.insert("index", 2);
+        LogCapture log;
+        QVERIFY(loadHistory(document, historyOf(root)));
+        QVERIFY2(log.contains(QtCriticalMsg, "cannot be decoded"), qPrintable(log.all().join('\n')));
+        QCOMPARE(document.undoStack()->count(), 1);
+    }
+
+    // A script's parameters come and go with the script: the commands of one
+    // the current script lacks stay in the history, change nothing while it is
+    // missing, and are written back as they were read.
+    void commandsOfParametersTheScriptLacksAreKept()
+    {
+        Document document;
+        document.rotorScriptObject()->setProperty("magnetWidth", 10.0);
+        QJsonObject missing = propertyJson("rotor", "bridgeWidth", 2.0, 1.5);
+        // A value text as another build may write it: the same value, other bytes.
+        QByteArray oddForm;
+        {
+            QDataStream out(&oddForm, QIODevice::WriteOnly);
+            out.setVersion(18);
+            out << quint32(QMetaType::Double) << qint8(1) << 1.5;
+        }
+        missing.insert("prevValue", QString::fromLatin1(oddForm.toBase64()));
+        QJsonObject batch;
+        batch.insert("type", "UndoCommand");
+        batch.insert("text", "Edit rotor");
+        batch.insert("childs", QJsonArray{propertyJson("rotor", "magnetWidth", 12.0, 10.0), missing});
+        QJsonObject root;
+        root.insert("cmds", QJsonArray{batch, missing});
+        root.insert("index", 2);
+        const QByteArray saved = historyOf(root);
+
+        LogCapture log;
+        QVERIFY(loadHistory(document, saved));
+        QCOMPARE(document.undoStack()->count(), 2);
+        QCOMPARE(document.undoStack()->command(0)->childCount(), 2);
+        document.undo();
+        document.undo();
+        QCOMPARE(document.rotorScriptObject()->property("magnetWidth").toDouble(), 10.0);
+        QVERIFY(!document.rotorScriptObject()->dynamicPropertyNames().contains("bridgeWidth"));
+        document.redo();
+        document.redo();
+        QCOMPARE(document.rotorScriptObject()->property("magnetWidth").toDouble(), 12.0);
+        QVERIFY(!document.rotorScriptObject()->dynamicPropertyNames().contains("bridgeWidth"));
+        QCOMPARE(savedHistory(document.undoStack()), saved);
+    }
+
+    // Nesting comes from the file: it is rebuilt and written without a
+    // recursion as deep as the file's.
+    void deeplyNestedHistoryRoundTrips()
+    {
+        QJsonObject command = propertyJson("motor", "laminationLength", 150.0, 100.0);
+        for (int depth = 0; depth < 500; ++depth) {
+            QJsonObject parent;
+            parent.insert("type", "UndoCommand");
+            parent.insert("text", QStringLiteral("level %1").arg(depth));
+            parent.insert("childs", QJsonArray{command});
+            command = parent;
+        }
+        QJsonObject root;
+        root.insert("cmds", QJsonArray{command});
+        root.insert("index", 1);
+        const QByteArray saved = historyOf(root);
+        Document document;
+        QVERIFY(loadHistory(document, saved));
+        QCOMPARE(document.undoStack()->count(), 1);
+        QCOMPARE(savedHistory(document.undoStack()), saved);
     }
 
     void droppedCommandsShiftTheIndex()

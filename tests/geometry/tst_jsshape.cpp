@@ -278,7 +278,8 @@ void TestJsShape::streamRejectsNegativeCount()
     QVERIFY(read.isEmpty());
     QVERIFY(in.status() != QDataStream::Ok);
 
-    // A list cut short keeps what was read and reports the failure.
+    // A list cut short (its count more than the bytes that follow hold) gives
+    // nothing and reports the failure.
     JsShapePtrList list{JsShapePtr(new JsLine(QPointF(0, 0), QPointF(1, 0))),
                         JsShapePtr(new JsLine(QPointF(0, 0), QPointF(2, 0)))};
     QByteArray full;
@@ -290,7 +291,7 @@ void TestJsShape::streamRejectsNegativeCount()
     JsShapePtrList partial;
     cut >> partial;
     QVERIFY(cut.status() != QDataStream::Ok);
-    QCOMPARE(partial.size(), 1);
+    QVERIFY(partial.isEmpty());
 }
 
 void TestJsShape::variants()

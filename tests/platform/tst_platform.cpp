@@ -106,8 +106,12 @@ void TestPlatform::shortcutsAreSymbolicLinks()
     QFile(target).open(QIODevice::WriteOnly);
     const QString link = dir.filePath(QStringLiteral("motor.lnk"));
     QVERIFY(QFile::link(target, link));
-    QCOMPARE(Platform::resolveShortcut(link), target);
-    QCOMPARE(Platform::resolveShortcut(target), target);
+    QCOMPARE(Platform::resolveShellLink(link), target);
+    // A file that is no link, and a link whose name is all that is left.
+    QCOMPARE(Platform::resolveShellLink(target), QString());
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.kst")), dir.filePath(QStringLiteral("gone.LNK"))));
+    QCOMPARE(Platform::resolveShellLink(dir.filePath(QStringLiteral("gone.LNK"))), dir.filePath(QStringLiteral("gone.kst")));
+    QVERIFY(!QFileInfo::exists(Platform::resolveShellLink(dir.filePath(QStringLiteral("gone.LNK")))));
 }
 
 void TestPlatform::offscreenIsWindowless()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What every fuzz target shares: a windowless application whose log and
+// message boxes go nowhere, and a scratch folder for the files a run writes.
+namespace FuzzSupport {
+
+// Creates the application once (offscreen, quiet).
+void initialize(int *argc, char ***argv);
+
+// A path in the scratch folder.
+QString scratchPath(const QString &name);
+
+// Writes the bytes to the path; aborts when it cannot (the run is void).
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+// Ends the run as a crash, so that the fuzzer keeps the input.
+[[noreturn]] void fail(const char *what);
+
+} // namespace FuzzSupport

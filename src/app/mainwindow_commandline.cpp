@@ -1,0 +1,157 @@
+// What the main window does with the command line, and slave mode: a parent
+// program (the suite's analysis program, MATLAB) has one project edited or
+// viewed and takes the motor back as a MAT model file when the window closes.
+#include "app/mainwindow.h"
+
+#include "app/mdiwindow.h"
+#include "core/application.h"
+#include "core/filesuffix.h"
+#include "core/messagebox.h"
+#include "platform/desktop.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// Runs in the first turn of the event loop.
+void MainWindow::processCommandLine()
+{
+    if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+        processCommandLine(app->options);
+}
+
+void MainWindow::processCommandLine(const CommandLineOptions &options)
+{
+    const QCommandLineParser &parser = options.parser;
+    const QString page = parser.value(options.page).toLower();
+    const bool hidden = page == QLatin1String("hidden");
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        // Nothing to open: slave mode is off.  A run that shows no window would
+        // otherwise wait for ever for a close nobody can give.
+        if (hidden) {
+            showWarning(tr("No project file given"), this);
+            commandLineFailed(hidden);
+        }
+        return;
+    }
+
+    m_slave = parser.isSet(options.slave);
+    if (m_slave) {
+        m_slaveTitle = parser.value(options.slave);
+        m_exchangeFile = parser.value(options.exchangeFile);
+        setAcceptDrops(false);
+    }
+
+    QString path = files.first();
+    if (path.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive))
+        path = Platform::resolveShellLink(path);
+    // The parent finds no exchange file from an earlier run: it is removed
+    // before anything else can fail.
+    if (m_slave && !checkExchangeFile(path)) {
+        commandLineFailed(hidden);
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        showWarning(tr("File %1 does not exists").arg(path), this);
+        commandLineFailed(hidden);
+        return;
+    }
+    // Older projects open through the Open dialog and drag and drop only.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != projectFileSuffix() && suffix != protectedFileSuffix()) {
+        showWarning(tr("Can't open file %1").arg(path), this);
+        commandLineFailed(hidden);
+        return;
+    }
+
+    const bool readonly = m_slave && !parser.isSet(options.edit);
+    if (!loadFile(path, readonly) || !activeMdiWindow()) {
+        commandLineFailed(hidden);
+        return;
+    }
+    Document *document = activeMdiWindow()->document();
+    document->setReadonly(readonly);
+    document->setSlave(m_slave);
+    if (m_slave) {
+        if (page == QLatin1String("geometry"))
+            document->setMode(Document::Mode::GeometryMotor);
+        else if (page == QLatin1String("winding"))
+            document->setMode(Document::Mode::Winding);
+        else if (page == QLatin1String("mesh"))
+            document->setMode(Document::Mode::Mesh);
+    }
+    updateWindowTitle();
+    updateMenus();
+
+    if (hidden) {
+        // A hidden slave writes its exchange file and ends without ever
+        // showing a window.
+        close();
+        QCoreApplication::exit(m_exitCode);
+    }
+}
+
+bool MainWindow::checkExchangeFile(const QString &projectPath)
+{
+    const QFileInfo exchange(m_exchangeFile);
+    if (m_exchangeFile.isEmpty() || exchange.suffix().toLower() != QLatin1String("mat")) {
+        showWarning(tr("Slave mode needs an exchange file (-x) with the suffix .mat, not \"%1\".")
+                        .arg(QDir::toNativeSeparators(m_exchangeFile)),
+                    this);
+        return false;
+    }
+    const QFileInfo project(projectPath);
+    const bool sameFile = exchange.absoluteFilePath() == project.absoluteFilePath()
+        || (exchange.exists() && project.exists() && exchange.canonicalFilePath() == project.canonicalFilePath());
+    if (sameFile) {
+        showWarning(tr("The exchange file %1 is the project file itself.")
+                        .arg(QDir::toNativeSeparators(m_exchangeFile)),
+                    this);
+        return false;
+    }
+    QFile::remove(m_exchangeFile);
+    if (QFileInfo::exists(m_exchangeFile)) {
+        showWarning(tr("Can't remove the exchange file %1 of an earlier run.")
+                        .arg(QDir::toNativeSeparators(m_exchangeFile)),
+                    this);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::commandLineFailed(bool hidden)
+{
+    if (!m_slave && !hidden)
+        return;
+    // The parent program learns that nothing came of its request.
+    m_exitCode = 1;
+    close();
+    QCoreApplication::exit(m_exitCode);
+}
+
+bool MainWindow::closeSlaveWindow()
+{
+    MdiWindow *window = m_slaveWindow;
+    Document *document = window->document();
+    if (document->isGeneratingMotorGeometry())
+        return false;
+    m_slaveClosed = true;
+    bool ok = true;
+    if (!document->isProtected())
+        window->updateGeometryAndMesh();
+    QString reason;
+    if (!window->exportModel(m_exchangeFile, &reason)) {
+        if (!reason.isEmpty())
+            qWarning().noquote() << reason;
+        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(m_exchangeFile)), this);
+        ok = false;
+    }
+    // A project opened for viewing or protected is never written.
+    if (!document->isReadonly() && !document->isProtected() && !window->save())
+        ok = false;
+    if (!ok)
+        m_exitCode = 1;
+    return true;
+}

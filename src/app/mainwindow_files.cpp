@@ -1,0 +1,181 @@
+// The main window's file work: new projects, opening, importing, saving and
+// exporting through the active document window, with the status-bar
+// confirmations and the recent-file list.
+#include "app/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app/commandredostackview.h"
+#include "app/commandundostackview.h"
+#include "app/mdiwindow.h"
+#include "core/documentfolders.h"
+#include "core/filedialogs.h"
+#include "core/filesuffix.h"
+#include "core/messagebox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+
+namespace {
+
+const QString kProjectFolderKey = QStringLiteral("PathProject");
+// The import folder never had an older key of its own.
+const QString kImportMatFolderKey = QStringLiteral("Settings/PathImportMAT");
+
+} // namespace
+
+QMdiSubWindow *MainWindow::findMdiWindow(const QString &path) const
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return nullptr;
+    for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto *window = qobject_cast<MdiWindow *>(sub->widget());
+        if (window && QFileInfo(window->currentFile()).canonicalFilePath() == canonical)
+            return sub;
+    }
+    return nullptr;
+}
+
+void MainWindow::showMdiWindow(MdiWindow *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        sub->showMaximized();
+    else
+        window->show();
+    updateMenus();
+    updateWindowTitle();
+}
+
+void MainWindow::discardMdiWindow(MdiWindow *window)
+{
+    m_undoStackView->setStack(nullptr);
+    m_redoStackView->setStack(nullptr);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        ui->mdiArea->removeSubWindow(sub);
+        sub->deleteLater();
+    } else {
+        // The slave's window: nothing may reach it on the way out, the slave's
+        // close least of all.
+        if (m_slaveWindow == window)
+            m_slaveWindow.clear();
+        window->hide();
+        window->deleteLater();
+    }
+    updateMenus();
+    updateWindowTitle();
+}
+
+void MainWindow::actionNewFile()
+{
+    MdiWindow *window = createMdiWindow();
+    window->newFile();
+    showMdiWindow(window);
+}
+
+bool MainWindow::loadFile(const QString &path, bool readonly)
+{
+    if (QMdiSubWindow *existing = findMdiWindow(path)) {
+        ui->mdiArea->setActiveSubWindow(existing);
+        return true;
+    }
+    MdiWindow *window = createMdiWindow();
+    window->document()->setReadonly(readonly);
+    if (!window->loadFile(path)) {
+        discardMdiWindow(window);
+        return false;
+    }
+    showMdiWindow(window);
+    prependToRecentFiles(path);
+    statusBar()->showMessage(tr("File loaded"), kStatusTimeout);
+    return true;
+}
+
+void MainWindow::actionOpen()
+{
+    const QString folder = dialogStartFolder(rememberedFolder(kProjectFolderKey));
+    const QString filter = tr("%1 file (*.%2 *.mtl);;%1 protected file (*.%3)")
+                               .arg(QCoreApplication::applicationName(), projectFileSuffix(), protectedFileSuffix());
+    const QStringList files = FileDialogs::getOpenFileNames(this, tr("Open"), folder, filter);
+    if (files.isEmpty())
+        return;
+    rememberFolder(kProjectFolderKey, QFileInfo(files.first()).absolutePath());
+    for (const QString &file : files)
+        loadFile(QDir::toNativeSeparators(file), false);
+}
+
+void MainWindow::actionImportFromMAT()
+{
+    const QString folder = dialogStartFolder(QSettings().value(kImportMatFolderKey).toString());
+    const QStringList files = FileDialogs::getOpenFileNames(this, tr("Open"), folder, tr("Ostrand-PM files (*.MAT)"));
+    if (files.isEmpty())
+        return;
+    QSettings().setValue(kImportMatFolderKey, QFileInfo(files.first()).absolutePath());
+    for (const QString &file : files)
+        importFile(QDir::toNativeSeparators(file));
+}
+
+bool MainWindow::importFile(const QString &path)
+{
+    MdiWindow *window = createMdiWindow();
+    if (!window->importFromMAT(path)) {
+        discardMdiWindow(window);
+        return false;
+    }
+    // The project's own file does not exist before its first save, which
+    // puts it in the recent-file list.
+    showMdiWindow(window);
+    return true;
+}
+
+void MainWindow::save()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (!window || !window->save())
+        return;
+    updateWindowTitle();
+    prependToRecentFiles(window->currentFile());
+    statusBar()->showMessage(tr("File saved"), kStatusTimeout);
+}
+
+void MainWindow::saveAs()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (!window || !window->saveAs())
+        return;
+    updateWindowTitle();
+    prependToRecentFiles(window->currentFile());
+    statusBar()->showMessage(tr("File saved"), kStatusTimeout);
+}
+
+void MainWindow::exportToDXF()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (window && window->exportToDXF(m_slave ? m_slaveTitle : QString()))
+        statusBar()->showMessage(tr("File exported"), kStatusTimeout);
+}
+
+void MainWindow::exportToMAT()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (window && window->exportToMAT(m_slave ? m_slaveTitle : QString()))
+        statusBar()->showMessage(tr("File exported"), kStatusTimeout);
+}
+
+void MainWindow::unlockSimulationFile()
+{
+    MdiWindow *window = activeMdiWindow();
+    if (!window)
+        return;
+    const QMessageBox::StandardButton answer = askQuestion(
+        QMessageBox::Question,
+        tr("<b>Are you sure you want to unlock this file for editing?<br>All analysis data and simulation "
+           "settings will be deleted!</b>"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
+    if (answer != QMessageBox::Yes)
+        return;
+    window->document()->clearDataMA();
+    updateWindowTitle();
+}

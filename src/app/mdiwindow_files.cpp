@@ -1,0 +1,362 @@
+// The document window's file work: new projects, reading, importing the
+// earlier program's projects, saving, the save question and the exports.
+#include "app/mdiwindow.h"
+
+#include "core/documentfolders.h"
+#include "core/filedialogs.h"
+#include "core/filesuffix.h"
+#include "core/messagebox.h"
+#include "editors/motorgeometryscene.h"
+#include "editors/motorimage.h"
+#include "exchange/dxfexport.h"
+#include "exchange/legacymatimporter.h"
+#include "exchange/matmodelexporter.h"
+#include "views/basegeometryviewer.h"
+#include "views/pageviewer.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+namespace {
+
+const QString kProjectFolderKey = QStringLiteral("PathProject");
+const QString kExportDxfFolderKey = QStringLiteral("PathExportDXF");
+const QString kExportMatFolderKey = QStringLiteral("PathExportMAT");
+
+// New projects are numbered for the life of the process; a number is never
+// given twice.
+int &newProjectCounter()
+{
+    static int counter = 1;
+    return counter;
+}
+
+// The file a project is kept in after it was read or written: an older or a
+// protected suffix becomes the project suffix; folders keep their names.
+QString projectFilePath(const QString &path)
+{
+    const QString filePath = QFileInfo(path).filePath();
+    const QString suffix = QFileInfo(filePath).suffix().toLower();
+    if (suffix != QLatin1String("mtl") && suffix != protectedFileSuffix())
+        return filePath;
+    return filePath.left(filePath.size() - suffix.size()) + projectFileSuffix();
+}
+
+// The wait cursor for the length of a file operation.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// The name an export dialog proposes: the remembered export folder (else the
+// suite's folder for exports of that kind) and the base name.
+QString proposedExportName(const QString &folderKey, const QString &suiteSubfolder, const QString &base)
+{
+    QString folder = rememberedFolder(folderKey);
+    if (folder.isEmpty())
+        folder = suiteFolder(suiteSubfolder);
+    return folder + QDir::separator() + base;
+}
+
+// The chosen export name with its suffix: kept when it has it in any letter
+// case, else appended.
+QString withExportSuffix(const QString &name, const QString &suffix)
+{
+    if (QFileInfo(name).suffix().toLower() == suffix)
+        return name;
+    return name + QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+void MdiWindow::newFile()
+{
+    m_isUntitled = true;
+    m_curFile = tr("new_motor_%1").arg(newProjectCounter()++) + QLatin1Char('.') + projectFileSuffix();
+    setWindowTitle(QStringLiteral("[*]") + currentFileBaseName());
+    updateTabToolTip(m_curFile);
+    m_document->markLoaded();
+    m_document->generateMotorGeometry();
+    m_document->setModified(false);
+    m_viewer->fitSceneInView();
+}
+
+bool MdiWindow::loadFile(const QString &fileName)
+{
+    if (!m_document->load(fileName))
+        return false;
+    setCurrentFile(fileName);
+    if (m_document->isProtected())
+        return true;
+    // What the generation brings up to date (the boundary condition the
+    // winding allows, the materials' checks) is not an edit of the user's.
+    m_document->generateMotorGeometry();
+    m_document->setModified(false);
+    m_viewer->fitSceneInView();
+    return true;
+}
+
+QString MdiWindow::currentFileBaseName() const
+{
+    return QFileInfo(m_curFile).completeBaseName();
+}
+
+void MdiWindow::setCurrentFile(const QString &path)
+{
+    m_curFile = projectFilePath(path);
+    m_isUntitled = false;
+    m_document->setModified(false);
+    setWindowModified(false);
+    setWindowTitle(QStringLiteral("[*]") + QFileInfo(m_curFile).completeBaseName());
+    updateTabToolTip(m_curFile);
+}
+
+void MdiWindow::updateTabToolTip(const QString &path)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    auto *tabBar = area->findChild<QTabBar *>();
+    const int index = area->subWindowList(QMdiArea::CreationOrder).indexOf(sub);
+    if (tabBar && index >= 0 && index < tabBar->count())
+        tabBar->setTabToolTip(index, path);
+}
+
+bool MdiWindow::maybeSave()
+{
+    if (m_document->isGeneratingMotorGeometry())
+        return false;
+    // A project opened for viewing, a protected one and the slave's (which
+    // its parent program saves) are never written on close.
+    if (m_document->isReadonly() || m_document->isProtected() || m_document->isSlave())
+        return true;
+    if (m_document->isModified()) {
+        // Without anyone to answer (a windowless run) nothing is written and
+        // nothing is lost: the window stays open.
+        const QMessageBox::StandardButton answer =
+            askQuestion(QMessageBox::Warning,
+                        tr("<b>'%1' has been modified.\nDo you want to save your changes?</b>")
+                            .arg(currentFileBaseName()),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel, this);
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::Discard)
+            return true;
+        return m_isUntitled ? saveAs() : saveFile(m_curFile);
+    }
+    // The file records the page shown: a change of page alone is saved
+    // without asking, and a file that cannot take it does not keep the window
+    // open.
+    if (m_document->isModeChanged() && !m_isUntitled)
+        saveFile(m_curFile);
+    return true;
+}
+
+bool MdiWindow::save()
+{
+    return m_isUntitled ? saveAs() : saveFile(m_curFile);
+}
+
+bool MdiWindow::saveAs()
+{
+    QString start = m_curFile;
+    if (QFileInfo(m_curFile).path() == QLatin1String(".")) {
+        // A new project has no folder yet: the last project folder.
+        start = dialogStartFolder(rememberedFolder(kProjectFolderKey));
+        if (!start.isEmpty())
+            start += QDir::separator();
+        start += QFileInfo(m_curFile).completeBaseName();
+    }
+    const QString filter = tr("%1 file (*.%2)").arg(QCoreApplication::applicationName(), projectFileSuffix());
+    QString name = FileDialogs::getSaveFileName(this, tr("Save As"), start, filter);
+    if (name.isEmpty())
+        return false;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix != projectFileSuffix() && suffix != protectedFileSuffix())
+        name += QLatin1Char('.') + projectFileSuffix();
+    rememberFolder(kProjectFolderKey, QFileInfo(name).absolutePath());
+    {
+        // The document writes even an unchanged project to its new file.
+        const QSignalBlocker blocker(m_document);
+        m_document->setModified(true);
+    }
+    return saveFile(name);
+}
+
+QImage MdiWindow::renderPreview(bool *ok) const
+{
+    *ok = false;
+    QWidget *motorPage = page(Document::Mode::GeometryMotor);
+    QGraphicsView *view = nullptr;
+    if (auto *pageViewer = qobject_cast<PageViewer *>(motorPage))
+        view = pageViewer->viewer();
+    else
+        view = qobject_cast<QGraphicsView *>(motorPage);
+    if (!view)
+        return QImage();
+    *ok = true;
+    if (auto *scene = qobject_cast<MotorGeometryScene *>(view->scene()))
+        return renderSceneImage(scene);
+    return QImage();
+}
+
+bool MdiWindow::saveFile(const QString &path)
+{
+    const QFileInfo info(path);
+    // A file marked read-only counts as write protected even for a user who
+    // could write it anyway.
+    const bool writeProtected =
+        info.exists() && (!info.isWritable() || !info.permission(QFileDevice::WriteOwner));
+    if (writeProtected) {
+        const QMessageBox::StandardButton answer = askQuestion(
+            QMessageBox::Question,
+            tr("<b>File %1 is write protected.\nAllow writing to the file and continue?</b>")
+                .arg(QDir::toNativeSeparators(path)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
+        // Declining leaves the file as it was: nothing was saved.
+        if (answer != QMessageBox::Yes)
+            return false;
+        QFile file(path);
+        if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner)) {
+            showCritical(tr("Can't open file %1 for writing. You may not have write permission.")
+                             .arg(QDir::toNativeSeparators(path)),
+                         this);
+            return false;
+        }
+    }
+
+    const bool protectedForm = info.suffix().toLower() == protectedFileSuffix();
+    // A protected file keeps only the simulation data and the preview: the
+    // model itself then still waits for a full save.
+    const bool modelOnlyHere = protectedForm && !m_document->isProtected();
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        if (protectedForm) {
+            bool hasViewer = false;
+            const QImage preview = renderPreview(&hasViewer);
+            if (hasViewer)
+                saved = m_document->save(path, preview.isNull() ? nullptr : &preview);
+        } else {
+            saved = m_document->save(path, nullptr);
+        }
+    }
+    if (!saved) {
+        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(path)), this);
+        return false;
+    }
+    setCurrentFile(path);
+    if (modelOnlyHere)
+        m_document->setModified(true);
+    return true;
+}
+
+bool MdiWindow::importFromMAT(const QString &path)
+{
+    bool imported = false;
+    QString reason;
+    {
+        const WaitCursor wait;
+        LegacyMatImporter importer(m_document, path);
+        imported = importer.import();
+        reason = importer.errorText();
+    }
+    if (!imported) {
+        QString text = tr("<b>Cannot import file %1.</b>").arg(QDir::toNativeSeparators(path));
+        if (!reason.isEmpty())
+            text += QStringLiteral("<br>") + reason.toHtmlEscaped();
+        showWarning(text, this);
+        m_document->setModified(false);
+        return false;
+    }
+    // The project gets its own file beside the imported one, written at the
+    // first save, which asks for the name.
+    const QFileInfo info(path);
+    setCurrentFile(info.absolutePath() + QDir::separator() + info.completeBaseName() + QLatin1Char('.')
+                   + projectFileSuffix());
+    m_document->markLoaded();
+    m_document->generateMotorGeometry();
+    m_document->setModified(true);
+    m_isUntitled = true;
+    m_viewer->fitSceneInView();
+    return true;
+}
+
+bool MdiWindow::exportToDXF(const QString &nameHint)
+{
+    const QString base = QFileInfo(nameHint.isEmpty() ? m_curFile : nameHint).completeBaseName();
+    QString name = FileDialogs::getSaveFileName(this, tr("Export to DXF"),
+                                                proposedExportName(kExportDxfFolderKey, QStringLiteral("DXF"), base),
+                                                tr("DXF file (*.dxf)"));
+    if (name.isEmpty())
+        return false;
+    rememberFolder(kExportDxfFolderKey, QFileInfo(name).absolutePath());
+    name = withExportSuffix(name, QStringLiteral("dxf"));
+    QString reason;
+    bool exported = false;
+    {
+        const WaitCursor wait;
+        exported = exportToDxf(m_document, name, &reason);
+    }
+    if (!exported) {
+        if (!reason.isEmpty())
+            qWarning().noquote() << reason;
+        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(name)), this);
+        return false;
+    }
+    return true;
+}
+
+bool MdiWindow::exportToMAT(const QString &nameHint)
+{
+    const QString base = QFileInfo(nameHint.isEmpty() ? m_curFile : nameHint).completeBaseName();
+    QString name = FileDialogs::getSaveFileName(
+        this, tr("Export to MAT"), proposedExportName(kExportMatFolderKey, QStringLiteral("SimFiles"), base),
+        tr("MAT file (*.mat)"));
+    if (name.isEmpty())
+        return false;
+    rememberFolder(kExportMatFolderKey, QFileInfo(name).absolutePath());
+    name = withExportSuffix(name, QStringLiteral("mat"));
+    updateGeometryAndMesh();
+    QString reason;
+    if (!exportModel(name, &reason)) {
+        if (!reason.isEmpty())
+            qWarning().noquote() << reason;
+        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(name)), this);
+        return false;
+    }
+    return true;
+}
+
+bool MdiWindow::exportModel(const QString &fileName, QString *reason)
+{
+    const WaitCursor wait;
+    MatModelExporter exporter(*m_document);
+    const bool exported = exporter.exportToMat(fileName);
+    if (reason)
+        *reason = exporter.errorString();
+    return exported;
+}
+
+void MdiWindow::updateGeometryAndMesh()
+{
+    const WaitCursor wait;
+    // Passing through the motor page regenerates a modified geometry, through
+    // the mesh page a mesh that no longer fits it.
+    const Document::Mode mode = m_document->mode();
+    m_document->setMode(Document::Mode::GeometryMotor);
+    m_document->setMode(Document::Mode::Winding);
+    m_document->setMode(Document::Mode::Mesh);
+    m_document->setMode(mode);
+}
