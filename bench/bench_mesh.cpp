@@ -1,11 +1,12 @@
 // The motor mesh as the mesh page builds it, for the bundled example and for a
 // 48-slot, 8-pole machine with 3 and with 9 air-gap layers: the triangle count,
-// the smallest and the mean smallest angle of the triangles, the time of each
+// the smallest and the mean smallest angle of the triangles, the smallest in
+// the air-gap layers and the chords of the air-gap rings, the time of each
 // step (items, assembly, Lloyd) and of the whole build, best of three runs.
 // Beside it, the same sector meshed by gmsh as a reference: the sector's domain
 // boundary and its region boundaries are written as a .geo file with the same
 // size bound and meshed by "gmsh -2 -nt 1"; its meshing time, triangle count
-// and smallest angle, and our time divided by its.  Without gmsh
+// and smallest angles, and our time divided by its.  Without gmsh
 // (scripts/install-deps --bench installs it) only our figures are printed.
 #include "core/buildpaths.h"
 #include "core/document.h"
@@ -34,6 +35,7 @@ struct Quality
     int triangles = 0;
     double minimum = 180;
     double mean = 0;
+    double airgapMinimum = 180; // of the triangles in the air-gap layers
 };
 
 double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
@@ -45,14 +47,19 @@ double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
     return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
 }
 
+// The air gap is the annulus between the radii r1 and r2 (none when equal).
 template<typename Triangles>
-Quality quality(const QVector<QPointF> &points, const Triangles &triangles)
+Quality quality(const QVector<QPointF> &points, const Triangles &triangles, double r1 = 0, double r2 = 0)
 {
     Quality q;
     double sum = 0;
     for (const auto &t : triangles) {
         const double a = smallestAngle(points.at(t[0]), points.at(t[1]), points.at(t[2]));
         q.minimum = std::min(q.minimum, a);
+        const QPointF centroid = (points.at(t[0]) + points.at(t[1]) + points.at(t[2])) / 3.0;
+        const double r = std::hypot(centroid.x(), centroid.y());
+        if (r > r1 && r < r2)
+            q.airgapMinimum = std::min(q.airgapMinimum, a);
         sum += a;
         ++q.triangles;
     }
@@ -197,7 +204,7 @@ struct Reference
     Quality quality;
 };
 
-Reference runGmsh(const QString &gmsh, const MeshTables &tables, double sizeBound)
+Reference runGmsh(const QString &gmsh, const MeshTables &tables, double sizeBound, double r1, double r2)
 {
     Reference r;
     QTemporaryDir dir;
@@ -255,7 +262,7 @@ Reference runGmsh(const QString &gmsh, const MeshTables &tables, double sizeBoun
             }
         }
     }
-    r.quality = quality(points, triangles);
+    r.quality = quality(points, triangles, r1, r2);
     r.ran = true;
     return r;
 }
@@ -263,6 +270,7 @@ Reference runGmsh(const QString &gmsh, const MeshTables &tables, double sizeBoun
 struct Ours
 {
     MeshBuildTimes times;
+    int ringChords = 0;
     Quality quality;
     MeshTables tables;
 };
@@ -277,8 +285,10 @@ Ours measure(Document &document)
         if (builder.times().totalMs < best.times.totalMs)
             best.times = builder.times();
     }
+    best.ringChords = builder.ringChords();
     best.tables = meshTables(document.cdt());
-    best.quality = quality(best.tables.points, best.tables.triangles);
+    const double m = document.isInnerRotor() ? document.rotorOuterDiameter() / 2 : document.statorOuterDiameter() / 2;
+    best.quality = quality(best.tables.points, best.tables.triangles, m, m + document.airgap());
     return best;
 }
 
@@ -293,11 +303,13 @@ void report(QTextStream &out, const QString &gmsh, const QString &name, Document
                .arg(document.airgapNumberLayers())
                .arg(document.periodAngle())
                .arg(document.sizeBoundMesh());
-    out << QStringLiteral("  ours:  %1 triangles, angle min %2 mean %3 deg; items %4 ms (stator %5, rotor %6, "
-                          "Lloyd %7 + %8), assembly %9 ms, whole %10 ms\n")
+    out << QStringLiteral("  ours:  %1 triangles, angle min %2 mean %3 deg, air gap min %4 deg (rings of %5 chords); "
+                          "items %6 ms (stator %7, rotor %8, Lloyd %9 + %10), assembly %11 ms, whole %12 ms\n")
                .arg(ours.quality.triangles)
                .arg(ours.quality.minimum, 0, 'f', 2)
                .arg(ours.quality.mean, 0, 'f', 2)
+               .arg(ours.quality.airgapMinimum, 0, 'f', 2)
+               .arg(ours.ringChords)
                .arg(t.itemsMs)
                .arg(t.statorItemMs)
                .arg(t.rotorItemMs)
@@ -309,15 +321,17 @@ void report(QTextStream &out, const QString &gmsh, const QString &name, Document
         out.flush();
         return;
     }
-    const Reference g = runGmsh(gmsh, ours.tables, document.sizeBoundMesh());
+    const double m = document.isInnerRotor() ? document.rotorOuterDiameter() / 2 : document.statorOuterDiameter() / 2;
+    const Reference g = runGmsh(gmsh, ours.tables, document.sizeBoundMesh(), m, m + document.airgap());
     if (!g.ran) {
         out << "  gmsh:  " << g.failure << '\n';
     } else {
-        out << QStringLiteral("  gmsh:  %1 triangles, angle min %2 mean %3 deg; meshing %4 ms (process %5 ms); "
-                              "ours / gmsh %6\n")
+        out << QStringLiteral("  gmsh:  %1 triangles, angle min %2 mean %3 deg, air gap min %4 deg; meshing %5 ms "
+                              "(process %6 ms); ours / gmsh %7\n")
                    .arg(g.quality.triangles)
                    .arg(g.quality.minimum, 0, 'f', 2)
                    .arg(g.quality.mean, 0, 'f', 2)
+                   .arg(g.quality.airgapMinimum, 0, 'f', 2)
                    .arg(g.meshMs, 0, 'f', 1)
                    .arg(g.processMs, 0, 'f', 1)
                    .arg(t.totalMs / std::max(g.meshMs, 1e-3), 0, 'f', 2);

@@ -16,12 +16,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace {
 constexpr double kDegPerRad = 57.29577951308232;
-// Chords of one air-gap ring at most.
-constexpr int kMaxRingChords = 200000;
 
 QPointF centroidOf(const CDT::Face_handle &f)
 {
@@ -113,21 +112,76 @@ void MotorMeshBuilder::assemble(CDT &cdt)
     }
 }
 
+namespace {
+// The chord of the air-gap rings: the side of an equilateral triangle of the
+// layer height, scaled by the air-gap quality.
+double ringChordLength(const Document *doc)
+{
+    const int layers = std::max(1, doc->airgapNumberLayers());
+    return doc->airgapMeshQuality() * 2.0 * (doc->airgap() / layers) / 1.7320508075688772;
+}
+
+// How many copies of the pitch fill the sector; 0 when they do not tile it.
+int copiesOfPitch(double sector, double pitch)
+{
+    if (!(pitch > 0))
+        return 0;
+    const double ratio = sector / pitch;
+    const int count = qRound(std::min(ratio, double(MotorMeshBuilder::maxRingChords)));
+    return count >= 1 && std::abs(ratio - count) <= 1e-6 ? count : 0;
+}
+} // namespace
+
+int MotorMeshBuilder::airgapRingChords() const
+{
+    const Document *doc = m_document;
+    const double chord = ringChordLength(doc);
+    if (!(chord > 0) || !std::isfinite(chord))
+        return 0;
+    const double P = doc->periodAngle();
+    const double target = std::min(P * doc->airgapMiddleRadius() * M_PI / 180.0 / chord, double(maxRingChords));
+    const int n = qRound(target);
+    if (!doc->refineMeshInAirgap())
+        return n;
+    // Every half pitch of either part holds a whole number of chords.
+    const int statorCopies = copiesOfPitch(P, 360.0 / std::max(1, doc->statorNumberSlots()));
+    const int rotorCopies = copiesOfPitch(P, 180.0 / std::max(1, doc->rotorNumberPolePairs()));
+    if (statorCopies < 1 || rotorCopies < 1)
+        return n;
+    const qint64 unit = std::lcm(2 * qint64(statorCopies), 2 * qint64(rotorCopies));
+    if (unit > maxRingChords)
+        return n;
+    return int(unit * std::max(qint64(1), qint64(qRound(target / double(unit)))));
+}
+
+int MotorMeshBuilder::itemRingChords(double pitch) const
+{
+    const Document *doc = m_document;
+    const int sector = airgapRingChords();
+    const int halves = 2 * copiesOfPitch(doc->periodAngle(), pitch);
+    if (sector > 0 && halves > 0 && sector % halves == 0)
+        return sector / halves;
+    // Pitches that do not tile the sector (reported by the replication).
+    const double chord = ringChordLength(doc);
+    if (!(chord > 0) || !std::isfinite(chord))
+        return 0;
+    const double length = pitch / 2.0 * doc->airgapMiddleRadius() * M_PI / 180.0;
+    return qRound(std::min(length / chord, double(maxRingChords)));
+}
+
 void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
 {
     const Document *doc = m_document;
     const double P = doc->periodAngle();
-    const double rMid = doc->airgapMiddleRadius();
     const double a1 = 90.0 - P / 2.0;
     const double a2 = 90.0 + P / 2.0;
-    const double q = doc->airgapMeshQuality();
     const int L = doc->airgapNumberLayers();
     const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
     const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
     const double h = doc->airgap() / L;
 
-    const double chord = q * 2.0 * h / 1.7320508075688772;
-    const int n = chord > 0 ? qRound(std::min(P * rMid * M_PI / 180.0 / chord, double(kMaxRingChords))) : 0;
+    // The division the items' first rings ended with.
+    const int n = m_ringChords > 0 ? m_ringChords : airgapRingChords();
     const double span = sectorSpan(a1, a2);
     for (int i = 1; i <= L - 1; ++i) {
         const double r = m + i * h;

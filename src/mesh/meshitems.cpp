@@ -6,6 +6,7 @@
 #include "geometry/geometrydata.h"
 #include "geometry/geometrygenerator.h"
 #include "geometry/geometryutils.h"
+#include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"
 #include "mesh/cdt.h"
 #include "mesh/meshrefinement.h"
@@ -19,6 +20,9 @@
 
 namespace {
 constexpr double kShapeBound = 0.125;
+// Meshings of one item against ever finer first air-gap rings at most.
+constexpr int kMaxRingRounds = 5;
+
 constexpr double kDegPerRad = 57.29577951308232;
 // Chords of one arc at most: a chord height that small means a drawing far
 // finer than any mesh the size bound asks for.
@@ -36,32 +40,91 @@ QString failureText(const std::exception &e)
 CDT MotorMeshBuilder::createRotorMeshItem(MotorMeshBuilder *builder)
 {
     return builder->createItem(builder->m_rotorInput, builder->m_rotorArcMeshes, &builder->m_times.rotorItemMs,
-                               &builder->m_times.rotorLloydMs, &builder->m_times.rotorSteps);
+                               &builder->m_times.rotorLloydMs, &builder->m_times.rotorSteps,
+                               &builder->m_rotorRingChords);
 }
 
 CDT MotorMeshBuilder::createStatorMeshItem(MotorMeshBuilder *builder)
 {
     return builder->createItem(builder->m_statorInput, builder->m_statorArcMeshes, &builder->m_times.statorItemMs,
-                               &builder->m_times.statorLloydMs, &builder->m_times.statorSteps);
+                               &builder->m_times.statorLloydMs, &builder->m_times.statorSteps,
+                               &builder->m_statorRingChords);
 }
 
 CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arcs, qint64 *elapsedMs,
-                                 qint64 *lloydMs, int *steps)
+                                 qint64 *lloydMs, int *steps, int *ringChords)
 {
     QElapsedTimer timer;
     timer.start();
     CDT result;
+    MeshItemInput in = input;
     try {
-        CDT refined = refineItem(input, arcs, steps);
-        result = finishItem(refined, input, *steps, lloydMs);
+        CDT refined;
+        for (int round = 1;; ++round) {
+            refined = refineItem(in, arcs, steps);
+            const bool capped = (in.maxRefineSteps > 0 && *steps >= in.maxRefineSteps)
+                || optimizeItem(refined, in, *steps, lloydMs);
+            // The assembly puts a ring of whole chords in this ring's place:
+            // where the refinement had to cut the chords, the layer is meshed
+            // again against a finer ring (unless the refinement failed or met
+            // its step limit, which another round would only meet again).
+            const int pieces = in.refineInAirgap && *steps >= 0 && !capped ? ringChordPieces(refined, in) : 1;
+            if (pieces <= 1)
+                break;
+            int factor = 2;
+            while (factor < pieces)
+                factor *= 2;
+            const qint64 sectorChords = qint64(in.ringChords) * factor * std::max(1, in.halfPitches);
+            if (round >= kMaxRingRounds || sectorChords > maxRingChords) {
+                qWarning().noquote() << QStringLiteral("The first air-gap ring of the %1 keeps chords cut in up to %2 "
+                                                       "pieces (%3 chords over half a pitch)")
+                                            .arg(in.name).arg(pieces).arg(in.ringChords);
+                break;
+            }
+            qInfo().noquote() << QStringLiteral("The %1 mesh cut its first air-gap ring's chords in up to %2 pieces: "
+                                                "%3 chords over half a pitch instead of %4")
+                                     .arg(in.name).arg(pieces).arg(in.ringChords * factor).arg(in.ringChords);
+            in.ringChords *= factor;
+        }
+        result = finishItem(refined, in);
     } catch (const std::exception &e) {
         // Whatever escapes the guarded steps (memory, the shape graph) ends
         // this item, not the program.
         result = CDT();
         logCgalError(tr("Critical error while building the %1 mesh item.").arg(input.name), failureText(e));
     }
-    *elapsedMs = timer.elapsed();
+    *ringChords = in.ringChords;
+    *elapsedMs += timer.elapsed();
     return result;
+}
+
+int MotorMeshBuilder::ringChordPieces(const CDT &cdt, const MeshItemInput &input)
+{
+    const int n = input.ringChords;
+    if (n < 1 || !input.refineInAirgap)
+        return 1;
+    const double step = normalizeAngle(input.pitch / 2.0) / n;
+    const double tolerance = input.layerHeight / 5.0;
+    // The angle from the item's clockwise border, in (-180, 180].
+    auto offsetOf = [&input](const QPointF &p) {
+        double offset = PolarPoint(p).angle - input.a1;
+        return offset - 360.0 * std::ceil((offset - 180.0) / 360.0);
+    };
+    // Vertices on the ring's constraints that are not the ends of its chords.
+    std::vector<int> inside(n, 0);
+    for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
+        const QPointF p = CDT::toQPointF(e->first->vertex(CDT::ccw(e->second))->point());
+        const QPointF q = CDT::toQPointF(e->first->vertex(CDT::cw(e->second))->point());
+        if (std::abs(std::hypot(p.x(), p.y()) - input.firstRing) >= tolerance
+            || std::abs(std::hypot(q.x(), q.y()) - input.firstRing) >= tolerance)
+            continue;
+        // Each vertex counts once: as the start of its edge counter-clockwise.
+        const double t = std::min(offsetOf(p), offsetOf(q)) / step;
+        if (std::abs(t - std::round(t)) * step <= 1e-6)
+            continue;
+        inside[std::clamp(int(std::floor(t)), 0, n - 1)] += 1;
+    }
+    return 1 + *std::max_element(inside.cbegin(), inside.cend());
 }
 
 CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps)
@@ -118,10 +181,9 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         }
 
         if (final && input.refineInAirgap) {
-            const double h = input.layerHeight;
-            const double ringLength = (input.pitch / 2.0) * input.airgapMiddleRadius * M_PI / 180.0;
-            const double chord = input.quality * 2.0 * h / 1.7320508075688772;
-            const int n = chord > 0 ? qRound(std::min(ringLength / chord, double(kMaxChordsPerArc))) : 0;
+            // The assembly's rings divide the sector alike, so that the ring
+            // that takes this one's place later has the same vertices.
+            const int n = input.ringChords;
             const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
             for (int k = 0; k < n; ++k) {
                 try {
@@ -190,9 +252,10 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
     return work;
 }
 
-CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs)
+bool MotorMeshBuilder::optimizeItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs)
 {
     const bool rotor = input.rotor;
+    bool capped = false;
     if (steps < 0) {
         // The refinement of this mesh failed (reported): no optimisation on it.
     } else if (steps >= 50000) {
@@ -210,6 +273,7 @@ CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input, int s
         try {
             const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
             const RefinementResult r = refineMeshCountingSteps(refined, kShapeBound, input.sizeBound, left);
+            capped = r.capped;
             if (r.capped)
                 logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
                                              "%2 mm is too small for this machine").arg(steps + r.steps).arg(input.sizeBound));
@@ -218,9 +282,14 @@ CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input, int s
         } catch (const std::exception &e) {
             logCgalError(refineError, failureText(e));
         }
-        *lloydMs = timer.elapsed();
+        *lloydMs += timer.elapsed();
     }
+    return capped;
+}
 
+CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input)
+{
+    const bool rotor = input.rotor;
     const double near = std::min(input.firstRing, input.farRadius);
     const double far = std::max(input.firstRing, input.farRadius);
     removeRadialConstraints(refined, input.a1, near, far);

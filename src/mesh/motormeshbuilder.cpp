@@ -25,6 +25,8 @@
 namespace {
 // The smallest maximum triangle side the mesher accepts, in mm.
 constexpr double kSmallestSizeBound = 0.01;
+// Rebuilds of an item to agree on the air-gap rings at most.
+constexpr int kMaxAgreementRounds = 4;
 
 // Angular distance in degrees, across 0 / 360.
 double angleGap(double a, double b)
@@ -120,19 +122,19 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
         in.shapes = doc->statorSlotGeometry();
         in.geometryValid = doc->isStatorGeometryValid();
     }
+    in.ringChords = itemRingChords(in.pitch);
     in.a1 = 90.0 - in.pitch / 2.0;
     in.a2 = 90.0;
     in.tolerance = doc->geometryData().tolerance;
     in.sizeBound = doc->sizeBoundMesh();
-    in.quality = doc->airgapMeshQuality();
     in.refineInAirgap = doc->refineMeshInAirgap();
-    in.airgapMiddleRadius = doc->airgapMiddleRadius();
     in.periodAngle = doc->periodAngle();
     in.condition = doc->boundaryCondition();
     // Both replicated items stay within the vertices a sector may reach: each
     // part has half of them over its copies of the whole pitch, and an item's
     // chords take at most half as many vertices as its refinement steps.
     const int copies = std::max(1, qRound(std::min(in.periodAngle / in.pitch, 1e6)));
+    in.halfPitches = 2 * copies;
     in.maxRefineSteps = std::max(100, m_maxSectorVertices / (6 * copies));
     return in;
 }
@@ -142,6 +144,7 @@ void MotorMeshBuilder::build(int threads)
     QElapsedTimer total;
     total.start();
     m_times = MeshBuildTimes();
+    m_ringChords = 0;
     {
         QMutexLocker lock(&m_errorMutex);
         m_errors.clear();
@@ -160,6 +163,7 @@ void MotorMeshBuilder::build(int threads)
         return;
     }
 
+    m_ringChords = airgapRingChords();
     m_statorInput = statorInput();
     m_rotorInput = rotorInput();
     if (threads < 1)
@@ -180,6 +184,7 @@ void MotorMeshBuilder::build(int threads)
         stator = statorTask.result();
         rotor = rotorTask.result();
     }
+    agreeOnRings(stator, rotor);
     m_times.itemsMs = items.elapsed();
 
     QElapsedTimer assembly;
@@ -198,6 +203,46 @@ void MotorMeshBuilder::build(int threads)
     m_times.assemblyMs = assembly.elapsed();
     m_times.totalMs = total.elapsed();
     publishErrors();
+}
+
+void MotorMeshBuilder::agreeOnRings(CDT &stator, CDT &rotor)
+{
+    if (!m_document->refineMeshInAirgap())
+        return;
+    const int halvesStator = std::max(1, m_statorInput.halfPitches);
+    const int halvesRotor = std::max(1, m_rotorInput.halfPitches);
+    // Pitches that do not tile the sector (reported by the replication) share
+    // no division.
+    if (m_ringChords % halvesStator != 0 || m_ringChords % halvesRotor != 0)
+        return;
+    // All rings have one division: where one part needed a finer first ring
+    // than the other, the other meshes its layer again against that ring.
+    for (int round = 0; round < kMaxAgreementRounds; ++round) {
+        const qint64 s = qint64(m_statorRingChords) * halvesStator;
+        const qint64 r = qint64(m_rotorRingChords) * halvesRotor;
+        const qint64 n = std::max(s, r);
+        if (n > maxRingChords)
+            break;
+        m_ringChords = int(n);
+        if (s == r)
+            return;
+        if (s < r) {
+            if (n % halvesStator != 0)
+                break;
+            m_statorInput.ringChords = int(n / halvesStator);
+            stator = createStatorMeshItem(this);
+        } else {
+            if (n % halvesRotor != 0)
+                break;
+            m_rotorInput.ringChords = int(n / halvesRotor);
+            rotor = createRotorMeshItem(this);
+        }
+    }
+    qWarning().noquote() << QStringLiteral("The first air-gap rings of the stator (%1 chords) and the rotor "
+                                           "(%2 chords) do not agree; the rings have %3 chords")
+                                .arg(qint64(m_statorRingChords) * halvesStator)
+                                .arg(qint64(m_rotorRingChords) * halvesRotor)
+                                .arg(m_ringChords);
 }
 
 void MotorMeshBuilder::logCgalError(const QString &message, const CGAL::Failure_exception *failure)

@@ -54,13 +54,13 @@ struct MeshItemInput
     double farRadius = 0;     // its radius away from the air gap
     double layerHeight = 0;   // air gap / number of layers
     double firstRing = 0;     // the first air-gap ring next to the part
+    int ringChords = 0;       // chords of that ring over half the pitch
+    int halfPitches = 0;      // half pitches of the part in the sector
     bool geometryValid = false;
     JsShapePtrList shapes;    // the part's stored half-pitch geometry
     double tolerance = 0;     // of the document's generated geometry
     double sizeBound = 0;
-    double quality = 1.5;
     bool refineInAirgap = true;
-    double airgapMiddleRadius = 0;
     double periodAngle = 360;
     Document::BoundaryCondition condition = Document::None;
     int maxRefineSteps = 0;   // 0: no limit
@@ -110,6 +110,10 @@ public:
     // the reason on the console.  threads < 1 takes QThread::idealThreadCount.
     void build(int threads = 0);
     const MeshBuildTimes &times() const { return m_times; }
+    // The chords of every air-gap ring over the sector in the last build: the
+    // count of airgapRingChords(), or a power of two times it where a part's
+    // refinement needed a finer first ring next to it.
+    int ringChords() const { return m_ringChords; }
 
     // Item inputs read from the document (GUI thread).
     MeshItemInput rotorInput() const;
@@ -121,10 +125,15 @@ public:
     static CDT createStatorMeshItem(MotorMeshBuilder *builder);
     // Steps of an item: the passes of arc interpolation and refinement give the
     // refined half-pitch mesh (steps receives the last refinement's count, -1
-    // when it failed);
-    // finishing optimises, cleans up and replicates it over the sector.
+    // when it failed); optimising smooths it and restores the angle bound
+    // (true when that refinement met the step limit); finishing cleans up and
+    // replicates it over the sector.
     CDT refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps);
-    CDT finishItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs);
+    bool optimizeItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs);
+    CDT finishItem(CDT &refined, const MeshItemInput &input);
+    // The most pieces the refinement cut one chord of the item's first air-gap
+    // ring into: 1 while every chord is whole.
+    static int ringChordPieces(const CDT &cdt, const MeshItemInput &input);
 
     // The shape list with every arc replaced by chords, none shorter than the
     // shortest chord (0: no limit) unless the arc is shorter.
@@ -134,6 +143,21 @@ public:
     static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt);
     // A new triangulation with the shapes' segments as constraints (level 2).
     static CDT buildConstraintCdt(const JsShapePtrList &shapes);
+
+    // The chords of every air-gap ring over the sector: the arc at the middle
+    // of the air gap divided by the chord the air-gap quality asks for.  While
+    // the items mesh their first air-gap layer, the count is rounded to a
+    // multiple of the half pitches of both parts in the sector, so that each
+    // half pitch holds whole chords and the ring an item meshes has the same
+    // vertices as the assembly's ring that takes its place; otherwise the
+    // refined layer would meet other vertices and leave slivers.  0 when there
+    // is no air gap.
+    int airgapRingChords() const;
+    // Chords of one air-gap ring at most.
+    static constexpr int maxRingChords = 200000;
+    // The chords of an item's first air-gap ring over half its pitch (degrees):
+    // its share of the sector's rings.
+    int itemRingChords(double pitch) const;
 
     // Assembly steps (GUI thread).
     void createAirgapLayers(CDT &cdt);
@@ -173,7 +197,8 @@ public:
 
 private:
     CDT createItem(const MeshItemInput &input, QList<ArcMesh> &arcs, qint64 *elapsedMs, qint64 *lloydMs,
-                   int *steps);
+                   int *steps, int *ringChords);
+    void agreeOnRings(CDT &stator, CDT &rotor);
     MeshItemInput itemInput(bool rotor) const;
     void assemble(CDT &cdt);
     void removeOutsideVertices(CDT &cdt);
@@ -184,6 +209,9 @@ private:
     MeshItemInput m_rotorInput;
     MeshItemInput m_statorInput;
     MeshBuildTimes m_times;
+    int m_ringChords = 0;
+    int m_statorRingChords = 0; // over half a pitch, as the items ended
+    int m_rotorRingChords = 0;
     int m_maxSectorVertices = 500000;
     mutable QMutex m_errorMutex;
     QStringList m_errors;

@@ -23,6 +23,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -101,6 +102,44 @@ double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
     };
     return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
 }
+
+// Corners where two constraints meet at less than the angle the refinement
+// guarantees, each with the reach of its edges (1.5 times the longer one).
+QList<QPair<QPointF, double>> sharpCorners(const CDT &cdt)
+{
+    QList<QPair<QPointF, double>> sharp;
+    for (auto it = cdt.finite_vertices_begin(); it != cdt.finite_vertices_end(); ++it) {
+        const CDT::Vertex_handle v = it;
+        QList<QPair<double, double>> edges; // direction, length
+        CDT::Edge_circulator e = cdt.incident_edges(v), done = e;
+        if (e == nullptr)
+            continue;
+        do {
+            if (cdt.is_infinite(e) || !cdt.is_constrained(*e))
+                continue;
+            const auto a = e->first->vertex(CDT::ccw(e->second));
+            const auto other = a == v ? e->first->vertex(CDT::cw(e->second)) : a;
+            const QLineF line(CDT::toQPointF(v->point()), CDT::toQPointF(other->point()));
+            edges.append(qMakePair(lineAngle(line), line.length()));
+        } while (++e != done);
+        std::sort(edges.begin(), edges.end());
+        for (int i = 0; i < edges.size() && edges.size() > 1; ++i) {
+            const auto &p = edges.at(i);
+            const auto &q = edges.at((i + 1) % edges.size());
+            const double gap = normalizeAngle(q.first - p.first);
+            if (gap > 1e-9 && gap < 20.7)
+                sharp.append(qMakePair(CDT::toQPointF(v->point()), 1.5 * std::max(p.second, q.second)));
+        }
+    }
+    return sharp;
+}
+
+bool nearSharpCorner(const QList<QPair<QPointF, double>> &sharp, const QPointF &point)
+{
+    return std::any_of(sharp.cbegin(), sharp.cend(), [&point](const QPair<QPointF, double> &s) {
+        return QLineF(s.first, point).length() <= s.second;
+    });
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Machine)
@@ -114,6 +153,8 @@ private Q_SLOTS:
     void machines();
     void itemQuality_data() { machines_data(); }
     void itemQuality();
+    void airgapLayerQuality_data() { machines_data(); }
+    void airgapLayerQuality();
     void refusedBuild_data();
     void refusedBuild();
     void refinementLimit();
@@ -133,6 +174,8 @@ void TestMotorMesh::machines_data()
     QTest::newRow("inner 12/1, 9 layers, none") << Machine{"open_rectangular_slot.js", "interior_bar.js", in, 12, 1, 9, none};
     QTest::newRow("outer 24/4, 7 layers, antiperiodic") << Machine{"parallel_tooth.js", "surface_magnet.js", out, 24, 4, 7, anti, true, 3};
     QTest::newRow("outer 36/3, 3 layers, none") << Machine{"open_rectangular_slot.js", "inset_magnet.js", out, 36, 3, 3, none};
+    QTest::newRow("inner 48/4, 3 layers, semi-closed slots")
+        << Machine{"semi_closed_round_slot.js", "interior_v.js", in, 48, 4, 3, anti};
     QTest::newRow("inner 24/2, 5 layers, no air-gap refinement") << Machine{"parallel_slot.js", "spoke.js", in, 24, 2, 5, anti, false};
 }
 
@@ -213,8 +256,8 @@ void TestMotorMesh::machines()
     const double rotorTurn = sector && qRound(P / polePitch) % 2 == 0 ? polePitch / 2 : 0;
     const double statorTurn = sector && qRound(P / slotPitch) % 2 == 0 ? slotPitch / 2 : 0;
     // The band's chords over the sector, as the rings lay them.
-    const int chords = qRound(P * document.airgapMiddleRadius() * M_PI / 180.0
-                              / (document.airgapMeshQuality() * 2.0 * h / std::sqrt(3.0)));
+    const int chords = builder.ringChords();
+    QVERIFY(chords >= builder.airgapRingChords());
     const double bandArea = chords / 2.0 * std::sin(P * M_PI / 180.0 / chords) * (band2 * band2 - band1 * band1);
     const double innermost = document.isInnerRotor() ? document.rotorInnerDiameter() : document.statorInnerDiameter();
     for (const QSharedPointer<Subdomain> &region : document.subdomains()) {
@@ -256,30 +299,7 @@ void TestMotorMesh::itemQuality()
 
         // Corners of the input where two constraints meet at less than the
         // angle the refinement guarantees, with the reach of their edges.
-        QList<QPair<QPointF, double>> sharp;
-        for (auto it = item.finite_vertices_begin(); it != item.finite_vertices_end(); ++it) {
-            const CDT::Vertex_handle v = it;
-            QList<QPair<double, double>> edges; // direction, length
-            CDT::Edge_circulator e = item.incident_edges(v), done = e;
-            if (e == nullptr)
-                continue;
-            do {
-                if (item.is_infinite(e) || !item.is_constrained(*e))
-                    continue;
-                const auto a = e->first->vertex(CDT::ccw(e->second));
-                const auto other = a == v ? e->first->vertex(CDT::cw(e->second)) : a;
-                const QLineF line(CDT::toQPointF(v->point()), CDT::toQPointF(other->point()));
-                edges.append(qMakePair(lineAngle(line), line.length()));
-            } while (++e != done);
-            std::sort(edges.begin(), edges.end());
-            for (int i = 0; i < edges.size() && edges.size() > 1; ++i) {
-                const auto &p = edges.at(i);
-                const auto &q = edges.at((i + 1) % edges.size());
-                const double gap = normalizeAngle(q.first - p.first);
-                if (gap > 1e-9 && gap < 20.7)
-                    sharp.append(qMakePair(CDT::toQPointF(v->point()), 1.5 * std::max(p.second, q.second)));
-            }
-        }
+        const QList<QPair<QPointF, double>> sharp = sharpCorners(item);
 
         double worst = 180;
         for (auto f = item.finite_faces_begin(); f != item.finite_faces_end(); ++f) {
@@ -288,14 +308,72 @@ void TestMotorMesh::itemQuality()
             const QPointF a = CDT::toQPointF(f->vertex(0)->point());
             const QPointF b = CDT::toQPointF(f->vertex(1)->point());
             const QPointF c = CDT::toQPointF(f->vertex(2)->point());
-            const QPointF centroid = (a + b + c) / 3.0;
-            const bool nearSharp = std::any_of(sharp.cbegin(), sharp.cend(), [&](const QPair<QPointF, double> &s) {
-                return QLineF(s.first, centroid).length() <= s.second;
-            });
-            if (!nearSharp)
+            if (!nearSharpCorner(sharp, (a + b + c) / 3.0))
                 worst = std::min(worst, smallestAngle(a, b, c));
         }
         QVERIFY2(worst >= 20.7 - 1e-6, qPrintable(QStringLiteral("%1: smallest angle %2").arg(input.name).arg(worst)));
+    }
+}
+
+void TestMotorMesh::airgapLayerQuality()
+{
+    // No slivers in the air gap, where the torque is computed: the layer next
+    // to each part is meshed with the part against a ring of the same vertices
+    // as the assembly's ring, so it keeps the refinement's angle bound (away
+    // from input corners sharper than that); a layer between two rings is
+    // quadrilaterals of chord and layer height cut in two.
+    QFETCH(Machine, machine);
+    Document document;
+    setUp(document, machine);
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    if (!machine.example)
+        document.setBoundaryCondition(machine.condition);
+    MotorMeshBuilder builder(&document);
+    builder.build(2);
+    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    const CDT &cdt = document.cdt();
+    const QList<QPair<QPointF, double>> sharp = sharpCorners(cdt);
+
+    const int L = document.airgapNumberLayers();
+    const double h = document.airgap() / L;
+    const double m = innerAirgapRadius(document);
+    QVector<double> worst(L, 180.0);
+    QVector<int> faces(L, 0);
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain())
+            continue;
+        const QPointF a = CDT::toQPointF(f->vertex(0)->point());
+        const QPointF b = CDT::toQPointF(f->vertex(1)->point());
+        const QPointF c = CDT::toQPointF(f->vertex(2)->point());
+        const QPointF centroid = (a + b + c) / 3.0;
+        const double r = std::hypot(centroid.x(), centroid.y());
+        if (r <= m || r >= m + L * h || nearSharpCorner(sharp, centroid))
+            continue;
+        const int layer = std::clamp(int((r - m) / h), 0, L - 1);
+        worst[layer] = std::min(worst.at(layer), smallestAngle(a, b, c));
+        faces[layer] += 1;
+    }
+    // Every ring holds the vertices of its chords and no more: the items'
+    // first rings took the assembly's division, whole.
+    const MeshTables tables = meshTables(cdt);
+    const int n = builder.ringChords();
+    QVERIFY(n >= builder.airgapRingChords());
+    const int ends = qFuzzyCompare(document.periodAngle(), 360.0) ? n : n + 1;
+    for (int i = 1; i <= L - 1; ++i)
+        QCOMPARE(countOnRing(tables, m + i * h), ends);
+
+    for (int layer = 0; layer < L; ++layer) {
+        if (layer == L / 2)
+            continue; // the sliding band
+        // Without the refinement in the air gap nothing meshes the layers next
+        // to the parts: they join the parts' own chords to the rings.
+        if (!machine.refine && (layer == 0 || layer == L - 1))
+            continue;
+        QVERIFY(faces.at(layer) > 0);
+        QVERIFY2(worst.at(layer) >= 20.7 - 1e-6,
+                 qPrintable(QStringLiteral("layer %1 of %2: smallest angle %3 degrees, rings of %4 chords")
+                                .arg(layer + 1).arg(L).arg(worst.at(layer)).arg(builder.ringChords())));
     }
 }
 
