@@ -30,21 +30,9 @@
 
 namespace {
 
-int roundHalfUp(double value)
-{
-    return int(std::floor(value + 0.5));
-}
-
 bool fuzzyEqual(double a, double b)
 {
     return qFuzzyCompare(a, b) || (qFuzzyIsNull(a) && qFuzzyIsNull(b));
-}
-
-// On the border ray at `angle`: at the origin, or at that polar angle.
-bool onBorder(const QPointF &point, double angle)
-{
-    const PolarPoint p(point);
-    return p.isNull() || angleDistance(p.angle, angle) <= 1e-5;
 }
 
 } // namespace
@@ -363,10 +351,10 @@ SectorBorderSides DxfGeometryDlg::sectorBorderSides(Subdomain *subdomain)
         };
         if (!(assigned(left) || assigned(right)) || segment->type != Segment::Line)
             continue;
-        const QPointF a = m_geometryData.nodePoint(segment->node0), b = m_geometryData.nodePoint(segment->node1);
-        if (onBorder(a, m_maxAngle) && onBorder(b, m_maxAngle))
+        const PolarPoint a(m_geometryData.nodePoint(segment->node0)), b(m_geometryData.nodePoint(segment->node1));
+        if (onBorderRay(a, m_maxAngle, kFuzzyZero) && onBorderRay(b, m_maxAngle, kFuzzyZero))
             sides.left = true;
-        if (onBorder(a, m_minAngle) && onBorder(b, m_minAngle))
+        if (onBorderRay(a, m_minAngle, kFuzzyZero) && onBorderRay(b, m_minAngle, kFuzzyZero))
             sides.right = true;
     }
     return sides;

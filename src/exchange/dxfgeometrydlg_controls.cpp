@@ -11,6 +11,7 @@
 #include "materials/ironmaterial.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
+#include "geometry/geometryutils.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
 
@@ -23,11 +24,6 @@
 namespace {
 
 const char *kMaterialTypeProperty = "material_type";
-
-int roundHalfUp(double value)
-{
-    return int(std::floor(value + 0.5));
-}
 
 Magnet::Direction reversed(Magnet::Direction direction)
 {

@@ -27,11 +27,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("LegacyMatImporter", text);
 }
 
-int roundHalfUp(double value)
-{
-    return int(std::floor(value + 0.5));
-}
-
 bool isType(const QSharedPointer<AbstractMaterial> &material, AbstractMaterial::Type type)
 {
     return material && material->type() == type;
