@@ -34,19 +34,6 @@ double squaredRadius(const QPointF &p)
 {
     return p.x() * p.x() + p.y() * p.y();
 }
-
-// The counter-clockwise span from a1 to a2 with the full circle kept as 360.
-double sectorSpan(double a1, double a2)
-{
-    double span = a2 - a1;
-    if (std::abs(span) <= 1e-5)
-        return 0;
-    if (span < 0)
-        span += 360.0;
-    if (span > 360.0)
-        span = std::fmod(span, 360.0);
-    return span;
-}
 } // namespace
 
 void MotorMeshBuilder::assemble(CDT &cdt)
@@ -182,7 +169,7 @@ void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
 
     // The division the items' first rings ended with.
     const int n = m_ringChords > 0 ? m_ringChords : airgapRingChords();
-    const double span = sectorSpan(a1, a2);
+    const double span = counterClockwiseSpan(a1, a2);
     for (int i = 1; i <= L - 1; ++i) {
         const double r = m + i * h;
         for (int j = 1; j <= n; ++j)

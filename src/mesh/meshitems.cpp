@@ -302,9 +302,10 @@ CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input)
     const QString appendError = rotor ? tr("Critical error while appending rotor constraints mesh.")
                                       : tr("Critical error while appending stator constraints mesh.");
     try {
-        JsShapePtrList lines;
-        for (const QSharedPointer<JsLine> &line : linesOfShapes(input.shapes))
-            appendUniqueShape(lines, line->clone());
+        // Copies: the snapping moves end points, and the shapes are the document's.
+        JsShapePtrList lines = shapesOfLines(linesOfShapes(input.shapes));
+        for (JsShapePtr &line : lines)
+            line = line->clone();
         snapShapesToSectorBorders(lines, input.a1, input.a2, 1e-5);
         for (const JsShapePtr &line : shapesOnSectorBorders(lines, input.a1, input.a2, 1e-5))
             refined.insertSegment(line->p1(), line->p2(), 2);
