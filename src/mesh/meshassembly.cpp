@@ -51,40 +51,26 @@ void MotorMeshBuilder::assemble(CDT &cdt)
                                 doc->rotorOuterDiameter() / 2.0, doc->rotorInnerDiameter() / 2.0};
         const double rMin = *std::min_element(std::begin(radii), std::end(radii));
         const double rMax = *std::max_element(std::begin(radii), std::end(radii));
-        try {
+        guarded(tr("Critical error while appending borders to mesh."), [&] {
             for (double a : {90.0 - P / 2.0, 90.0 + P / 2.0})
                 cdt.insertSegment(polarToPoint(rMin, a), polarToPoint(rMax, a), MeshLevel::Ring);
-        } catch (const CGAL::Failure_exception &e) {
-            logCgalError(tr("Critical error while appending borders to mesh."), &e);
-        } catch (const std::exception &e) {
-            logCgalError(tr("Critical error while appending borders to mesh."), QString::fromLocal8Bit(e.what()));
-        }
+        });
     }
 
-    try {
-        createAirgapLayers(cdt);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while appending airgap mesh."), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while appending airgap mesh."), QString::fromLocal8Bit(e.what()));
-    }
+    guarded(tr("Critical error while appending airgap mesh."), [&] { createAirgapLayers(cdt); });
 
-    try {
+    guarded(tr("Critical error while generating mesh"), [&] {
         QVector<QPointF> seeds{polarToPoint(doc->airgapMiddleRadius(), 90.0)};
         const double innermost = innerRotor ? doc->rotorInnerDiameter() : doc->statorInnerDiameter();
         if (std::abs(innermost) > 1e-5)
             seeds.append(QPointF(0, 0));
         qInfo() << "Create motor mesh";
         markMeshDomain(cdt, seeds);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while generating mesh"), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while generating mesh"), QString::fromLocal8Bit(e.what()));
-    }
+    });
 
     reorderAirgapEdges(cdt);
 
-    try {
+    guarded(tr("Critical error while finishing mesh."), [&] {
         if (!full) {
             removeRadialConstraints(cdt, 90.0 - P / 2.0, 0, 0);
             removeRadialConstraints(cdt, 90.0 + P / 2.0, 0, 0);
@@ -92,11 +78,7 @@ void MotorMeshBuilder::assemble(CDT &cdt)
         for (int i = 1; i <= L - 1; ++i)
             markRingVertices(cdt, m + i * h, h / 5.0, MeshLevel::Ring);
         removeOutsideVertices(cdt);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while finishing mesh."), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while finishing mesh."), QString::fromLocal8Bit(e.what()));
-    }
+    });
 }
 
 namespace {
@@ -229,7 +211,7 @@ void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
     const auto orientation = cdt.geom_traits().orientation_2_object();
 
     auto between = [](double low, double value, double high) { return fuzzyInRange(low, value, high); };
-    try {
+    guarded(tr("Critical error while reordering edges in airgap."), [&] {
         for (int j = 1; j <= L - 2; ++j) {
             if (j == L / 2)
                 continue;
@@ -286,11 +268,7 @@ void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
                 }
             }
         }
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while reordering edges in airgap."), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while reordering edges in airgap."), QString::fromLocal8Bit(e.what()));
-    }
+    });
 }
 
 void MotorMeshBuilder::removeOutsideVertices(CDT &cdt)

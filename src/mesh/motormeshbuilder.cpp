@@ -183,14 +183,10 @@ void MotorMeshBuilder::build(int threads)
 
     QElapsedTimer assembly;
     assembly.start();
-    try {
+    guarded(tr("Critical error while merging the rotor and stator meshes."), [&] {
         cdt.merge(stator);
         cdt.merge(rotor);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while merging the rotor and stator meshes."), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while merging the rotor and stator meshes."), QString::fromLocal8Bit(e.what()));
-    }
+    });
     stator = CDT();
     rotor = CDT();
     assemble(cdt);
@@ -262,6 +258,19 @@ void MotorMeshBuilder::logCgalError(const QString &message, const QString &reaso
     qCritical().noquote() << text;
     QMutexLocker lock(&m_errorMutex);
     m_errors.append(text);
+}
+
+bool MotorMeshBuilder::guarded(const QString &message, const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(message, &e);
+    } catch (const std::exception &e) {
+        logCgalError(message, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
 }
 
 QStringList MotorMeshBuilder::errors() const
