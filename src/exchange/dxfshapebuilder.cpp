@@ -48,7 +48,7 @@ void DxfShapeBuilder::addLine(const DxfLineEntity &line, const QTransform &map)
 void DxfShapeBuilder::appendLine(const QPointF &a, const QPointF &b)
 {
     if (!isFinite(a) || !isFinite(b)) {
-        warn(QCoreApplication::translate("DXF_Reader", "lines with coordinates that are not finite"));
+        warn(tr("lines with coordinates that are not finite"));
         return;
     }
     const QPointF p = snapToZero(a), q = snapToZero(b);
@@ -91,7 +91,7 @@ bool DxfShapeBuilder::full() const
         return false;
     DxfShapeBuilder *self = const_cast<DxfShapeBuilder *>(this);
     if (self->m_errorText.isEmpty())
-        self->m_errorText = QCoreApplication::translate("DXF_Reader", "the drawing expands to more than %1 lines and arcs")
+        self->m_errorText = tr("the drawing expands to more than %1 lines and arcs")
                                 .arg(kMaxShapes);
     return true;
 }

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LegacyMatImporter", text);
-}
-
 bool isType(const QSharedPointer<AbstractMaterial> &material, AbstractMaterial::Type type)
 {
     return material && material->type() == type;

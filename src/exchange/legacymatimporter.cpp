@@ -18,11 +18,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LegacyMatImporter", text);
-}
-
 struct MatFileCloser
 {
     void operator()(mat_t *file) const
@@ -34,7 +29,7 @@ struct MatFileCloser
 
 QString unexpected(const QString &path, const QString &value, const QString &expected)
 {
-    return tr("\"%1\" is \"%2\" where %3 is expected").arg(path, value, expected);
+    return LegacyMatImporter::tr("\"%1\" is \"%2\" where %3 is expected").arg(path, value, expected);
 }
 
 } // namespace

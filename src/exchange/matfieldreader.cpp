@@ -8,11 +8,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LegacyMatImporter", text);
-}
-
 template<typename T>
 void append(const matvar_t *variable, size_t count, QVector<double> *values)
 {
