@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -271,18 +270,10 @@ bool MatModelExporter::exportToMat(const QString &fileName)
         return fail(QStringLiteral("Can't create file %1").arg(fileName));
     }
 
-    bool ok = true;
-    if (m_document.isProtected()) {
-        ok = writeProtectedForm(mat);
-    } else {
-        const bool cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-        if (cursor)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        ok = writeMatGeometry(mat) && writeMatWinding(mat) && writeMatMesh(mat) && writeMatMaterials(mat)
+    bool ok = m_document.isProtected()
+        ? writeProtectedForm(mat)
+        : writeMatGeometry(mat) && writeMatWinding(mat) && writeMatMesh(mat) && writeMatMaterials(mat)
             && writeMatError(mat);
-        if (cursor)
-            QGuiApplication::restoreOverrideCursor();
-    }
     if (Mat_Close(mat) != 0)
         ok = fail(tr("Can't close the file %1").arg(part));
     // The library does not notice every failed write (a full disk, a file
