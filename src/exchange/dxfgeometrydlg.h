@@ -82,6 +82,8 @@ public:
     bool layersInSequence() const;
     void updateSceneRect();
     void startMarkerAnimation();
+    // A pulsing marker at the point, shown while problems are shown.
+    void addMarker(const QPointF &point);
     // The import result: shapes and material points in millimetres.
     void collectImportGeometry();
 

@@ -129,14 +129,8 @@ void DxfGeometryDlg::buildGeometry()
         m_geometryData.freeNodes = nodes;
     }
 
-    if (!m_geometryData.freeNodes.isEmpty()) {
-        startMarkerAnimation();
-        for (const QPointF &p : qAsConst(m_geometryData.freeNodes)) {
-            auto *marker = new AnimCircle(p, m_timeLine);
-            marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
-            m_scene->addItem(marker);
-        }
-    }
+    for (const QPointF &p : qAsConst(m_geometryData.freeNodes))
+        addMarker(p);
 
     ui->graphicsView->setTolerantDistance(m_geometryData);
     {
@@ -211,12 +205,8 @@ void DxfGeometryDlg::checkDrawing()
     if (!endsOnAxis || !startsInQuadrant) {
         const int k = roundHalfUp(360 / t);
         if (k >= 1) {
-            startMarkerAnimation();
-            for (const QPointF &p : pointsOutsideSector(m_sectorShapes, 90 - 360.0 / k, 90)) {
-                auto *marker = new AnimCircle(p, m_timeLine);
-                marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
-                m_scene->addItem(marker);
-            }
+            for (const QPointF &p : pointsOutsideSector(m_sectorShapes, 90 - 360.0 / k, 90))
+                addMarker(p);
         }
         setError(isStator()
                      ? tr("The drawing is incorrect. The stator geometry being imported must include one half of a slot "
@@ -246,7 +236,6 @@ void DxfGeometryDlg::checkDrawing()
                            QString::number(std::abs(t - 180.0 / std::max(count, 1)), 'g', 8));
         setError(text, true);
         // The border that misses a whole count: its end points are marked.
-        startMarkerAnimation();
         QList<QPointF> marked;
         for (const QPointF &p : uniqueEndPoints(m_sectorShapes)) {
             const bool near = std::any_of(marked.cbegin(), marked.cend(), [&](const QPointF &q) {
@@ -255,9 +244,7 @@ void DxfGeometryDlg::checkDrawing()
             if (near || PolarPoint(p).isNull() || angleDistance(PolarPoint(p).angle, m) > 1e-5)
                 continue;
             marked << p;
-            auto *marker = new AnimCircle(p, m_timeLine);
-            marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
-            m_scene->addItem(marker);
+            addMarker(p);
         }
         return;
     }
@@ -389,6 +376,14 @@ void DxfGeometryDlg::updateSceneRect()
     m_scene->setSceneRect(rect.adjusted(-c, -c, c, c));
     if (layout())
         layout()->update();
+}
+
+void DxfGeometryDlg::addMarker(const QPointF &point)
+{
+    startMarkerAnimation();
+    auto *marker = new AnimCircle(point, m_timeLine);
+    marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
+    m_scene->addItem(marker);
 }
 
 void DxfGeometryDlg::startMarkerAnimation()
