@@ -64,10 +64,9 @@ void DxfGeometryDlg::buildGeometry()
     }
     m_magnetBorders.clear();
 
-    const QRectF r = shapesBoundingRect(m_shapes);
+    const QRectF r = m_drawingBounds;
     JsShapePtrList work = m_shapes;
-    const QRectF centre(r.x() + 0.4 * r.width(), r.y() + 0.4 * r.height(), 0.2 * r.width(), 0.2 * r.height());
-    if (!centre.contains(QPointF(0, 0))) {
+    if (!originInMiddle()) {
         // A sector, not a whole cross-section: nothing to cut.
         const QSignalBlocker blocker(ui->comboBoxDivisionFactor);
         ui->comboBoxDivisionFactor->setCurrentIndex(ui->comboBoxDivisionFactor->findData(1));

@@ -344,10 +344,7 @@ void DxfGeometryDlg::updateControls()
     const bool divided = divisionFactor() != 1;
     ui->labelAnglePie->setVisible(divided);
     ui->labelAnglePieValue->setVisible(divided);
-    const QRectF bounds = shapesBoundingRect(m_shapes);
-    const QRectF centre(bounds.x() + 0.4 * bounds.width(), bounds.y() + 0.4 * bounds.height(), 0.2 * bounds.width(),
-                        0.2 * bounds.height());
-    ui->groupBoxDivisionFactor->setVisible(!m_shapes.isEmpty() && centre.contains(QPointF(0, 0)));
+    ui->groupBoxDivisionFactor->setVisible(!m_shapes.isEmpty() && originInMiddle());
     ui->groupBoxDivisionFactor->setEnabled(!m_busy);
     ui->groupBoxStator->setVisible(m_valid && !rotor);
     ui->groupBoxRotor->setVisible(m_valid && rotor);
