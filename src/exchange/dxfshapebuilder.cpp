@@ -85,14 +85,12 @@ void DxfShapeBuilder::appendShape(JsShape *shape)
     m_shapes.append(QSharedPointer<JsShape>(shape));
 }
 
-bool DxfShapeBuilder::full() const
+bool DxfShapeBuilder::full()
 {
     if (m_shapes.size() < kMaxShapes)
         return false;
-    DxfShapeBuilder *self = const_cast<DxfShapeBuilder *>(this);
-    if (self->m_errorText.isEmpty())
-        self->m_errorText = tr("the drawing expands to more than %1 lines and arcs")
-                                .arg(kMaxShapes);
+    if (m_errorText.isEmpty())
+        m_errorText = tr("the drawing expands to more than %1 lines and arcs").arg(kMaxShapes);
     return true;
 }
 

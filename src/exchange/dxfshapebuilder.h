@@ -80,7 +80,8 @@ public:
     void warn(const QString &what);
 
 private:
-    bool full() const;
+    // True (with the error text) once the shape limit is reached.
+    bool full();
     void appendShape(JsShape *shape);
 
     const QHash<QString, DxfBlock> &m_blocks;
