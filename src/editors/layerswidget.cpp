@@ -73,15 +73,8 @@ LayersWidget::LayersWidget(QWidget *parent)
     ui->labelMaterialsLegend->hide();
     setCurrentMaterial(QSharedPointer<AbstractMaterial>(), Document::Mode::GeometryMotor);
 
-    // One switch of the main window, shown by every panel and banner that has
-    // it; the setter signals only a real change, so the loop ends.
-    if (Workspace *workspace = Workspace::instance()) {
-        ui->checkBoxRigthAwayApplyChanges->setChecked(workspace->rightAwayApplyChangesGeometry());
-        connect(ui->checkBoxRigthAwayApplyChanges, &QCheckBox::toggled, workspace,
-                &Workspace::setRightAwayApplyChangesGeometry);
-        connect(workspace, &Workspace::rightAwayApplyChangesGeometryChanged, ui->checkBoxRigthAwayApplyChanges,
-                &QCheckBox::setChecked);
-    }
+    // One switch of the main window, shown by every panel and banner that has it.
+    Workspace::mirrorRightAwaySwitch(ui->checkBoxRigthAwayApplyChanges);
 
     // The panel scrolls up and down only; it is never narrower than what its
     // frames and summaries need, so nothing is cut off at its right edge.
