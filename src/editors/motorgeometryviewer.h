@@ -38,7 +38,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void geometryModifiedChanged(bool modified);
     void placeZoomPanel();
 
     QPointer<Document> m_document;

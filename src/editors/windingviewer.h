@@ -28,8 +28,6 @@ public:
     void updateLayers();
 
 private:
-    void geometryModifiedChanged(bool modified);
-
     Document *m_document = nullptr;
     WindingScene *m_scene = nullptr;
     QTimer m_regenerationTimer;

@@ -10,10 +10,13 @@
 #include "views/rulerwidget.h"
 #include "views/selectedareawidget.h"
 #include "views/warningfadelabel.h"
+#include "views/workspace.h"
 
 #include <QCursor>
+#include <QGraphicsBlurEffect>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 BaseGeometryViewer::BaseGeometryViewer(LayersWidget *layers, QWidget *parent)
     : RuleZoomViewer(parent)
@@ -137,6 +140,40 @@ void BaseGeometryViewer::showModifiedLabel()
 void BaseGeometryViewer::hideModifiedLabel()
 {
     m_modifiedLabel->fadeOut();
+}
+
+void BaseGeometryViewer::followGeometryModified(Document *document, QTimer *regenerationTimer)
+{
+    if (!document)
+        return;
+    connect(regenerationTimer, &QTimer::timeout, document, &Document::generateMotorGeometry);
+    connect(document, &Document::generateMotorGeometryStarted, this, [this] {
+        hideModifiedLabel();
+        showProgress();
+    });
+    const QPointer<QTimer> timer = regenerationTimer;
+    connect(document, &Document::geomertyModifiedChanged, this, [this, timer](bool modified) {
+        const Workspace *workspace = Workspace::instance();
+        if (modified && workspace && workspace->rightAwayApplyChangesGeometry()) {
+            if (timer)
+                timer->start();
+            return;
+        }
+        m_modifiedLabel->setApplyEnabled(modified);
+        if (modified) {
+            showModifiedLabel();
+            viewport()->setGraphicsEffect(new QGraphicsBlurEffect);
+        } else {
+            hideModifiedLabel();
+            viewport()->setGraphicsEffect(nullptr);
+        }
+    });
+    const QPointer<Document> alive = document;
+    connect(m_modifiedLabel, &ModifiedFadeLabel::buttonClicked, this, [this, alive] {
+        m_modifiedLabel->setApplyEnabled(false);
+        if (alive)
+            alive->generateMotorGeometry();
+    });
 }
 
 void BaseGeometryViewer::updateSelectedArea()

@@ -8,8 +8,10 @@
 
 class BaseGeometryScene;
 class CursorPosWidget;
+class Document;
 class ModifiedFadeLabel;
 class ProgressFadeLabel;
+class QTimer;
 class RulerWidget;
 class SelectedAreaWidget;
 class WarningFadeLabel;
@@ -58,6 +60,11 @@ protected:
 
     QRectF visibleSceneRect() const;
     QPointF sceneCursorPos() const;
+    // For the pages that show the document's motor geometry: while it is out
+    // of date, the "Geometry modified" banner with "Apply" over a blurred view,
+    // or, while changes apply right away, the regeneration timer started (its
+    // timeout regenerates); a generation hides the banner and shows progress.
+    void followGeometryModified(Document *document, QTimer *regenerationTimer);
 
     BaseGeometryScene *m_scene = nullptr;
     bool m_mouseButtonDown = false;
