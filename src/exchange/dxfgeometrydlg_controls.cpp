@@ -25,29 +25,13 @@ namespace {
 
 const char *kMaterialTypeProperty = "material_type";
 
-Magnet::Direction reversed(Magnet::Direction direction)
-{
-    switch (direction) {
-    case Magnet::Direction::From:
-        return Magnet::Direction::Toward;
-    case Magnet::Direction::Toward:
-        return Magnet::Direction::From;
-    case Magnet::Direction::CW:
-        return Magnet::Direction::CCW;
-    case Magnet::Direction::CCW:
-        return Magnet::Direction::CW;
-    default:
-        return Magnet::Direction::Unknown;
-    }
-}
-
 // A parallel magnet points along its angle; Toward and CCW turn it round,
 // which the template keeps as the plain direction.
 void normaliseParallel(Magnet &magnet)
 {
     if (magnet.magnetization == Magnet::Magnetization::Parallel
         && (magnet.direction == Magnet::Direction::Toward || magnet.direction == Magnet::Direction::CCW))
-        magnet.direction = reversed(magnet.direction);
+        magnet.direction = reversedDirection(magnet.direction);
 }
 
 int materialType(const Subdomain *region)
