@@ -32,7 +32,7 @@ QSet<int> materialTypes(const MaterialPointList &points)
 } // namespace
 
 LayersWidget::LayersWidget(QWidget *parent)
-    : QWidget(parent)
+    : LayersPanel(parent)
     , ui(new Ui::LayersWidget)
 {
     initEditorsResources();
