@@ -13,6 +13,7 @@
 
 MotorGeometryViewer::MotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent)
     : BaseGeometryViewer(layers, parent)
+    , m_layers(layers)
     , m_document(document)
     , m_motorScene(new MotorGeometryScene(document, this))
     , m_frameTimer(new QTimer(this))
@@ -154,4 +155,9 @@ void MotorGeometryViewer::placeZoomPanel()
     QRect panel(QPoint(), m_zoomPanel->sizeHint());
     panel.moveTopRight(v.topRight() + QPoint(-4, 4));
     m_zoomPanel->setGeometry(panel);
+}
+
+LayersWidget *MotorGeometryViewer::layersWidget() const
+{
+    return m_layers;
 }

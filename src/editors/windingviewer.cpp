@@ -1,11 +1,13 @@
 #include "editors/windingviewer.h"
 
+#include "editors/layerswidget.h"
 #include "core/document.h"
 #include "editors/windingscene.h"
 #include "materials/abstractmaterial.h"
 
 WindingViewer::WindingViewer(Document *document, LayersWidget *layers, QWidget *parent)
     : BaseGeometryViewer(layers, parent)
+    , m_layers(layers)
     , m_document(document)
     , m_scene(new WindingScene(document, this))
 {
@@ -70,12 +72,17 @@ void WindingViewer::updateWarning()
 
 void WindingViewer::updateLayers()
 {
-    if (!m_layersWidget || !m_document)
+    if (!m_layers || !m_document)
         return;
     MaterialPointList windingPoints;
     for (const MaterialPoint &point : m_document->statorMaterialPoints()) {
         if (point.material && point.material->type() == AbstractMaterial::WindingType)
             windingPoints << point;
     }
-    m_layersWidget->updateMaterialFrames(windingPoints, MaterialPointList());
+    m_layers->updateMaterialFrames(windingPoints, MaterialPointList());
+}
+
+LayersWidget *WindingViewer::layersWidget() const
+{
+    return m_layers;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/layerswidget.h"
+#include "views/layerspanel.h"
 #include "views/rulezoomviewer.h"
 
 #include <QLineF>
@@ -23,7 +23,7 @@ class BaseGeometryViewer : public RuleZoomViewer
 {
     Q_OBJECT
 public:
-    BaseGeometryViewer(LayersWidget *layers, QWidget *parent = nullptr);
+    BaseGeometryViewer(LayersPanel *layers, QWidget *parent = nullptr);
     ~BaseGeometryViewer() override;
 
     void setScene(BaseGeometryScene *scene);
@@ -42,7 +42,7 @@ public:
 
     ProgressFadeLabel *progressLabel() const { return m_progressLabel; }
     WarningFadeLabel *warningLabel() const { return m_warningLabel; }
-    LayersWidget *layersWidget() const { return m_layersWidget; }
+    LayersPanel *layersPanel() const { return m_layersPanel; }
     CursorPosWidget *cursorPosWidget() const { return m_cursorPosWidget; }
     SelectedAreaWidget *selectedAreaWidget() const { return m_selectedAreaWidget; }
     RulerWidget *rulerWidget() const { return m_rulerWidget; }
@@ -71,7 +71,7 @@ protected:
     bool m_rulerPlaced = false;
     ProgressFadeLabel *m_progressLabel = nullptr;
     WarningFadeLabel *m_warningLabel = nullptr;
-    QPointer<LayersWidget> m_layersWidget;
+    QPointer<LayersPanel> m_layersPanel;
     CursorPosWidget *m_cursorPosWidget = nullptr;
     SelectedAreaWidget *m_selectedAreaWidget = nullptr;
     RulerWidget *m_rulerWidget = nullptr;

@@ -1,17 +1,19 @@
 #include "views/pageviewer.h"
 
-#include "editors/layerswidget.h"
+#include "views/layerspanel.h"
 #include "views/rulezoomviewer.h"
 
 #include "ui_pageviewer.h"
 
+#include <QEvent>
 #include <QSettings>
+#include <QSplitter>
 
 namespace {
 const char SplitterStateKey[] = "PageViewerSplitterState";
 }
 
-PageViewer::PageViewer(QWidget *parent)
+PageViewer::PageViewer(LayersPanel *layers, QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::PageViewer)
 {
@@ -19,7 +21,11 @@ PageViewer::PageViewer(QWidget *parent)
     gridLayout = ui->gridLayout;
     splitter = ui->splitter;
     widgetView = ui->widgetView;
-    widgetLayers = ui->widgetLayers;
+    // The page's side panel comes from the page itself: the panel with the
+    // material pickers belongs to the editors.
+    widgetLayers = layers;
+    widgetLayers->setObjectName(QStringLiteral("widgetLayers"));
+    splitter->addWidget(widgetLayers);
 
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -30,10 +36,25 @@ PageViewer::PageViewer(QWidget *parent)
     widgetView->setLayout(viewLayout);
 
     const QByteArray state = QSettings().value(SplitterStateKey).toByteArray();
-    if (!state.isEmpty())
+    if (!state.isEmpty()) {
         splitter->restoreState(state);
-    else
+    } else {
         splitter->setSizes({200, 100});
+        m_defaultSplit = true;
+        splitter->installEventFilter(this);
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { m_defaultSplit = false; });
+    }
+}
+
+bool PageViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == splitter && m_defaultSplit && event->type() == QEvent::Resize) {
+        const int width = splitter->width() - splitter->handleWidth();
+        const int panel = qMin(widgetLayers->sizeHint().width(), width * 2 / 5);
+        if (width > 0 && panel > 0)
+            splitter->setSizes({width - panel, panel});
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 PageViewer::~PageViewer()
