@@ -6,6 +6,7 @@
 
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
+#include "core/messagebox.h"
 #include "core/undocommand.h"
 #include "exchange/dxfgeometryscene.h"
 #include "geometry/arcsegment.h"
@@ -176,8 +177,12 @@ void DxfGeometryDlg::accept()
             set(doc, "rotorMaterialPoints", QVariant::fromValue(m_importPoints));
     }
     if (command->childCount() > 0) {
-        if (!doc->pushUndoCommand(command))
-            qCritical() << "Error: the import could not be put on the undo stack";
+        // A refused step changed nothing: the dialog stays open and says so
+        // rather than closing as if the drawing had been taken.
+        if (!doc->pushUndoCommand(command)) {
+            showWarning(tr("The drawing could not be applied to the project."), this);
+            return;
+        }
     } else {
         delete command;
     }
