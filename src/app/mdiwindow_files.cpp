@@ -43,7 +43,7 @@ QString projectFilePath(const QString &path)
 {
     const QString filePath = QFileInfo(path).filePath();
     const QString suffix = QFileInfo(filePath).suffix().toLower();
-    if (suffix != QLatin1String("mtl") && suffix != protectedFileSuffix())
+    if (suffix != olderProjectFileSuffix() && suffix != protectedFileSuffix())
         return filePath;
     return filePath.left(filePath.size() - suffix.size()) + projectFileSuffix();
 }
