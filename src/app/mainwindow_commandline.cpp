@@ -45,8 +45,12 @@ void MainWindow::processCommandLine(const CommandLineOptions &options)
     }
 
     QString path = files.first();
-    if (path.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive))
-        path = Platform::resolveShellLink(path);
+    if (path.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive)) {
+        // A shortcut that is no link stays itself: the messages below name it.
+        const QString target = Platform::resolveShellLink(path);
+        if (!target.isEmpty())
+            path = target;
+    }
     // The parent finds no exchange file from an earlier run: it is removed
     // before anything else can fail.
     if (m_slave && !checkExchangeFile(path)) {
