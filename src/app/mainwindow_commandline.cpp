@@ -9,7 +9,6 @@
 #include "core/messagebox.h"
 #include "platform/desktop.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -145,13 +144,8 @@ bool MainWindow::closeSlaveWindow()
     bool ok = true;
     if (!document->isProtected())
         window->updateGeometryAndMesh();
-    QString reason;
-    if (!window->exportModel(m_exchangeFile, &reason)) {
-        if (!reason.isEmpty())
-            qWarning().noquote() << reason;
-        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(m_exchangeFile)), this);
+    if (!window->exportModel(m_exchangeFile))
         ok = false;
-    }
     // A project opened for viewing or protected is never written.
     if (!document->isReadonly() && !document->isProtected() && !window->save())
         ok = false;

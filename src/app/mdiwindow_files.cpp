@@ -68,6 +68,17 @@ QString proposedExportName(const QString &folderKey, const QString &suiteSubfold
     return folder + QDir::separator() + base;
 }
 
+// A file that could not be written: the writer's reason goes to the log, the
+// user is told which file.
+void reportWriteFailure(const QString &fileName, const QString &reason, QWidget *parent)
+{
+    if (!reason.isEmpty())
+        qWarning().noquote() << reason;
+    showWarning(QCoreApplication::translate("MdiWindow", "Can't open file %1 for writing.")
+                    .arg(QDir::toNativeSeparators(fileName)),
+                parent);
+}
+
 // The chosen export name with its suffix: kept when it has it in any letter
 // case, else appended.
 QString withExportSuffix(const QString &name, const QString &suffix)
@@ -309,13 +320,9 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
         const WaitCursor wait;
         exported = exportToDxf(m_document, name, &reason);
     }
-    if (!exported) {
-        if (!reason.isEmpty())
-            qWarning().noquote() << reason;
-        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(name)), this);
-        return false;
-    }
-    return true;
+    if (!exported)
+        reportWriteFailure(name, reason, this);
+    return exported;
 }
 
 bool MdiWindow::exportToMAT(const QString &nameHint)
@@ -329,23 +336,21 @@ bool MdiWindow::exportToMAT(const QString &nameHint)
     rememberFolder(kExportMatFolderKey, QFileInfo(name).absolutePath());
     name = withExportSuffix(name, QStringLiteral("mat"));
     updateGeometryAndMesh();
-    QString reason;
-    if (!exportModel(name, &reason)) {
-        if (!reason.isEmpty())
-            qWarning().noquote() << reason;
-        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(name)), this);
-        return false;
-    }
-    return true;
+    return exportModel(name);
 }
 
-bool MdiWindow::exportModel(const QString &fileName, QString *reason)
+bool MdiWindow::exportModel(const QString &fileName)
 {
-    const WaitCursor wait;
-    MatModelExporter exporter(*m_document);
-    const bool exported = exporter.exportToMat(fileName);
-    if (reason)
-        *reason = exporter.errorString();
+    bool exported = false;
+    QString reason;
+    {
+        const WaitCursor wait;
+        MatModelExporter exporter(*m_document);
+        exported = exporter.exportToMat(fileName);
+        reason = exporter.errorString();
+    }
+    if (!exported)
+        reportWriteFailure(fileName, reason, this);
     return exported;
 }
 
