@@ -148,7 +148,6 @@ private:
     int editorsWidthHint() const;
     void saveSplitterStates();
     void updateTabToolTip(const QString &path);
-    QImage renderPreview(bool *ok) const;
 
     Ui::MdiWindow *ui;
     Document *m_document = nullptr;

@@ -12,7 +12,6 @@
 #include "exchange/legacymatimporter.h"
 #include "exchange/matmodelexporter.h"
 #include "views/basegeometryviewer.h"
-#include "views/pageviewer.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -205,23 +204,6 @@ bool MdiWindow::saveAs()
     return saveFile(name);
 }
 
-QImage MdiWindow::renderPreview(bool *ok) const
-{
-    *ok = false;
-    QWidget *motorPage = page(Document::Mode::GeometryMotor);
-    QGraphicsView *view = nullptr;
-    if (auto *pageViewer = qobject_cast<PageViewer *>(motorPage))
-        view = pageViewer->viewer();
-    else
-        view = qobject_cast<QGraphicsView *>(motorPage);
-    if (!view)
-        return QImage();
-    *ok = true;
-    if (auto *scene = qobject_cast<MotorGeometryScene *>(view->scene()))
-        return renderSceneImage(scene);
-    return QImage();
-}
-
 bool MdiWindow::saveFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -255,10 +237,9 @@ bool MdiWindow::saveFile(const QString &path)
     {
         const WaitCursor wait;
         if (protectedForm) {
-            bool hasViewer = false;
-            const QImage preview = renderPreview(&hasViewer);
-            if (hasViewer)
-                saved = m_document->save(path, preview.isNull() ? nullptr : &preview);
+            // The preview is the motor page's scene as it is shown.
+            const QImage preview = renderSceneImage(m_scene);
+            saved = m_document->save(path, preview.isNull() ? nullptr : &preview);
         } else {
             saved = m_document->save(path, nullptr);
         }
