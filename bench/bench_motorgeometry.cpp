@@ -68,7 +68,9 @@ void setUpMachine(Document &document, int slotCount, int polePairs)
 double sceneStep(Document &document)
 {
     QElapsedTimer timer;
-    QObject::connect(&document, &Document::generateMotorGeometryFinished, [&timer] { timer.start(); });
+    // The connection ends with the timer: the document outlives this call.
+    QObject timing;
+    QObject::connect(&document, &Document::generateMotorGeometryFinished, &timing, [&timer] { timer.start(); });
     MotorGeometryScene scene(&document);
     double best = 1e300;
     for (int run = 0; run < 15; ++run) {

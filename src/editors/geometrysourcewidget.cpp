@@ -4,7 +4,7 @@
 #include "core/filedialogs.h"
 #include "core/geometrysource.h"
 #include "core/messagebox.h"
-#include "editors/motoreditorresources.h"
+#include "editors/editorsresources.h"
 #include "platform/desktop.h"
 #include "scripting/geometryscriptlist.h"
 
@@ -54,7 +54,7 @@ protected:
 GeometrySourceWidget::GeometrySourceWidget(QWidget *parent)
     : QWidget(parent)
 {
-    initMotorEditorResources();
+    initEditorsResources();
     m_menu = new Menu(this);
     m_actionImport = new QAction(QIcon(QStringLiteral(":/folder.png")), tr("Import geometry from DXF file..."), this);
     m_actionOpenFolder =

@@ -1,5 +1,6 @@
 #include "editors/layerswidget.h"
 
+#include "editors/editorsresources.h"
 #include "materials/conductormaterial.h"
 #include "materials/generalmaterial.h"
 #include "materials/ironmaterial.h"
@@ -16,12 +17,6 @@
 #include <QScrollBar>
 #include <QSet>
 
-// Q_INIT_RESOURCE must be used outside any namespace.
-static void initEditorsResources()
-{
-    Q_INIT_RESOURCE(editors);
-}
-
 namespace {
 const char HighlightedStyle[] = "QFrame#%1 {background-color: rgb(255, 255, 255); border: 1px solid rgb(128, 128, 128)}";
 const char PlainStyle[] = "QFrame#%1 {background-color: rgb(235, 235, 235); border: 1px solid rgb(220, 220, 220)}";
@@ -37,11 +32,10 @@ QSet<int> materialTypes(const MaterialPointList &points)
 } // namespace
 
 LayersWidget::LayersWidget(QWidget *parent)
-    : QWidget(parent)
+    : LayersPanel(parent)
     , ui(new Ui::LayersWidget)
 {
-    static const bool resources = (initEditorsResources(), true);
-    Q_UNUSED(resources)
+    initEditorsResources();
     ui->setupUi(this);
 
     const int size = 24;
@@ -73,15 +67,8 @@ LayersWidget::LayersWidget(QWidget *parent)
     ui->labelMaterialsLegend->hide();
     setCurrentMaterial(QSharedPointer<AbstractMaterial>(), Document::Mode::GeometryMotor);
 
-    // One switch of the main window, shown by every panel and banner that has
-    // it; the setter signals only a real change, so the loop ends.
-    if (Workspace *workspace = Workspace::instance()) {
-        ui->checkBoxRigthAwayApplyChanges->setChecked(workspace->rightAwayApplyChangesGeometry());
-        connect(ui->checkBoxRigthAwayApplyChanges, &QCheckBox::toggled, workspace,
-                &Workspace::setRightAwayApplyChangesGeometry);
-        connect(workspace, &Workspace::rightAwayApplyChangesGeometryChanged, ui->checkBoxRigthAwayApplyChanges,
-                &QCheckBox::setChecked);
-    }
+    // One switch of the main window, shown by every panel and banner that has it.
+    Workspace::mirrorRightAwaySwitch(ui->checkBoxRigthAwayApplyChanges);
 
     // The panel scrolls up and down only; it is never narrower than what its
     // frames and summaries need, so nothing is cut off at its right edge.

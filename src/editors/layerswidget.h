@@ -5,7 +5,7 @@
 
 #include <QPointer>
 #include <QSharedPointer>
-#include <QWidget>
+#include "views/layerspanel.h"
 
 class AbstractMaterial;
 class QCheckBox;
@@ -24,7 +24,7 @@ class LayersWidget;
 // geometry changes right away, and the stator winding's wire lengths and the
 // material weights.  Every material edit made here is one step on the
 // document's undo stack; every change of the document's materials shows here.
-class LayersWidget : public QWidget
+class LayersWidget : public LayersPanel
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
     ~LayersWidget() override;
 
     // The document the panel shows (not owned); null detaches the panel.
-    void setDocument(Document *document);
+    void setDocument(Document *document) override;
     Document *document() const { return m_document; }
 
     // The material of the region selected in the viewer (null for none) and
@@ -55,10 +55,10 @@ public:
     bool visibleMaterialAssignedPoints() const;
     bool visibleWindingCoils() const;
     // Checking a box emits its signal as a click does.
-    void setVisibleBasePoints(bool on);
+    void setVisibleBasePoints(bool on) override;
     void setBasePointsWidgetVisible(bool visible);
     void setViewBasePointsToolTip(const QString &text);
-    void setVisibleMaterialAssignedPoints(bool on);
+    void setVisibleMaterialAssignedPoints(bool on) override;
     void setMaterialAssignedPointsCheckBoxVisible(bool visible);
     void setVisibleWindingCoils(bool on);
     void setWindingCoilsCheckBoxVisible(bool visible);
@@ -71,9 +71,7 @@ public:
     QCheckBox *checkBoxRightAwayApplyChanges() const;
 
 Q_SIGNALS:
-    void visibleBasePointsChanged(bool visible);
     void viewBasePointsClicked();
-    void visibleMaterialAssignedPointsChanged(bool visible);
     void visibleWindingCoilsChanged(bool visible);
 
 protected:

@@ -20,18 +20,6 @@ QString number(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
 }
-
-// The length of an end-turn polyline, m.
-double polylineLength(const Point3DList &points)
-{
-    double length = 0;
-    for (int i = 1; i < points.size(); ++i) {
-        const Point3D &a = points.at(i - 1);
-        const Point3D &b = points.at(i);
-        length += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
-    }
-    return length;
-}
 } // namespace
 
 void LayersWidget::updateWireLength()

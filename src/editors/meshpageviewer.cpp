@@ -1,13 +1,14 @@
 #include "editors/meshpageviewer.h"
 
+#include "editors/layerswidget.h"
 #include "editors/meshviewer.h"
 
 #include <QGridLayout>
 
 MeshPageViewer::MeshPageViewer(Document *document, QWidget *parent)
-    : PageViewer(parent)
+    : PageViewer(new LayersWidget, parent)
 {
-    m_viewer = new MeshViewer(document, widgetLayers, this);
+    m_viewer = new MeshViewer(document, static_cast<LayersWidget *>(widgetLayers), this);
     viewLayout->addWidget(m_viewer);
     connect(m_viewer, &RuleZoomViewer::scaleChanged, this, &PageViewer::scaleChanged);
     connect(m_viewer, &RuleZoomViewer::zoomAutoFitChanged, this, &PageViewer::zoomAutoFitChanged);

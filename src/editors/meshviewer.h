@@ -3,6 +3,7 @@
 #include "views/basegeometryviewer.h"
 
 class Document;
+class LayersWidget;
 class MeshScene;
 class QShortcut;
 

@@ -2,7 +2,7 @@
 
 #include "core/document.h"
 #include "core/geometrysource.h"
-#include "editors/motoreditorresources.h"
+#include "editors/editorsresources.h"
 #include "materials/materials.h"
 #include "scripting/geometryscriptlist.h"
 #include "winding/winding.h"
@@ -56,7 +56,7 @@ MotorGeometryEditor::MotorGeometryEditor(Document *document, QWidget *parent)
     , ui(new Ui::MotorGeometryEditor)
     , m_document(document)
 {
-    initMotorEditorResources();
+    initEditorsResources();
     ui->setupUi(this);
     fillMachineTypes();
     ui->widgetStatorEditor->setDocument(document);

@@ -14,9 +14,6 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 // A step whose previous value is read from the target when it first runs; a
@@ -24,11 +21,6 @@ namespace {
 void addStep(UndoCommand *macro, QObject *target, const char *name, const QVariant &value)
 {
     new CommandSetPropertyObject(target, QByteArray(name), value, macro);
-}
-
-bool fuzzyEqual(double a, double b)
-{
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
 } // namespace
@@ -82,7 +74,7 @@ void MotorGeometryEditor::setAirgap(double gap)
     if (!document)
         return;
     const double airgap = document->airgap();
-    if (fuzzyEqual(gap, airgap))
+    if (qFuzzyCompare(gap, airgap))
         return;
     const bool rotorImported = isDxfOrMatSource(document->rotorScript());
     if (rotorImported && isDxfOrMatSource(document->statorScript()))

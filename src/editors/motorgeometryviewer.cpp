@@ -4,11 +4,8 @@
 #include "editors/layerswidget.h"
 #include "editors/motorgeometryscene.h"
 #include "geometry/subdomain.h"
-#include "views/modifiedfadelabel.h"
-#include "views/workspace.h"
 #include "views/zoompanel.h"
 
-#include <QGraphicsBlurEffect>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -16,6 +13,7 @@
 
 MotorGeometryViewer::MotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent)
     : BaseGeometryViewer(layers, parent)
+    , m_layers(layers)
     , m_document(document)
     , m_motorScene(new MotorGeometryScene(document, this))
     , m_frameTimer(new QTimer(this))
@@ -28,8 +26,6 @@ MotorGeometryViewer::MotorGeometryViewer(Document *document, LayersWidget *layer
     connect(m_frameTimer, &QTimer::timeout, this, &MotorGeometryViewer::updateMaterialFrames);
     m_regenerationTimer->setSingleShot(true);
     m_regenerationTimer->setInterval(500);
-    if (document)
-        connect(m_regenerationTimer, &QTimer::timeout, document, &Document::generateMotorGeometry);
 
     m_motorScene->setCurrentScale(scale());
 
@@ -38,23 +34,12 @@ MotorGeometryViewer::MotorGeometryViewer(Document *document, LayersWidget *layer
             zoomFit();
     });
     connect(this, &RuleZoomViewer::scaleChanged, m_motorScene, &MotorGeometryScene::setCurrentScale);
+    followGeometryModified(document, m_regenerationTimer);
     if (document) {
-        connect(document, &Document::generateMotorGeometryStarted, this, [this] {
-            hideModifiedLabel();
-            showProgress();
-        });
         connect(document, &Document::generateMotorGeometryFinished, this, [this] {
             hideProgress();
             m_frameTimer->start();
         });
-        connect(document, &Document::geomertyModifiedChanged, this, &MotorGeometryViewer::geometryModifiedChanged);
-    }
-    connect(modifiedLabel(), &ModifiedFadeLabel::buttonClicked, this, [this] {
-        modifiedLabel()->setApplyEnabled(false);
-        if (m_document)
-            m_document->generateMotorGeometry();
-    });
-    if (document) {
         connect(document, &Document::modeChanged, m_frameTimer, QOverload<>::of(&QTimer::start));
     }
     connect(m_motorScene, &QGraphicsScene::selectionChanged, this, &MotorGeometryViewer::showSelectedMaterial);
@@ -86,23 +71,6 @@ MotorGeometryViewer::~MotorGeometryViewer()
     // The scene outlives the overlays among the children; as it goes it gives
     // up its selection, which nobody here is left to show.
     disconnect(m_motorScene, nullptr, this, nullptr);
-}
-
-void MotorGeometryViewer::geometryModifiedChanged(bool modified)
-{
-    const Workspace *workspace = Workspace::instance();
-    if (modified && workspace && workspace->rightAwayApplyChangesGeometry()) {
-        m_regenerationTimer->start();
-        return;
-    }
-    modifiedLabel()->setApplyEnabled(modified);
-    if (modified) {
-        showModifiedLabel();
-        viewport()->setGraphicsEffect(new QGraphicsBlurEffect);
-    } else {
-        hideModifiedLabel();
-        viewport()->setGraphicsEffect(nullptr);
-    }
 }
 
 void MotorGeometryViewer::updateMaterialFrames()
@@ -187,4 +155,9 @@ void MotorGeometryViewer::placeZoomPanel()
     QRect panel(QPoint(), m_zoomPanel->sizeHint());
     panel.moveTopRight(v.topRight() + QPoint(-4, 4));
     m_zoomPanel->setGeometry(panel);
+}
+
+LayersWidget *MotorGeometryViewer::layersWidget() const
+{
+    return m_layers;
 }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class LayersWidget;
 class Document;
 class MotorGeometryScene;
 class QTimer;
@@ -20,6 +21,8 @@ class MotorGeometryViewer : public BaseGeometryViewer
 {
     Q_OBJECT
 public:
+    // The page's layers panel (null when the view has none).
+    LayersWidget *layersWidget() const;
     MotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent = nullptr);
     ~MotorGeometryViewer() override;
 
@@ -38,7 +41,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void geometryModifiedChanged(bool modified);
     void placeZoomPanel();
 
     QPointer<Document> m_document;
@@ -46,4 +48,7 @@ private:
     QTimer *m_frameTimer = nullptr;
     QTimer *m_regenerationTimer = nullptr;
     ZoomPanel *m_zoomPanel = nullptr;
+
+private:
+    QPointer<LayersWidget> m_layers;
 };

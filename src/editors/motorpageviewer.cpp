@@ -1,13 +1,14 @@
 #include "editors/motorpageviewer.h"
 
+#include "editors/layerswidget.h"
 #include "editors/motorgeometryviewer.h"
 
 #include <QGridLayout>
 
 MotorPageViewer::MotorPageViewer(Document *document, QWidget *parent)
-    : PageViewer(parent)
+    : PageViewer(new LayersWidget, parent)
 {
-    m_viewer = new MotorGeometryViewer(document, widgetLayers, this);
+    m_viewer = new MotorGeometryViewer(document, static_cast<LayersWidget *>(widgetLayers), this);
     viewLayout->addWidget(m_viewer);
     connect(m_viewer, &RuleZoomViewer::scaleChanged, this, &PageViewer::scaleChanged);
     connect(m_viewer, &RuleZoomViewer::zoomAutoFitChanged, this, &PageViewer::zoomAutoFitChanged);

@@ -1,6 +1,6 @@
 #include "editors/rotorgeometryeditor.h"
 
-#include "editors/scripteditorsresources.h"
+#include "editors/editorsresources.h"
 #include "scripting/geometryscriptlist.h"
 
 #include "ui_rotorgeometryeditor.h"
@@ -11,7 +11,7 @@ RotorGeometryEditor::RotorGeometryEditor(QWidget *parent)
     : ScriptGeometryEditor(parent)
     , ui(new Ui::RotorGeometryEditor)
 {
-    initScriptEditorsResources();
+    initEditorsResources();
     ui->setupUi(this);
     setupForm(ui->widgetSetting, ui->buttonManual);
 }

@@ -78,8 +78,8 @@ void ScriptGeometryEditor::setDocument(Document *document)
 void ScriptGeometryEditor::clearSettings()
 {
     m_bound.clear();
+    // The layout is deleted with its items; the frame is left without one.
     BaseGeometryEditor::clearLayout(m_widgetSetting->layout());
-    delete m_widgetSetting->layout();
     // Widgets the script made outside the layout go as well.  They leave the
     // frame at once, so that the new form is all the frame holds, and are
     // deleted once control is back in the event loop: one of them may be the

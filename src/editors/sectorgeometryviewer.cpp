@@ -20,6 +20,7 @@
 
 SectorGeometryViewer::SectorGeometryViewer(LayersWidget *layers, QWidget *parent)
     : BaseGeometryViewer(layers, parent)
+    , m_layers(layers)
 {
 }
 
@@ -146,4 +147,9 @@ void SectorGeometryViewer::viewGeometryText(const JsShapePtrList &shapes, const 
     const QString fileName = folder + QDir::separator() + workspace->activeDocumentBaseName() + suffix;
     if (dumpShapes(shapes, fileName))
         Platform::openTextFile(fileName);
+}
+
+LayersWidget *SectorGeometryViewer::layersWidget() const
+{
+    return m_layers;
 }

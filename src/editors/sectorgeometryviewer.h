@@ -3,9 +3,11 @@
 #include "core/document.h"
 #include "views/basegeometryviewer.h"
 
+#include <QPointer>
 #include <QList>
 #include <QSharedPointer>
 
+class LayersWidget;
 class AbstractMaterial;
 class QMenu;
 class SectorGeometryScene;
@@ -19,6 +21,8 @@ class SectorGeometryViewer : public BaseGeometryViewer
 {
     Q_OBJECT
 public:
+    // The page's layers panel (null when the view has none).
+    LayersWidget *layersWidget() const;
     ~SectorGeometryViewer() override;
 
     // The selected region's material goes to the layers panel.
@@ -59,4 +63,7 @@ protected:
 private:
     SectorGeometryScene *m_sectorScene = nullptr;
     QMenu *m_openMenu = nullptr;
+
+private:
+    QPointer<LayersWidget> m_layers;
 };

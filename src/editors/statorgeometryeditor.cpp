@@ -1,6 +1,6 @@
 #include "editors/statorgeometryeditor.h"
 
-#include "editors/scripteditorsresources.h"
+#include "editors/editorsresources.h"
 #include "scripting/geometryscriptlist.h"
 
 #include "ui_statorgeometryeditor.h"
@@ -11,7 +11,7 @@ StatorGeometryEditor::StatorGeometryEditor(QWidget *parent)
     : ScriptGeometryEditor(parent)
     , ui(new Ui::StatorGeometryEditor)
 {
-    initScriptEditorsResources();
+    initEditorsResources();
     ui->setupUi(this);
     setupForm(ui->widgetSetting, ui->buttonManual);
 }

@@ -5,7 +5,7 @@
 #include "core/geometrysource.h"
 #include "editors/harmonicfactorview.h"
 #include "editors/layoutcoilsview.h"
-#include "editors/windingicons.h"
+#include "editors/editorsresources.h"
 #include "geometry/subdomain.h"
 #include "materials/abstractmaterial.h"
 #include "views/workspace.h"
@@ -46,7 +46,7 @@ WindingEditor::WindingEditor(Document *document, QWidget *parent)
     , m_document(document)
     , m_winding(document ? document->winding() : nullptr)
 {
-    initWindingIcons();
+    initEditorsResources();
     ui->setupUi(this);
     ui->editWireDiameter->setRange(0.001, DBL_MAX, 15);
     ui->editCoilFillFactor->setRange(1e-6, 1, 15);

@@ -5,17 +5,16 @@
 
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
+#include "core/documentfolders.h"
 #include "core/filedialogs.h"
 #include "core/messagebox.h"
 #include "winding/layoutcoilsfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
-const char PathKey[] = "Settings/PathLayoutFile";
-const char OldPathKey[] = "PathLayoutFile";
+const char FolderKey[] = "PathLayoutFile";
 
 // The layout a file gives is the winding's already: the same coils in the same
 // slots and paths.  With one or two layers the winding places the sides in
@@ -42,9 +41,7 @@ bool sameLayout(const Winding::LayoutCoils &file, const Winding::LayoutCoils &wi
 
 void WindingEditor::openLayoutCoilsFile()
 {
-    QSettings settings;
-    settings.remove(QLatin1String(OldPathKey));
-    QString folder = settings.value(QLatin1String(PathKey)).toString();
+    QString folder = rememberedFolder(QLatin1String(FolderKey));
     if (folder.isEmpty())
         folder = LayoutCoilsFile::defaultFolder();
     QString fileName = FileDialogs::getOpenFileName(this, tr("Open layout coils"), folder,
@@ -53,7 +50,7 @@ void WindingEditor::openLayoutCoilsFile()
         return;
     fileName = QDir::toNativeSeparators(fileName);
     // Remembered before reading, so that a failed load still starts there next time.
-    settings.setValue(QLatin1String(PathKey), QFileInfo(fileName).path());
+    rememberFolder(QLatin1String(FolderKey), QFileInfo(fileName).path());
     loadLayoutCoils(fileName);
 }
 

@@ -22,18 +22,6 @@ double snapped(double value)
 {
     return std::abs(value) <= 1e-5 ? 0.0 : value;
 }
-
-// Length in metres of an end-turn polyline (metres); 0 below two points.
-double polylineLength(const Point3DList &points)
-{
-    double length = 0;
-    for (int i = 1; i < points.size(); ++i) {
-        const Point3D &a = points.at(i - 1);
-        const Point3D &b = points.at(i);
-        length += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
-    }
-    return length;
-}
 } // namespace
 
 double windingScenePixelScale(const QGraphicsItem *item)

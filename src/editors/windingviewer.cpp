@@ -1,15 +1,13 @@
 #include "editors/windingviewer.h"
 
+#include "editors/layerswidget.h"
 #include "core/document.h"
 #include "editors/windingscene.h"
 #include "materials/abstractmaterial.h"
-#include "views/modifiedfadelabel.h"
-#include "views/workspace.h"
-
-#include <QGraphicsBlurEffect>
 
 WindingViewer::WindingViewer(Document *document, LayersWidget *layers, QWidget *parent)
     : BaseGeometryViewer(layers, parent)
+    , m_layers(layers)
     , m_document(document)
     , m_scene(new WindingScene(document, this))
 {
@@ -19,8 +17,6 @@ WindingViewer::WindingViewer(Document *document, LayersWidget *layers, QWidget *
 
     m_regenerationTimer.setSingleShot(true);
     m_regenerationTimer.setInterval(RegenerationDelay);
-    if (document)
-        connect(&m_regenerationTimer, &QTimer::timeout, document, &Document::generateMotorGeometry);
 
     if (layers) {
         // The winding page draws no construction or material points.
@@ -35,20 +31,11 @@ WindingViewer::WindingViewer(Document *document, LayersWidget *layers, QWidget *
     // Texts and outlines keep their screen size: the scene's items follow the scale.
     connect(this, &RuleZoomViewer::scaleChanged, m_scene, &WindingScene::setPixelScale);
     m_scene->setPixelScale(scale());
-    connect(m_modifiedLabel, &ModifiedFadeLabel::buttonClicked, this, [this] {
-        m_modifiedLabel->setApplyEnabled(false);
-        if (m_document)
-            m_document->generateMotorGeometry();
-    });
     connect(m_scene, &WindingScene::windingReady, this, &WindingViewer::updateLayers);
 
+    followGeometryModified(document, &m_regenerationTimer);
     if (document) {
-        connect(document, &Document::generateMotorGeometryStarted, this, [this] {
-            hideModifiedLabel();
-            showProgress();
-        });
         connect(document, &Document::generateMotorGeometryFinished, this, &BaseGeometryViewer::hideProgress);
-        connect(document, &Document::geomertyModifiedChanged, this, &WindingViewer::geometryModifiedChanged);
         connect(document, &Document::geometryErrorsChanged, this, &WindingViewer::updateWarning);
         connect(document, &Document::statorMaterialErrorsChanged, this, &WindingViewer::updateWarning);
         connect(document, &Document::rotorMaterialErrorsChanged, this, &WindingViewer::updateWarning);
@@ -62,24 +49,6 @@ WindingViewer::~WindingViewer()
     m_regenerationTimer.stop();
     // The scene is a child of the viewer: detach it before the view goes.
     setScene(nullptr);
-}
-
-void WindingViewer::geometryModifiedChanged(bool modified)
-{
-    if (!modified) {
-        m_modifiedLabel->setApplyEnabled(false);
-        hideModifiedLabel();
-        viewport()->setGraphicsEffect(nullptr);
-        return;
-    }
-    const Workspace *workspace = Workspace::instance();
-    if (workspace && workspace->rightAwayApplyChangesGeometry()) {
-        m_regenerationTimer.start();
-        return;
-    }
-    m_modifiedLabel->setApplyEnabled(true);
-    showModifiedLabel();
-    viewport()->setGraphicsEffect(new QGraphicsBlurEffect);
 }
 
 void WindingViewer::updateWarning()
@@ -103,12 +72,17 @@ void WindingViewer::updateWarning()
 
 void WindingViewer::updateLayers()
 {
-    if (!m_layersWidget || !m_document)
+    if (!m_layers || !m_document)
         return;
     MaterialPointList windingPoints;
     for (const MaterialPoint &point : m_document->statorMaterialPoints()) {
         if (point.material && point.material->type() == AbstractMaterial::WindingType)
             windingPoints << point;
     }
-    m_layersWidget->updateMaterialFrames(windingPoints, MaterialPointList());
+    m_layers->updateMaterialFrames(windingPoints, MaterialPointList());
+}
+
+LayersWidget *WindingViewer::layersWidget() const
+{
+    return m_layers;
 }

@@ -2,8 +2,10 @@
 
 #include "views/basegeometryviewer.h"
 
+#include <QPointer>
 #include <QTimer>
 
+class LayersWidget;
 class Document;
 class WindingScene;
 
@@ -17,6 +19,8 @@ class WindingViewer : public BaseGeometryViewer
     Q_OBJECT
 public:
     static constexpr int RegenerationDelay = 500; // ms
+    // The page's layers panel (null when the view has none).
+    LayersWidget *layersWidget() const;
 
     WindingViewer(Document *document, LayersWidget *layers, QWidget *parent = nullptr);
     ~WindingViewer() override;
@@ -28,9 +32,10 @@ public:
     void updateLayers();
 
 private:
-    void geometryModifiedChanged(bool modified);
-
     Document *m_document = nullptr;
     WindingScene *m_scene = nullptr;
     QTimer m_regenerationTimer;
+
+private:
+    QPointer<LayersWidget> m_layers;
 };

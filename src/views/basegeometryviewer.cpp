@@ -1,7 +1,6 @@
 #include "views/basegeometryviewer.h"
 
 #include "core/document.h"
-#include "editors/layerswidget.h"
 #include "geometry/subdomain.h"
 #include "views/basegeometryscene.h"
 #include "views/cursorposwidget.h"
@@ -10,17 +9,20 @@
 #include "views/rulerwidget.h"
 #include "views/selectedareawidget.h"
 #include "views/warningfadelabel.h"
+#include "views/workspace.h"
 
 #include <QCursor>
+#include <QGraphicsBlurEffect>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
-BaseGeometryViewer::BaseGeometryViewer(LayersWidget *layers, QWidget *parent)
+BaseGeometryViewer::BaseGeometryViewer(LayersPanel *layers, QWidget *parent)
     : RuleZoomViewer(parent)
 {
     m_progressLabel = new ProgressFadeLabel(tr("Generating geometry..."), this);
     m_warningLabel = new WarningFadeLabel(this);
-    m_layersWidget = layers;
+    m_layersPanel = layers;
     m_cursorPosWidget = new CursorPosWidget(this);
     m_selectedAreaWidget = new SelectedAreaWidget(this);
     m_rulerWidget = new RulerWidget(this);
@@ -70,11 +72,11 @@ void BaseGeometryViewer::setScene(BaseGeometryScene *scene)
     if (scene == m_scene)
         return;
     if (m_scene) {
-        if (m_layersWidget) {
-            m_layersWidget->setDocument(nullptr);
-            disconnect(m_layersWidget, &LayersWidget::visibleBasePointsChanged, m_scene,
+        if (m_layersPanel) {
+            m_layersPanel->setDocument(nullptr);
+            disconnect(m_layersPanel, &LayersPanel::visibleBasePointsChanged, m_scene,
                        &BaseGeometryScene::setVisibleBasePoints);
-            disconnect(m_layersWidget, &LayersWidget::visibleMaterialAssignedPointsChanged, m_scene,
+            disconnect(m_layersPanel, &LayersPanel::visibleMaterialAssignedPointsChanged, m_scene,
                        &BaseGeometryScene::setVisibleMaterialAssignedPoints);
         }
         disconnect(m_rulerWidget, &RulerWidget::visibleRulerChanged, this, &BaseGeometryViewer::setRulerVisible);
@@ -83,18 +85,18 @@ void BaseGeometryViewer::setScene(BaseGeometryScene *scene)
     m_rulerPlaced = false;
     m_scene = scene;
     if (m_scene) {
-        if (m_layersWidget) {
-            m_layersWidget->setDocument(m_scene->document());
-            connect(m_layersWidget, &LayersWidget::visibleBasePointsChanged, m_scene,
+        if (m_layersPanel) {
+            m_layersPanel->setDocument(m_scene->document());
+            connect(m_layersPanel, &LayersPanel::visibleBasePointsChanged, m_scene,
                     &BaseGeometryScene::setVisibleBasePoints);
-            connect(m_layersWidget, &LayersWidget::visibleMaterialAssignedPointsChanged, m_scene,
+            connect(m_layersPanel, &LayersPanel::visibleMaterialAssignedPointsChanged, m_scene,
                     &BaseGeometryScene::setVisibleMaterialAssignedPoints);
         }
         connect(m_rulerWidget, &RulerWidget::visibleRulerChanged, this, &BaseGeometryViewer::setRulerVisible);
         connect(m_scene, &BaseGeometryScene::rulerChanged, this, &BaseGeometryViewer::updateRulerWidget);
-        if (m_layersWidget) {
-            m_layersWidget->setVisibleBasePoints(m_scene->visibleBasePoints());
-            m_layersWidget->setVisibleMaterialAssignedPoints(m_scene->visibleMaterialAssignedPoints());
+        if (m_layersPanel) {
+            m_layersPanel->setVisibleBasePoints(m_scene->visibleBasePoints());
+            m_layersPanel->setVisibleMaterialAssignedPoints(m_scene->visibleMaterialAssignedPoints());
         }
         m_cursorPosWidget->setVisible(m_scene->isHintLinesEnabled());
         m_rulerWidget->setVisible(m_scene->isRulerEnabled());
@@ -137,6 +139,40 @@ void BaseGeometryViewer::showModifiedLabel()
 void BaseGeometryViewer::hideModifiedLabel()
 {
     m_modifiedLabel->fadeOut();
+}
+
+void BaseGeometryViewer::followGeometryModified(Document *document, QTimer *regenerationTimer)
+{
+    if (!document)
+        return;
+    connect(regenerationTimer, &QTimer::timeout, document, &Document::generateMotorGeometry);
+    connect(document, &Document::generateMotorGeometryStarted, this, [this] {
+        hideModifiedLabel();
+        showProgress();
+    });
+    const QPointer<QTimer> timer = regenerationTimer;
+    connect(document, &Document::geomertyModifiedChanged, this, [this, timer](bool modified) {
+        const Workspace *workspace = Workspace::instance();
+        if (modified && workspace && workspace->rightAwayApplyChangesGeometry()) {
+            if (timer)
+                timer->start();
+            return;
+        }
+        m_modifiedLabel->setApplyEnabled(modified);
+        if (modified) {
+            showModifiedLabel();
+            viewport()->setGraphicsEffect(new QGraphicsBlurEffect);
+        } else {
+            hideModifiedLabel();
+            viewport()->setGraphicsEffect(nullptr);
+        }
+    });
+    const QPointer<Document> alive = document;
+    connect(m_modifiedLabel, &ModifiedFadeLabel::buttonClicked, this, [this, alive] {
+        m_modifiedLabel->setApplyEnabled(false);
+        if (alive)
+            alive->generateMotorGeometry();
+    });
 }
 
 void BaseGeometryViewer::updateSelectedArea()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/layerswidget.h"
+#include "views/layerspanel.h"
 #include "views/rulezoomviewer.h"
 
 #include <QLineF>
@@ -8,8 +8,10 @@
 
 class BaseGeometryScene;
 class CursorPosWidget;
+class Document;
 class ModifiedFadeLabel;
 class ProgressFadeLabel;
+class QTimer;
 class RulerWidget;
 class SelectedAreaWidget;
 class WarningFadeLabel;
@@ -21,7 +23,7 @@ class BaseGeometryViewer : public RuleZoomViewer
 {
     Q_OBJECT
 public:
-    BaseGeometryViewer(LayersWidget *layers, QWidget *parent = nullptr);
+    BaseGeometryViewer(LayersPanel *layers, QWidget *parent = nullptr);
     ~BaseGeometryViewer() override;
 
     void setScene(BaseGeometryScene *scene);
@@ -40,7 +42,7 @@ public:
 
     ProgressFadeLabel *progressLabel() const { return m_progressLabel; }
     WarningFadeLabel *warningLabel() const { return m_warningLabel; }
-    LayersWidget *layersWidget() const { return m_layersWidget; }
+    LayersPanel *layersPanel() const { return m_layersPanel; }
     CursorPosWidget *cursorPosWidget() const { return m_cursorPosWidget; }
     SelectedAreaWidget *selectedAreaWidget() const { return m_selectedAreaWidget; }
     RulerWidget *rulerWidget() const { return m_rulerWidget; }
@@ -58,13 +60,18 @@ protected:
 
     QRectF visibleSceneRect() const;
     QPointF sceneCursorPos() const;
+    // For the pages that show the document's motor geometry: while it is out
+    // of date, the "Geometry modified" banner with "Apply" over a blurred view,
+    // or, while changes apply right away, the regeneration timer started (its
+    // timeout regenerates); a generation hides the banner and shows progress.
+    void followGeometryModified(Document *document, QTimer *regenerationTimer);
 
     BaseGeometryScene *m_scene = nullptr;
     bool m_mouseButtonDown = false;
     bool m_rulerPlaced = false;
     ProgressFadeLabel *m_progressLabel = nullptr;
     WarningFadeLabel *m_warningLabel = nullptr;
-    QPointer<LayersWidget> m_layersWidget;
+    QPointer<LayersPanel> m_layersPanel;
     CursorPosWidget *m_cursorPosWidget = nullptr;
     SelectedAreaWidget *m_selectedAreaWidget = nullptr;
     RulerWidget *m_rulerWidget = nullptr;

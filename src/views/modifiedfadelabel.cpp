@@ -10,16 +10,9 @@ ModifiedFadeLabel::ModifiedFadeLabel(QWidget *parent)
 {
     ui->setupUi(this);
 
-    // The check box mirrors the one flag of the main window both ways; the
-    // setter signals only a real change, so the loop ends.  Without a main
+    // The check box mirrors the one flag of the main window; without a main
     // window there is no flag to mirror.
-    if (Workspace *workspace = Workspace::instance()) {
-        ui->checkBoxRigthAwayApplyChanges->setChecked(workspace->rightAwayApplyChangesGeometry());
-        connect(ui->checkBoxRigthAwayApplyChanges, &QCheckBox::toggled, workspace,
-                &Workspace::setRightAwayApplyChangesGeometry);
-        connect(workspace, &Workspace::rightAwayApplyChangesGeometryChanged, ui->checkBoxRigthAwayApplyChanges,
-                &QCheckBox::setChecked);
-    }
+    Workspace::mirrorRightAwaySwitch(ui->checkBoxRigthAwayApplyChanges);
     connect(ui->buttonApply, &QPushButton::clicked, this, &ModifiedFadeLabel::buttonClicked);
 }
 

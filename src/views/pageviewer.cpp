@@ -1,6 +1,6 @@
 #include "views/pageviewer.h"
 
-#include "editors/layerswidget.h"
+#include "views/layerspanel.h"
 #include "views/rulezoomviewer.h"
 
 #include "ui_pageviewer.h"
@@ -11,7 +11,7 @@ namespace {
 const char SplitterStateKey[] = "PageViewerSplitterState";
 }
 
-PageViewer::PageViewer(QWidget *parent)
+PageViewer::PageViewer(LayersPanel *layers, QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::PageViewer)
 {
@@ -19,7 +19,11 @@ PageViewer::PageViewer(QWidget *parent)
     gridLayout = ui->gridLayout;
     splitter = ui->splitter;
     widgetView = ui->widgetView;
-    widgetLayers = ui->widgetLayers;
+    // The page's side panel comes from the page itself: the panel with the
+    // material pickers belongs to the editors.
+    widgetLayers = layers;
+    widgetLayers->setObjectName(QStringLiteral("widgetLayers"));
+    splitter->addWidget(widgetLayers);
 
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class LayersWidget;
+class LayersPanel;
 class QGridLayout;
 class QSplitter;
 class RuleZoomViewer;
@@ -19,7 +19,8 @@ class PageViewer : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PageViewer(QWidget *parent = nullptr);
+    // The page takes its side panel (the layers panel of the editors).
+    explicit PageViewer(LayersPanel *layers, QWidget *parent = nullptr);
     ~PageViewer() override;
 
     virtual RuleZoomViewer *viewer() const = 0;
@@ -41,7 +42,7 @@ public:
     QGridLayout *gridLayout = nullptr;
     QSplitter *splitter = nullptr;
     QWidget *widgetView = nullptr;
-    LayersWidget *widgetLayers = nullptr;
+    LayersPanel *widgetLayers = nullptr;
 
 protected:
     // The layout of widgetView into which a page puts its viewer.

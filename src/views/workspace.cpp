@@ -1,5 +1,6 @@
 #include "views/workspace.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 namespace {
@@ -35,4 +36,15 @@ void Workspace::setRightAwayApplyChangesGeometry(bool on)
         return;
     m_rightAwayApplyChangesGeometry = on;
     Q_EMIT rightAwayApplyChangesGeometryChanged(on);
+}
+
+void Workspace::mirrorRightAwaySwitch(QAbstractButton *box)
+{
+    Workspace *workspace = instance();
+    if (!workspace || !box)
+        return;
+    // The setter signals only a real change, so the loop ends.
+    box->setChecked(workspace->rightAwayApplyChangesGeometry());
+    connect(box, &QAbstractButton::toggled, workspace, &Workspace::setRightAwayApplyChangesGeometry);
+    connect(workspace, &Workspace::rightAwayApplyChangesGeometryChanged, box, &QAbstractButton::setChecked);
 }

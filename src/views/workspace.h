@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractButton;
 class QWidget;
 
 // What editors, viewers, banners and tool windows may ask of the studio's main
@@ -28,6 +29,9 @@ public:
     bool rightAwayApplyChangesGeometry() const { return m_rightAwayApplyChangesGeometry; }
     // Stores a changed value and signals it; an equal value changes nothing.
     void setRightAwayApplyChangesGeometry(bool on);
+    // Keeps a check box of a panel or banner and the switch in step both ways;
+    // without a workspace the box is left as it is.
+    static void mirrorRightAwaySwitch(QAbstractButton *box);
 
     // The document window the user works in (the embedded one in slave mode),
     // or null.

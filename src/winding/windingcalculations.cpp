@@ -18,19 +18,6 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
 
-double pointDistance(const Point3D &a, const Point3D &b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-double polylineLength(const Point3DList &points)
-{
-    double length = 0.0;
-    for (int i = 1; i < points.size(); ++i)
-        length += pointDistance(points.at(i - 1), points.at(i));
-    return length;
-}
-
 Point3D toMetres(const QPointF &point, double z)
 {
     return Point3D{point.x() / 1000.0, point.y() / 1000.0, z};

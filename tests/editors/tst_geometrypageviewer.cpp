@@ -181,7 +181,7 @@ private Q_SLOTS:
         page.resize(1000, 640);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.widgetLayers->checkBoxShowBasePoints()->setChecked(true);
+        qobject_cast<LayersWidget *>(page.widgetLayers)->checkBoxShowBasePoints()->setChecked(true);
         auto *scene = static_cast<RotorGeometryScene *>(page.geometryViewer()->sectorScene());
         QVERIFY(scene->visibleBasePoints());
         document.setMode(Document::Mode::GeometryRotor);

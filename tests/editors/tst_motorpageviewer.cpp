@@ -38,7 +38,7 @@ void TestMotorPageViewer::viewBelongsToThePage()
     QCOMPARE(page.viewer(), page.motorViewer());
     QCOMPARE(page.motorViewer()->parentWidget(), page.widgetView);
     QVERIFY(page.motorViewer()->layersWidget() == page.widgetLayers);
-    QCOMPARE(page.widgetLayers->document(), &document);
+    QCOMPARE(qobject_cast<LayersWidget *>(page.widgetLayers)->document(), &document);
     QCOMPARE(page.motorViewer()->motorScene()->document(), &document);
     QVERIFY(page.canZoomIn() && page.canZoomOut() && page.canZoomFit());
     QVERIFY(page.isZoomAutoFit());

@@ -528,7 +528,7 @@ void TestWindingScene::pageForwardsZoom()
     page.zoomIn();
     QTRY_VERIFY(page.windingViewer()->scale() > before * 1.1);
     QVERIFY(scale.count() > 0);
-    QVERIFY(!page.widgetLayers->checkBoxShowWindingCoils()->isHidden());
+    QVERIFY(!qobject_cast<LayersWidget *>(page.widgetLayers)->checkBoxShowWindingCoils()->isHidden());
 }
 
 // The example project's winding, reached through the tool box of its

@@ -6,6 +6,9 @@
 #    plots) and of exchange (everything but the DXF import dialog with its
 #    preview scene, view and marker) include no widget header, nor views,
 #    editors or app;
+#  - the widget layers build on each other upwards only: views includes nothing
+#    of the materials' widgets, exchange, editors or app; materials and
+#    exchange include nothing of editors;
 #  - nothing outside app (and main.cpp) includes a header of app.
 # Prints every include that breaks a rule and fails when there is one.
 set -u
@@ -48,6 +51,11 @@ report "Model files of materials include widget headers:" \
     "$(model_widget_includes materials '(widget|combobox|curveplot)[^/]*\.(h|cpp)$')"
 report "Model files of exchange include widget headers:" \
     "$(model_widget_includes exchange '(dxfgeometry(dlg|scene|view)|animcircle)[^/]*\.(h|cpp)$')"
+
+views=$(grep -nE '#include +"(exchange|editors|app)/|#include +"materials/[a-z]*(widget|combobox|curveplot)[a-z]*\.h"' -r views 2>/dev/null)
+report "Views include the layers above them:" "$views"
+upper=$(grep -nE '#include +"editors/' -r materials exchange 2>/dev/null)
+report "Materials or exchange include editors:" "$upper"
 
 outside=$(grep -nE '#include +"app/' -r . --include='*.h' --include='*.cpp' | grep -vE '^\./(app/|main\.cpp:)')
 report "Files outside app include app:" "$outside"

@@ -14,7 +14,8 @@ class TestPage : public PageViewer
 {
 public:
     TestPage()
-        : m_viewer(new RuleZoomViewer)
+        : PageViewer(new LayersWidget)
+        , m_viewer(new RuleZoomViewer)
     {
         viewLayout->addWidget(m_viewer);
         m_viewer->setScene(&m_scene);
