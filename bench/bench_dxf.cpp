@@ -2,6 +2,8 @@
 // 100,000 entities (lines, arcs, circles, bulged polylines) written by ezdxf,
 // ASCII and binary; the time per entity should stay flat as the drawing grows.
 // Writing: the export of a 96-slot machine.  Pass a folder to keep the files.
+#include "benchmachine.h"
+
 #include "core/document.h"
 #include "exchange/dxfreader.h"
 #include "exchange/dxfwriter.h"
@@ -86,15 +88,7 @@ int main(int argc, char *argv[])
     }
 
     Document document;
-    document.setStatorOuterDiameter(300);
-    document.setStatorInnerDiameter(180);
-    document.setRotorOuterDiameter(176);
-    document.setRotorInnerDiameter(60);
-    document.setStatorNumberSlots(96);
-    document.setRotorNumberPolePairs(16);
-    document.winding()->setNumberLayers(2);
-    document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
-    document.setRotorScript(QStringLiteral("interior_v.js"));
+    setUpBenchMachine(document, 96, 16);
     document.generateMotorGeometry();
     const QString exportPath = folder + QStringLiteral("/machine_96_slots.dxf");
     DXF_Writer writer(document.geometryData());

@@ -2,6 +2,8 @@
 // it: for the bundled example and a 48-slot, 8-pole machine, the triangle
 // count, the time of the region search alone and of the whole export (best of
 // three, the region search included).  Target: under 200 ms for the example.
+#include "benchmachine.h"
+
 #include "core/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
@@ -68,15 +70,7 @@ int main(int argc, char **argv)
     }
     for (double size : {0.0, 2.0}) {
         Document document;
-        document.setStatorOuterDiameter(300);
-        document.setStatorInnerDiameter(180);
-        document.setRotorOuterDiameter(176);
-        document.setRotorInnerDiameter(60);
-        document.setStatorNumberSlots(48);
-        document.setRotorNumberPolePairs(4);
-        document.winding()->setNumberLayers(2);
-        document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
-        document.setRotorScript(QStringLiteral("interior_v.js"));
+        setUpBenchMachine(document, 48, 4);
         document.markLoaded();
         if (size > 0) {
             document.setAutoSizeBoundMesh(false);

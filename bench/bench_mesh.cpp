@@ -8,6 +8,8 @@
 // size bound and meshed by "gmsh -2 -nt 1"; its meshing time, triangle count
 // and smallest angles, and our time divided by its.  Without gmsh
 // (scripts/install-deps --bench installs it) only our figures are printed.
+#include "benchmachine.h"
+
 #include "core/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
@@ -363,15 +365,7 @@ int main(int argc, char **argv)
     }
     for (int layers : {3, 9}) {
         Document document;
-        document.setStatorOuterDiameter(300);
-        document.setStatorInnerDiameter(180);
-        document.setRotorOuterDiameter(176);
-        document.setRotorInnerDiameter(60);
-        document.setStatorNumberSlots(48);
-        document.setRotorNumberPolePairs(4);
-        document.winding()->setNumberLayers(2);
-        document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
-        document.setRotorScript(QStringLiteral("interior_v.js"));
+        setUpBenchMachine(document, 48, 4);
         document.setAirgapNumberLayers(layers);
         document.markLoaded();
         report(out, gmsh, QStringLiteral("48 slots, 8 poles"), document);

@@ -8,6 +8,8 @@
 // per doubling of the slots: about 2 for a step linear or n log n in the
 // regions, 4 for a quadratic one; last the time from opening the bundled
 // example in a document window to its motor page drawn on the screen.
+#include "benchmachine.h"
+
 #include "app/mdiwindow.h"
 #include "core/buildpaths.h"
 #include "core/document.h"
@@ -47,19 +49,6 @@ Times measure(Document &document)
     for (const QSharedPointer<Subdomain> &s : document.subdomains())
         t.regions += s->isVisible();
     return t;
-}
-
-void setUpMachine(Document &document, int slotCount, int polePairs)
-{
-    document.setStatorOuterDiameter(300);
-    document.setStatorInnerDiameter(180);
-    document.setRotorOuterDiameter(176);
-    document.setRotorInnerDiameter(60);
-    document.setStatorNumberSlots(slotCount);
-    document.setRotorNumberPolePairs(polePairs);
-    document.winding()->setNumberLayers(2);
-    document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
-    document.setRotorScript(QStringLiteral("interior_v.js"));
 }
 
 // The best of fifteen runs of the step from the end of the region generation
@@ -139,7 +128,7 @@ int main(int argc, char **argv)
     };
     for (const Machine &m : {Machine{12, 2}, Machine{48, 8}, Machine{96, 16}}) {
         Document document;
-        setUpMachine(document, m.slotCount, m.polePairs);
+        setUpBenchMachine(document, m.slotCount, m.polePairs);
         print(out, QStringLiteral("semi-closed slot, V, 2 layers"), document, measure(document));
     }
 
@@ -149,7 +138,7 @@ int main(int argc, char **argv)
     double previous = 0;
     for (int slotCount = 12; slotCount <= 192; slotCount *= 2) {
         Document document;
-        setUpMachine(document, slotCount, slotCount / 6);
+        setUpBenchMachine(document, slotCount, slotCount / 6);
         const double step = sceneStep(document);
         out << QStringLiteral("%1  %2  %3  %4  %5\n")
                    .arg(slotCount, 5)

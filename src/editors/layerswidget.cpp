@@ -72,7 +72,7 @@ LayersWidget::LayersWidget(QWidget *parent)
 
     // The panel scrolls up and down only; it is never narrower than what its
     // frames and summaries need, so nothing is cut off at its right edge.
-    ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ui->scrollAreaWidgetContents->installEventFilter(this);
     fitScrollAreaWidth();
 
@@ -366,11 +366,26 @@ QToolButton *LayersWidget::buttonViewBasePoints() const
 
 void LayersWidget::fitScrollAreaWidth()
 {
-    // The preferred width: the pickers' captions have small fixed minimums
-    // and would be cut below it.
+    // The preferred width shows the pickers' captions and the summaries
+    // whole; a page narrower than that lets the panel scroll sideways rather
+    // than squeeze the drawing.
     const int contents = ui->scrollAreaWidgetContents->sizeHint().width();
     const int bar = ui->scrollArea->verticalScrollBar()->sizeHint().width();
-    ui->scrollArea->setMinimumWidth(contents + bar + 2 * ui->scrollArea->frameWidth());
+    const int preferred = contents + bar + 2 * ui->scrollArea->frameWidth();
+    if (preferred != m_preferredScrollAreaWidth) {
+        m_preferredScrollAreaWidth = preferred;
+        updateGeometry();
+    }
+}
+
+QSize LayersWidget::sizeHint() const
+{
+    QSize hint = LayersPanel::sizeHint();
+    const int around = width() > 0 && ui->scrollArea->width() > 0 ? width() - ui->scrollArea->width()
+                                                                     : layout()->contentsMargins().left()
+                                                                           + layout()->contentsMargins().right();
+    hint.setWidth(qMax(hint.width(), m_preferredScrollAreaWidth + around));
+    return hint;
 }
 
 bool LayersWidget::eventFilter(QObject *watched, QEvent *event)

@@ -85,8 +85,10 @@ private:
     void highlightFrame(QFrame *frame, bool highlighted);
     void setWeightRowVisible(int row, bool visible);
     void fitScrollAreaWidth();
+    QSize sizeHint() const override;
 
     Ui::LayersWidget *ui;
     QPointer<Document> m_document;
     QSharedPointer<AbstractMaterial> m_currentMaterial;
+    int m_preferredScrollAreaWidth = 0;
 };

@@ -12,11 +12,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DXF_Reader", text);
-}
-
 // Largest over smallest stretch of the map's linear part.
 double stretchRatio(const QTransform &map)
 {

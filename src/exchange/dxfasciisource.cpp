@@ -46,11 +46,11 @@ bool DxfAsciiSource::next(DxfGroup &group)
                 code = code * 10 + (*c - '0');
         }
         if (!digits || code > kDxfMaxGroupCode) {
-            fail(QCoreApplication::translate("DXF_Reader", "line %1 holds no group code").arg(m_line));
+            fail(tr("line %1 holds no group code").arg(m_line));
             return false;
         }
         if (!readLine(begin, end)) {
-            fail(QCoreApplication::translate("DXF_Reader", "the file ends in the middle of a group (truncated)"));
+            fail(tr("the file ends in the middle of a group (truncated)"));
             return false;
         }
         if (code == 999)
@@ -63,5 +63,5 @@ bool DxfAsciiSource::next(DxfGroup &group)
 
 QString DxfAsciiSource::position() const
 {
-    return QCoreApplication::translate("DXF_Reader", "line %1").arg(m_groupLine);
+    return tr("line %1").arg(m_groupLine);
 }

@@ -57,7 +57,7 @@ bool DxfBinarySource::twoByteCodes() const
 bool DxfBinarySource::take(int count, const char *&bytes)
 {
     if (count > m_data.size() - m_pos) {
-        fail(QCoreApplication::translate("DXF_Reader", "the file ends in the middle of a group (truncated)"));
+        fail(tr("the file ends in the middle of a group (truncated)"));
         return false;
     }
     bytes = m_data.constData() + m_pos;
@@ -88,7 +88,7 @@ bool DxfBinarySource::next(DxfGroup &group)
             }
         }
         if (code > kDxfMaxGroupCode) {
-            fail(QCoreApplication::translate("DXF_Reader", "byte %1 holds no group code").arg(m_groupPos));
+            fail(tr("byte %1 holds no group code").arg(m_groupPos));
             return false;
         }
         group.code = code;
@@ -135,7 +135,7 @@ bool DxfBinarySource::next(DxfGroup &group)
             const char *begin = m_data.constData() + m_pos;
             const void *nul = std::memchr(begin, '\0', size_t(m_data.size() - m_pos));
             if (!nul) {
-                fail(QCoreApplication::translate("DXF_Reader", "the file ends in the middle of a group (truncated)"));
+                fail(tr("the file ends in the middle of a group (truncated)"));
                 return false;
             }
             const char *end = static_cast<const char *>(nul);
@@ -152,5 +152,5 @@ bool DxfBinarySource::next(DxfGroup &group)
 
 QString DxfBinarySource::position() const
 {
-    return QCoreApplication::translate("DXF_Reader", "byte %1").arg(m_groupPos);
+    return tr("byte %1").arg(m_groupPos);
 }

@@ -41,7 +41,7 @@ void DxfShapeBuilder::addEllipse(const DxfEllipseEntity &ellipse, const QTransfo
     const double major = std::hypot(ellipse.majorAxis.x(), ellipse.majorAxis.y());
     const double minor = std::hypot(ellipse.minorAxis.x(), ellipse.minorAxis.y());
     if (!(major > 1e-5) || !(minor > 1e-5 * major)) {
-        warn(QCoreApplication::translate("DXF_Reader", "ellipses without area or with values that are not finite"));
+        warn(tr("ellipses without area or with values that are not finite"));
         return;
     }
     DxfPolylineEntity polyline;

@@ -11,11 +11,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DXF_Reader", text);
-}
-
 std::string trimmed(const std::string &text)
 {
     const auto first = text.find_first_not_of(" \t");

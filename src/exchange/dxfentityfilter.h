@@ -2,6 +2,7 @@
 
 #include "exchange/dxfgroup.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <string>
@@ -27,6 +28,8 @@ class DxfGroupSource;
 //   line the library reads is short.
 class DxfEntityFilter
 {
+    Q_DECLARE_TR_FUNCTIONS(DXF_Reader)
+
 public:
     // Coordinates beyond this magnitude (drawing units) make an entity unusable.
     static constexpr double kHugeValue = 1e12;

@@ -7,6 +7,7 @@
 #include "exchange/animcircle.h"
 #include "exchange/dxfgeometryscene.h"
 #include "exchange/dxfreader.h"
+#include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
 #include "materials/magnetmaterial.h"
 #include "materials/materialclasses.h"
@@ -139,6 +140,7 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
     readSettings();
 
     m_shapes = readDxf(m_fileName);
+    m_drawingBounds = shapesBoundingRect(m_shapes);
     updateControls();
     QTimer::singleShot(100, this, &DxfGeometryDlg::reanalyse);
 }
@@ -191,6 +193,13 @@ int DxfGeometryDlg::divisionFactor() const
 {
     const int d = ui->comboBoxDivisionFactor->currentData().toInt();
     return d > 0 ? d : 1;
+}
+
+bool DxfGeometryDlg::originInMiddle() const
+{
+    const QRectF &r = m_drawingBounds;
+    const QRectF middle(r.x() + 0.4 * r.width(), r.y() + 0.4 * r.height(), 0.2 * r.width(), 0.2 * r.height());
+    return middle.contains(QPointF(0, 0));
 }
 
 double DxfGeometryDlg::unitFactor() const

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QMap>
+#include <QRectF>
 #include <QSharedPointer>
 
 class AnimCircle;
@@ -82,6 +83,8 @@ public:
     bool layersInSequence() const;
     void updateSceneRect();
     void startMarkerAnimation();
+    // A pulsing marker at the point, shown while problems are shown.
+    void addMarker(const QPointF &point);
     // The import result: shapes and material points in millimetres.
     void collectImportGeometry();
 
@@ -131,6 +134,9 @@ private:
     void setError(const QString &text, bool log);
     int divisionFactor() const;
     double unitFactor() const;
+    // The origin lies in the middle fifth of the drawing: a whole
+    // cross-section rather than a sector.
+    bool originInMiddle() const;
     bool isStator() const { return m_kind == StatorSlot; }
 
     Ui::DxfGeometryDlg *ui;
@@ -143,6 +149,7 @@ private:
     int m_kind;
     QString m_fileName;
     JsShapePtrList m_shapes;
+    QRectF m_drawingBounds; // of m_shapes
     bool m_busy = false;
     GeometryData m_geometryData;
     JsShapePtrList m_sectorShapes;

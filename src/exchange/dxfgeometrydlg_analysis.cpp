@@ -30,21 +30,9 @@
 
 namespace {
 
-int roundHalfUp(double value)
-{
-    return int(std::floor(value + 0.5));
-}
-
 bool fuzzyEqual(double a, double b)
 {
     return qFuzzyCompare(a, b) || (qFuzzyIsNull(a) && qFuzzyIsNull(b));
-}
-
-// On the border ray at `angle`: at the origin, or at that polar angle.
-bool onBorder(const QPointF &point, double angle)
-{
-    const PolarPoint p(point);
-    return p.isNull() || angleDistance(p.angle, angle) <= 1e-5;
 }
 
 } // namespace
@@ -76,10 +64,9 @@ void DxfGeometryDlg::buildGeometry()
     }
     m_magnetBorders.clear();
 
-    const QRectF r = shapesBoundingRect(m_shapes);
+    const QRectF r = m_drawingBounds;
     JsShapePtrList work = m_shapes;
-    const QRectF centre(r.x() + 0.4 * r.width(), r.y() + 0.4 * r.height(), 0.2 * r.width(), 0.2 * r.height());
-    if (!centre.contains(QPointF(0, 0))) {
+    if (!originInMiddle()) {
         // A sector, not a whole cross-section: nothing to cut.
         const QSignalBlocker blocker(ui->comboBoxDivisionFactor);
         ui->comboBoxDivisionFactor->setCurrentIndex(ui->comboBoxDivisionFactor->findData(1));
@@ -141,14 +128,8 @@ void DxfGeometryDlg::buildGeometry()
         m_geometryData.freeNodes = nodes;
     }
 
-    if (!m_geometryData.freeNodes.isEmpty()) {
-        startMarkerAnimation();
-        for (const QPointF &p : qAsConst(m_geometryData.freeNodes)) {
-            auto *marker = new AnimCircle(p, m_timeLine);
-            marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
-            m_scene->addItem(marker);
-        }
-    }
+    for (const QPointF &p : qAsConst(m_geometryData.freeNodes))
+        addMarker(p);
 
     ui->graphicsView->setTolerantDistance(m_geometryData);
     {
@@ -223,12 +204,8 @@ void DxfGeometryDlg::checkDrawing()
     if (!endsOnAxis || !startsInQuadrant) {
         const int k = roundHalfUp(360 / t);
         if (k >= 1) {
-            startMarkerAnimation();
-            for (const QPointF &p : pointsOutsideSector(m_sectorShapes, 90 - 360.0 / k, 90)) {
-                auto *marker = new AnimCircle(p, m_timeLine);
-                marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
-                m_scene->addItem(marker);
-            }
+            for (const QPointF &p : pointsOutsideSector(m_sectorShapes, 90 - 360.0 / k, 90))
+                addMarker(p);
         }
         setError(isStator()
                      ? tr("The drawing is incorrect. The stator geometry being imported must include one half of a slot "
@@ -258,7 +235,6 @@ void DxfGeometryDlg::checkDrawing()
                            QString::number(std::abs(t - 180.0 / std::max(count, 1)), 'g', 8));
         setError(text, true);
         // The border that misses a whole count: its end points are marked.
-        startMarkerAnimation();
         QList<QPointF> marked;
         for (const QPointF &p : uniqueEndPoints(m_sectorShapes)) {
             const bool near = std::any_of(marked.cbegin(), marked.cend(), [&](const QPointF &q) {
@@ -267,9 +243,7 @@ void DxfGeometryDlg::checkDrawing()
             if (near || PolarPoint(p).isNull() || angleDistance(PolarPoint(p).angle, m) > 1e-5)
                 continue;
             marked << p;
-            auto *marker = new AnimCircle(p, m_timeLine);
-            marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
-            m_scene->addItem(marker);
+            addMarker(p);
         }
         return;
     }
@@ -363,10 +337,10 @@ SectorBorderSides DxfGeometryDlg::sectorBorderSides(Subdomain *subdomain)
         };
         if (!(assigned(left) || assigned(right)) || segment->type != Segment::Line)
             continue;
-        const QPointF a = m_geometryData.nodePoint(segment->node0), b = m_geometryData.nodePoint(segment->node1);
-        if (onBorder(a, m_maxAngle) && onBorder(b, m_maxAngle))
+        const PolarPoint a(m_geometryData.nodePoint(segment->node0)), b(m_geometryData.nodePoint(segment->node1));
+        if (onBorderRay(a, m_maxAngle, kFuzzyZero) && onBorderRay(b, m_maxAngle, kFuzzyZero))
             sides.left = true;
-        if (onBorder(a, m_minAngle) && onBorder(b, m_minAngle))
+        if (onBorderRay(a, m_minAngle, kFuzzyZero) && onBorderRay(b, m_minAngle, kFuzzyZero))
             sides.right = true;
     }
     return sides;
@@ -401,6 +375,14 @@ void DxfGeometryDlg::updateSceneRect()
     m_scene->setSceneRect(rect.adjusted(-c, -c, c, c));
     if (layout())
         layout()->update();
+}
+
+void DxfGeometryDlg::addMarker(const QPointF &point)
+{
+    startMarkerAnimation();
+    auto *marker = new AnimCircle(point, m_timeLine);
+    marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
+    m_scene->addItem(marker);
 }
 
 void DxfGeometryDlg::startMarkerAnimation()

@@ -11,6 +11,7 @@
 #include "materials/ironmaterial.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
+#include "geometry/geometryutils.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
 
@@ -24,34 +25,13 @@ namespace {
 
 const char *kMaterialTypeProperty = "material_type";
 
-int roundHalfUp(double value)
-{
-    return int(std::floor(value + 0.5));
-}
-
-Magnet::Direction reversed(Magnet::Direction direction)
-{
-    switch (direction) {
-    case Magnet::Direction::From:
-        return Magnet::Direction::Toward;
-    case Magnet::Direction::Toward:
-        return Magnet::Direction::From;
-    case Magnet::Direction::CW:
-        return Magnet::Direction::CCW;
-    case Magnet::Direction::CCW:
-        return Magnet::Direction::CW;
-    default:
-        return Magnet::Direction::Unknown;
-    }
-}
-
 // A parallel magnet points along its angle; Toward and CCW turn it round,
 // which the template keeps as the plain direction.
 void normaliseParallel(Magnet &magnet)
 {
     if (magnet.magnetization == Magnet::Magnetization::Parallel
         && (magnet.direction == Magnet::Direction::Toward || magnet.direction == Magnet::Direction::CCW))
-        magnet.direction = reversed(magnet.direction);
+        magnet.direction = reversedDirection(magnet.direction);
 }
 
 int materialType(const Subdomain *region)
@@ -348,10 +328,7 @@ void DxfGeometryDlg::updateControls()
     const bool divided = divisionFactor() != 1;
     ui->labelAnglePie->setVisible(divided);
     ui->labelAnglePieValue->setVisible(divided);
-    const QRectF bounds = shapesBoundingRect(m_shapes);
-    const QRectF centre(bounds.x() + 0.4 * bounds.width(), bounds.y() + 0.4 * bounds.height(), 0.2 * bounds.width(),
-                        0.2 * bounds.height());
-    ui->groupBoxDivisionFactor->setVisible(!m_shapes.isEmpty() && centre.contains(QPointF(0, 0)));
+    ui->groupBoxDivisionFactor->setVisible(!m_shapes.isEmpty() && originInMiddle());
     ui->groupBoxDivisionFactor->setEnabled(!m_busy);
     ui->groupBoxStator->setVisible(m_valid && !rotor);
     ui->groupBoxRotor->setVisible(m_valid && rotor);

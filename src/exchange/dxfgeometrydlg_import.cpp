@@ -27,17 +27,6 @@
 
 namespace {
 
-int roundHalfUp(double value)
-{
-    return int(std::floor(value + 0.5));
-}
-
-bool onBorder(const QPointF &point, double angle)
-{
-    const PolarPoint p(point);
-    return p.isNull() || angleDistance(p.angle, angle) <= 1e-5;
-}
-
 bool differs(double a, double b)
 {
     return !qFuzzyCompare(a, b);
@@ -78,8 +67,11 @@ void DxfGeometryDlg::collectImportGeometry()
 
             const QPointF a = m_geometryData.nodePoint(segment->node0), b = m_geometryData.nodePoint(segment->node1);
             const bool line = segment->type == Segment::Line;
-            const bool leftBorder = line && onBorder(a, m_maxAngle) && onBorder(b, m_maxAngle);
-            const bool rightBorder = line && onBorder(a, m_minAngle) && onBorder(b, m_minAngle);
+            const PolarPoint pa(a), pb(b);
+            const bool leftBorder =
+                line && onBorderRay(pa, m_maxAngle, kFuzzyZero) && onBorderRay(pb, m_maxAngle, kFuzzyZero);
+            const bool rightBorder =
+                line && onBorderRay(pa, m_minAngle, kFuzzyZero) && onBorderRay(pb, m_minAngle, kFuzzyZero);
             const MagnetBorderChoice choice = m_magnetBorders.value(region);
             m_magnetBorders.insert(region, choice);
             const auto *magnet = dynamic_cast<const MagnetMaterial *>(region->material().data());

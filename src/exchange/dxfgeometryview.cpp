@@ -53,11 +53,7 @@ void DxfGeometryView::updateZoomButtons()
         in->setEnabled(scale() < MaximumScale);
     if (auto *out = m_zoomPanel->findChild<QToolButton *>(QStringLiteral("buttonZoomOut")))
         out->setEnabled(scale() > MinimumScale);
-    if (auto *fit = m_zoomPanel->findChild<QToolButton *>(QStringLiteral("buttonZoomFit"))) {
-        const bool blocked = fit->blockSignals(true);
-        fit->setChecked(isZoomAutoFit());
-        fit->blockSignals(blocked);
-    }
+    m_zoomPanel->setZoomFitChecked(isZoomAutoFit());
 }
 
 QRectF DxfGeometryView::visibleSceneRect() const

@@ -2,12 +2,15 @@
 
 #include "exchange/dxfgroup.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // Hands out the groups of a DXF file one at a time.  A source that meets
 // damaged data stops and says why; it never reads past the end of its data.
 class DxfGroupSource
 {
+    Q_DECLARE_TR_FUNCTIONS(DXF_Reader)
+
 public:
     virtual ~DxfGroupSource() = default;
 

@@ -13,7 +13,6 @@ constexpr int kMaxArrayCopies = 10000;
 
 void DxfShapeBuilder::addInsert(const DxfInsertEntity &insert, const QTransform &map, int depth)
 {
-    auto tr = [](const char *text) { return QCoreApplication::translate("DXF_Reader", text); };
     const QString key = insert.blockName.toUpper();
     const auto block = m_blocks.constFind(key);
     if (block == m_blocks.constEnd()) {

@@ -17,11 +17,6 @@
 #include <sstream>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DXF_Reader", text);
-}
-
 // Larger files are not drawings of one slot or pole.
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
 } // namespace

@@ -3,6 +3,7 @@
 #include "exchange/dxfentities.h"
 #include "geometry/jsshape.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@
 // the drawing plane.  Equal shapes are kept once.
 class DXF_Reader : public DL_CreationAdapter
 {
+    Q_DECLARE_TR_FUNCTIONS(DXF_Reader)
+
 public:
     DXF_Reader();
     ~DXF_Reader() override;

@@ -48,7 +48,7 @@ void DxfShapeBuilder::addLine(const DxfLineEntity &line, const QTransform &map)
 void DxfShapeBuilder::appendLine(const QPointF &a, const QPointF &b)
 {
     if (!isFinite(a) || !isFinite(b)) {
-        warn(QCoreApplication::translate("DXF_Reader", "lines with coordinates that are not finite"));
+        warn(tr("lines with coordinates that are not finite"));
         return;
     }
     const QPointF p = snapToZero(a), q = snapToZero(b);
@@ -85,14 +85,12 @@ void DxfShapeBuilder::appendShape(JsShape *shape)
     m_shapes.append(QSharedPointer<JsShape>(shape));
 }
 
-bool DxfShapeBuilder::full() const
+bool DxfShapeBuilder::full()
 {
     if (m_shapes.size() < kMaxShapes)
         return false;
-    DxfShapeBuilder *self = const_cast<DxfShapeBuilder *>(this);
-    if (self->m_errorText.isEmpty())
-        self->m_errorText = QCoreApplication::translate("DXF_Reader", "the drawing expands to more than %1 lines and arcs")
-                                .arg(kMaxShapes);
+    if (m_errorText.isEmpty())
+        m_errorText = tr("the drawing expands to more than %1 lines and arcs").arg(kMaxShapes);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/dxfentities.h"
 #include "geometry/jsshape.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointF>
 #include <QString>
@@ -22,6 +23,8 @@
 // nothing.  Lines and arcs equal to ones already made are dropped.
 class DxfShapeBuilder
 {
+    Q_DECLARE_TR_FUNCTIONS(DXF_Reader)
+
 public:
     // Insertions nest at most this deep; a deeper (or circular) nesting is
     // reported and not followed.
@@ -77,7 +80,8 @@ public:
     void warn(const QString &what);
 
 private:
-    bool full() const;
+    // True (with the error text) once the shape limit is reached.
+    bool full();
     void appendShape(JsShape *shape);
 
     const QHash<QString, DxfBlock> &m_blocks;

@@ -29,11 +29,11 @@ void DxfShapeBuilder::addSpline(const DxfSplineEntity &spline, const QTransform 
         ok = curve.setFitPoints(fit, direction(spline.startTangent), direction(spline.endTangent), spline.closed);
     }
     if (!ok) {
-        warn(QCoreApplication::translate("DXF_Reader", "splines without usable control or fit points"));
+        warn(tr("splines without usable control or fit points"));
         return;
     }
     if (curve.knotsReplaced())
-        warn(QCoreApplication::translate("DXF_Reader", "splines whose knots did not fit their control points (uniform knots used)"));
+        warn(tr("splines whose knots did not fit their control points (uniform knots used)"));
     double left = points->first().x(), right = left, bottom = points->first().y(), top = bottom;
     for (const QPointF &p : *points) {
         left = std::min(left, p.x());

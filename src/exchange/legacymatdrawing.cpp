@@ -22,16 +22,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LegacyMatImporter", text);
-}
-
-int roundHalfUp(double value)
-{
-    return int(std::floor(value + 0.5));
-}
-
 bool isType(const QSharedPointer<AbstractMaterial> &material, AbstractMaterial::Type type)
 {
     return material && material->type() == type;
@@ -89,27 +79,22 @@ bool LegacyMatImporter::readDrawing(matvar_t *drawing, const QString &path, bool
     MaterialPointList points;
     for (int k = 0; k < count; ++k)
         points << MaterialPoint{false, QPointF(0, 0), QSharedPointer<AbstractMaterial>()};
+    // The region's material, given a point beside the segment when it has none yet.
+    auto materialOf = [&](int region, const QPointF &side) {
+        if (region < 1 || region > count)
+            return QSharedPointer<AbstractMaterial>();
+        MaterialPoint &point = points[region - 1];
+        if (!point.material) {
+            point.material = convertMaterial(regions[region - 1]);
+            point.position = side;
+            point.valid = true;
+        }
+        return point.material;
+    };
     for (LegacySegment &segment : segments) {
         const QPair<QPointF, QPointF> sides = segmentSidePoints(segment, 0.01);
-        const int left = segment.leftRegion, right = segment.rightRegion;
-        if (left >= 1 && left <= count) {
-            MaterialPoint &point = points[left - 1];
-            if (!point.material) {
-                point.material = convertMaterial(regions[left - 1]);
-                point.position = sides.first;
-                point.valid = true;
-            }
-            segment.leftMaterial = point.material;
-        }
-        if (right >= 1 && right <= count) {
-            MaterialPoint &point = points[right - 1];
-            if (!point.material) {
-                point.material = convertMaterial(regions[right - 1]);
-                point.position = sides.second;
-                point.valid = true;
-            }
-            segment.rightMaterial = point.material;
-        }
+        segment.leftMaterial = materialOf(segment.leftRegion, sides.first);
+        segment.rightMaterial = materialOf(segment.rightRegion, sides.second);
     }
 
     const Winding *winding = m_document->winding();

@@ -5,6 +5,7 @@
 #include "exchange/legacymatimporter.h"
 
 #include "core/document.h"
+#include "exchange/matvariable.h"
 #include "materials/materials.h"
 #include "scripting/scriptobject.h"
 
@@ -17,11 +18,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LegacyMatImporter", text);
-}
-
 struct MatFileCloser
 {
     void operator()(mat_t *file) const
@@ -31,18 +27,9 @@ struct MatFileCloser
     }
 };
 
-struct MatVarFreer
-{
-    void operator()(matvar_t *variable) const
-    {
-        if (variable)
-            Mat_VarFree(variable);
-    }
-};
-
 QString unexpected(const QString &path, const QString &value, const QString &expected)
 {
-    return tr("\"%1\" is \"%2\" where %3 is expected").arg(path, value, expected);
+    return LegacyMatImporter::tr("\"%1\" is \"%2\" where %3 is expected").arg(path, value, expected);
 }
 
 } // namespace
@@ -63,7 +50,7 @@ bool LegacyMatImporter::import()
         qCritical().noquote() << "Mat_Open for read cannot open file" << m_fileName;
         return fail(tr("The file cannot be opened as a MAT file"));
     }
-    std::unique_ptr<matvar_t, MatVarFreer> simulation(Mat_VarRead(file.get(), "Simulation"));
+    const MatVarPtr simulation(Mat_VarRead(file.get(), "Simulation"));
     if (!simulation)
         return fail(tr("The file holds no readable variable \"Simulation\""));
     const QString root = QStringLiteral("Simulation");

@@ -4,6 +4,7 @@
 #include "exchange/matfieldreader.h"
 #include "winding/winding.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,6 +26,8 @@ class Document;
 // only on success.
 class LegacyMatImporter
 {
+    Q_DECLARE_TR_FUNCTIONS(LegacyMatImporter)
+
 public:
     LegacyMatImporter(Document *document, const QString &fileName);
 

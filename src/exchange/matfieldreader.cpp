@@ -8,11 +8,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LegacyMatImporter", text);
-}
-
 template<typename T>
 void append(const matvar_t *variable, size_t count, QVector<double> *values)
 {
@@ -96,7 +91,7 @@ bool MatFieldReader::numbers(matvar_t *variable, const QString &path, QVector<do
     if (variable->isComplex)
         return fail(tr("\"%1\" is a complex number").arg(path));
     const size_t count = elementCount(variable);
-    if (count > 0 && (!variable->data || size_t(variable->data_size) != size || variable->nbytes < count * size))
+    if (count > 0 && (!variable->data || size_t(variable->data_size) != size || variable->nbytes / size < count))
         return fail(tr("\"%1\" holds fewer data than its size says").arg(path));
     values->reserve(int(std::min<size_t>(count, 1u << 24)));
     switch (variable->class_type) {
@@ -198,7 +193,7 @@ bool MatFieldReader::text(matvar_t *variable, const QString &path, QString *valu
     case MAT_T_UTF16:
     case MAT_T_UINT16:
     case MAT_T_INT16: {
-        if (variable->nbytes < 2 * count)
+        if (variable->nbytes / 2 < count)
             return fail(tr("\"%1\" holds fewer characters than its size says").arg(path));
         QVector<char16_t> units(int(std::min<size_t>(count, 1u << 20)));
         std::memcpy(units.data(), data, size_t(units.size()) * 2);
@@ -208,7 +203,7 @@ bool MatFieldReader::text(matvar_t *variable, const QString &path, QString *valu
     case MAT_T_UTF32:
     case MAT_T_UINT32:
     case MAT_T_INT32: {
-        if (variable->nbytes < 4 * count)
+        if (variable->nbytes / 4 < count)
             return fail(tr("\"%1\" holds fewer characters than its size says").arg(path));
         QVector<char32_t> units(int(std::min<size_t>(count, 1u << 20)));
         std::memcpy(units.data(), data, size_t(units.size()) * 4);

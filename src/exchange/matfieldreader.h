@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVector>
 
@@ -13,6 +14,8 @@
 // message naming the field by its path, such as "Simulation.Geometry.Ns".
 class MatFieldReader
 {
+    Q_DECLARE_TR_FUNCTIONS(LegacyMatImporter)
+
 public:
     // The field of a struct (element `index`); null when the struct lacks it.
     // A missing field is a problem only when it is required.

@@ -191,11 +191,8 @@ bool MatModelExporter::writeMatMesh(mat_t *mat)
                 matvar_t *value = matVariableFromVariant(values[f]);
                 if (!value)
                     return fail(tr("Can't create the field %1 of SubdomainProperties").arg(QLatin1String(fields[f])));
-                Mat_VarSetStructFieldByIndex(array.get(), f, size_t(j), value);
-                if (Mat_VarGetStructFieldByIndex(array.get(), f, size_t(j)) != value) {
-                    Mat_VarFree(value);
+                if (!setStructField(array.get(), fields[f], value, size_t(j)))
                     return fail(tr("Can't set the field %1 of SubdomainProperties").arg(QLatin1String(fields[f])));
-                }
             }
         }
         if (!write(mat, array.release(), "SubdomainProperties"))
@@ -256,8 +253,7 @@ bool MatModelExporter::writeMatMesh(mat_t *mat)
     }
     const int L = d.airgapNumberLayers();
     const bool inner = d.machineType() == Document::MachineType::InnerRotor;
-    const double gap = inner ? (d.statorInnerDiameter() - d.rotorOuterDiameter()) * 0.5
-                             : (d.rotorInnerDiameter() - d.statorOuterDiameter()) * 0.5;
+    const double gap = d.airgap();
     const double offset = (L >= 1 ? L / 2 : 0) * (L >= 1 ? gap / L : 0.0);
     const double rotorRing = inner ? d.rotorOuterDiameter() / 2.0 + offset : d.rotorInnerDiameter() / 2.0 - offset;
     const double statorRing = inner ? d.statorInnerDiameter() / 2.0 - offset : d.statorOuterDiameter() / 2.0 + offset;
@@ -273,53 +269,17 @@ bool MatModelExporter::writeMatMesh(mat_t *mat)
     const QVector<double> ipslidRotor = ringList(rotorRing);
     const QVector<double> ipslidStator = ringList(statorRing);
 
-    size_t dims[2] = {1, 1};
-    MatVarPtr st(Mat_VarCreateStruct2("Mesh", 2, dims, nullptr));
-    if (!st)
-        return fail(QStringLiteral("Can't create struct Mesh"));
-    struct MeshField
-    {
-        const char *name;
-        matvar_t *value;
-        QString logName;
-    };
-    const MeshField fields[] = {
-        {"nAirGapLayers", matVariableFromVariant(L), QStringLiteral("airgapNumberLayers")},
-        {"nSlices", matVariableFromVariant(d.airgapMeshSlices()), QStringLiteral("airgapMeshSlices")},
-        {"perbndcnd", matVariableFromVariant(d.property("boundaryCondition")), QStringLiteral("boundaryCondition")},
-        {"p", matDoubleMatrix(nullptr, 2, size_t(Nv), p), QString()},
-        {"t", matDoubleMatrix(nullptr, 4, size_t(Nt), t), QString()},
-        {"e", matDoubleMatrix(nullptr, 7, size_t(e.size() / 7), e), QString()},
-        {"ipslid_rotor", matDoubleMatrix(nullptr, 1, size_t(ipslidRotor.size()), ipslidRotor), QString()},
-        {"ipslid_stator", matDoubleMatrix(nullptr, 1, size_t(ipslidStator.size()), ipslidStator), QString()},
-        {"modified", matVariableFromVariant(d.isMeshModified()), QStringLiteral("geometryModified")}};
-    bool ok = true;
-    for (const MeshField &f : fields) {
-        if (!ok) {
-            if (f.value)
-                Mat_VarFree(f.value);
-            continue;
-        }
-        if (Mat_VarAddStructField(st.get(), f.name) != 0) {
-            if (f.value)
-                Mat_VarFree(f.value);
-            ok = fail(tr("Can't add the field %1 to Mesh").arg(QLatin1String(f.name)));
-            continue;
-        }
-        if (!f.value) {
-            if (f.logName.isEmpty())
-                ok = fail(tr("Can't create the field %1 of Mesh").arg(QLatin1String(f.name)));
-            else
-                qCritical() << "Can't create variable for" << f.logName;
-            continue;
-        }
-        Mat_VarSetStructFieldByName(st.get(), f.name, 0, f.value);
-        if (Mat_VarGetStructFieldByName(st.get(), f.name, 0) != f.value) {
-            Mat_VarFree(f.value);
-            ok = fail(tr("Can't set the field %1 of Mesh").arg(QLatin1String(f.name)));
-        }
-    }
-    if (!ok)
-        return false;
-    return write(mat, st.release(), "Mesh");
+    // The tables fail the write when they cannot be made; the settings are
+    // left empty (logged).
+    return writeStruct(
+        mat, "Mesh",
+        {{"nAirGapLayers", L, QStringLiteral("airgapNumberLayers")},
+         {"nSlices", d.airgapMeshSlices(), QStringLiteral("airgapMeshSlices")},
+         {"perbndcnd", d.property("boundaryCondition"), QStringLiteral("boundaryCondition")},
+         {"p", matDoubleMatrix(nullptr, 2, size_t(Nv), p)},
+         {"t", matDoubleMatrix(nullptr, 4, size_t(Nt), t)},
+         {"e", matDoubleMatrix(nullptr, 7, size_t(e.size() / 7), e)},
+         {"ipslid_rotor", matDoubleMatrix(nullptr, 1, size_t(ipslidRotor.size()), ipslidRotor)},
+         {"ipslid_stator", matDoubleMatrix(nullptr, 1, size_t(ipslidStator.size()), ipslidStator)},
+         {"modified", d.isMeshModified(), QStringLiteral("geometryModified")}});
 }

@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 // The layout method as the parent programs read it.
@@ -78,6 +78,20 @@ QVector<double> layoutMatrix(const Winding::CoilList &coils, bool fromFile, int 
 }
 } // namespace
 
+MatModelExporter::Field::Field(const char *name, const QVariant &value, const QString &logName)
+    : name(name)
+    , value(matVariableFromVariant(value))
+    , logName(logName)
+{
+}
+
+MatModelExporter::Field::Field(const char *name, matvar_t *value, const QString &logName)
+    : name(name)
+    , value(value)
+    , logName(logName)
+{
+}
+
 MatModelExporter::MatModelExporter(const Document &document)
     : m_document(document)
 {
@@ -101,25 +115,28 @@ bool MatModelExporter::write(mat_t *mat, matvar_t *var, const char *name)
     return true;
 }
 
-bool MatModelExporter::writeStruct(mat_t *mat, const char *name, const QList<Field> &fields)
+bool MatModelExporter::writeStruct(mat_t *mat, const char *name, const QVector<Field> &fields)
 {
+    std::vector<MatVarPtr> values;
+    values.reserve(size_t(fields.size()));
+    for (const Field &field : fields)
+        values.emplace_back(field.value);
     size_t dims[2] = {1, 1};
     MatVarPtr st(Mat_VarCreateStruct2(name, 2, dims, nullptr));
     if (!st)
         return fail(QStringLiteral("Can't create struct %1").arg(QLatin1String(name)));
-    for (const Field &field : fields) {
+    for (int i = 0; i < fields.size(); ++i) {
+        const Field &field = fields.at(i);
         if (Mat_VarAddStructField(st.get(), field.name) != 0)
             return fail(tr("Can't add the field %1 to %2").arg(QLatin1String(field.name), QLatin1String(name)));
-        matvar_t *value = matVariableFromVariant(field.value);
-        if (!value) {
+        if (!values[size_t(i)]) {
+            if (field.logName.isEmpty())
+                return fail(tr("Can't create the field %1 of %2").arg(QLatin1String(field.name), QLatin1String(name)));
             qCritical().noquote() << QStringLiteral("Can't create variable for %1").arg(field.logName);
             continue;
         }
-        Mat_VarSetStructFieldByName(st.get(), field.name, 0, value);
-        if (Mat_VarGetStructFieldByName(st.get(), field.name, 0) != value) {
-            Mat_VarFree(value);
+        if (!setStructField(st.get(), field.name, values[size_t(i)].release()))
             return fail(tr("Can't set the field %1 of %2").arg(QLatin1String(field.name), QLatin1String(name)));
-        }
     }
     return write(mat, st.release(), name);
 }
@@ -128,13 +145,10 @@ bool MatModelExporter::writeMatGeometry(mat_t *mat)
 {
     const Document &d = m_document;
     const Winding *w = d.winding();
-    const double lag = d.machineType() == Document::MachineType::InnerRotor
-        ? (d.statorInnerDiameter() - d.rotorOuterDiameter()) * 0.5
-        : (d.rotorInnerDiameter() - d.statorOuterDiameter()) * 0.5;
     return writeStruct(mat, "Geometry",
                        {{"motortype", d.property("machineType"), QStringLiteral("machineType")},
                         {"Ns", d.statorNumberSlots(), QStringLiteral("statorNumberSlots")},
-                        {"lag", lag, QStringLiteral("airgap")},
+                        {"lag", d.airgap(), QStringLiteral("airgap")},
                         {"slotlayertype", slotLayerTypeText(w->numberLayers()), QStringLiteral("numberLayers")},
                         {"layerpos", layerPositionText(w->layersOrientation()), QStringLiteral("layersOrientation")},
                         {"l", d.laminationLength(), QStringLiteral("laminationLength")},
@@ -146,38 +160,13 @@ bool MatModelExporter::writeMatWinding(mat_t *mat)
 {
     const Document &d = m_document;
     const Winding *w = d.winding();
-    size_t dims[2] = {1, 1};
-    MatVarPtr st(Mat_VarCreateStruct2("Winding", 2, dims, nullptr));
-    if (!st)
-        return fail(QStringLiteral("Can't create struct Winding"));
-    const QList<Field> before = {
+    QVector<Field> fields = {
         {"Npp", w->parallelPaths(), QStringLiteral("parallelPaths")},
         {"W", w->numberLayers() * w->numberTurns(), QStringLiteral("conductorsPerSlot")},
         {"nstrands", w->strandsConductor(), QStringLiteral("strandsConductor")},
         {"fillfactor", w->property("coilFillFactor"), QStringLiteral("fillFactor")},
         {"statorcircuit", w->property("circuit"), QStringLiteral("circuit")},
         {"nPolePairs", d.rotorNumberPolePairs(), QStringLiteral("rotorNumberPolePairs")}};
-    const QList<Field> after = {{"Hsew", w->endAxialOverhang(), QStringLiteral("Hsew")},
-                                {"Lsew", w->endInductance(), QStringLiteral("Lsew")},
-                                {"Rs", w->phaseResistance(), QStringLiteral("Rs")},
-                                {"layoutmethod", layoutMethodText(w->modeLayoutCoils()), QStringLiteral("layoutmethod")}};
-    auto setField = [&](const char *name, matvar_t *value, const QString &logName) {
-        if (Mat_VarAddStructField(st.get(), name) != 0)
-            return fail(tr("Can't add the field %1 to Winding").arg(QLatin1String(name)));
-        if (!value) {
-            qCritical().noquote() << QStringLiteral("Can't create variable for %1").arg(logName);
-            return true;
-        }
-        Mat_VarSetStructFieldByName(st.get(), name, 0, value);
-        if (Mat_VarGetStructFieldByName(st.get(), name, 0) != value) {
-            Mat_VarFree(value);
-            return fail(tr("Can't set the field %1 of Winding").arg(QLatin1String(name)));
-        }
-        return true;
-    };
-    for (const Field &f : before)
-        if (!setField(f.name, matVariableFromVariant(f.value), f.logName))
-            return false;
     const Winding::LayoutCoils layouts = w->coilLayouts();
     const bool fromFile = w->modeLayoutCoils() == Winding::ModeLayoutCoils::FromFile;
     const char *names[3] = {"layout1", "layout2", "layout3"};
@@ -185,14 +174,14 @@ bool MatModelExporter::writeMatWinding(mat_t *mat)
         const Winding::CoilList coils = phase < layouts.size() ? layouts.at(phase) : Winding::CoilList();
         int columns = 0;
         const QVector<double> data = layoutMatrix(coils, fromFile, &columns);
-        const QString log = QStringLiteral("m_winding->coilLayouts().at(%1)").arg(QLatin1Char("ABC"[phase]));
-        if (!setField(names[phase], matDoubleMatrix(nullptr, size_t(coils.size()), size_t(columns), data), log))
-            return false;
+        fields.append(Field(names[phase], matDoubleMatrix(nullptr, size_t(coils.size()), size_t(columns), data),
+                            QStringLiteral("m_winding->coilLayouts().at(%1)").arg(QLatin1Char("ABC"[phase]))));
     }
-    for (const Field &f : after)
-        if (!setField(f.name, matVariableFromVariant(f.value), f.logName))
-            return false;
-    return write(mat, st.release(), "Winding");
+    fields += QVector<Field>{{"Hsew", w->endAxialOverhang(), QStringLiteral("Hsew")},
+                             {"Lsew", w->endInductance(), QStringLiteral("Lsew")},
+                             {"Rs", w->phaseResistance(), QStringLiteral("Rs")},
+                             {"layoutmethod", layoutMethodText(w->modeLayoutCoils()), QStringLiteral("layoutmethod")}};
+    return writeStruct(mat, "Winding", fields);
 }
 
 bool MatModelExporter::writeMatMaterials(mat_t *mat)
@@ -281,20 +270,12 @@ bool MatModelExporter::exportToMat(const QString &fileName)
         return fail(QStringLiteral("Can't create file %1").arg(fileName));
     }
 
-    bool ok = true;
-    if (m_document.isProtected()) {
-        ok = writeProtectedForm(mat);
-    } else {
-        const bool cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-        if (cursor)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        ok = writeMatGeometry(mat) && writeMatWinding(mat) && writeMatMesh(mat) && writeMatMaterials(mat)
+    bool ok = m_document.isProtected()
+        ? writeProtectedForm(mat)
+        : writeMatGeometry(mat) && writeMatWinding(mat) && writeMatMesh(mat) && writeMatMaterials(mat)
             && writeMatError(mat);
-        if (cursor)
-            QGuiApplication::restoreOverrideCursor();
-    }
     if (Mat_Close(mat) != 0)
-        ok = fail(tr("Can't close the file %1").arg(part)) && false;
+        ok = fail(tr("Can't close the file %1").arg(part));
     // The library does not notice every failed write (a full disk, a file
     // size limit): the file is read back before it replaces the old one.
     if (ok && !readsBack(part))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QList>
+#include <QVector>
 #include <QString>
 #include <QVariant>
 
@@ -43,13 +43,19 @@ public:
 private:
     struct Field
     {
+        // The value converted from the variant (null when it cannot be).
+        Field(const char *name, const QVariant &value, const QString &logName);
+        // A value the caller made.
+        Field(const char *name, matvar_t *value, const QString &logName = QString());
+
         const char *name;
-        QVariant value;
+        matvar_t *value;
         QString logName;
     };
-    // A 1x1 struct of the fields, written and freed; a value that cannot be
-    // converted leaves its field empty (logged).
-    bool writeStruct(mat_t *mat, const char *name, const QList<Field> &fields);
+    // A 1x1 struct of the fields, written and freed; it owns every value it is
+    // given.  A null value with a log name leaves its field empty (logged), one
+    // without fails the write.
+    bool writeStruct(mat_t *mat, const char *name, const QVector<Field> &fields);
     // Writes and frees the variable; false (with the reason) when it is null
     // or the write fails.
     bool write(mat_t *mat, matvar_t *var, const char *name);

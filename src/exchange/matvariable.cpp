@@ -62,6 +62,15 @@ matvar_t *matDoubleMatrix(const char *name, size_t rows, size_t columns, const Q
     return Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, copy.isEmpty() ? nullptr : copy.data(), 0);
 }
 
+bool setStructField(matvar_t *structure, const char *name, matvar_t *value, size_t index)
+{
+    Mat_VarSetStructFieldByName(structure, name, index, value);
+    if (Mat_VarGetStructFieldByName(structure, name, index) == value)
+        return true;
+    Mat_VarFree(value);
+    return false;
+}
+
 matvar_t *matVariableFromVariant(const QVariant &value)
 {
     bool isEnumeration = false;
@@ -107,9 +116,7 @@ matvar_t *matVariableFromVariant(const QVariant &value)
             matvar_t *member = matVariableFromVariant(it.value());
             if (!member)
                 continue;
-            Mat_VarSetStructFieldByName(st, field.constData(), 0, member);
-            if (Mat_VarGetStructFieldByName(st, field.constData(), 0) != member) {
-                Mat_VarFree(member);
+            if (!setStructField(st, field.constData(), member)) {
                 Mat_VarFree(st);
                 return nullptr;
             }

@@ -33,3 +33,6 @@ QByteArray latin1Text(const QString &text);
 matvar_t *matText(const QString &text, const char *name = nullptr);
 // A double rows x columns variable from column-major data.
 matvar_t *matDoubleMatrix(const char *name, size_t rows, size_t columns, const QVector<double> &data);
+// Gives the value to the named field of element `index` of the struct; false
+// when the struct did not take it (the value is freed then).
+bool setStructField(matvar_t *structure, const char *name, matvar_t *value, size_t index = 0);

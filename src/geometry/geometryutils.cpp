@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 bool isFuzzyZero(double value)
 {
@@ -21,6 +22,14 @@ double snapToZero(double value)
 QPointF snapToZero(const QPointF &point)
 {
     return QPointF(snapToZero(point.x()), snapToZero(point.y()));
+}
+
+int roundHalfUp(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::floor(value + 0.5);
+    return int(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 double normalizeAngle(const double &angle)

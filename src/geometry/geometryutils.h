@@ -24,6 +24,9 @@ double snapToZero(double value);
 QString fuzzyNumberText(double value);
 // The point with each fuzzy-zero coordinate replaced by exactly 0.
 QPointF snapToZero(const QPointF &point);
+// The nearest integer, halves toward positive infinity (2.5 gives 3, -2.5
+// gives -2); values beyond the int range give its ends, NaN gives 0.
+int roundHalfUp(double value);
 
 // The angle in [0, 360): values within 1e-5 of 0 (and of a multiple of 360 by
 // the relative qFuzzyCompare rule) give 0.  Non-finite input stays non-finite.

@@ -206,6 +206,11 @@ void snapShapesToSectorBorders(JsShapePtrList &shapes, const double &border1, co
     }
 }
 
+bool onBorderRay(const PolarPoint &point, double border, double tolerance)
+{
+    return point.isNull() || angleDistance(point.angle, border) <= tolerance;
+}
+
 JsShapePtrList shapesOnSectorBorders(const JsShapePtrList &shapes, const double &border1, const double &border2,
                                      const double &tolerance)
 {
@@ -215,10 +220,8 @@ JsShapePtrList shapesOnSectorBorders(const JsShapePtrList &shapes, const double 
         if (!line)
             continue;
         const PolarPoint a(line->p1()), b(line->p2());
-        auto onBorder = [&](const PolarPoint &p, double border) {
-            return p.isNull() || angleDistance(p.angle, border) <= tolerance;
-        };
-        if ((onBorder(a, border1) && onBorder(b, border1)) || (onBorder(a, border2) && onBorder(b, border2)))
+        if ((onBorderRay(a, border1, tolerance) && onBorderRay(b, border1, tolerance))
+            || (onBorderRay(a, border2, tolerance) && onBorderRay(b, border2, tolerance)))
             appendUniqueShape(result, s);
     }
     return result;

@@ -31,8 +31,11 @@ PolarBounds shapesPolarBounds(const JsShapePtrList &shapes);
 // (at the same radius) are moved onto it; origin-centred arcs get their end angles snapped.
 void snapShapesToSectorBorders(JsShapePtrList &shapes, const double &border1, const double &border2,
                                const double &tolerance);
-// The lines lying on one of the border rays (ends at the origin or at the border
-// angle within the tolerance, compared across 0 degrees).
+// True when the point lies on the border ray at the angle `border`: at the
+// origin, or at that polar angle within the tolerance (degrees, compared
+// across 0 degrees).
+bool onBorderRay(const PolarPoint &point, double border, double tolerance);
+// The lines lying on one of the border rays (both ends on it, onBorderRay).
 JsShapePtrList shapesOnSectorBorders(const JsShapePtrList &shapes, const double &border1, const double &border2,
                                      const double &tolerance);
 // Distinct end points (origin excepted) outside the counter-clockwise sector

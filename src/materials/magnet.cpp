@@ -192,6 +192,22 @@ QString magnetDirectionText(Magnet::Direction direction)
     }
 }
 
+Magnet::Direction reversedDirection(Magnet::Direction direction)
+{
+    switch (direction) {
+    case Magnet::Direction::From:
+        return Magnet::Direction::Toward;
+    case Magnet::Direction::Toward:
+        return Magnet::Direction::From;
+    case Magnet::Direction::CW:
+        return Magnet::Direction::CCW;
+    case Magnet::Direction::CCW:
+        return Magnet::Direction::CW;
+    default:
+        return Magnet::Direction::Unknown;
+    }
+}
+
 bool magnetListsEqual(const MagnetList &a, const MagnetList &b)
 {
     if (a.isSharedWith(b))

@@ -66,6 +66,8 @@ QDataStream &operator>>(QDataStream &stream, MagnetList &magnets);
 
 QString magnetizationText(Magnet::Magnetization magnetization);
 QString magnetDirectionText(Magnet::Direction direction);
+// The opposite direction: From and Toward, CW and CCW swapped; Unknown stays.
+Magnet::Direction reversedDirection(Magnet::Direction direction);
 
 // Lists are equal when they share their data, or hold equal magnets in the same order.
 bool magnetListsEqual(const MagnetList &a, const MagnetList &b);

@@ -179,9 +179,7 @@ CDT::Vertex_handle CDT::vertexOnRayNearestRadius(double radius, double angle) co
     double bestDistance = 0;
     for (auto v = finite_vertices_begin(); v != finite_vertices_end(); ++v) {
         const PolarPoint polar(toQPointF(v->point()));
-        // Directions compared across 0 / 360 degrees.
-        const double gap = std::fmod(std::abs(polar.angle - angle), 360.0);
-        if (std::min(gap, 360.0 - gap) > 1e-5)
+        if (angleDistance(polar.angle, angle) > 1e-5)
             continue;
         const double d = std::abs(polar.radius - radius);
         if (best == Vertex_handle() || d < bestDistance) {

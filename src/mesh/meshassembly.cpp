@@ -34,19 +34,6 @@ double squaredRadius(const QPointF &p)
 {
     return p.x() * p.x() + p.y() * p.y();
 }
-
-// The counter-clockwise span from a1 to a2 with the full circle kept as 360.
-double sectorSpan(double a1, double a2)
-{
-    double span = a2 - a1;
-    if (std::abs(span) <= 1e-5)
-        return 0;
-    if (span < 0)
-        span += 360.0;
-    if (span > 360.0)
-        span = std::fmod(span, 360.0);
-    return span;
-}
 } // namespace
 
 void MotorMeshBuilder::assemble(CDT &cdt)
@@ -64,40 +51,26 @@ void MotorMeshBuilder::assemble(CDT &cdt)
                                 doc->rotorOuterDiameter() / 2.0, doc->rotorInnerDiameter() / 2.0};
         const double rMin = *std::min_element(std::begin(radii), std::end(radii));
         const double rMax = *std::max_element(std::begin(radii), std::end(radii));
-        try {
+        guarded(tr("Critical error while appending borders to mesh."), [&] {
             for (double a : {90.0 - P / 2.0, 90.0 + P / 2.0})
                 cdt.insertSegment(polarToPoint(rMin, a), polarToPoint(rMax, a), MeshLevel::Ring);
-        } catch (const CGAL::Failure_exception &e) {
-            logCgalError(tr("Critical error while appending borders to mesh."), &e);
-        } catch (const std::exception &e) {
-            logCgalError(tr("Critical error while appending borders to mesh."), QString::fromLocal8Bit(e.what()));
-        }
+        });
     }
 
-    try {
-        createAirgapLayers(cdt);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while appending airgap mesh."), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while appending airgap mesh."), QString::fromLocal8Bit(e.what()));
-    }
+    guarded(tr("Critical error while appending airgap mesh."), [&] { createAirgapLayers(cdt); });
 
-    try {
+    guarded(tr("Critical error while generating mesh"), [&] {
         QVector<QPointF> seeds{polarToPoint(doc->airgapMiddleRadius(), 90.0)};
         const double innermost = innerRotor ? doc->rotorInnerDiameter() : doc->statorInnerDiameter();
         if (std::abs(innermost) > 1e-5)
             seeds.append(QPointF(0, 0));
         qInfo() << "Create motor mesh";
         markMeshDomain(cdt, seeds);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while generating mesh"), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while generating mesh"), QString::fromLocal8Bit(e.what()));
-    }
+    });
 
     reorderAirgapEdges(cdt);
 
-    try {
+    guarded(tr("Critical error while finishing mesh."), [&] {
         if (!full) {
             removeRadialConstraints(cdt, 90.0 - P / 2.0, 0, 0);
             removeRadialConstraints(cdt, 90.0 + P / 2.0, 0, 0);
@@ -105,11 +78,7 @@ void MotorMeshBuilder::assemble(CDT &cdt)
         for (int i = 1; i <= L - 1; ++i)
             markRingVertices(cdt, m + i * h, h / 5.0, MeshLevel::Ring);
         removeOutsideVertices(cdt);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while finishing mesh."), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while finishing mesh."), QString::fromLocal8Bit(e.what()));
-    }
+    });
 }
 
 namespace {
@@ -182,7 +151,7 @@ void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
 
     // The division the items' first rings ended with.
     const int n = m_ringChords > 0 ? m_ringChords : airgapRingChords();
-    const double span = sectorSpan(a1, a2);
+    const double span = counterClockwiseSpan(a1, a2);
     for (int i = 1; i <= L - 1; ++i) {
         const double r = m + i * h;
         for (int j = 1; j <= n; ++j)
@@ -242,7 +211,7 @@ void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
     const auto orientation = cdt.geom_traits().orientation_2_object();
 
     auto between = [](double low, double value, double high) { return fuzzyInRange(low, value, high); };
-    try {
+    guarded(tr("Critical error while reordering edges in airgap."), [&] {
         for (int j = 1; j <= L - 2; ++j) {
             if (j == L / 2)
                 continue;
@@ -299,11 +268,7 @@ void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
                 }
             }
         }
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while reordering edges in airgap."), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while reordering edges in airgap."), QString::fromLocal8Bit(e.what()));
-    }
+    });
 }
 
 void MotorMeshBuilder::removeOutsideVertices(CDT &cdt)

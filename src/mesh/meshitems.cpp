@@ -30,11 +30,6 @@ constexpr int kMaxChordsPerArc = 20000;
 constexpr double kShortestChord = 0.01;
 // The chord height below which an arc needs no finer chords.
 constexpr double kSmallestFactor = 1e-6;
-
-QString failureText(const std::exception &e)
-{
-    return QString::fromLocal8Bit(e.what());
-}
 } // namespace
 
 CDT MotorMeshBuilder::createRotorMeshItem(MotorMeshBuilder *builder)
@@ -91,7 +86,8 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
         // Whatever escapes the guarded steps (memory, the shape graph) ends
         // this item, not the program.
         result = CDT();
-        logCgalError(tr("Critical error while building the %1 mesh item.").arg(input.name), failureText(e));
+        logCgalError(tr("Critical error while building the %1 mesh item.").arg(input.name),
+                     QString::fromLocal8Bit(e.what()));
     }
     *ringChords = in.ringChords;
     *elapsedMs += timer.elapsed();
@@ -168,36 +164,23 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
     for (;;) {
         JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
         snapShapesToSectorBorders(chords, a1, a2, 1e-5);
-        try {
-            work = buildConstraintCdt(chords);
-        } catch (const CGAL::Failure_exception &e) {
+        if (!guarded(rotor ? tr("Critical error while creating constrains mesh on rotor.")
+                           : tr("Critical error while creating constrains mesh on stator."),
+                     [&] { work = buildConstraintCdt(chords); }))
             work = CDT();
-            logCgalError(rotor ? tr("Critical error while creating constrains mesh on rotor.")
-                               : tr("Critical error while creating constrains mesh on stator."), &e);
-        } catch (const std::exception &e) {
-            work = CDT();
-            logCgalError(rotor ? tr("Critical error while creating constrains mesh on rotor.")
-                               : tr("Critical error while creating constrains mesh on stator."), failureText(e));
-        }
 
         if (final && input.refineInAirgap) {
             // The assembly's rings divide the sector alike, so that the ring
             // that takes this one's place later has the same vertices.
             const int n = input.ringChords;
             const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
-            for (int k = 0; k < n; ++k) {
-                try {
+            const QString ringError = rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
+                                            : tr("Critical error while creating mesh on stator airgap radial borders.");
+            for (int k = 0; k < n; ++k)
+                guarded(ringError, [&] {
                     work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
                                        polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2);
-                } catch (const CGAL::Failure_exception &e) {
-                    logCgalError(rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
-                                       : tr("Critical error while creating mesh on stator airgap radial borders."), &e);
-                } catch (const std::exception &e) {
-                    logCgalError(rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
-                                       : tr("Critical error while creating mesh on stator airgap radial borders."),
-                                 failureText(e));
-                }
-            }
+                });
         }
 
         QElapsedTimer timer;
@@ -209,7 +192,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
                                           : tr("Critical error while refining mesh on stator.");
         // A failed refinement leaves no count: the optimisation is skipped.
         *steps = -1;
-        try {
+        guarded(refineError, [&] {
             const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
             *steps = r.steps;
             capped = r.capped;
@@ -219,11 +202,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             if (!rotor)
                 qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
                                          .arg(timer.elapsed()).arg(r.steps);
-        } catch (const CGAL::Failure_exception &e) {
-            logCgalError(refineError, &e);
-        } catch (const std::exception &e) {
-            logCgalError(refineError, failureText(e));
-        }
+        });
 
         ++pass;
         const bool done = interpolateArcs(arcs, work);
@@ -270,18 +249,14 @@ bool MotorMeshBuilder::optimizeItem(CDT &refined, const MeshItemInput &input, in
         // the refinement restores its angle bound around them.
         const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
                                           : tr("Critical error while refining mesh on stator.");
-        try {
+        guarded(refineError, [&] {
             const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
             const RefinementResult r = refineMeshCountingSteps(refined, kShapeBound, input.sizeBound, left);
             capped = r.capped;
             if (r.capped)
                 logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
                                              "%2 mm is too small for this machine").arg(steps + r.steps).arg(input.sizeBound));
-        } catch (const CGAL::Failure_exception &e) {
-            logCgalError(refineError, &e);
-        } catch (const std::exception &e) {
-            logCgalError(refineError, failureText(e));
-        }
+        });
         *lloydMs += timer.elapsed();
     }
     return capped;
@@ -301,31 +276,22 @@ CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input)
 
     const QString appendError = rotor ? tr("Critical error while appending rotor constraints mesh.")
                                       : tr("Critical error while appending stator constraints mesh.");
-    try {
-        JsShapePtrList lines;
-        for (const QSharedPointer<JsLine> &line : linesOfShapes(input.shapes))
-            appendUniqueShape(lines, line->clone());
+    guarded(appendError, [&] {
+        // Copies: the snapping moves end points, and the shapes are the document's.
+        JsShapePtrList lines = shapesOfLines(linesOfShapes(input.shapes));
+        for (JsShapePtr &line : lines)
+            line = line->clone();
         snapShapesToSectorBorders(lines, input.a1, input.a2, 1e-5);
         for (const JsShapePtr &line : shapesOnSectorBorders(lines, input.a1, input.a2, 1e-5))
             refined.insertSegment(line->p1(), line->p2(), 2);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(appendError, &e);
-    } catch (const std::exception &e) {
-        logCgalError(appendError, failureText(e));
-    }
+    });
 
     CDT result;
     const QString replicateError = rotor ? tr("Critical error while replicating rotor mesh.")
                                          : tr("Critical error while replicating stator mesh.");
-    try {
-        result = replicateMesh(refined, input.pitch, input.periodAngle, input.condition, input.name);
-    } catch (const CGAL::Failure_exception &e) {
+    if (!guarded(replicateError,
+                 [&] { result = replicateMesh(refined, input.pitch, input.periodAngle, input.condition, input.name); }))
         result = CDT();
-        logCgalError(replicateError, &e);
-    } catch (const std::exception &e) {
-        result = CDT();
-        logCgalError(replicateError, failureText(e));
-    }
     qInfo() << (rotor ? "Create mesh rotor item completed" : "Create mesh stator item completed");
     return result;
 }

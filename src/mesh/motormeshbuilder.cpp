@@ -5,6 +5,7 @@
 
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"
+#include "geometry/shapelistoperations.h"
 #include "mesh/cdt.h"
 #include "mesh/meshrefinement.h"
 #include "scripting/scriptconsole.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr double kSmallestSizeBound = 0.01;
 // Rebuilds of an item to agree on the air-gap rings at most.
 constexpr int kMaxAgreementRounds = 4;
-
-// Angular distance in degrees, across 0 / 360.
-double angleGap(double a, double b)
-{
-    const double d = std::fmod(std::abs(a - b), 360.0);
-    return std::min(d, 360.0 - d);
-}
 
 using VertexPair = std::pair<CDT::Vertex_handle, CDT::Vertex_handle>;
 
@@ -189,14 +183,10 @@ void MotorMeshBuilder::build(int threads)
 
     QElapsedTimer assembly;
     assembly.start();
-    try {
+    guarded(tr("Critical error while merging the rotor and stator meshes."), [&] {
         cdt.merge(stator);
         cdt.merge(rotor);
-    } catch (const CGAL::Failure_exception &e) {
-        logCgalError(tr("Critical error while merging the rotor and stator meshes."), &e);
-    } catch (const std::exception &e) {
-        logCgalError(tr("Critical error while merging the rotor and stator meshes."), QString::fromLocal8Bit(e.what()));
-    }
+    });
     stator = CDT();
     rotor = CDT();
     assemble(cdt);
@@ -270,6 +260,19 @@ void MotorMeshBuilder::logCgalError(const QString &message, const QString &reaso
     m_errors.append(text);
 }
 
+bool MotorMeshBuilder::guarded(const QString &message, const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const CGAL::Failure_exception &e) {
+        logCgalError(message, &e);
+    } catch (const std::exception &e) {
+        logCgalError(message, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
 QStringList MotorMeshBuilder::errors() const
 {
     QMutexLocker lock(&m_errorMutex);
@@ -333,7 +336,6 @@ void MotorMeshBuilder::removeRadialConstraints(CDT &cdt, double angle, double r1
         r1 = *std::min_element(std::begin(radii), std::end(radii));
         r2 = *std::max_element(std::begin(radii), std::end(radii));
     }
-    auto onRay = [a](const PolarPoint &p) { return p.isNull() || angleGap(p.angle, a) <= 1e-5; };
     auto inRange = [r1, r2](double r) {
         return fuzzyInRange(r1, r, r2) || std::abs(r - r1) <= 1e-5 || std::abs(r - r2) <= 1e-5;
     };
@@ -343,7 +345,7 @@ void MotorMeshBuilder::removeRadialConstraints(CDT &cdt, double angle, double r1
         const CDT::Vertex_handle v = e->first->vertex(CDT::cw(e->second));
         const PolarPoint pu(CDT::toQPointF(u->point()));
         const PolarPoint pv(CDT::toQPointF(v->point()));
-        if (onRay(pu) && onRay(pv) && inRange(pu.radius) && inRange(pv.radius))
+        if (onBorderRay(pu, a, 1e-5) && onBorderRay(pv, a, 1e-5) && inRange(pu.radius) && inRange(pv.radius))
             pairs.emplace_back(u, v);
     }
     removeConstraints(cdt, pairs);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 
 namespace CGAL {
 class Failure_exception;
@@ -171,6 +172,10 @@ public:
     void logCgalError(const QString &message, const CGAL::Failure_exception *failure = nullptr);
     // The same with a reason of the program's own (", error: " and the reason).
     void logCgalError(const QString &message, const QString &reason);
+    // Runs one step of the build: a failure of the triangulation library or
+    // any other exception it throws is reported under the message (as
+    // logCgalError does) and gives false.
+    bool guarded(const QString &message, const std::function<void()> &step);
     void runLloydOptimization(CDT &cdt, const QString &name);
     // The half-pitch mesh and its mirror image, turned over the sector.
     // Copies that do not tile the sector are reported under the item's name.

@@ -40,22 +40,6 @@ void report(Document *document, const QString &text)
         Q_EMIT console->error(text);
 }
 
-Magnet::Direction reversed(Magnet::Direction direction)
-{
-    switch (direction) {
-    case Magnet::Direction::From:
-        return Magnet::Direction::Toward;
-    case Magnet::Direction::Toward:
-        return Magnet::Direction::From;
-    case Magnet::Direction::CW:
-        return Magnet::Direction::CCW;
-    case Magnet::Direction::CCW:
-        return Magnet::Direction::CW;
-    default:
-        return Magnet::Direction::Unknown;
-    }
-}
-
 // The magnet of a pole turned by `angle`: a radial centre turns with the pole
 // and a parallel direction turns by the angle; every other pole is magnetised
 // the other way.
@@ -71,7 +55,7 @@ QSharedPointer<AbstractMaterial> turnedMagnet(const MagnetMaterial &magnet, cons
     else if (turned->magnetization == Magnet::Magnetization::Parallel)
         turned->setAngle(normalizeAngle(angle + turned->angle()));
     if (reverse)
-        turned->direction = reversed(turned->direction);
+        turned->direction = reversedDirection(turned->direction);
     return copy;
 }
 } // namespace

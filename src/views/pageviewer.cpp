@@ -5,7 +5,9 @@
 
 #include "ui_pageviewer.h"
 
+#include <QEvent>
 #include <QSettings>
+#include <QSplitter>
 
 namespace {
 const char SplitterStateKey[] = "PageViewerSplitterState";
@@ -34,10 +36,25 @@ PageViewer::PageViewer(LayersPanel *layers, QWidget *parent)
     widgetView->setLayout(viewLayout);
 
     const QByteArray state = QSettings().value(SplitterStateKey).toByteArray();
-    if (!state.isEmpty())
+    if (!state.isEmpty()) {
         splitter->restoreState(state);
-    else
+    } else {
         splitter->setSizes({200, 100});
+        m_defaultSplit = true;
+        splitter->installEventFilter(this);
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { m_defaultSplit = false; });
+    }
+}
+
+bool PageViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == splitter && m_defaultSplit && event->type() == QEvent::Resize) {
+        const int width = splitter->width() - splitter->handleWidth();
+        const int panel = qMin(widgetLayers->sizeHint().width(), width * 2 / 5);
+        if (width > 0 && panel > 0)
+            splitter->setSizes({width - panel, panel});
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 PageViewer::~PageViewer()

@@ -29,6 +29,8 @@ private slots:
     void circleIntersections();
     void degenerateCircles();
     void pointText();
+    void roundHalfUp_data();
+    void roundHalfUp();
 };
 
 void TestGeometryUtils::normalizeAngle_data()
@@ -242,6 +244,27 @@ void TestGeometryUtils::pointText()
 {
     QCOMPARE(pointToString(QPointF(1, 2.5)), QStringLiteral("(1.000000000, 2.500000000)"));
     QCOMPARE(pointToString(QPointF(-2, 0)), QStringLiteral("(-2.000000000, 0.000000000)"));
+}
+
+void TestGeometryUtils::roundHalfUp_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("2.5") << 2.5 << 3;
+    QTest::newRow("-2.5") << -2.5 << -2;
+    QTest::newRow("17.99999") << 17.99999 << 18;
+    QTest::newRow("-0.4") << -0.4 << 0;
+    QTest::newRow("beyond int") << 1e300 << std::numeric_limits<int>::max();
+    QTest::newRow("below int") << -1e300 << std::numeric_limits<int>::min();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << std::numeric_limits<int>::max();
+    QTest::newRow("nan") << std::nan("") << 0;
+}
+
+void TestGeometryUtils::roundHalfUp()
+{
+    QFETCH(double, value);
+    QFETCH(int, expected);
+    QCOMPARE(::roundHalfUp(value), expected);
 }
 
 QTEST_MAIN(TestGeometryUtils)
