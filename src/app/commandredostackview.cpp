@@ -1,7 +1,6 @@
 #include "app/commandredostackview.h"
 
 #include <QLabel>
-#include <QListWidgetItem>
 #include <QUndoStack>
 
 CommandRedoStackView::CommandRedoStackView(QWidget *parent)
@@ -31,10 +30,4 @@ void CommandRedoStackView::step()
 bool CommandRedoStackView::reached(int k) const
 {
     return m_stack->index() == k + 1;
-}
-
-void CommandRedoStackView::itemPressed(QListWidgetItem *item)
-{
-    if (item)
-        runTo(item->data(Qt::UserRole).toInt());
 }

@@ -61,13 +61,7 @@ void CommandStackView::cmdStackChanged()
     updateLabel();
 
     connect(m_list, &QListWidget::itemEntered, this, &CommandStackView::itemEntered);
-    // The steps run after the press event has been delivered.  The entry's
-    // index is read at once, so a rebuild in between cannot leave the queued
-    // call with a deleted item.
-    connect(m_list, &QListWidget::itemPressed, this, [this](QListWidgetItem *item) {
-        const int k = item->data(Qt::UserRole).toInt();
-        QMetaObject::invokeMethod(this, [this, k] { runTo(k); }, Qt::QueuedConnection);
-    });
+    connect(m_list, &QListWidget::itemPressed, this, &CommandStackView::itemPressed);
 }
 
 void CommandStackView::itemEntered(QListWidgetItem *item)
@@ -78,6 +72,17 @@ void CommandStackView::itemEntered(QListWidgetItem *item)
     for (int i = 0; i < m_list->count(); ++i)
         m_list->item(i)->setSelected(i <= r);
     updateLabel();
+}
+
+void CommandStackView::itemPressed(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    // The steps run after the press event has been delivered.  The entry's
+    // index is read at once, so a rebuild in between cannot leave the queued
+    // call with a deleted item.
+    const int k = item->data(Qt::UserRole).toInt();
+    QMetaObject::invokeMethod(this, [this, k] { runTo(k); }, Qt::QueuedConnection);
 }
 
 int CommandStackView::selectedCount() const

@@ -31,6 +31,8 @@ protected Q_SLOTS:
     void cmdStackChanged();
     // Selects the hovered entry and every entry above it.
     void itemEntered(QListWidgetItem *item);
+    // Runs the steps up to the pressed entry, once the press is delivered.
+    void itemPressed(QListWidgetItem *item);
 
 protected:
     // The label text from the number of selected entries.

@@ -1,7 +1,6 @@
 #include "app/commandundostackview.h"
 
 #include <QLabel>
-#include <QListWidgetItem>
 #include <QUndoStack>
 
 CommandUndoStackView::CommandUndoStackView(QWidget *parent)
@@ -31,10 +30,4 @@ void CommandUndoStackView::step()
 bool CommandUndoStackView::reached(int k) const
 {
     return m_stack->index() == k;
-}
-
-void CommandUndoStackView::itemPressed(QListWidgetItem *item)
-{
-    if (item)
-        runTo(item->data(Qt::UserRole).toInt());
 }

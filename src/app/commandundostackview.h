@@ -14,8 +14,4 @@ protected:
     QList<int> listedIndices() const override;
     void step() override;
     bool reached(int k) const override;
-
-private Q_SLOTS:
-    // Runs the steps of a pressed entry (the list's press reaches it queued).
-    void itemPressed(QListWidgetItem *item);
 };

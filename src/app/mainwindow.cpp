@@ -69,7 +69,7 @@ private:
 bool isProjectFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == projectFileSuffix() || suffix == protectedFileSuffix() || suffix == QLatin1String("mtl");
+    return suffix == projectFileSuffix() || suffix == protectedFileSuffix() || suffix == olderProjectFileSuffix();
 }
 
 bool isImportFile(const QString &path)

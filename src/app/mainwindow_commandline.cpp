@@ -9,7 +9,6 @@
 #include "core/messagebox.h"
 #include "platform/desktop.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,8 +44,12 @@ void MainWindow::processCommandLine(const CommandLineOptions &options)
     }
 
     QString path = files.first();
-    if (path.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive))
-        path = Platform::resolveShellLink(path);
+    if (path.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive)) {
+        // A shortcut that is no link stays itself: the messages below name it.
+        const QString target = Platform::resolveShellLink(path);
+        if (!target.isEmpty())
+            path = target;
+    }
     // The parent finds no exchange file from an earlier run: it is removed
     // before anything else can fail.
     if (m_slave && !checkExchangeFile(path)) {
@@ -141,13 +144,8 @@ bool MainWindow::closeSlaveWindow()
     bool ok = true;
     if (!document->isProtected())
         window->updateGeometryAndMesh();
-    QString reason;
-    if (!window->exportModel(m_exchangeFile, &reason)) {
-        if (!reason.isEmpty())
-            qWarning().noquote() << reason;
-        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(m_exchangeFile)), this);
+    if (!window->exportModel(m_exchangeFile))
         ok = false;
-    }
     // A project opened for viewing or protected is never written.
     if (!document->isReadonly() && !document->isProtected() && !window->save())
         ok = false;

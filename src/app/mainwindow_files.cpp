@@ -96,8 +96,9 @@ bool MainWindow::loadFile(const QString &path, bool readonly)
 void MainWindow::actionOpen()
 {
     const QString folder = dialogStartFolder(rememberedFolder(kProjectFolderKey));
-    const QString filter = tr("%1 file (*.%2 *.mtl);;%1 protected file (*.%3)")
-                               .arg(QCoreApplication::applicationName(), projectFileSuffix(), protectedFileSuffix());
+    const QString filter = tr("%1 file (*.%2 *.%3);;%1 protected file (*.%4)")
+                               .arg(QCoreApplication::applicationName(), projectFileSuffix(),
+                                    olderProjectFileSuffix(), protectedFileSuffix());
     const QStringList files = FileDialogs::getOpenFileNames(this, tr("Open"), folder, filter);
     if (files.isEmpty())
         return;

@@ -77,9 +77,9 @@ public:
     // MAT model file there.
     bool exportToMAT(const QString &nameHint);
     // Writes the MAT model file of the document as it is (the empty form for a
-    // protected document); false with the reason when it cannot.  A file that
-    // was there survives a failed export.
-    bool exportModel(const QString &fileName, QString *reason = nullptr);
+    // protected document); false when it cannot, after logging the reason and
+    // telling the user.  A file that was there survives a failed export.
+    bool exportModel(const QString &fileName);
     // Under the wait cursor, passes through the motor, winding and mesh pages
     // and back, so that the geometry and the mesh are current.
     void updateGeometryAndMesh();
@@ -148,7 +148,6 @@ private:
     int editorsWidthHint() const;
     void saveSplitterStates();
     void updateTabToolTip(const QString &path);
-    QImage renderPreview(bool *ok) const;
 
     Ui::MdiWindow *ui;
     Document *m_document = nullptr;

@@ -12,7 +12,6 @@
 #include "exchange/legacymatimporter.h"
 #include "exchange/matmodelexporter.h"
 #include "views/basegeometryviewer.h"
-#include "views/pageviewer.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -43,7 +42,7 @@ QString projectFilePath(const QString &path)
 {
     const QString filePath = QFileInfo(path).filePath();
     const QString suffix = QFileInfo(filePath).suffix().toLower();
-    if (suffix != QLatin1String("mtl") && suffix != protectedFileSuffix())
+    if (suffix != olderProjectFileSuffix() && suffix != protectedFileSuffix())
         return filePath;
     return filePath.left(filePath.size() - suffix.size()) + projectFileSuffix();
 }
@@ -66,6 +65,17 @@ QString proposedExportName(const QString &folderKey, const QString &suiteSubfold
     if (folder.isEmpty())
         folder = suiteFolder(suiteSubfolder);
     return folder + QDir::separator() + base;
+}
+
+// A file that could not be written: the writer's reason goes to the log, the
+// user is told which file.
+void reportWriteFailure(const QString &fileName, const QString &reason, QWidget *parent)
+{
+    if (!reason.isEmpty())
+        qWarning().noquote() << reason;
+    showWarning(QCoreApplication::translate("MdiWindow", "Can't open file %1 for writing.")
+                    .arg(QDir::toNativeSeparators(fileName)),
+                parent);
 }
 
 // The chosen export name with its suffix: kept when it has it in any letter
@@ -194,23 +204,6 @@ bool MdiWindow::saveAs()
     return saveFile(name);
 }
 
-QImage MdiWindow::renderPreview(bool *ok) const
-{
-    *ok = false;
-    QWidget *motorPage = page(Document::Mode::GeometryMotor);
-    QGraphicsView *view = nullptr;
-    if (auto *pageViewer = qobject_cast<PageViewer *>(motorPage))
-        view = pageViewer->viewer();
-    else
-        view = qobject_cast<QGraphicsView *>(motorPage);
-    if (!view)
-        return QImage();
-    *ok = true;
-    if (auto *scene = qobject_cast<MotorGeometryScene *>(view->scene()))
-        return renderSceneImage(scene);
-    return QImage();
-}
-
 bool MdiWindow::saveFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -244,10 +237,9 @@ bool MdiWindow::saveFile(const QString &path)
     {
         const WaitCursor wait;
         if (protectedForm) {
-            bool hasViewer = false;
-            const QImage preview = renderPreview(&hasViewer);
-            if (hasViewer)
-                saved = m_document->save(path, preview.isNull() ? nullptr : &preview);
+            // The preview is the motor page's scene as it is shown.
+            const QImage preview = renderSceneImage(m_scene);
+            saved = m_document->save(path, preview.isNull() ? nullptr : &preview);
         } else {
             saved = m_document->save(path, nullptr);
         }
@@ -309,13 +301,9 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
         const WaitCursor wait;
         exported = exportToDxf(m_document, name, &reason);
     }
-    if (!exported) {
-        if (!reason.isEmpty())
-            qWarning().noquote() << reason;
-        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(name)), this);
-        return false;
-    }
-    return true;
+    if (!exported)
+        reportWriteFailure(name, reason, this);
+    return exported;
 }
 
 bool MdiWindow::exportToMAT(const QString &nameHint)
@@ -329,23 +317,21 @@ bool MdiWindow::exportToMAT(const QString &nameHint)
     rememberFolder(kExportMatFolderKey, QFileInfo(name).absolutePath());
     name = withExportSuffix(name, QStringLiteral("mat"));
     updateGeometryAndMesh();
-    QString reason;
-    if (!exportModel(name, &reason)) {
-        if (!reason.isEmpty())
-            qWarning().noquote() << reason;
-        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(name)), this);
-        return false;
-    }
-    return true;
+    return exportModel(name);
 }
 
-bool MdiWindow::exportModel(const QString &fileName, QString *reason)
+bool MdiWindow::exportModel(const QString &fileName)
 {
-    const WaitCursor wait;
-    MatModelExporter exporter(*m_document);
-    const bool exported = exporter.exportToMat(fileName);
-    if (reason)
-        *reason = exporter.errorString();
+    bool exported = false;
+    QString reason;
+    {
+        const WaitCursor wait;
+        MatModelExporter exporter(*m_document);
+        exported = exporter.exportToMat(fileName);
+        reason = exporter.errorString();
+    }
+    if (!exported)
+        reportWriteFailure(fileName, reason, this);
     return exported;
 }
 

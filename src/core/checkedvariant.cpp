@@ -187,24 +187,6 @@ void registerType(int typeId, const Reader &reader)
     r.readers.insert(typeId, reader);
 }
 
-bool isReadable(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::QString:
-    case QMetaType::QVariantMap:
-        return true;
-    default:
-        return typeId >= int(kUserType) && bool(readerOf(typeId));
-    }
-}
-
 Result read(QDataStream &stream, QVariant &value, bool allowMap)
 {
     value = QVariant();

@@ -67,9 +67,6 @@ void registerEnumType()
     });
 }
 
-// Whether values of this type can be read.
-bool isReadable(int typeId);
-
 // Reads one QVariant in its stream form.  With `allowMap`, a QVariantMap of
 // plain and registered values is accepted too (maps inside it are not).
 Result read(QDataStream &stream, QVariant &value, bool allowMap = false);

@@ -385,10 +385,7 @@ public:
     bool reportNewerVersion();
     // Tells the user the file being read is damaged; returns false.
     bool reportDamagedFile();
-    void applyBoundaryCondition(Document::BoundaryCondition requested, bool userEdit);
     bool readProtectedBody(QDataStream &stream);
-    QImage decodePreviewPicture(const QByteArray &bytes) const;
-    static QByteArray emptyExchangeFile();
     // Writes the full project form after its magic; false when it cannot.
     bool writeProjectBody(QDataStream &stream);
     bool exchangeFileToDataMA(const QString &fileName);
@@ -454,6 +451,15 @@ protected:
 
 private:
     void markModified() { setModified(true); }
+    // Sets the boundary condition the symmetry allows; only a user's edit
+    // marks the document modified.
+    void applyBoundaryCondition(Document::BoundaryCondition requested, bool userEdit);
+    // The preview picture of a protected file, or a null image (logged) when it
+    // is damaged or larger than a preview may be.
+    QImage decodePreviewPicture(const QByteArray &bytes) const;
+    // The bytes of an exchange file without simulation data: a MAT file
+    // holding one empty struct "Dummy"; empty (logged) when it cannot be made.
+    static QByteArray emptyExchangeFile();
     // After an undo or redo step: regenerates the motor when the step left it
     // modified and a motor, winding or mesh page is shown.
     void regenerateAfterHistoryStep();

@@ -126,7 +126,7 @@ QImage Document::decodePreviewPicture(const QByteArray &bytes) const
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
     const int limit = ModelLimits::kMaximumStoredPreviewSide;
-    if (!size.isValid() || size.width() > limit || size.height() > limit) {
+    if (size.isValid() && (size.width() > limit || size.height() > limit)) {
         qWarning().noquote() << tr("The preview picture of %1 (%2 x %3 pixels) is not read: a preview has at most "
                                    "%4 pixels a side")
                                     .arg(m_loadingFileName)
@@ -135,8 +135,9 @@ QImage Document::decodePreviewPicture(const QByteArray &bytes) const
                                     .arg(limit);
         return QImage();
     }
+    // A picture whose size cannot be read is damaged: it is not decoded.
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    if (!size.isValid() || !reader.read(&image) || image.isNull()) {
         qWarning().noquote() << tr("The preview picture of %1 is damaged; the file is opened without it: %2")
                                     .arg(m_loadingFileName, reader.errorString());
         return QImage();

@@ -11,3 +11,9 @@ const QString &protectedFileSuffix()
     static const QString suffix = QStringLiteral("ksts");
     return suffix;
 }
+
+const QString &olderProjectFileSuffix()
+{
+    static const QString suffix = QStringLiteral("mtl");
+    return suffix;
+}

@@ -1,9 +1,9 @@
 #include "winding/layoutcoilsfile.h"
 
-#include <QCoreApplication>
+#include "core/documentfolders.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QStringList>
 #include <QTextStream>
 #include <QVector>
@@ -140,11 +140,7 @@ Result LayoutCoilsFile::read(QIODevice *device, int numberSlots, int numberLayer
 
 QString LayoutCoilsFile::defaultFolder()
 {
-    const QString organization = QCoreApplication::organizationName().isEmpty()
-        ? QStringLiteral("HalvernTech")
-        : QCoreApplication::organizationName();
-    const QSettings suite(organization, QStringLiteral("Kestrix-PM"));
-    const QString root = suite.value(QStringLiteral("RootPath")).toString();
+    const QString root = suiteRootPath();
     if (root.isEmpty())
         return QDir::homePath();
     return root + QStringLiteral("/LayoutFiles");

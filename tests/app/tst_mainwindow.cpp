@@ -1379,7 +1379,10 @@ void TestMainWindow::commandLine()
 
 int main(int argc, char *argv[])
 {
-    Application app(argc, argv);
+    // The studio reads its command line when a main window starts: the test
+    // runner's arguments (a function name, -o) are not the studio's.
+    int studioArgc = 1;
+    Application app(studioArgc, argv);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -99,22 +99,8 @@ private:
     // Each point in exactly one region; each region with at least one point.
     static void checkPoints(const SubdomainList &regions, const QList<QPointF> &points, const QString &what)
     {
-        QVector<int> hits(regions.size(), 0);
-        for (const QPointF &p : points) {
-            int inside = 0;
-            for (int i = 0; i < regions.size(); ++i)
-                if (regions.at(i)->path().contains(p)) {
-                    ++inside;
-                    ++hits[i];
-                }
-            QVERIFY2(inside == 1, qPrintable(QStringLiteral("%1: point %2 lies in %3 regions")
-                                                 .arg(what, pointToString(p)).arg(inside)));
-        }
-        for (int i = 0; i < regions.size(); ++i)
-            QVERIFY2(hits.at(i) > 0, qPrintable(QStringLiteral("%1: region of area %2 at %3 has no material point")
-                                                    .arg(what)
-                                                    .arg(regions.at(i)->area())
-                                                    .arg(pointToString(regions.at(i)->path().boundingRect().center()))));
+        const QString problem = pointsProblem(regions, points);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(what, problem)));
     }
 
     static void checkSector(const JsShapePtrList &shapes, double a0, double r0, double r1)
