@@ -13,12 +13,12 @@
 
 MotorGeometryViewer::MotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent)
     : BaseGeometryViewer(layers, parent)
-    , m_layers(layers)
     , m_document(document)
     , m_motorScene(new MotorGeometryScene(document, this))
     , m_frameTimer(new QTimer(this))
     , m_regenerationTimer(new QTimer(this))
 {
+    m_layers = layers;
     setScene(m_motorScene);
 
     m_frameTimer->setSingleShot(true);

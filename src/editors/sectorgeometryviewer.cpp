@@ -20,8 +20,8 @@
 
 SectorGeometryViewer::SectorGeometryViewer(LayersWidget *layers, QWidget *parent)
     : BaseGeometryViewer(layers, parent)
-    , m_layers(layers)
 {
+    m_layers = layers;
 }
 
 SectorGeometryViewer::~SectorGeometryViewer()

@@ -7,10 +7,10 @@
 
 WindingViewer::WindingViewer(Document *document, LayersWidget *layers, QWidget *parent)
     : BaseGeometryViewer(layers, parent)
-    , m_layers(layers)
     , m_document(document)
     , m_scene(new WindingScene(document, this))
 {
+    m_layers = layers;
     m_scene->setHintLinesEnabled(false);
     m_scene->setRulerEnabled(false);
     setScene(m_scene);

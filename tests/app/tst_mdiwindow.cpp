@@ -359,7 +359,7 @@ void TestMdiWindow::protectedDocumentShowsOnlyBanner()
     QVERIFY(banner->isVisible());
     QTRY_VERIFY(banner->width() > 800);
     // Its preview, not a motor of default dimensions generated for the empty model.
-    QVERIFY(banner->pixmap() && !banner->pixmap()->isNull());
+    QVERIFY(!banner->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(window.document()->subdomains().isEmpty());
     QVERIFY(!window.document()->isModified());
     QCOMPARE(window.currentFileBaseName(), QStringLiteral("secret"));
@@ -377,7 +377,7 @@ void TestMdiWindow::protectedDocumentWithoutPreview()
     QVERIFY(window.loadFile(path));
     auto *banner = window.findChild<ProtectedBanner *>();
     QVERIFY(banner);
-    QVERIFY(!banner->pixmap() || banner->pixmap()->isNull());
+    QVERIFY(banner->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(banner->messageLabel()->isVisible());
     QVERIFY(!window.horizontalSplitter()->isVisible());
 }

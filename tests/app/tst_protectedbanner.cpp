@@ -46,7 +46,7 @@ void TestProtectedBanner::withoutPreviewShowsMessageOnly()
     banner->resize(window.size());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(!banner->pixmap() || banner->pixmap()->isNull());
+    QVERIFY(banner->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(banner->messageLabel()->isVisible());
     QVERIFY(banner->messageLabel()->text().contains(QStringLiteral("File is protected from viewing")));
     QVERIFY(qobject_cast<QGraphicsBlurEffect *>(banner->graphicsEffect()));
@@ -72,8 +72,8 @@ void TestProtectedBanner::previewScaledAndMessageCentred()
         window.resize(size);
         banner->resize(size);
         QCoreApplication::processEvents();
-        QVERIFY(banner->pixmap());
-        const QSize shown = banner->pixmap()->size();
+        QVERIFY(!banner->pixmap(Qt::ReturnByValue).isNull());
+        const QSize shown = banner->pixmap(Qt::ReturnByValue).size();
         // Kept in proportion and fitted to the banner on one side.
         QVERIFY(shown.width() <= size.width() && shown.height() <= size.height());
         QVERIFY(shown.width() == size.width() || shown.height() == size.height());
