@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kProjectFolderKey = QStringLiteral("PathProject");
 // The import folder never had an older key of its own.
 const QString kImportMatFolderKey = QStringLiteral("Settings/PathImportMAT");
 
@@ -95,14 +94,14 @@ bool MainWindow::loadFile(const QString &path, bool readonly)
 
 void MainWindow::actionOpen()
 {
-    const QString folder = dialogStartFolder(rememberedFolder(kProjectFolderKey));
+    const QString folder = dialogStartFolder(rememberedFolder(projectFolderKey()));
     const QString filter = tr("%1 file (*.%2 *.%3);;%1 protected file (*.%4)")
                                .arg(QCoreApplication::applicationName(), projectFileSuffix(),
                                     olderProjectFileSuffix(), protectedFileSuffix());
     const QStringList files = FileDialogs::getOpenFileNames(this, tr("Open"), folder, filter);
     if (files.isEmpty())
         return;
-    rememberFolder(kProjectFolderKey, QFileInfo(files.first()).absolutePath());
+    rememberFolder(projectFolderKey(), QFileInfo(files.first()).absolutePath());
     for (const QString &file : files)
         loadFile(QDir::toNativeSeparators(file), false);
 }

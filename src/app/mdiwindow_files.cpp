@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString kProjectFolderKey = QStringLiteral("PathProject");
 const QString kExportDxfFolderKey = QStringLiteral("PathExportDXF");
 const QString kExportMatFolderKey = QStringLiteral("PathExportMAT");
 
@@ -183,7 +182,7 @@ bool MdiWindow::saveAs()
     QString start = m_curFile;
     if (QFileInfo(m_curFile).path() == QLatin1String(".")) {
         // A new project has no folder yet: the last project folder.
-        start = dialogStartFolder(rememberedFolder(kProjectFolderKey));
+        start = dialogStartFolder(rememberedFolder(projectFolderKey()));
         if (!start.isEmpty())
             start += QDir::separator();
         start += QFileInfo(m_curFile).completeBaseName();
@@ -195,7 +194,7 @@ bool MdiWindow::saveAs()
     const QString suffix = QFileInfo(name).suffix().toLower();
     if (suffix != projectFileSuffix() && suffix != protectedFileSuffix())
         name += QLatin1Char('.') + projectFileSuffix();
-    rememberFolder(kProjectFolderKey, QFileInfo(name).absolutePath());
+    rememberFolder(projectFolderKey(), QFileInfo(name).absolutePath());
     {
         // The document writes even an unchanged project to its new file.
         const QSignalBlocker blocker(m_document);

@@ -34,6 +34,13 @@ QString dialogStartFolder(const QString &remembered);
 QString rememberedFolder(const QString &name);
 void rememberFolder(const QString &name, const QString &folder);
 
+// The name under which the folder of the last opened or saved project is
+// remembered.
+inline QString projectFolderKey()
+{
+    return QStringLiteral("PathProject");
+}
+
 // The file of a script name inside a scripts folder: folder, separator, name;
 // when no file has exactly that name, a file whose name differs only in letter
 // case (projects saved on case-insensitive file systems name scripts freely).

@@ -121,20 +121,21 @@ int main(int argc, char *argv[])
     if (!missing.isEmpty())
         return fail(QStringLiteral("pictures not found: %1").arg(missing.join(QStringLiteral(", "))));
 
-    // Written beside the target and renamed, so a failed run leaves the last
-    // manual in place.
+    // Written through a save file, so a failed run leaves the last manual in
+    // place.
     const QString target = args.at(2);
-    const QString partial = target + QStringLiteral(".part");
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write %1").arg(target));
     {
-        QPdfWriter writer(partial);
+        QPdfWriter writer(&file);
         writer.setPageLayout(layout);
         writer.setResolution(300);
         writer.setTitle(QStringLiteral("Kestrix Design Studio - User Manual"));
         writer.setCreator(QStringLiteral("Kestrix Design Studio"));
         document.print(&writer);
     }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target))
+    if (!file.commit())
         return fail(QStringLiteral("cannot write %1").arg(target));
     return 0;
 }
