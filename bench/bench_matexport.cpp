@@ -2,6 +2,7 @@
 // it: for the bundled example and a 48-slot, 8-pole machine, the triangle
 // count, the time of the region search alone and of the whole export (best of
 // three, the region search included).  Target: under 200 ms for the example.
+#include "benchlog.h"
 #include "benchmachine.h"
 
 #include "core/buildpaths.h"
@@ -54,10 +55,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            QTextStream(stderr) << message << '\n';
-    });
+    logCriticalMessagesOnly();
     QTextStream out(stdout);
     QTemporaryDir dir;
     out << "MAT model export, best of three runs on " << QThread::idealThreadCount() << " threads.\n";

@@ -8,6 +8,7 @@
 // size bound and meshed by "gmsh -2 -nt 1"; its meshing time, triangle count
 // and smallest angles, and our time divided by its.  Without gmsh
 // (scripts/install-deps --bench installs it) only our figures are printed.
+#include "benchlog.h"
 #include "benchmachine.h"
 
 #include "core/buildpaths.h"
@@ -346,10 +347,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            QTextStream(stderr) << message << '\n';
-    });
+    logCriticalMessagesOnly();
     QTextStream out(stdout);
     const QString gmsh = QStandardPaths::findExecutable(QStringLiteral("gmsh"));
     out << "Motor mesh, best of three builds on " << QThread::idealThreadCount() << " threads.\n";
