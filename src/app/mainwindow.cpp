@@ -379,7 +379,7 @@ void MainWindow::zoomFit(bool b)
 
 QString MainWindow::manualPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../manual.pdf");
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../manual.pdf"));
 }
 
 void MainWindow::actionHelp()
@@ -389,8 +389,13 @@ void MainWindow::actionHelp()
         showCritical(tr("<b>The user manual file %1 not found</b>").arg(path), this);
         return;
     }
-    if (!Platform::openFile(path))
-        showCritical(tr("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString()), this);
+    if (Platform::openFile(path))
+        return;
+    QString text = tr("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString());
+    const QString problem = Platform::openerProblem(path);
+    if (!problem.isEmpty())
+        text += QStringLiteral("<br>") + problem.toHtmlEscaped();
+    showCritical(text, this);
 }
 
 void MainWindow::actionAbout()

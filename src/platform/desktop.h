@@ -14,6 +14,10 @@ bool openTextFile(const QString &path);
 // opener for its type.
 bool openFile(const QString &path);
 
+// Why the desktop cannot open a file like path: xdg-open is not installed, or
+// no application is set for the file's type.  "" when an opener is there.
+QString openerProblem(const QString &path);
+
 // Tests see what would be opened instead of starting a program: the handler
 // gets the path and returns the result.  nullptr restores the desktop.
 using OpenHandler = std::function<bool(const QString &path)>;

@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QToolBox>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -913,7 +914,8 @@ void TestMainWindow::settingsRestored()
 void TestMainWindow::manualOpenedFromHelp()
 {
     const QString path = MainWindow::manualPath();
-    QCOMPARE(path, QCoreApplication::applicationDirPath() + QStringLiteral("/../manual.pdf"));
+    QCOMPARE(path, QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../manual.pdf")));
+    QVERIFY(!path.contains(QLatin1String("..")));
     QVERIFY2(QFile::exists(path), qPrintable(path));
     QVERIFY(pdfPageCount(path) >= 5);
 
@@ -928,13 +930,19 @@ void TestMainWindow::manualOpenedFromHelp()
     QCOMPARE(opened, QStringList{path});
     QVERIFY(answers.asked.isEmpty());
 
-    // A desktop that refuses the file: the user is told.
+    // A desktop that refuses the file: the user is told, and told what is
+    // missing when no opener is installed.
     Platform::setOpenHandler([](const QString &) { return false; });
+    QTemporaryDir emptyPath;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyPath.path()));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open url file://")));
     Form(window).actionHelp->trigger();
+    qputenv("PATH", oldPath);
     QCOMPARE(answers.asked.size(), 1);
     QCOMPARE(answers.asked.first(),
-             QStringLiteral("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString()));
+             QStringLiteral("<b>Can't open url %1</b><br>xdg-open is not installed (Debian package xdg-utils).")
+                 .arg(QUrl::fromLocalFile(path).toString()));
     QCOMPARE(Form(window).actionHelp->shortcut(), QKeySequence(Qt::Key_F1));
 }
 

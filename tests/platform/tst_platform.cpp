@@ -3,6 +3,8 @@
 #include "platform/fileassociation.h"
 #include "platform/processinfo.h"
 
+#include <QMimeDatabase>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void fileAssociation();
     void shortcutsAreSymbolicLinks();
     void offscreenIsWindowless();
+    void openerProblem_data();
+    void openerProblem();
 };
 
 void TestPlatform::runMode_data()
@@ -117,6 +121,44 @@ void TestPlatform::shortcutsAreSymbolicLinks()
 void TestPlatform::offscreenIsWindowless()
 {
     QVERIFY(Platform::isWindowless());
+}
+
+void TestPlatform::openerProblem_data()
+{
+    QTest::addColumn<bool>("opener");
+    QTest::addColumn<QString>("defaultApplication");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no xdg-open") << false << "" << "xdg-open is not installed (Debian package xdg-utils).";
+    // The type's name as the user's language gives it.
+    const QString pdf = QMimeDatabase().mimeTypeForName(QStringLiteral("application/pdf")).comment();
+    QTest::newRow("no application for PDF")
+        << true << "" << QStringLiteral("No application is set to open %1 files (application/pdf).").arg(pdf);
+    QTest::newRow("a PDF viewer") << true << "viewer.desktop" << "";
+}
+
+void TestPlatform::openerProblem()
+{
+    QFETCH(bool, opener);
+    QFETCH(QString, defaultApplication);
+    QFETCH(QString, problem);
+    // Stand-ins for the desktop's tools on an otherwise empty PATH.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    auto tool = [&bin](const QString &name, const QString &body) {
+        QFile file(bin.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    };
+    if (opener)
+        tool(QStringLiteral("xdg-open"), QStringLiteral("exit 0"));
+    tool(QStringLiteral("xdg-mime"), QStringLiteral("echo '%1'").arg(defaultApplication));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const QString answer = Platform::openerProblem(QStringLiteral("/somewhere/manual.pdf"));
+    qputenv("PATH", oldPath);
+    QCOMPARE(answer, problem);
 }
 
 QTEST_MAIN(TestPlatform)

@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -459,6 +460,67 @@ private Q_SLOTS:
         }
         QVERIFY(magnet);
         checkPoints(regionsOf(pole), all, script);
+    }
+
+    // The user manual's example of a script of one's own, taken from the
+    // manual itself, loads and draws a closed half pole with its materials;
+    // the catalogue entry it shows is read as the manual says.
+    void manualExample()
+    {
+        QFile manual(QStringLiteral(KX_TEST_DATA_DIR "/../../../doc/manual/manual.md"));
+        QVERIFY2(manual.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(manual.fileName()));
+        const QString text = QString::fromUtf8(manual.readAll());
+        const int writing = text.indexOf(QStringLiteral("# 18. Writing a geometry script"));
+        QVERIFY(writing > 0);
+        const QRegularExpression block(QStringLiteral("```\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
+        const QString entry = block.match(text, writing).captured(1);
+        const QString script = block.match(text, text.indexOf(QStringLiteral("## An example"), writing)).captured(1);
+        QVERIFY(entry.contains(QLatin1String("\"applicability\"")));
+        QVERIFY(script.contains(QLatin1String("getGeometry")));
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        auto write = [&folder](const QString &name, const QString &content) {
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(content.toUtf8()) == content.toUtf8().size();
+        };
+        QVERIFY(write(QStringLiteral(".rotors.json"), QLatin1Char('[') + entry + QLatin1Char(']')));
+        QVERIFY(write(QStringLiteral("my_surface_magnet.js"), script));
+        GeometryScriptList list;
+        list.directory = folder.path();
+        readScriptCatalog(list, QStringLiteral(".rotors.json"));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().name, QStringLiteral("My surface magnets"));
+        QVERIFY(list.first().exists);
+        QVERIFY(list.first().isApplicable(Document::MachineType::InnerRotor));
+        QVERIFY(!list.first().isApplicable(Document::MachineType::OuterRotor));
+
+        for (int p : {1, 3, 8}) {
+            Document document;
+            QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+            setMachine(document, {Document::MachineType::InnerRotor, 12, 1, Winding::LayersOrientation::UpperLower});
+            document.setRotorNumberPolePairs(p);
+            QVERIFY(document.loadRotorScript(folder.filePath(QStringLiteral("my_surface_magnet.js"))));
+            QCOMPARE(document.rotorScriptObject()->properties().value(QStringLiteral("Hm")).toDouble(), 5.0);
+            const JsShapePtrList half = document.getGeometry(QStringLiteral("rotor"));
+            const MaterialPointList points = document.getMaterials(QStringLiteral("rotor"));
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors.first().first().toString()));
+            QCOMPARE(half.size(), 3);
+            const double beta = 90.0 / p;
+            const double r0 = document.rotorInnerRadius(), r1 = document.rotorOuterRadius();
+            checkSector(half, 90 - beta, r0, r1);
+            JsShapePtrList pole = half;
+            appendUniqueNewShape(pole, new JsArc(90 - beta, 90, r0, QPointF(), true));
+            appendUniqueNewShape(pole, new JsArc(90 - beta, 90, r1, QPointF(), true));
+            QList<QPointF> positions;
+            QList<int> types;
+            for (const MaterialPoint &point : points) {
+                positions << point.position;
+                types << int(point.material->type());
+            }
+            QCOMPARE(types, (QList<int>{AbstractMaterial::IronType, AbstractMaterial::MagnetType}));
+            checkPoints(regionsOf(pole), positions, QStringLiteral("manual example, %1 pole pairs").arg(p));
+        }
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextImageFormat>
 #include <QUrl>
 
@@ -89,6 +91,37 @@ void useMonospaceForCode(QTextDocument &document)
     }
 }
 
+// Tables with one ruled grid and room around the text; the header row is
+// repeated on every page a table runs onto, so that no header stands alone at
+// the foot of a page and every column keeps its heading.
+void formatTables(QTextDocument &document)
+{
+    QList<QTextTable *> tables;
+    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+    for (QTextFrame *frame : frames)
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            tables << table;
+    for (QTextTable *table : tables) {
+        QTextTableFormat format = table->format();
+        format.setHeaderRowCount(table->rows() > 1 ? 1 : 0);
+        format.setBorderCollapse(true);
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderBrush(QColor(Qt::darkGray));
+        format.setCellSpacing(0);
+        format.setCellPadding(3);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        table->setFormat(format);
+        // Header cells start at the left like the cells below them.
+        for (int column = 0; column < table->columns(); ++column) {
+            QTextCursor cursor = table->cellAt(0, column).firstCursorPosition();
+            QTextBlockFormat block = cursor.blockFormat();
+            block.setAlignment(Qt::AlignLeft);
+            cursor.setBlockFormat(block);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -112,6 +145,7 @@ int main(int argc, char *argv[])
     document.setDefaultFont(font);
     document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     useMonospaceForCode(document);
+    formatTables(document);
 
     // QTextDocument::print lays the text out with margins of its own (2 cm)
     // on the whole A4 page; the pictures fit the width between them.
