@@ -7,6 +7,7 @@
 #include "materials/materials.h"
 #include "winding/winding.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
@@ -63,6 +64,23 @@ bool Document::pushSetProperty(const QString &name, const QVariant &value)
 
 bool Document::pushSetWindingProperty(const QString &name, const QVariant &value)
 {
+    if (name == QLatin1String("numberLayers")) {
+        // A single layer turns a manual coil span automatic: the step records
+        // the span and its switch before the layer count, so that undo brings
+        // the layers back first and then the span the user had chosen.
+        const QVariant current = m_winding->property("numberLayers");
+        if (current == value || !current.canConvert<int>())
+            return false;
+        if (refusedWhileWriting(QStringLiteral("winding.numberLayers")))
+            return false;
+        auto *command = new UndoCommand(QCoreApplication::translate("CommandSetPropertyObject", "Set %1.%2 to '%3'")
+                                            .arg(m_winding->objectName(), name, value.toString()));
+        new CommandSetPropertyObject(m_winding, "coilSpan", m_winding->coilSpan(), command);
+        new CommandSetPropertyObject(m_winding, "autoCalcCoilSpan", m_winding->autoCalcCoilSpan(), command);
+        new CommandSetPropertyObject(m_winding, "numberLayers", value, command);
+        m_undoStack->push(command);
+        return true;
+    }
     return pushPropertyChange(m_undoStack, m_winding, name, value);
 }
 
