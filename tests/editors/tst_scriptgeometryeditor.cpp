@@ -323,6 +323,45 @@ private Q_SLOTS:
         QVERIFY(group->isEnabled());
     }
 
+    // Typing a value is one step when the editing ends: the digits on the way
+    // are neither pushed nor handed to the script.
+    void typedValueIsOneStep()
+    {
+        Document document;
+        loadRotorScript(document,
+                        "function Rotor() { this.a = 23.1; this.b = 'x'; }\nrotor = new Rotor();\n"
+                        "var seen = [];\n"
+                        "rotorUI = { updateUI: function () { seen.push(rotor.a); } };\n"
+                        "createRotorUI = function (w) { var l = new QGridLayout(w);"
+                        " var s = new QDoubleSpinBox(); s.objectName = 'a'; s.maximum = 100; s.value = rotor.a;"
+                        " l.addWidget(s, 0, 0);"
+                        " var e = new QLineEdit(); e.objectName = 'b'; e.text = rotor.b; l.addWidget(e, 1, 0); };");
+        RotorGeometryEditor editor;
+        editor.setDocument(&document);
+        document.setMode(Document::Mode::GeometryRotor);
+        const int before = document.undoStack()->count();
+        QScriptEngine *engine = document.scriptEngineManager()->engine();
+        engine->evaluate(QStringLiteral("seen = []"));
+
+        auto *box = editor.settingsFrame()->findChild<QDoubleSpinBox *>(QStringLiteral("a"));
+        QVERIFY(box && box->isEnabled());
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, QStringLiteral("20"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(document.rotorScriptObject()->property("a").toDouble(), 20.0);
+        QCOMPARE(document.undoStack()->count(), before + 1);
+        QCOMPARE(engine->evaluate(QStringLiteral("seen.join(';')")).toString(), QStringLiteral("20"));
+
+        auto *line = editor.settingsFrame()->findChild<QLineEdit *>(QStringLiteral("b"));
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("abc"));
+        QCOMPARE(document.undoStack()->count(), before + 1);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(document.rotorScriptObject()->property("b").toString(), QStringLiteral("abc"));
+        QCOMPARE(document.undoStack()->count(), before + 2);
+    }
+
     void lockedDocuments_data()
     {
         QTest::addColumn<int>("lock");
