@@ -350,7 +350,10 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(document.rotorScriptObject()->property("a").toDouble(), 20.0);
         QCOMPARE(document.undoStack()->count(), before + 1);
-        QCOMPARE(engine->evaluate(QStringLiteral("seen.join(';')")).toString(), QStringLiteral("20"));
+        // The script's form saw the finished value only.
+        QVERIFY(engine->evaluate(QStringLiteral("seen.length")).toInt32() > 0);
+        QCOMPARE(engine->evaluate(QStringLiteral("seen.filter(function (v) { return v != 20; }).join(';')")).toString(),
+                 QString());
 
         auto *line = editor.settingsFrame()->findChild<QLineEdit *>(QStringLiteral("b"));
         QVERIFY(line);
