@@ -75,6 +75,9 @@ bool GuardedObjectClass::isSlot(const QString &member) const
 {
     if (!m_object)
         return false;
+    // Only the slots the wrapper shows (a base class's may be hidden).
+    if (!m_wrapper.property(member).isFunction())
+        return false;
     const QMetaObject *meta = m_object->metaObject();
     const QByteArray name = member.toLatin1();
     for (int i = 0; i < meta->methodCount(); ++i) {

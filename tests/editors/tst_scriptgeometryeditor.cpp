@@ -323,11 +323,28 @@ private Q_SLOTS:
         QVERIFY(group->isEnabled());
     }
 
+    void typedValueIsOneStep_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("whole number") << "en_US" << "20" << 20.0;
+        QTest::newRow("comma locale, point") << "de_DE" << "20.5" << 20.5;
+        QTest::newRow("comma locale, comma") << "de_DE" << "20,5" << 20.5;
+        QTest::newRow("point locale, comma") << "en_US" << "20,5" << 20.5;
+    }
+
     // Typing a value is one step when the editing ends: the digits on the way
-    // are neither pushed nor handed to the script.
+    // are neither pushed nor handed to the script; "." and "," both separate
+    // the decimals.
     void typedValueIsOneStep()
     {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, expected);
         Document document;
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
         loadRotorScript(document,
                         "function Rotor() { this.a = 23.1; this.b = 'x'; }\nrotor = new Rotor();\n"
                         "var seen = [];\n"
@@ -338,6 +355,7 @@ private Q_SLOTS:
                         " var e = new QLineEdit(); e.objectName = 'b'; e.text = rotor.b; l.addWidget(e, 1, 0); };");
         RotorGeometryEditor editor;
         editor.setDocument(&document);
+        QLocale::setDefault(saved);
         document.setMode(Document::Mode::GeometryRotor);
         const int before = document.undoStack()->count();
         QScriptEngine *engine = document.scriptEngineManager()->engine();
@@ -346,13 +364,15 @@ private Q_SLOTS:
         auto *box = editor.settingsFrame()->findChild<QDoubleSpinBox *>(QStringLiteral("a"));
         QVERIFY(box && box->isEnabled());
         box->lineEdit()->selectAll();
-        QTest::keyClicks(box, QStringLiteral("20"));
+        QTest::keyClicks(box, typed);
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(document.rotorScriptObject()->property("a").toDouble(), 20.0);
+        QCOMPARE(document.rotorScriptObject()->property("a").toDouble(), expected);
         QCOMPARE(document.undoStack()->count(), before + 1);
         // The script's form saw the finished value only.
         QVERIFY(engine->evaluate(QStringLiteral("seen.length")).toInt32() > 0);
-        QCOMPARE(engine->evaluate(QStringLiteral("seen.filter(function (v) { return v != 20; }).join(';')")).toString(),
+        QCOMPARE(engine->evaluate(QStringLiteral("seen.filter(function (v) { return v != %1; }).join(';')")
+                                      .arg(expected))
+                     .toString(),
                  QString());
 
         auto *line = editor.settingsFrame()->findChild<QLineEdit *>(QStringLiteral("b"));
