@@ -367,7 +367,7 @@ void MdiWindow::evaluateCommand()
         return;
     // The result is dropped: a statement reports through the console object,
     // and an uncaught exception reaches the console as an error.
-    m_document->scriptEngineManager()->evaluate(text, QString(), 1);
+    m_document->evaluateCommand(text);
     if (m_commandHistory.isEmpty() || m_commandHistory.last() != text)
         m_commandHistory.append(text);
     while (m_commandHistory.size() > kCommandHistoryLimit)

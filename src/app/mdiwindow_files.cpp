@@ -174,11 +174,21 @@ bool MdiWindow::maybeSave()
 
 bool MdiWindow::save()
 {
+    // A save asked for while a change runs (the event loop turns inside a
+    // script) waits for its end: the file gets the finished change.
+    if (m_document->isChangeInProgress()) {
+        m_document->runAfterChange(this, [this] { save(); });
+        return false;
+    }
     return m_isUntitled ? saveAs() : saveFile(m_curFile);
 }
 
 bool MdiWindow::saveAs()
 {
+    if (m_document->isChangeInProgress()) {
+        m_document->runAfterChange(this, [this] { saveAs(); });
+        return false;
+    }
     QString start = m_curFile;
     if (QFileInfo(m_curFile).path() == QLatin1String(".")) {
         // A new project has no folder yet: the last project folder.

@@ -19,6 +19,18 @@ QString valueText(const QVariant &value, const QVariant &other)
 
 } // namespace
 
+bool sameUndoValue(const QVariant &a, const QVariant &b)
+{
+    const int ta = a.userType();
+    const int tb = b.userType();
+    if ((ta == QMetaType::Double || ta == QMetaType::Float) && (tb == QMetaType::Double || tb == QMetaType::Float)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x == y || qFuzzyCompare(x, y);
+    }
+    return a == b;
+}
+
 CommandSetPropertyObject::CommandSetPropertyObject(QObject *object, const QByteArray &name,
                                                    const QVariant &newValue, const QVariant &previousValue,
                                                    QUndoCommand *parent)
@@ -76,24 +88,74 @@ void CommandSetPropertyObject::writeValue(const QVariant &value, const char *ste
     m_object->setProperty(m_name.constData(), value);
 }
 
+void CommandSetPropertyObject::updateText()
+{
+    setText(QCoreApplication::translate("CommandSetPropertyObject", "Set %1.%2 to '%3'")
+                .arg(objectName(), QString::fromLatin1(m_name), m_newValue.toString()));
+}
+
+void CommandSetPropertyObject::logStep(const char *step, const QVariant &from, const QVariant &to) const
+{
+    qInfo() << QStringLiteral(">>>   %1 %2.%3 from '%4' to '%5'")
+                   .arg(QLatin1String(step), objectName(), QString::fromLatin1(m_name), valueText(from, to),
+                        valueText(to, from));
+}
+
 void CommandSetPropertyObject::redo()
 {
-    if (!m_previousValue.isValid() && m_object)
+    const bool firstRun = !m_ran;
+    m_ran = true;
+    bool previousRead = false;
+    if (!m_previousValue.isValid() && m_object) {
         m_previousValue = m_object->property(m_name.constData());
-
-    const QString name = objectName();
-    const QString property = QString::fromLatin1(m_name);
-    setText(QCoreApplication::translate("CommandSetPropertyObject", "Set %1.%2 to '%3'")
-                .arg(name, property, m_newValue.toString()));
+        previousRead = true;
+    }
+    updateText();
     if (UndoCommand::isReplaySilenced()) {
         QUndoCommand::redo();
         return;
     }
-
-    qInfo() << QStringLiteral(">>>   Redo %1.%2 from '%3' to '%4'")
-                   .arg(name, property, valueText(m_previousValue, m_newValue), valueText(m_newValue, m_previousValue));
-    writeValue(m_newValue, "redo");
+    if (m_inert)
+        return;
+    if (firstRun && previousRead && sameUndoValue(m_previousValue, m_newValue)) {
+        // Nothing to write now: what the rest of the command changes is
+        // recorded when it settles.
+        m_pending = true;
+        if (!hasParent()) {
+            markSettled();
+            settle();
+            if (m_inert)
+                setObsolete(true);
+        }
+        return;
+    }
+    logStep("Redo", m_previousValue, m_newValue);
+    // A recording step's value is written by the steps after it.
+    if (!m_keeper)
+        writeValue(m_newValue, "redo");
     QUndoCommand::redo(); // children, if a history gave it any
+}
+
+bool CommandSetPropertyObject::changesValue() const
+{
+    return !m_inert;
+}
+
+void CommandSetPropertyObject::settle()
+{
+    UndoCommand::settle();
+    if (!m_pending)
+        return;
+    m_pending = false;
+    const QVariant now = m_object ? m_object->property(m_name.constData()) : QVariant();
+    if (!now.isValid() || sameUndoValue(now, m_previousValue)) {
+        m_inert = true;
+        return;
+    }
+    m_newValue = now;
+    m_keeper = true;
+    updateText();
+    logStep("Redo", m_previousValue, m_newValue);
 }
 
 void CommandSetPropertyObject::undo()
@@ -102,10 +164,10 @@ void CommandSetPropertyObject::undo()
         QUndoCommand::undo();
         return;
     }
+    if (m_inert)
+        return;
     QUndoCommand::undo(); // children first: undo runs in reverse order
-    qInfo() << QStringLiteral(">>>   Undo %1.%2 from '%3' to '%4'")
-                   .arg(objectName(), QString::fromLatin1(m_name), valueText(m_newValue, m_previousValue),
-                        valueText(m_previousValue, m_newValue));
+    logStep("Undo", m_newValue, m_previousValue);
     writeValue(m_previousValue, "undo");
 }
 

@@ -9,6 +9,16 @@
 // Sets one Qt property of a named model object ("motor", "materials",
 // "winding", "stator", "rotor"): redo writes the new value, undo the previous
 // one, both through QObject::setProperty so that the model's setters do the work.
+//
+// A step built without a previous value whose new value is the object's value
+// at its first redo records what the rest of its command changes: once the
+// whole command has run, its new value becomes the object's value then, and
+// undo writes the earlier value back (a script change keeps the parameters it
+// replaces this way).  When the value did not change at all, the step is
+// inert: it is neither logged, run again nor saved.
+// Equality of two values of a step: doubles compare fuzzily.
+bool sameUndoValue(const QVariant &a, const QVariant &b);
+
 class CommandSetPropertyObject : public UndoCommand
 {
 public:
@@ -22,6 +32,8 @@ public:
     void undo() override;
     void redo() override;
     QJsonObject toJson() const override;
+    bool changesValue() const override;
+    void settle() override;
 
     QObject *object() const { return m_object; }
     QByteArray propertyName() const { return m_name; }
@@ -39,6 +51,8 @@ public:
 
 private:
     QString objectName() const;
+    void updateText();
+    void logStep(const char *step, const QVariant &from, const QVariant &to) const;
     void writeValue(const QVariant &value, const char *step) const;
 
     QPointer<QObject> m_object;
@@ -46,6 +60,10 @@ private:
     QByteArray m_name;
     QVariant m_newValue;
     QVariant m_previousValue;
+    bool m_ran = false;
+    bool m_pending = false;
+    bool m_keeper = false;
+    bool m_inert = false;
     QString m_storedNewValueText;
     QString m_storedPreviousValueText;
 };

@@ -7,6 +7,7 @@
 #include "geometry/polarpoint.h"
 #include "materials/abstractmaterial.h"
 #include "materials/materials.h"
+#include "scripting/guardedobjectclass.h"
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"
 
@@ -105,8 +106,15 @@ void Document::registerScriptGlobals()
     QScriptValue global = engine->globalObject();
     const QScriptEngine::QObjectWrapOptions options = QScriptEngine::ExcludeSuperClassMethods
         | QScriptEngine::ExcludeSuperClassProperties | QScriptEngine::ExcludeDeleteLater;
-    global.setProperty(QStringLiteral("motor"),
-                       engine->newQObject(this, QScriptEngine::QtOwnership, options));
+    // The document's script face refuses edits while a console statement
+    // runs against a document that may not be edited.
+    auto *face = new GuardedObjectClass(
+        engine, this, options, [this](const QString &member) { return scriptEditRefusal(objectName(), member); },
+        m_scriptEngineManager);
+    global.setProperty(QStringLiteral("motor"), face->instance());
+    for (ScriptObject *side : {m_statorScriptObject, m_rotorScriptObject}) {
+        side->setWriteLock([this, side](const QString &name) { return scriptEditRefusal(side->objectName(), name); });
+    }
 
     qScriptRegisterMetaType<MachineType>(engine, enumToScript<MachineType>, enumFromScript<MachineType>);
     global.setProperty(QStringLiteral("MachineType"),
@@ -201,6 +209,17 @@ bool Document::markLoaded()
     setModified(false);
     Q_EMIT documentLoaded();
     return true;
+}
+
+QString Document::editLockReason() const
+{
+    if (m_protected)
+        return tr("the file is protected from viewing");
+    if (m_readonly)
+        return tr("the document is open for viewing only");
+    if (hasSimulationData())
+        return tr("editing is disabled because the file may contain analysis data");
+    return QString();
 }
 
 bool Document::hasSimulationData() const

@@ -11,9 +11,12 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QPainterPath>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class Materials;
@@ -109,6 +112,10 @@ public:
     bool isGeneratingGeometry() const { return m_generatingGeometry; }
     bool isUndoInProgress() const { return m_undoInProgress; }
     bool markLoaded();
+
+    // Why the model may not be edited now (a view-only, protected document, or
+    // one that holds simulation data); empty when it may.
+    QString editLockReason() const;
 
     const QImage &previewImage() const { return m_previewImage; }
     const QByteArray &dataMA() const { return m_dataMA; }
@@ -320,6 +327,12 @@ public:
     void setStatorWindingRegions(const StatorWindingRegions &regions);
 
     // --- scripts -------------------------------------------------------------
+    // Runs a statement typed into the console.  While the document may not be
+    // edited, the statement's assignments to the model and calls of its slots
+    // are refused with a script error; reading values still works.
+    void evaluateCommand(const QString &text);
+    // The refusal a script change of object.member meets now; empty when none.
+    QString scriptEditRefusal(const QString &object, const QString &member) const;
     // Runs a script file in the document's engine; false when it is missing,
     // unreadable, has a syntax error, throws or is stopped.
     bool evaluateScriptFile(const QString &path);
@@ -372,9 +385,18 @@ public:
     // with a property step its object does not have is refused and deleted.
     bool pushUndoCommand(QUndoCommand *command);
     // One step back or forward; regenerates the motor geometry when the step
-    // left it modified and a motor, winding or mesh page is shown.
+    // left it modified and a motor, winding or mesh page is shown.  A step
+    // asked for inside another change runs when that change has ended.
     void undo();
     void redo();
+
+    // True while a change of the model runs: a pushed step, an undo or redo
+    // step, or a console statement, with everything their setters and
+    // listeners do (a script may let the event loop turn meanwhile).
+    bool isChangeInProgress() const { return m_changeDepth > 0; }
+    // Runs the action now, or once the change in progress has ended (on a
+    // later turn of the event loop); dropped when the context is gone.
+    void runAfterChange(QObject *context, std::function<void()> action);
 
     // --- project file and simulation data ------------------------------------
     bool load(const QString &fileName);
@@ -485,6 +507,15 @@ private:
     quint64 m_geometryChangeCount = 0;
     bool m_readonly = false;
     bool m_slave = false;
+    int m_commandDepth = 0;
+    // Changes in progress, and what waits for their end.
+    class ChangeScope;
+    int m_changeDepth = 0;
+    bool m_generationDeferred = false;
+    bool m_afterChangePosted = false;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_afterChange;
+    void endChange();
+    void runWaitingActions();
     bool m_protected = false;
     QImage m_previewImage;
     QByteArray m_previewPicture; // the PNG bytes m_previewImage was read from

@@ -49,6 +49,18 @@ JsShapePtrList replicateShapes(const JsShapePtrList &shapes, int count)
 
 bool Document::generateMotorGeometry()
 {
+    // Never in the middle of another change (a timer may fire while a
+    // listener's script lets the event loop turn): once it has ended.
+    if (isChangeInProgress()) {
+        if (!m_generationDeferred) {
+            m_generationDeferred = true;
+            runAfterChange(this, [this] {
+                m_generationDeferred = false;
+                generateMotorGeometry();
+            });
+        }
+        return false;
+    }
     if (m_mode == Mode::GeometryStator || m_mode == Mode::GeometryRotor) {
         // The source pages work on their own part: refresh the caches and the
         // error word, and remember that the motor is stale.

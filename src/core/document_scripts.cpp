@@ -29,6 +29,30 @@ void deleteGlobal(QScriptEngine *engine, const char *name)
 
 } // namespace
 
+// --- the console -----------------------------------------------------------------
+
+void Document::evaluateCommand(const QString &text)
+{
+    // Only the statement itself is held to the lock: a run that a timer starts
+    // while the statement lets the event loop turn is one level deeper.
+    const int outer = m_commandDepth;
+    m_commandDepth = m_scriptEngineManager->runDepth() + 1;
+    ++m_changeDepth;
+    m_scriptEngineManager->evaluate(text, QString(), 1);
+    m_commandDepth = outer;
+    endChange();
+}
+
+QString Document::scriptEditRefusal(const QString &object, const QString &member) const
+{
+    if (m_commandDepth == 0 || m_scriptEngineManager->runDepth() != m_commandDepth)
+        return QString();
+    const QString reason = editLockReason();
+    if (reason.isEmpty())
+        return QString();
+    return tr("%1.%2 is not changed: %3.").arg(object, member, reason);
+}
+
 // --- loading -------------------------------------------------------------------
 
 bool Document::evaluateScriptFile(const QString &path)

@@ -7,7 +7,9 @@
 #include "materials/materials.h"
 #include "winding/winding.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 
 namespace {
 
@@ -56,18 +58,84 @@ const CommandSetPropertyObject *inapplicableStep(const QUndoCommand *command)
 
 } // namespace
 
+// Marks a change of the model for as long as it lives.
+class Document::ChangeScope
+{
+public:
+    explicit ChangeScope(Document *document)
+        : m_document(document)
+    {
+        ++m_document->m_changeDepth;
+    }
+    ~ChangeScope() { m_document->endChange(); }
+    ChangeScope(const ChangeScope &) = delete;
+    ChangeScope &operator=(const ChangeScope &) = delete;
+
+private:
+    Document *m_document;
+};
+
+void Document::endChange()
+{
+    if (--m_changeDepth > 0 || m_afterChange.isEmpty() || m_afterChangePosted)
+        return;
+    // The waiting actions run from the event loop, never from inside the
+    // setter or signal that ended the change.
+    m_afterChangePosted = true;
+    QTimer::singleShot(0, this, &Document::runWaitingActions);
+}
+
+void Document::runWaitingActions()
+{
+    m_afterChangePosted = false;
+    while (!m_afterChange.isEmpty() && !isChangeInProgress()) {
+        const auto entry = m_afterChange.takeFirst();
+        if (entry.first)
+            entry.second();
+    }
+}
+
+void Document::runAfterChange(QObject *context, std::function<void()> action)
+{
+    if (!isChangeInProgress()) {
+        action();
+        return;
+    }
+    m_afterChange.append(qMakePair(QPointer<QObject>(context), std::move(action)));
+}
+
 bool Document::pushSetProperty(const QString &name, const QVariant &value)
 {
+    const ChangeScope change(this);
     return pushPropertyChange(m_undoStack, this, name, value);
 }
 
 bool Document::pushSetWindingProperty(const QString &name, const QVariant &value)
 {
+    const ChangeScope change(this);
+    if (name == QLatin1String("numberLayers")) {
+        // A single layer turns a manual coil span automatic: the step records
+        // the span and its switch before the layer count, so that undo brings
+        // the layers back first and then the span the user had chosen.
+        const QVariant current = m_winding->property("numberLayers");
+        if (current == value || !current.canConvert<int>())
+            return false;
+        if (refusedWhileWriting(QStringLiteral("winding.numberLayers")))
+            return false;
+        auto *command = new UndoCommand(QCoreApplication::translate("CommandSetPropertyObject", "Set %1.%2 to '%3'")
+                                            .arg(m_winding->objectName(), name, value.toString()));
+        new CommandSetPropertyObject(m_winding, "coilSpan", m_winding->coilSpan(), command);
+        new CommandSetPropertyObject(m_winding, "autoCalcCoilSpan", m_winding->autoCalcCoilSpan(), command);
+        new CommandSetPropertyObject(m_winding, "numberLayers", value, command);
+        m_undoStack->push(command);
+        return true;
+    }
     return pushPropertyChange(m_undoStack, m_winding, name, value);
 }
 
 bool Document::pushSetMaterialsProperty(const QString &name, const QVariant &value)
 {
+    const ChangeScope change(this);
     return pushPropertyChange(m_undoStack, m_materials, name, value);
 }
 
@@ -86,23 +154,38 @@ bool Document::pushUndoCommand(QUndoCommand *command)
         delete command;
         return false;
     }
+    const ChangeScope change(this);
     m_undoStack->push(command);
     return true;
 }
 
 void Document::undo()
 {
-    m_undoInProgress = true;
-    m_undoStack->undo();
-    m_undoInProgress = false;
+    if (isChangeInProgress()) {
+        runAfterChange(this, [this] { undo(); });
+        return;
+    }
+    {
+        const ChangeScope change(this);
+        m_undoInProgress = true;
+        m_undoStack->undo();
+        m_undoInProgress = false;
+    }
     regenerateAfterHistoryStep();
 }
 
 void Document::redo()
 {
-    m_undoInProgress = true;
-    m_undoStack->redo();
-    m_undoInProgress = false;
+    if (isChangeInProgress()) {
+        runAfterChange(this, [this] { redo(); });
+        return;
+    }
+    {
+        const ChangeScope change(this);
+        m_undoInProgress = true;
+        m_undoStack->redo();
+        m_undoInProgress = false;
+    }
     regenerateAfterHistoryStep();
 }
 

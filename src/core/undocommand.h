@@ -16,6 +16,15 @@ public:
     // The command's own JSON form, without its children.
     virtual QJsonObject toJson() const;
 
+    // False for a step that changed nothing when it first ran: it is neither
+    // run again, logged nor saved, and a batch made only of such steps leaves
+    // no entry in the history.
+    virtual bool changesValue() const;
+
+    // Called once the whole command tree has run for the first time; a batch
+    // settles its children (see CommandSetPropertyObject).
+    virtual void settle();
+
     // While a guard lives, undo and redo of the system's commands change no
     // model value and log nothing: they only keep their texts.  Used to rebuild
     // a saved history on top of the values that were saved with it.
@@ -49,7 +58,15 @@ protected:
     // For subclasses that set their text later.
     explicit UndoCommand(QUndoCommand *parent);
 
+    // True for a child of another command.
+    bool hasParent() const { return m_hasParent; }
+    // True once the first redo of the tree has settled.
+    bool isSettled() const { return m_settled; }
+    void markSettled() { m_settled = true; }
+
 private:
+    bool m_hasParent = false;
+    bool m_settled = false;
     static int s_silencedReplays;
     static int s_writingValues;
 };

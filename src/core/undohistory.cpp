@@ -47,7 +47,9 @@ bool commandToJson(const QUndoCommand *command, QJsonObject *json)
         Frame &top = frames.last();
         if (top.next < top.command->childCount()) {
             const QUndoCommand *child = top.command->child(top.next++);
-            if (const auto *undoChild = dynamic_cast<const UndoCommand *>(child))
+            const auto *undoChild = dynamic_cast<const UndoCommand *>(child);
+            // A step that changed nothing is not part of the history.
+            if (undoChild && undoChild->changesValue())
                 frames.append(Frame{child, undoChild->toJson(), QJsonArray(), 0});
             continue;
         }

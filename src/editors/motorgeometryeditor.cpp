@@ -2,6 +2,8 @@
 
 #include "core/document.h"
 #include "core/geometrysource.h"
+#include "core/messagebox.h"
+#include "core/modellimits.h"
 #include "editors/editorsresources.h"
 #include "materials/materials.h"
 #include "scripting/geometryscriptlist.h"
@@ -84,6 +86,12 @@ MotorGeometryEditor::~MotorGeometryEditor()
     delete ui;
 }
 
+void MotorGeometryEditor::refuseValue(NumberEdit *edit, double current, const QString &reason)
+{
+    showWarning(reason, this);
+    setEditValue(edit, current);
+}
+
 bool MotorGeometryEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel)
@@ -116,9 +124,17 @@ void MotorGeometryEditor::connectWidgets()
             m_document->pushSetProperty(QStringLiteral("statorNumberSlots"), value);
     });
     auto pushDouble = [this](NumberEdit *edit, const char *name) {
-        connect(edit, &NumberEdit::valueEditingFinished, this, [this, name](double value) {
-            if (m_document)
-                m_document->pushSetProperty(QLatin1String(name), value);
+        connect(edit, &NumberEdit::valueEditingFinished, this, [this, edit, name](double value) {
+            if (!m_document)
+                return;
+            if (QByteArray(name).endsWith("Diameter") && value > ModelLimits::kMaximumDiameter) {
+                refuseValue(edit, m_document->property(name).toDouble(),
+                            tr("%1 mm is more than the largest diameter of %2 mm.")
+                                .arg(QString::number(value, 'g', 6),
+                                     QString::number(ModelLimits::kMaximumDiameter, 'g', 6)));
+                return;
+            }
+            m_document->pushSetProperty(QLatin1String(name), value);
         });
     };
     pushDouble(ui->editStatorOuterDiameter, "statorOuterDiameter");

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Document;
+class NumberEdit;
 
 namespace Ui {
 class MotorGeometryEditor;
@@ -63,6 +64,8 @@ private:
     void hideRotorEditHint();
     // The one undo step of a change of a side's source.
     void pushScriptChange(bool stator, const QString &source);
+    // Tells why a typed value is not taken and shows the model's value again.
+    void refuseValue(NumberEdit *edit, double current, const QString &reason);
     void importDxf(bool stator, const QString &fileName);
 
     Ui::MotorGeometryEditor *ui;

@@ -6,6 +6,7 @@
 #include "core/document.h"
 #include "core/geometrysource.h"
 #include "core/messagebox.h"
+#include "core/modellimits.h"
 #include "core/undocommand.h"
 #include "exchange/dxfgeometrydlg.h"
 #include "scripting/scriptobject.h"
@@ -67,7 +68,9 @@ void MotorGeometryEditor::pushScriptChange(bool stator, const QString &source)
 }
 
 // The side that moves: the rotor's diameter at the air gap, unless the rotor is
-// an imported drawing; then the stator's.
+// an imported drawing; then the stator's.  A gap that would leave that
+// diameter at zero or below, or above the largest the model supports, is
+// refused with the reason and the field shows the gap the model keeps.
 void MotorGeometryEditor::setAirgap(double gap)
 {
     Document *document = m_document;
@@ -79,18 +82,31 @@ void MotorGeometryEditor::setAirgap(double gap)
     const bool rotorImported = isDxfOrMatSource(document->rotorScript());
     if (rotorImported && isDxfOrMatSource(document->statorScript()))
         return;
-    auto *macro = new UndoCommand(tr("Set motor.airgap to '%1'").arg(QString::number(gap, 'g', 6)));
+    const char *name = nullptr;
+    double diameter = 0;
     if (document->machineType() == Document::MachineType::InnerRotor) {
-        if (rotorImported)
-            addStep(macro, document, "statorInnerDiameter", document->rotorOuterDiameter() + 2 * gap);
-        else
-            addStep(macro, document, "rotorOuterDiameter", document->statorInnerDiameter() - 2 * gap);
+        name = rotorImported ? "statorInnerDiameter" : "rotorOuterDiameter";
+        diameter = rotorImported ? document->rotorOuterDiameter() + 2 * gap : document->statorInnerDiameter() - 2 * gap;
     } else {
-        if (rotorImported)
-            addStep(macro, document, "statorOuterDiameter", document->rotorInnerDiameter() - 2 * gap);
-        else
-            addStep(macro, document, "rotorInnerDiameter", document->statorOuterDiameter() + 2 * gap);
+        name = rotorImported ? "statorOuterDiameter" : "rotorInnerDiameter";
+        diameter = rotorImported ? document->rotorInnerDiameter() - 2 * gap : document->statorOuterDiameter() + 2 * gap;
     }
+    QString reason;
+    if (!(gap > 0))
+        reason = tr("The air gap must be greater than zero.");
+    else if (!(diameter > 0))
+        reason = tr("An air gap of %1 mm would make %2 %3 mm.")
+                     .arg(QString::number(gap, 'g', 6), QLatin1String(name), QString::number(diameter, 'g', 6));
+    else if (diameter > ModelLimits::kMaximumDiameter)
+        reason = tr("An air gap of %1 mm would make %2 %3 mm, more than the largest diameter of %4 mm.")
+                     .arg(QString::number(gap, 'g', 6), QLatin1String(name), QString::number(diameter, 'g', 6),
+                          QString::number(ModelLimits::kMaximumDiameter, 'g', 6));
+    if (!reason.isEmpty()) {
+        refuseValue(ui->editAirGap, airgap, reason);
+        return;
+    }
+    auto *macro = new UndoCommand(tr("Set motor.airgap to '%1'").arg(QString::number(gap, 'g', 6)));
+    addStep(macro, document, name, diameter);
     document->pushUndoCommand(macro);
 }
 

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QScriptEngine>
 #include <QSet>
@@ -126,7 +127,14 @@ void ScriptGeometryEditor::rebuildEditors()
         const QMetaProperty user = widget->metaObject()->userProperty();
         if (!user.isReadable() || !user.hasNotifySignal())
             continue;
-        connect(widget, user.notifySignal(), this, receiver);
+        // One edited value is one step: what the user types is taken when the
+        // editing ends, never digit by digit.
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
+            spin->setKeyboardTracking(false);
+        if (auto *line = qobject_cast<QLineEdit *>(widget))
+            connect(line, &QLineEdit::editingFinished, this, &ScriptGeometryEditor::widgetVariableChanged);
+        else
+            connect(widget, user.notifySignal(), this, receiver);
         m_bound << widget;
         if (names.contains(widget->objectName()))
             qCritical() << "Has duplicate editor for" << widget->objectName();

@@ -246,8 +246,7 @@ bool LegacyMatImporter::readWindings(matvar_t *w)
     }
     winding->setNumberTurns(conductors / std::max(1, winding->numberLayers()));
     if (winding->modeLayoutCoils() != Winding::ModeLayoutCoils::FromFile) {
-        winding->setAutoCalcCoilSpan(false);
-        winding->setCoilSpan(coilSpan);
+        winding->restoreCoilSpan(coilSpan, false);
     }
     const bool autoOverhang = hsewMethod == QLatin1String("Automatic");
     winding->setAutoCalcEndAxialOverhang(autoOverhang);

@@ -164,7 +164,9 @@ QScriptValue ScriptEngineManager::evaluate(const QString &program, const QString
     const bool outermost = !m_engine->isEvaluating();
     if (outermost)
         beginRun();
+    ++m_runDepth;
     const QScriptValue result = m_engine->evaluate(program, fileName, lineNumber);
+    --m_runDepth;
     if (outermost)
         m_lastRunAborted = m_aborted;
     return result;
@@ -176,7 +178,9 @@ QScriptValue ScriptEngineManager::call(QScriptValue function, const QScriptValue
     const bool outermost = !m_engine->isEvaluating();
     if (outermost)
         beginRun();
+    ++m_runDepth;
     const QScriptValue result = function.call(thisObject, args);
+    --m_runDepth;
     if (outermost)
         m_lastRunAborted = m_aborted;
     return result;

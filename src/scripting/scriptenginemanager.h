@@ -34,6 +34,9 @@ public:
                       const QScriptValueList &args = QScriptValueList());
     // True when the last run through evaluate() or call() was stopped.
     bool lastRunAborted() const { return m_lastRunAborted; }
+    // How many runs through evaluate() and call() are in progress, one inside
+    // another (a timer may start a run while the event loop turns in one).
+    int runDepth() const { return m_runDepth; }
 
     int timeLimit() const { return m_timeLimitMs; }
     void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
@@ -58,5 +61,6 @@ private:
     bool m_runClockStarted = false;
     bool m_aborted = false;
     bool m_lastRunAborted = false;
+    int m_runDepth = 0;
     int m_timeLimitMs = 5000;
 };

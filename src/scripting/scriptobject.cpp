@@ -47,6 +47,11 @@ QScriptValue parameterAccessor(QScriptContext *context, QScriptEngine *engine)
     if (!target)
         return engine->undefinedValue();
     if (context->argumentCount() == 1) {
+        if (const auto *mirror = dynamic_cast<ScriptObjectPrivate *>(target)) {
+            const QString reason = mirror->q->writeRefusal(QString::fromLatin1(name));
+            if (!reason.isEmpty())
+                return context->throwError(reason);
+        }
         target->setProperty(name.constData(), context->argument(0).toVariant());
         return engine->undefinedValue();
     }

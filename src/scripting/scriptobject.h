@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include <functional>
+
 class ScriptObjectPrivate;
 
 // Mirrors the parameters of a loaded geometry script (the own variables of its
@@ -32,6 +34,12 @@ public:
     QScriptValue jsObject() const;
     bool isBound() const;
 
+    // The reason a script may not change a parameter now (empty when it may):
+    // such a script assignment throws that reason as a script error.
+    using WriteLock = std::function<QString(const QString &name)>;
+    void setWriteLock(WriteLock lock) { m_writeLock = std::move(lock); }
+    QString writeRefusal(const QString &name) const { return m_writeLock ? m_writeLock(name) : QString(); }
+
     // Names of the parameters that have an editor; empty allows every change.
     void setEditors(const QSet<QString> &editors);
     QSet<QString> editors() const;
@@ -48,4 +56,5 @@ private:
     bool mirrorEnabled = false;
     ScriptObjectPrivate *d = nullptr;
     QVariantMap m_keptProperties;
+    WriteLock m_writeLock;
 };

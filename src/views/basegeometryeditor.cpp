@@ -5,7 +5,9 @@
 #include "views/workspace.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 
 BaseGeometryEditor::BaseGeometryEditor(QWidget *parent)
@@ -17,6 +19,19 @@ bool BaseGeometryEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel)
         return true;
+    // A number field of a script's form reads "." and "," alike as the
+    // decimal separator, whatever the locale.
+    if (event->type() == QEvent::KeyPress) {
+        auto *box = qobject_cast<QDoubleSpinBox *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString point = box ? QString(box->locale().decimalPoint()) : QString();
+        if (box && (key->text() == QLatin1String(".") || key->text() == QLatin1String(",")) && key->text() != point) {
+            QKeyEvent typed(QEvent::KeyPress, point == QLatin1String(",") ? Qt::Key_Comma : Qt::Key_Period,
+                            key->modifiers(), point);
+            QCoreApplication::sendEvent(box, &typed);
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -191,6 +191,9 @@ public:
     void setCoilSpan(int span);
     bool autoCalcCoilSpan() const { return m_autoCalcCoilSpan; }
     void setAutoCalcCoilSpan(bool on);
+    // Takes a stored coil span as it is, as the project reader does: a file
+    // may hold a manual span with a single layer, which an edit cannot make.
+    void restoreCoilSpan(int span, bool autoSpan);
     LayoutCoils coilLayouts() const { return m_layoutCoils; }
     void setLayoutCoils(const Winding::LayoutCoils &layout);
     ModeLayoutCoils modeLayoutCoils() const { return m_modeLayoutCoils; }

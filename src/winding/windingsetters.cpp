@@ -273,6 +273,20 @@ void Winding::setAutoCalcCoilSpan(bool on)
     Q_EMIT changed();
 }
 
+void Winding::restoreCoilSpan(int span, bool autoSpan)
+{
+    const bool spanChanged = span != m_coilSpan;
+    const bool autoChanged = autoSpan != m_autoCalcCoilSpan;
+    if (!spanChanged && !autoChanged)
+        return;
+    m_coilSpan = span;
+    m_autoCalcCoilSpan = autoSpan;
+    updateLayoutCoils();
+    if (autoChanged)
+        Q_EMIT autoCalcCoilSpanChanged(m_autoCalcCoilSpan);
+    coilSpanUpdated();
+}
+
 void Winding::normalizeLayout(LayoutCoils &layout) const
 {
     if (layout.size() > Count)

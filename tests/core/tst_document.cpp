@@ -1,6 +1,10 @@
 #include "core/document.h"
 #include "materials/emptymaterial.h"
+#include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
+#include "scripting/scriptobject.h"
+#include "winding/winding.h"
+#include "core/undostack.h"
 
 #include <QScriptEngine>
 
@@ -60,6 +64,9 @@ private Q_SLOTS:
     void becomingReadOnlyClearsFlags();
     void markLoadedClearsState();
     void scriptSeesTheDocument();
+    void consoleRespectsTheEditLock_data();
+    void consoleRespectsTheEditLock();
+    void nothingStartsInsideAChange();
 };
 
 void TestDocument::defaults_data()
@@ -436,6 +443,101 @@ void TestDocument::scriptSeesTheDocument()
     QCOMPARE(document.machineType(), Document::MachineType::OuterRotor);
     // QObject's own members stay hidden.
     QVERIFY(engine->evaluate(QStringLiteral("motor.deleteLater")).isUndefined());
+}
+
+void TestDocument::consoleRespectsTheEditLock_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("open") << "" << false;
+    QTest::newRow("view only") << "readonly" << true;
+    QTest::newRow("view-only slave") << "slave" << true;
+    QTest::newRow("simulation data") << "data" << true;
+}
+
+// A console statement reads a locked document but changes nothing in it:
+// neither the document's values, nor the script parameters, nor through
+// the document's slots; each refusal is reported on the console.
+void TestDocument::consoleRespectsTheEditLock()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, refused);
+    Document document;
+    document.setRotorScript(QStringLiteral("spoke.js"));
+    QVERIFY(document.isRotorScriptLoaded());
+    const double hm = document.rotorScriptObject()->property("Hm").toDouble();
+    QTemporaryFile data;
+    if (lock == QLatin1String("data")) {
+        QVERIFY(data.open());
+        data.write("MATLAB data");
+        data.close();
+        QVERIFY(document.exchangeFileToDataMA(data.fileName()));
+    } else if (lock == QLatin1String("readonly")) {
+        document.setReadonly(true);
+    } else if (lock == QLatin1String("slave")) {
+        document.setSlave(true);
+        document.setReadonly(true);
+    }
+    document.setModified(false);
+    const int steps = document.undoStack()->count();
+    ScriptConsole *console = document.scriptEngineManager()->console();
+    QSignalSpy errors(console, &ScriptConsole::error);
+    QSignalSpy logs(console, &ScriptConsole::log);
+
+    document.evaluateCommand(QStringLiteral("console.log(motor.statorOuterDiameter + ' ' + rotor.Hm)"));
+    QCOMPARE(logs.count(), 1);
+    QCOMPARE(logs.first().first().toString(), QStringLiteral("300 %1").arg(hm));
+    QVERIFY(errors.isEmpty());
+
+    document.evaluateCommand(QStringLiteral("motor.statorOuterDiameter = 250"));
+    document.evaluateCommand(QStringLiteral("motor.statorNumberSlotLayers = 2"));
+    document.evaluateCommand(QStringLiteral("rotor.Hm = %1").arg(hm + 1));
+    document.evaluateCommand(QStringLiteral("motor.onWindingLayersChanged()"));
+    QCOMPARE(document.statorOuterDiameter(), refused ? 300.0 : 250.0);
+    QCOMPARE(document.winding()->numberLayers(), refused ? 1 : 2);
+    QCOMPARE(document.rotorScriptObject()->property("Hm").toDouble(), refused ? hm : hm + 1);
+    QCOMPARE(document.undoStack()->count(), steps);
+    if (refused) {
+        QVERIFY(!document.isModified());
+        QCOMPARE(errors.count(), 4);
+        for (const QList<QVariant> &error : qAsConst(errors))
+            QVERIFY2(error.first().toString().contains(QLatin1String("is not changed")),
+                     qPrintable(error.first().toString()));
+    } else {
+        QVERIFY(errors.isEmpty());
+    }
+    // Outside a console statement the model's own work goes on.
+    document.setStatorInnerDiameter(140);
+    QCOMPARE(document.statorInnerDiameter(), 140.0);
+}
+
+// A generation or an undo step asked for while a change runs (a timer that
+// fires while a listener's script lets the event loop turn) waits until the
+// change has ended.
+void TestDocument::nothingStartsInsideAChange()
+{
+    Document document;
+    document.markLoaded();
+    QSignalSpy started(&document, &Document::generateMotorGeometryStarted);
+    bool asked = false;
+    int startedInside = -1;
+    connect(&document, &Document::statorNumberSlotsChanged, &document, [&] {
+        if (asked)
+            return;
+        asked = true;
+        QVERIFY(!document.generateMotorGeometry());
+        document.undo();
+        startedInside = started.count();
+    });
+    QVERIFY(document.pushSetProperty(QStringLiteral("statorNumberSlots"), 24));
+    QCOMPARE(startedInside, 0);
+    QCOMPARE(started.count(), 0);
+    QCOMPARE(document.statorNumberSlots(), 24);
+    QVERIFY(!document.isChangeInProgress());
+    // The waiting steps run on the next turns of the event loop, in order.
+    QTRY_COMPARE_WITH_TIMEOUT(document.statorNumberSlots(), 18, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 1, 20000);
+    QCOMPARE(document.undoStack()->index(), 0);
 }
 
 QTEST_MAIN(TestDocument)

@@ -223,6 +223,72 @@ private slots:
         QCOMPARE(document.laminationLength(), 100.0);
     }
 
+    // A step of a batch that changes nothing leaves no trace; a step that
+    // records a value the later steps change carries that change, so the
+    // history says what happened and undo restores it.
+    void batchStepsRecordOnlyRealChanges()
+    {
+        Document document;
+        document.setAutoSizeBoundMesh(false);
+        document.setSizeBoundMesh(5.0);
+        auto *batch = new UndoCommand("Mesh size");
+        new CommandSetPropertyObject(&document, "laminationLength", 100.0, batch);
+        new CommandSetPropertyObject(&document, "sizeBoundMesh", 5.0, batch);
+        new CommandSetPropertyObject(&document, "autoSizeBoundMesh", true, batch);
+        LogCapture log;
+        QVERIFY(document.pushUndoCommand(batch));
+        QCOMPARE(document.sizeBoundMesh(), 30.0);
+        const QStringList lines = log.messages(QtInfoMsg).filter(">>>   ");
+        QCOMPARE(lines, QStringList({"\">>>   Redo motor.autoSizeBoundMesh from 'false' to 'true'\"",
+                                     "\">>>   Redo motor.sizeBoundMesh from '5' to '30'\""}));
+        const QJsonArray saved = historyJson(savedHistory(document.undoStack()))
+                                     .value("cmds").toArray().at(0).toObject().value("childs").toArray();
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved.at(0).toObject().value("nameProp").toString(), QString("sizeBoundMesh"));
+
+        log.clear();
+        document.undo();
+        QVERIFY(!document.autoSizeBoundMesh());
+        QCOMPARE(document.sizeBoundMesh(), 5.0);
+        QVERIFY(log.messages(QtInfoMsg).filter("laminationLength").isEmpty());
+        document.redo();
+        QCOMPARE(document.sizeBoundMesh(), 30.0);
+
+        // A batch of steps that change nothing is no step at all.
+        auto *idle = new UndoCommand("Nothing");
+        new CommandSetPropertyObject(&document, "laminationLength", 100.0, idle);
+        new CommandSetPropertyObject(document.rotorScriptObject(), "properties", QVariantMap(), idle);
+        document.pushUndoCommand(idle);
+        QCOMPARE(document.undoStack()->count(), 1);
+        document.pushUndoCommand(new CommandSetPropertyObject(&document, "laminationLength", 100.0));
+        QCOMPARE(document.undoStack()->count(), 1);
+    }
+
+    // One layer forces an automatic coil span; the layer step carries that
+    // switch, so undo gives the two layers back with the span chosen by hand.
+    void layerStepCarriesTheCoilSpan()
+    {
+        Document document;
+        Winding *w = document.winding();
+        w->setNumberLayers(2);
+        w->setAutoCalcCoilSpan(false);
+        w->setCoilSpan(4);
+        QVERIFY(document.pushSetWindingProperty("numberLayers", 1));
+        QCOMPARE(w->numberLayers(), 1);
+        QVERIFY(w->autoCalcCoilSpan());
+        QCOMPARE(document.undoStack()->count(), 1);
+        document.undo();
+        QCOMPARE(w->numberLayers(), 2);
+        QVERIFY(!w->autoCalcCoilSpan());
+        QCOMPARE(w->coilSpan(), 4);
+        document.redo();
+        QCOMPARE(w->numberLayers(), 1);
+        QVERIFY(w->autoCalcCoilSpan());
+        document.undo();
+        QVERIFY(!w->autoCalcCoilSpan());
+        QCOMPARE(w->coilSpan(), 4);
+    }
+
     void batchWithAMisspelledPropertyIsRefused()
     {
         Document document;

@@ -443,8 +443,10 @@ private Q_SLOTS:
                                                    << "rotorInnerDiameter" << 147.0;
         QTest::newRow("outer rotor, drawn rotor") << true << "pole.dxf" << StatorScript << 1.0
                                                   << "statorOuterDiameter" << 148.0;
-        QTest::newRow("gap beyond the bore") << false << RotorScript << StatorScript << 80.0
-                                             << "rotorOuterDiameter" << -10.0;
+        QTest::newRow("gap beyond the bore") << false << RotorScript << StatorScript << 80.0 << "" << 0.0;
+        QTest::newRow("huge gap") << false << RotorScript << StatorScript << 1e9 << "" << 0.0;
+        QTest::newRow("zero gap") << false << RotorScript << StatorScript << 0.0 << "" << 0.0;
+        QTest::newRow("outer rotor beyond the limit") << true << RotorScript << StatorScript << 1e4 << "" << 0.0;
         QTest::newRow("both drawn") << false << "pole.dxf" << "slot.dxf" << 1.0 << "" << 0.0;
         QTest::newRow("unchanged gap") << false << RotorScript << StatorScript << 2.5 << "" << 0.0;
     }
@@ -471,11 +473,23 @@ private Q_SLOTS:
         document.setStatorScript(statorSource);
         MotorGeometryEditor editor(&document);
         const int steps = document.undoStack()->count();
-        editor.setAirgap(gap);
+        const double before = document.airgap();
+        QStringList warnings;
+        setMessageBoxHandler([&warnings](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+            warnings << text;
+            return QMessageBox::Ok;
+        });
+        auto *field = child<NumberEdit>(editor, "editAirGap");
+        editField(field, QString::number(gap, 'g', 10));
         if (changed.isEmpty()) {
             QCOMPARE(document.undoStack()->count(), steps);
+            QCOMPARE(document.airgap(), before);
+            QCOMPARE(field->value(), before);
+            // A gap the model cannot take is refused with the reason.
+            QCOMPARE(warnings.size(), qFuzzyCompare(gap, before) || rotorSource.endsWith(".dxf") ? 0 : 1);
             return;
         }
+        QVERIFY(warnings.isEmpty());
         QCOMPARE(document.undoStack()->count(), steps + 1);
         QCOMPARE(document.undoStack()->undoText(), QStringLiteral("Set motor.airgap to '%1'").arg(gap));
         QCOMPARE(document.undoStack()->command(steps)->childCount(), 1);

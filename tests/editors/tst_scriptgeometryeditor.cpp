@@ -323,6 +323,68 @@ private Q_SLOTS:
         QVERIFY(group->isEnabled());
     }
 
+    void typedValueIsOneStep_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("whole number") << "en_US" << "20" << 20.0;
+        QTest::newRow("comma locale, point") << "de_DE" << "20.5" << 20.5;
+        QTest::newRow("comma locale, comma") << "de_DE" << "20,5" << 20.5;
+        QTest::newRow("point locale, comma") << "en_US" << "20,5" << 20.5;
+    }
+
+    // Typing a value is one step when the editing ends: the digits on the way
+    // are neither pushed nor handed to the script; "." and "," both separate
+    // the decimals.
+    void typedValueIsOneStep()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, expected);
+        Document document;
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        loadRotorScript(document,
+                        "function Rotor() { this.a = 23.1; this.b = 'x'; }\nrotor = new Rotor();\n"
+                        "var seen = [];\n"
+                        "rotorUI = { updateUI: function () { seen.push(rotor.a); } };\n"
+                        "createRotorUI = function (w) { var l = new QGridLayout(w);"
+                        " var s = new QDoubleSpinBox(); s.objectName = 'a'; s.maximum = 100; s.value = rotor.a;"
+                        " l.addWidget(s, 0, 0);"
+                        " var e = new QLineEdit(); e.objectName = 'b'; e.text = rotor.b; l.addWidget(e, 1, 0); };");
+        RotorGeometryEditor editor;
+        editor.setDocument(&document);
+        QLocale::setDefault(saved);
+        document.setMode(Document::Mode::GeometryRotor);
+        const int before = document.undoStack()->count();
+        QScriptEngine *engine = document.scriptEngineManager()->engine();
+        engine->evaluate(QStringLiteral("seen = []"));
+
+        auto *box = editor.settingsFrame()->findChild<QDoubleSpinBox *>(QStringLiteral("a"));
+        QVERIFY(box && box->isEnabled());
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(document.rotorScriptObject()->property("a").toDouble(), expected);
+        QCOMPARE(document.undoStack()->count(), before + 1);
+        // The script's form saw the finished value only.
+        QVERIFY(engine->evaluate(QStringLiteral("seen.length")).toInt32() > 0);
+        QCOMPARE(engine->evaluate(QStringLiteral("seen.filter(function (v) { return v != %1; }).join(';')")
+                                      .arg(expected))
+                     .toString(),
+                 QString());
+
+        auto *line = editor.settingsFrame()->findChild<QLineEdit *>(QStringLiteral("b"));
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("abc"));
+        QCOMPARE(document.undoStack()->count(), before + 1);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(document.rotorScriptObject()->property("b").toString(), QStringLiteral("abc"));
+        QCOMPARE(document.undoStack()->count(), before + 2);
+    }
+
     void lockedDocuments_data()
     {
         QTest::addColumn<int>("lock");

@@ -448,6 +448,7 @@ private Q_SLOTS:
     void toothStatorWithDrawnRotor_data();
     void toothStatorWithDrawnRotor();
     void manualLayout();
+    void singleLayerKeepsItsCoilSpan();
     void drawnStator_data();
     void drawnStator();
     void brokenFiles_data();
@@ -606,6 +607,25 @@ void TestLegacyMatImporter::manualLayout()
         QCOMPARE(layout[phase][1].fromSlot, expectedSlots[phase][2]);
         QCOMPARE(layout[phase][1].toSlot, expectedSlots[phase][3]);
     }
+}
+
+// A single-layer winding with the span the file names: an edit could not
+// make that span manual, but the imported project keeps it.
+void TestLegacyMatImporter::singleLayerKeepsItsCoilSpan()
+{
+    QJsonObject project = toothProject();
+    QJsonObject geometry = project.value(QStringLiteral("Geometry")).toObject();
+    geometry.insert(QStringLiteral("slotlayertype"), QStringLiteral("Single layer"));
+    project.insert(QStringLiteral("Geometry"), geometry);
+    const QString path = write(project, QStringLiteral("single_layer"), QStringLiteral("savemat"));
+    QVERIFY(!path.isEmpty());
+    Document document;
+    LegacyMatImporter importer(&document, path);
+    QVERIFY2(importer.import(), qPrintable(importer.errorText()));
+    const Winding *w = document.winding();
+    QCOMPARE(w->numberLayers(), 1);
+    QVERIFY(!w->autoCalcCoilSpan());
+    QCOMPARE(w->coilSpan(), 5);
 }
 
 void TestLegacyMatImporter::drawnStator_data()

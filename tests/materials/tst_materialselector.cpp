@@ -40,6 +40,8 @@ private Q_SLOTS:
     void userChoicesAreReported();
     void settersShowTheModelSilently();
     void stackingFactor();
+    void numberFieldsReadBothDecimalForms_data();
+    void numberFieldsReadBothDecimalForms();
     void editableLeavesTheDetailButton();
     void failureToOpenAFileIsReported();
     void ironMenuOpensWindows();
@@ -147,6 +149,43 @@ void TestMaterialSelector::stackingFactor()
     spin->setValue(1.5); // held at the bound
     QCOMPARE(spin->value(), 1.0);
     QCOMPARE(spy.last().at(0).toDouble(), 1.0);
+}
+
+void TestMaterialSelector::numberFieldsReadBothDecimalForms_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("comma locale, point") << "de_DE" << "120.5" << 120.5;
+    QTest::newRow("comma locale, comma") << "de_DE" << "120,5" << 120.5;
+    QTest::newRow("comma locale, negative") << "de_DE" << "-7.5" << -7.5;
+    QTest::newRow("point locale, comma") << "en_US" << "120,5" << 120.5;
+    QTest::newRow("point locale, point") << "en_US" << "120.5" << 120.5;
+}
+
+// Every temperature field takes "." and "," as the decimal separator in any
+// locale, as the number edits do.
+void TestMaterialSelector::numberFieldsReadBothDecimalForms()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, expected);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    MaterialConductorWidget conductor;
+    MaterialMagnetWidget magnet;
+    QLocale::setDefault(saved);
+    for (QWidget *w : {static_cast<QWidget *>(&conductor), static_cast<QWidget *>(&magnet)}) {
+        QSignalSpy reported(w, SIGNAL(temperatureChanged(double)));
+        auto *field = w->findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxTemperature"));
+        QVERIFY(field);
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->value(), expected);
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.first().at(0).toDouble(), expected);
+    }
 }
 
 void TestMaterialSelector::editableLeavesTheDetailButton()
