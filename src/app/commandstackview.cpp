@@ -1,7 +1,10 @@
 #include "app/commandstackview.h"
 
 #include <QLabel>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QUndoStack>
 #include <QWidgetAction>
@@ -51,6 +54,8 @@ void CommandStackView::cmdStackChanged()
         item->setData(Qt::UserRole, index);
     }
 
+    fitListToEntries();
+
     auto *listAction = new QWidgetAction(this);
     listAction->setDefaultWidget(m_list);
     addAction(listAction);
@@ -62,6 +67,22 @@ void CommandStackView::cmdStackChanged()
 
     connect(m_list, &QListWidget::itemEntered, this, &CommandStackView::itemEntered);
     connect(m_list, &QListWidget::itemPressed, this, &CommandStackView::itemPressed);
+}
+
+void CommandStackView::fitListToEntries()
+{
+    // Every entry whole on one line, as wide as the widest (within the
+    // screen), and up to twenty of them without scrolling.
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int rows = qMin(m_list->count(), 20);
+    const int frame = 2 * m_list->frameWidth();
+    const int scrollBar = m_list->count() > rows ? m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int width = qMax(m_list->sizeHintForColumn(0), 0) + frame + scrollBar + 4;
+    const int height = rows * qMax(m_list->sizeHintForRow(0), 0) + frame;
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setFixedSize(qBound(200, width, available.width() * 9 / 10), qMax(height, frame + 4));
 }
 
 void CommandStackView::itemEntered(QListWidgetItem *item)

@@ -46,6 +46,8 @@ protected:
     // Runs the steps up to the entry of stack index k (at least one), then
     // hides the menu and rebuilds it once control is back in the event loop.
     void runTo(int k);
+    // Sizes the list so that its entries show whole.
+    void fitListToEntries();
     int selectedCount() const;
 
     QPointer<QUndoStack> m_stack;

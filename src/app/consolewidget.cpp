@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 ConsoleWidget::ConsoleWidget(QWidget *parent)
     : QTableView(parent)
@@ -27,6 +29,11 @@ ConsoleWidget::ConsoleWidget(QWidget *parent)
     verticalHeader()->setMinimumSectionSize(18);
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A message longer than the console is wide wraps onto more lines of its
+    // row rather than losing its end.
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     connect(this, &QWidget::customContextMenuRequested, this, &ConsoleWidget::showContextMenu);
 }
@@ -76,7 +83,30 @@ void ConsoleWidget::error(const QString &str)
 void ConsoleWidget::addMessage(int level, const QString &message)
 {
     m_model->appendRow(level, message.simplified());
+    fitRowHeight(m_model->rowCount() - 1);
     scrollToLast();
+}
+
+void ConsoleWidget::fitRowHeight(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int height = qMax(verticalHeader()->defaultSectionSize(), sizeHintForRow(row));
+    if (rowHeight(row) != height)
+        setRowHeight(row, height);
+}
+
+void ConsoleWidget::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (event->size().width() == event->oldSize().width())
+        return;
+    // The rows wrap at the new width.
+    const bool last = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        fitRowHeight(row);
+    if (last && m_autoscroll)
+        scrollToBottom();
 }
 
 void ConsoleWidget::scrollToLast()

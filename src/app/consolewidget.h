@@ -38,7 +38,13 @@ public Q_SLOTS:
     void warn(const QString &str);
     void error(const QString &str);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // A row as high as its wrapped message, at least the one-line height.
+    void fitRowHeight(int row);
+
     bool m_autoscroll = true;
     ConsoleContentModel *m_model = nullptr;
 };

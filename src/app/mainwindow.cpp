@@ -213,6 +213,18 @@ void MainWindow::createActions()
     connect(m_protectedWidget, &ProtectedWidget::linkActivated, this, &QWidget::close);
 }
 
+QRect MainWindow::firstStartGeometry(const QRect &available)
+{
+    // The editors column, the drawing and its side panel all show their texts
+    // whole from this size on.
+    const QSize roomForPages(800, 600);
+    const QSize size = QSize(available.width() / 2, available.height() * 2 / 3)
+                           .expandedTo(roomForPages)
+                           .boundedTo(available.size());
+    const QPoint corner((available.width() - size.width()) / 2, (available.height() - size.height()) / 2);
+    return QRect(available.topLeft() + corner, size);
+}
+
 void MainWindow::readSettings()
 {
     QSettings settings;
@@ -220,9 +232,9 @@ void MainWindow::readSettings()
     const bool restored = !geometry.isEmpty() && restoreGeometry(geometry);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!restored && screen) {
-        const QRect available = screen->availableGeometry();
-        resize(available.width() / 2, available.height() * 2 / 3);
-        move((available.width() - width()) / 2, (available.height() - height()) / 2);
+        const QRect first = firstStartGeometry(screen->availableGeometry());
+        resize(first.size());
+        move(first.topLeft());
     }
     restoreState(settings.value(kStateKey).toByteArray());
     m_workspace->setRightAwayApplyChangesGeometry(settings.value(kRightAwayKey, false).toBool());

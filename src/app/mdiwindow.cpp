@@ -23,7 +23,9 @@
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "views/basegeometryviewer.h"
+#include "views/nosidescroll.h"
 #include "views/pageviewer.h"
+#include "views/splittershare.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -138,6 +140,9 @@ void MdiWindow::createEditors()
     addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(new MeshEditor(m_document), tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
+    // The editors scroll downwards only: the column is never narrower than
+    // their controls need.
+    NoSideScroll::guardAll(m_toolBoxEditors);
 }
 
 // The form holds the three tool-box pages; each call fills the next one.
@@ -378,17 +383,6 @@ void MdiWindow::evaluateCommand()
 
 bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->splitterHorizontal && m_defaultHorizontalSplit && event->type() == QEvent::Resize) {
-        const int width = ui->splitterHorizontal->width();
-        if (width > 0) {
-            // A fifth, or the width the editors ask for, but never more than
-            // three tenths of the window: the page beside them needs its room
-            // for the drawing and its side panel.
-            const int editors = qMin(qMax(width / 5, editorsWidthHint()), width * 3 / 10);
-            ui->splitterHorizontal->setSizes({editors, width - editors});
-        }
-        return QWidget::eventFilter(watched, event);
-    }
     if (watched == ui->editCommand && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up) {
@@ -426,17 +420,12 @@ void MdiWindow::restoreSplitterStates()
 {
     QSettings settings;
     const QByteArray horizontal = settings.value(kHorizontalSplitterKey).toByteArray();
-    if (horizontal.isEmpty() || !ui->splitterHorizontal->restoreState(horizontal)) {
-        ui->splitterHorizontal->setSizes({100, 400});
-        // The splitter has no width of its own yet: the editors keep their
-        // share of it, whatever its size, until the user moves the splitter.
-        m_defaultHorizontalSplit = true;
-        ui->splitterHorizontal->installEventFilter(this);
-        connect(ui->splitterHorizontal, &QSplitter::splitterMoved, this, [this] {
-            m_defaultHorizontalSplit = false;
-            ui->splitterHorizontal->removeEventFilter(this);
-        });
-    }
+    // The editors keep the share of the window they had when it was stored
+    // (a fifth by default), at least the width they ask for, but at first
+    // never more than three tenths: the page beside them needs its room for
+    // the drawing and its side panel.
+    m_editorsSplit = new SplitterShare(ui->splitterHorizontal, 0, 3.0 / 10.0, [this] { return editorsWidthHint(); });
+    m_editorsSplit->restore(horizontal, 1.0 / 5.0);
     const QByteArray vertical = settings.value(kVerticalSplitterKey).toByteArray();
     if (vertical.isEmpty() || !ui->splitterVertical->restoreState(vertical))
         ui->splitterVertical->setSizes({400, 0});

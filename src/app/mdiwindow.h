@@ -13,6 +13,7 @@ class QLineEdit;
 class QSplitter;
 class QStackedWidget;
 class QToolBox;
+class SplitterShare;
 
 namespace Ui {
 class MdiWindow;
@@ -157,7 +158,7 @@ private:
     BaseGeometryViewer *m_viewer = nullptr;
     PageViewer *m_connectedPage = nullptr;
     int m_editorsPlaced = 0;
-    bool m_defaultHorizontalSplit = false;
+    SplitterShare *m_editorsSplit = nullptr;
     bool m_isUntitled = true;
     QString m_curFile;
     QStringList m_commandHistory;

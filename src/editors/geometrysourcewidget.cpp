@@ -72,10 +72,9 @@ GeometrySourceWidget::GeometrySourceWidget(QWidget *parent)
     m_button->setObjectName(QStringLiteral("buttonSource"));
     m_button->setPopupMode(QToolButton::MenuButtonPopup);
     m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // A long drawing path is shortened on the button (the tool tip holds it
-    // whole) rather than widening the panel.
-    m_button->setMinimumWidth(80);
+    // The button shows the whole name of the source: the editor column takes
+    // the width it asks for.
+    m_button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_button->setMenu(m_menu);
     connect(m_button, &QToolButton::clicked, m_button, &QToolButton::showMenu);
 

@@ -9,7 +9,9 @@
 #include <QGraphicsScene>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 const QString SampleLabel = QStringLiteral("+A0");
@@ -21,19 +23,60 @@ double textExtent(const QFont &font)
     const QRectF bounds = QFontMetricsF(font).boundingRect(SampleLabel);
     return std::max(bounds.width(), bounds.height());
 }
+
+// The largest disc about `centre` that stays inside the path: the distance to
+// the nearest point of its outline.
+double roomAround(const QPainterPath &path, const QPointF &centre)
+{
+    double room = std::numeric_limits<double>::max();
+    for (const QPolygonF &polygon : path.toSubpathPolygons()) {
+        for (int i = 0; i + 1 < polygon.size(); ++i) {
+            const QPointF a = polygon.at(i);
+            const QPointF d = polygon.at(i + 1) - a;
+            const double length2 = QPointF::dotProduct(d, d);
+            const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(centre - a, d) / length2, 0.0, 1.0) : 0.0;
+            const QPointF nearest = a + t * d;
+            room = std::min(room, std::hypot(centre.x() - nearest.x(), centre.y() - nearest.y()));
+        }
+    }
+    return room == std::numeric_limits<double>::max() ? 0.0 : room;
+}
+
+// Below this text height in pixels a label cannot be read: the disc shows
+// only the colour of its coil side.
+constexpr double SmallestTextPixels = 6.0;
 } // namespace
 
 LabelCoilItem::LabelCoilItem(const Winding::CoilSlot &cell, bool visible) : m_cell(cell)
 {
     setFlags(QGraphicsItem::ItemIsSelectable);
     setZValue(Z);
-    setPos(pathCentroid(cell.path));
+    const QPointF centre = pathCentroid(cell.path);
+    setPos(centre);
+    m_room = roomAround(cell.path, centre);
     initAnimation(this, visible);
 }
 
 double LabelCoilItem::discRadius(double extent) const
 {
     return (m_highlighted ? 1.4 : 1.2) * extent / 2.0;
+}
+
+double LabelCoilItem::fitFactor(double scale, double extent) const
+{
+    // The disc keeps its screen size while its cell is large enough to hold
+    // it; in smaller cells (many slots, or zoomed out) it shrinks with the
+    // cell, so that neighbouring discs never cover each other or the slots.
+    const double wanted = 1.2 * extent / 2.0;
+    if (!(scale > 0) || !(wanted > 0) || !(m_room > 0))
+        return 1.0;
+    return std::min(1.0, 0.9 * m_room * scale / wanted);
+}
+
+double LabelCoilItem::sceneDiscRadius(double scale, const QFont &font) const
+{
+    const double extent = textExtent(font);
+    return scale > 0 ? discRadius(extent) * fitFactor(scale, extent) / scale : 0.0;
 }
 
 void LabelCoilItem::setHighlighted(bool on)
@@ -64,7 +107,8 @@ QRectF LabelCoilItem::boundingRect() const
         // The disc, or the text box of drawSceneText (1.5 times the text
         // extent), whichever is larger, with the outline.
         const double extent = textExtent(scene()->font());
-        half = std::max(half, (std::max(discRadius(extent), 0.75 * extent) + 3.0) / s);
+        const double f = fitFactor(s, extent);
+        half = std::max(half, (std::max(discRadius(extent), 0.75 * extent) * f + 3.0) / s);
     }
     return QRectF(-half, -half, 2 * half, 2 * half);
 }
@@ -81,8 +125,23 @@ void LabelCoilItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opt
     pen.setCosmetic(true);
     painter->setPen(pen);
     painter->setBrush(m_cell.color);
-    const double r = discRadius(textExtent(painter->font())) / s;
+    const double extent = textExtent(painter->font());
+    const double f = fitFactor(s, extent);
+    const double r = discRadius(extent) * f / s;
     painter->drawEllipse(QPointF(0, 0), r, r);
+    QFont font = painter->font();
+    const double textPixels = QFontMetricsF(font).height() * f;
+    if (textPixels < SmallestTextPixels)
+        return;
+    if (f < 1.0) {
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(font.pixelSize() * f)));
+        else
+            font.setPointSizeF(font.pointSizeF() * f);
+    }
+    painter->save();
+    painter->setFont(font);
     painter->setPen(dark);
     drawSceneText(painter, s, QPointF(0, 0), m_cell.label);
+    painter->restore();
 }

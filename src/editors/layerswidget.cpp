@@ -7,6 +7,7 @@
 #include "materials/magnetmaterial.h"
 #include "materials/materials.h"
 #include "materials/windingmaterial.h"
+#include "views/nosidescroll.h"
 #include "views/workspace.h"
 
 #include "ui_layerswidget.h"
@@ -75,6 +76,7 @@ LayersWidget::LayersWidget(QWidget *parent)
     ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ui->scrollAreaWidgetContents->installEventFilter(this);
     fitScrollAreaWidth();
+    new NoSideScroll(ui->scrollArea);
 
     for (QComboBox *box : findChildren<QComboBox *>())
         box->installEventFilter(this);
@@ -366,9 +368,9 @@ QToolButton *LayersWidget::buttonViewBasePoints() const
 
 void LayersWidget::fitScrollAreaWidth()
 {
-    // The preferred width shows the pickers' captions and the summaries
-    // whole; a page narrower than that lets the panel scroll sideways rather
-    // than squeeze the drawing.
+    // The preferred width shows the pickers' captions and the summaries on
+    // one line each; a narrower page wraps them (the panel never scrolls
+    // sideways).
     const int contents = ui->scrollAreaWidgetContents->sizeHint().width();
     const int bar = ui->scrollArea->verticalScrollBar()->sizeHint().width();
     const int preferred = contents + bar + 2 * ui->scrollArea->frameWidth();

@@ -18,6 +18,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 
@@ -221,6 +222,18 @@ void DxfGeometryDlg::readSettings()
 {
     QSettings settings;
     restoreGeometry(settings.value(QStringLiteral("DxfGeometryDlg")).toByteArray());
+    // The form's size, or one stored on a larger screen, within the screen
+    // the dialog opens on: its side column scrolls, the preview shrinks.
+    const QWidget *anchor = parentWidget() ? parentWidget() : this;
+    if (const QScreen *screen = anchor->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize frame = frameGeometry().size() - geometry().size();
+        const QSize room = available.size() * 19 / 20 - frame;
+        if (width() > room.width() || height() > room.height()) {
+            resize(size().boundedTo(room));
+            move(available.center() - rect().center());
+        }
+    }
     const QSignalBlocker autoBlocker(ui->checkBoxAutoTolerantDistance);
     const QSignalBlocker editBlocker(ui->editTolerantDistance);
     ui->checkBoxAutoTolerantDistance->setChecked(

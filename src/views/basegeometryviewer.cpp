@@ -220,8 +220,10 @@ void BaseGeometryViewer::layoutOverlays()
 {
     const QRect v = viewport()->geometry();
 
+    // As high as its text needs once wrapped at the view's width.
     const QRect text = QFontMetrics(m_warningLabel->font()).boundingRect(QRect(), Qt::AlignCenter, m_warningLabel->text());
-    m_warningLabel->setGeometry(QRect(QPoint(v.left(), v.bottom() - (text.height() - 1) - 5), QPoint(v.right(), v.bottom())));
+    const int height = qMax(text.height() + 5, m_warningLabel->heightForWidth(v.width()) + 5);
+    m_warningLabel->setGeometry(QRect(QPoint(v.left(), v.bottom() - (height - 1)), QPoint(v.right(), v.bottom())));
 
     const int bottom = readOutsBottom();
     placeReadOuts();

@@ -1,5 +1,7 @@
 #include "views/lockeditwidget.h"
 
+#include "views/wrappedheight.h"
+
 #include "ui_lockeditwidget.h"
 
 LockEditWidget::LockEditWidget(QWidget *parent)
@@ -7,6 +9,8 @@ LockEditWidget::LockEditWidget(QWidget *parent)
     , ui(new Ui::LockEditWidget)
 {
     ui->setupUi(this);
+    // The message wraps in a narrow window: the banner grows to show it whole.
+    new WrappedHeight(this);
     connect(ui->labelMessage, &QLabel::linkActivated, this, [this]() { Q_EMIT linkActivated(); });
 }
 

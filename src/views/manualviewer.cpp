@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
 #include <QSettings>
 #include <QTextDocument>
 #include <QUrl>
@@ -57,7 +59,7 @@ ManualViewer::ManualViewer(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     QSettings settings;
     settings.beginGroup(QLatin1String(SettingsGroup));
-    restoreGeometry(settings.value(QLatin1String(GeometryKey)).toByteArray());
+    m_placed = restoreGeometry(settings.value(QLatin1String(GeometryKey)).toByteArray());
     restoreState(settings.value(QLatin1String(StateKey)).toByteArray());
     settings.endGroup();
 }
@@ -91,7 +93,31 @@ void ManualViewer::openImage(const QString &path)
         ui->image->setText(tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(absolute), reader.errorString()));
         return;
     }
+    if (!m_placed) {
+        fitToPicture();
+        m_placed = true;
+    }
     showScaledImage();
+}
+
+void ManualViewer::fitToPicture()
+{
+    // The first guide opens large enough to be read: the picture at its own
+    // size where four fifths of the screen hold it, else as large as they
+    // allow; never smaller than the form; centred on the screen.
+    const QWidget *anchor = parentWidget() ? parentWidget() : this;
+    const QScreen *screen = anchor->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize room = available.size() * 4 / 5;
+    QSize picture = m_image.size();
+    if (picture.width() > room.width() || picture.height() > room.height())
+        picture.scale(room, Qt::KeepAspectRatio);
+    const int chrome = statusBar() ? statusBar()->sizeHint().height() : 0;
+    const QSize size = QSize(picture.width(), picture.height() + chrome).expandedTo(minimumSizeHint()).expandedTo(QSize(458, 335)).boundedTo(available.size());
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void ManualViewer::showScaledImage()

@@ -35,6 +35,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Sizes and places a window that has no stored place for the picture.
+    void fitToPicture();
+
     Ui::ManualViewer *ui;
     QImage m_image;
+    // The window has a place: stored from an earlier run, or fitted to the
+    // first picture.
+    bool m_placed = false;
 };

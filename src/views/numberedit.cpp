@@ -4,6 +4,8 @@
 #include "core/localefreenumber.h"
 
 #include <QDebug>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cmath>
 #include <limits>
@@ -24,6 +26,21 @@ NumberEdit::NumberEdit(QWidget *parent)
     setValidator(m_validator);
     connect(this, &QLineEdit::textEdited, this, &NumberEdit::textWasEdited);
     connect(this, &QLineEdit::editingFinished, this, &NumberEdit::editingWasFinished);
+    // A longer number asks the layout for more room.
+    connect(this, &QLineEdit::textChanged, this, [this] { updateGeometry(); });
+}
+
+QSize NumberEdit::minimumSizeHint() const
+{
+    QSize hint = QLineEdit::minimumSizeHint();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    // QLineEdit keeps two pixels on either side of its text, and a cursor.
+    const QSize text(fontMetrics().horizontalAdvance(this->text()) + margins.left() + margins.right() + 2 * 2 + 1,
+                     hint.height());
+    const QSize need = style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this);
+    return QSize(qMax(hint.width(), need.width()), hint.height());
 }
 
 void NumberEdit::setRange(double bottom, double top, int decimals)

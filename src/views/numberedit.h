@@ -22,6 +22,8 @@ public:
     double acceptedValue() const { return m_acceptedValue; }
     QString acceptedText() const { return m_acceptedText; }
     bool isHighlighted() const;
+    // Never narrower than the number it shows.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void valueEditingFinished(double value);

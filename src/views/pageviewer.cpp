@@ -2,10 +2,10 @@
 
 #include "views/layerspanel.h"
 #include "views/rulezoomviewer.h"
+#include "views/splittershare.h"
 
 #include "ui_pageviewer.h"
 
-#include <QEvent>
 #include <QSettings>
 #include <QSplitter>
 
@@ -35,31 +35,17 @@ PageViewer::PageViewer(LayersPanel *layers, QWidget *parent)
     viewLayout->setHorizontalSpacing(0);
     widgetView->setLayout(viewLayout);
 
-    const QByteArray state = QSettings().value(SplitterStateKey).toByteArray();
-    if (!state.isEmpty()) {
-        splitter->restoreState(state);
-    } else {
-        splitter->setSizes({200, 100});
-        m_defaultSplit = true;
-        splitter->installEventFilter(this);
-        connect(splitter, &QSplitter::splitterMoved, this, [this] { m_defaultSplit = false; });
-    }
-}
-
-bool PageViewer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == splitter && m_defaultSplit && event->type() == QEvent::Resize) {
-        const int width = splitter->width() - splitter->handleWidth();
-        const int panel = qMin(widgetLayers->sizeHint().width(), width * 2 / 5);
-        if (width > 0 && panel > 0)
-            splitter->setSizes({width - panel, panel});
-    }
-    return QWidget::eventFilter(watched, event);
+    // The panel keeps its share of the page, at least the width its controls
+    // ask for (up to two fifths of the page); the division the user chooses
+    // is remembered as soon as it is made.
+    m_split = new SplitterShare(splitter, 1, 2.0 / 5.0, [this] { return widgetLayers->sizeHint().width(); });
+    m_split->restore(QSettings().value(SplitterStateKey).toByteArray(), 0.0);
+    connect(m_split, &SplitterShare::moved, this,
+            [this] { QSettings().setValue(SplitterStateKey, splitter->saveState()); });
 }
 
 PageViewer::~PageViewer()
 {
-    QSettings().setValue(SplitterStateKey, splitter->saveState());
     delete ui;
 }
 

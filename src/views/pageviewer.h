@@ -6,6 +6,7 @@ class LayersPanel;
 class QGridLayout;
 class QSplitter;
 class RuleZoomViewer;
+class SplitterShare;
 
 namespace Ui {
 class PageViewer;
@@ -45,14 +46,10 @@ public:
     LayersPanel *widgetLayers = nullptr;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
     // The layout of widgetView into which a page puts its viewer.
     QGridLayout *viewLayout = nullptr;
 
 private:
     Ui::PageViewer *ui;
-    // No stored division yet: the panel gets its preferred width, at most
-    // two fifths of the page, until the user moves the splitter.
-    bool m_defaultSplit = false;
+    SplitterShare *m_split = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "views/protectedwidget.h"
 
+#include "views/wrappedheight.h"
+
 #include "ui_protectedwidget.h"
 
 ProtectedWidget::ProtectedWidget(QWidget *parent)
@@ -7,6 +9,8 @@ ProtectedWidget::ProtectedWidget(QWidget *parent)
     , ui(new Ui::ProtectedWidget)
 {
     ui->setupUi(this);
+    // The message wraps in a narrow window: the banner grows to show it whole.
+    new WrappedHeight(this);
     connect(ui->labelMessage, &QLabel::linkActivated, this, [this]() { Q_EMIT linkActivated(); });
 }
 

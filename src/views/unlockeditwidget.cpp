@@ -1,6 +1,7 @@
 #include "views/unlockeditwidget.h"
 
 #include "views/viewsresources.h"
+#include "views/wrappedheight.h"
 
 #include "ui_unlockeditwidget.h"
 
@@ -10,6 +11,8 @@ UnlockEditWidget::UnlockEditWidget(QWidget *parent)
 {
     initViewsResources();
     ui->setupUi(this);
+    // The message wraps in a narrow window: the banner grows to show it whole.
+    new WrappedHeight(this);
     connect(ui->buttonUnlock, &QPushButton::clicked, this, &UnlockEditWidget::unlockClicked);
 }
 

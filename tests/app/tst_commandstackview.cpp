@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void stackSwitchAndNull();
     void changesElsewhereRebuildClosedMenu();
     void destroyedStackLeavesMenuEmpty();
+    void entriesShowWhole_data();
+    void entriesShowWhole();
 
 private:
     void pushValues(int count);
@@ -224,6 +227,38 @@ void TestCommandStackView::destroyedStackLeavesMenuEmpty()
     QVERIFY(!undo.stack());
     undo.setStack(nullptr);
     QVERIFY(undo.actions().isEmpty());
+}
+
+void TestCommandStackView::entriesShowWhole_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("three long steps") << 3 << false;
+    QTest::newRow("more steps than fit") << 30 << true;
+}
+
+// The history shows each step's whole text, without a sideways scroll bar;
+// only a long history scrolls, downwards.
+void TestCommandStackView::entriesShowWhole()
+{
+    QFETCH(int, count);
+    QFETCH(bool, scrolls);
+    for (int i = 0; i < count; ++i)
+        m_stack.push(new QUndoCommand(
+            QStringLiteral("Set motor.statorScript to 'stator/semi-closed slot with round bottom %1.js'").arg(i)));
+    CommandUndoStackView undo;
+    undo.setStack(&m_stack);
+    undo.popup(QPoint(0, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(&undo));
+    QListWidget *list = undo.list();
+    QVERIFY(list->isVisible());
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    QVERIFY2(list->viewport()->width() >= list->sizeHintForColumn(0),
+             qPrintable(QStringLiteral("%1 px for %2 px of text").arg(list->viewport()->width()).arg(list->sizeHintForColumn(0))));
+    QCOMPARE(list->verticalScrollBar()->isVisible(), scrolls);
+    if (!scrolls)
+        QVERIFY(list->visualItemRect(list->item(count - 1)).bottom() < list->viewport()->height());
+    undo.hide();
 }
 
 int main(int argc, char *argv[])

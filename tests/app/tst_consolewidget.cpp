@@ -26,6 +26,7 @@ private Q_SLOTS:
     void clearEmptiesAndIsHarmlessWhenEmpty();
     void copiesSelectedRowsToClipboard();
     void contextMenuOnlyWhenCustomMenuAsked();
+    void longMessagesWrapWhole();
 };
 
 void TestConsoleWidget::levelsDrawnByColourAndIcon_data()
@@ -191,6 +192,30 @@ void TestConsoleWidget::contextMenuOnlyWhenCustomMenuAsked()
     console.showContextMenu(QPoint(5, 5));
     QVERIFY(seen);
     QVERIFY(!copyEnabled);
+}
+
+// A message wider than the console wraps within its row, so that its end (the
+// part that says what is wrong) can be read; short ones keep one line.
+void TestConsoleWidget::longMessagesWrapWhole()
+{
+    ConsoleWidget console;
+    console.resize(420, 300);
+    console.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&console));
+    console.log(QStringLiteral("short"));
+    console.error(QStringLiteral("The air gap of the motor: 0.2 mm is too small for the mesh layers; "
+                                 "at least 0.5 mm are needed between the rotor and the stator"));
+    QCOMPARE(console.rowHeight(0), 18);
+    QCOMPARE(console.textElideMode(), Qt::ElideNone);
+    QVERIFY(!console.horizontalScrollBar()->isVisible());
+    const int wide = console.rowHeight(1);
+    QVERIFY2(wide > 2 * 18 - 4, qPrintable(QString::number(wide)));
+    QVERIFY(wide >= console.sizeHintForRow(1));
+    // Narrower, the message takes more lines; every line still shows.
+    console.resize(260, 300);
+    QTRY_VERIFY(console.rowHeight(1) > wide);
+    QVERIFY(console.rowHeight(1) >= console.sizeHintForRow(1));
+    QCOMPARE(console.rowHeight(0), 18);
 }
 
 int main(int argc, char *argv[])

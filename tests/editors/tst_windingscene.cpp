@@ -104,6 +104,8 @@ private Q_SLOTS:
     void itemsOfMachines();
     void pictures_data();
     void pictures();
+    void discsStayInTheirCells_data();
+    void discsStayInTheirCells();
     void slotNumbersRunClockwiseFromTheTop();
     void emptySceneRect();
     void changesCoalesceIntoOneRebuild();
@@ -241,6 +243,61 @@ void TestWindingScene::pictures()
                 if (picture.pixel(x, y) == phaseColor(phase).rgb())
                     phases.insert(phaseColor(phase).rgb());
     QCOMPARE(phases.size(), 3);
+}
+
+void TestWindingScene::discsStayInTheirCells_data()
+{
+    QTest::addColumn<Machine>("machine");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("fullSize");
+    QTest::newRow("12 slots on a large page") << Machine{12, 5, 2} << QSize(1100, 900) << true;
+    QTest::newRow("54 slots on a small page") << Machine{54, 3, 2} << QSize(500, 450) << false;
+    QTest::newRow("54 slots on a large page") << Machine{54, 3, 2} << QSize(1400, 1000) << false;
+}
+
+// At fit zoom every coil-side disc lies inside its own cell, so that the
+// slots and the neighbouring labels stay readable; where the cells are large
+// enough the discs keep their screen size.
+void TestWindingScene::discsStayInTheirCells()
+{
+    QFETCH(Machine, machine);
+    QFETCH(QSize, size);
+    QFETCH(bool, fullSize);
+    Document document;
+    MotorGeometryScene motor(&document);
+    WindingPageViewer page(&document);
+    page.resize(size);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    WindingScene *scene = page.windingViewer()->windingScene();
+    setUp(document, machine);
+    document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
+    QVERIFY(showWinding(document, scene));
+    page.windingViewer()->zoomFit();
+    QTRY_VERIFY(!page.windingViewer()->isScaleAnimationRunning());
+    const double scale = page.windingViewer()->scale();
+    QVERIFY(scale > 0);
+    int labels = 0;
+    for (QGraphicsItem *item : scene->items()) {
+        auto *label = dynamic_cast<LabelCoilItem *>(item);
+        if (!label)
+            continue;
+        ++labels;
+        const double r = label->sceneDiscRadius(scale, scene->font());
+        QVERIFY(r > 0);
+        for (int k = 0; k < 16; ++k) {
+            const double a = k * M_PI / 8;
+            const QPointF p = label->pos() + QPointF(r * std::cos(a), r * std::sin(a));
+            QVERIFY2(label->coilSlot().path.contains(p),
+                     qPrintable(QStringLiteral("%1: disc of %2 px leaves its cell").arg(label->coilSlot().label).arg(r * scale)));
+        }
+        const QRectF text = QFontMetricsF(scene->font()).boundingRect(QStringLiteral("+A0"));
+        const double full = label->discRadius(std::max(text.width(), text.height()));
+        QCOMPARE(qFuzzyCompare(r * scale, full), fullSize);
+    }
+    QVERIFY(labels > 0);
+    QVERIFY(page.windingViewer()->grab().save(
+        picturePath(QStringLiteral("winding_discs_%1_slots_%2x%3.png").arg(machine.slotCount).arg(size.width()).arg(size.height()))));
 }
 
 void TestWindingScene::slotNumbersRunClockwiseFromTheTop()

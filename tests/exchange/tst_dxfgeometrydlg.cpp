@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -223,6 +224,7 @@ private Q_SLOTS:
     void damagedTemplateIgnored();
     void largeDrawingStaysResponsive();
     void modalEntryPoint();
+    void fitsTheScreen();
     void picture();
 
 private:
@@ -718,6 +720,22 @@ void TestDxfGeometryDlg::modalEntryPoint()
     QVERIFY(driven);
     QCOMPARE(document.undoStack()->count(), steps + 1);
     QCOMPARE(document.statorScript(), QStringLiteral("slot_80_90.dxf"));
+}
+
+// The dialog opens within the screen, whatever the form's own size: its
+// buttons can be reached.
+void TestDxfGeometryDlg::fitsTheScreen()
+{
+    Document document;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_80_90")), &document, DxfGeometryDlg::StatorSlot);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect available = dialog.screen()->availableGeometry();
+    QVERIFY2(available.contains(dialog.frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(dialog.frameGeometry().width()).arg(dialog.frameGeometry().height())
+                            .arg(available.width()).arg(available.height())));
+    auto *apply = child<QWidget>(&dialog, "buttonApply");
+    QVERIFY(dialog.rect().contains(QRect(apply->mapTo(&dialog, QPoint()), apply->size())));
 }
 
 void TestDxfGeometryDlg::picture()

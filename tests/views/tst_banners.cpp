@@ -3,6 +3,7 @@
 #include "views/protectedwidget.h"
 #include "views/unlockeditwidget.h"
 
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -21,8 +22,8 @@ private Q_SLOTS:
     void lockLinkEmitsOnce();
     void protectedLinkEmitsOnce();
     void unlockButtonEmits();
-    void labelsStayLow_data();
-    void labelsStayLow();
+    void labelsWrapWhole_data();
+    void labelsWrapWhole();
 };
 
 void TestBanners::lockLinkEmitsOnce_data()
@@ -72,7 +73,7 @@ void TestBanners::unlockButtonEmits()
                                            "Use the \u201cUnlock\u201d button to enable editing"));
 }
 
-void TestBanners::labelsStayLow_data()
+void TestBanners::labelsWrapWhole_data()
 {
     QTest::addColumn<int>("banner");
     QTest::newRow("lock") << 0;
@@ -80,21 +81,25 @@ void TestBanners::labelsStayLow_data()
     QTest::newRow("unlock") << 2;
 }
 
-void TestBanners::labelsStayLow()
+// In a narrow tool bar the message wraps, and the banner grows to show all
+// of its lines (the last one holds the link that closes the window).
+void TestBanners::labelsWrapWhole()
 {
     QFETCH(int, banner);
-    QScopedPointer<QWidget> widget(banner == 0   ? static_cast<QWidget *>(new LockEditWidget)
-                                   : banner == 1 ? static_cast<QWidget *>(new ProtectedWidget)
-                                                 : static_cast<QWidget *>(new UnlockEditWidget));
+    QWidget *widget = banner == 0   ? static_cast<QWidget *>(new LockEditWidget)
+                      : banner == 1 ? static_cast<QWidget *>(new ProtectedWidget)
+                                    : static_cast<QWidget *>(new UnlockEditWidget);
+    QToolBar bar;
+    bar.addWidget(widget);
     QLabel *label = widget->findChild<QLabel *>();
     QVERIFY(label);
-    // A long text wraps inside, yet the label keeps to 24 pixels.
-    label->setText(label->text() + QString(20, QLatin1Char(' ')) + QString(400, QLatin1Char('x')));
-    widget->resize(300, 200);
-    widget->show();
-    QApplication::processEvents();
-    QVERIFY(label->height() <= 24);
-    QCOMPARE(label->maximumHeight(), 24);
+    label->setText(label->text() + QStringLiteral(" and a few more words to be sure that it wraps here"));
+    bar.resize(360, 30);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 px for %2 px").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    QVERIFY(label->height() > 2 * label->fontMetrics().lineSpacing());
     QVERIFY(label->wordWrap());
     QVERIFY(label->font().bold());
     QCOMPARE(label->indent(), 5);

@@ -5,6 +5,7 @@
 
 #include <QImageWriter>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -150,6 +151,28 @@ private Q_SLOTS:
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
         QDir().mkpath(dir);
         QVERIFY(viewer.grab().save(dir + QStringLiteral("/manualviewer_spoke.png")));
+    }
+
+    // Without a stored place the first guide opens large enough to read: a
+    // tall page fills most of the screen's height, inside the screen.
+    void firstGuideOpensReadable()
+    {
+        QSettings().remove(QStringLiteral("ManualViewer"));
+        const QString path = writePicture(m_dir, QStringLiteral("tall.png"), QSize(1200, 1800));
+        ManualViewer viewer;
+        viewer.openImage(path);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QRect available = viewer.screen()->availableGeometry();
+        QVERIFY(available.contains(viewer.geometry()));
+        QTRY_VERIFY2(shownSize(viewer).height() >= available.height() * 3 / 4,
+                     qPrintable(QStringLiteral("%1 px high on %2 px").arg(shownSize(viewer).height()).arg(available.height())));
+        // A small picture is shown at least at its own size.
+        ManualViewer small;
+        small.openImage(writePicture(m_dir, QStringLiteral("small.png"), QSize(400, 300)));
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QTRY_VERIFY(shownSize(small).width() >= 400);
     }
 
     // Closing stores the window's place; the next window comes back there.

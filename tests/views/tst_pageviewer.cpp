@@ -129,8 +129,11 @@ void TestPageViewer::splitterDivisionIsRemembered()
         // No stored state: the view gets two thirds.
         const QList<int> sizes = page.pageSplitter()->sizes();
         QVERIFY2(sizes.at(0) > sizes.at(1), "the view should take the larger part");
+        // The user drags the handle: the division is stored at once.
         page.pageSplitter()->setSizes({300, 594});
+        Q_EMIT page.pageSplitter()->splitterMoved(300, 1);
         saved = page.pageSplitter()->saveState();
+        QCOMPARE(QSettings().value(QStringLiteral("PageViewerSplitterState")).toByteArray(), saved);
     }
     QCOMPARE(QSettings().value(QStringLiteral("PageViewerSplitterState")).toByteArray(), saved);
     TestPage next;

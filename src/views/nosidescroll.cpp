@@ -1,0 +1,45 @@
+#include "views/nosidescroll.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+
+NoSideScroll::NoSideScroll(QScrollArea *area)
+    : QObject(area)
+    , m_area(area)
+{
+    setObjectName(QStringLiteral("NoSideScroll"));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (QWidget *contents = area->widget())
+        contents->installEventFilter(this);
+    fit();
+}
+
+void NoSideScroll::guardAll(QObject *root)
+{
+    QList<QScrollArea *> areas = root->findChildren<QScrollArea *>();
+    if (auto *area = qobject_cast<QScrollArea *>(root))
+        areas.prepend(area);
+    for (QScrollArea *area : areas)
+        if (!area->findChild<NoSideScroll *>(QStringLiteral("NoSideScroll"), Qt::FindDirectChildrenOnly))
+            new NoSideScroll(area);
+}
+
+bool NoSideScroll::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_area->widget() && event->type() == QEvent::LayoutRequest)
+        fit();
+    return QObject::eventFilter(watched, event);
+}
+
+void NoSideScroll::fit()
+{
+    QWidget *contents = m_area->widget();
+    if (!contents)
+        return;
+    const int bar = m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_area->verticalScrollBar());
+    const int least = qMax(contents->minimumSizeHint().width(), contents->minimumWidth()) + bar + 2 * m_area->frameWidth();
+    if (least != m_area->minimumWidth())
+        m_area->setMinimumWidth(least);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QScrollArea;
+
+// Keeps a scroll area at least as wide as the least width of its contents
+// (plus its vertical scroll bar), so that it only ever scrolls downwards:
+// the layouts around it, and the splitter that holds them, then give it the
+// width its controls need.
+class NoSideScroll : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NoSideScroll(QScrollArea *area);
+
+    // Guards every scroll area under `root` (root included) that has no
+    // guard yet.
+    static void guardAll(QObject *root);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fit();
+
+    QScrollArea *m_area;
+};

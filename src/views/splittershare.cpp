@@ -1,0 +1,73 @@
+#include "views/splittershare.h"
+
+#include <QEvent>
+#include <QSplitter>
+
+SplitterShare::SplitterShare(QSplitter *splitter, int pane, double largest, std::function<int()> need)
+    : QObject(splitter)
+    , m_splitter(splitter)
+    , m_pane(pane)
+    , m_largest(largest)
+    , m_need(std::move(need))
+{
+    splitter->installEventFilter(this);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_applying)
+            return;
+        const QList<int> sizes = m_splitter->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0) {
+            m_share = double(sizes.value(m_pane)) / total;
+            m_userShare = true;
+        }
+        Q_EMIT moved();
+    });
+}
+
+void SplitterShare::restore(const QByteArray &state, double fallback)
+{
+    m_share = fallback;
+    m_userShare = false;
+    if (!state.isEmpty() && m_splitter->restoreState(state)) {
+        // The stored sizes are pixels of the screen they were made on.
+        const QList<int> sizes = m_splitter->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0)
+            m_share = double(sizes.value(m_pane)) / total;
+    }
+    apply();
+}
+
+void SplitterShare::apply()
+{
+    if (m_splitter->count() != 2)
+        return;
+    const int total = m_splitter->width() - m_splitter->handleWidth();
+    if (total <= 0)
+        return;
+    const QList<int> current = m_splitter->sizes();
+    // A pane the user collapsed stays collapsed.
+    if (m_userShare && current.value(m_pane) == 0)
+        return;
+    const int largest = int(total * m_largest);
+    const int least = qMin(m_need ? m_need() : 0, largest);
+    int pane = int(total * m_share + 0.5);
+    pane = qMax(pane, least);
+    if (!m_userShare)
+        pane = qMin(pane, largest);
+    pane = qMin(pane, total);
+    QList<int> sizes{total - pane, total - pane};
+    sizes[m_pane] = pane;
+    if (sizes == current)
+        return;
+    m_applying = true;
+    m_splitter->setSizes(sizes);
+    m_applying = false;
+}
+
+bool SplitterShare::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        apply();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSplitter;
+
+// Keeps one pane of a two-pane splitter at a share of the splitter's width,
+// so that a division stored on one screen comes back as the same proportion
+// on another.  The pane never gets less than the width its controls need
+// (while the largest share allows); a stored or default division also never
+// more than that largest share.  Once the user moves the handle, the share
+// they chose is kept.
+class SplitterShare : public QObject
+{
+    Q_OBJECT
+public:
+    // `pane` is 0 or 1; `need` gives the width the pane's controls ask for;
+    // `largest` is the largest share a stored or default division gets.
+    SplitterShare(QSplitter *splitter, int pane, double largest, std::function<int()> need);
+
+    // Restores a state of QSplitter::saveState and takes its proportion; an
+    // empty or unreadable state gives `fallback` as the share.
+    void restore(const QByteArray &state, double fallback);
+    double share() const { return m_share; }
+    // Lays the panes out at the share for the splitter's current width.
+    void apply();
+
+Q_SIGNALS:
+    // The user moved the handle.
+    void moved();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QSplitter *m_splitter;
+    int m_pane;
+    double m_largest;
+    std::function<int()> m_need;
+    double m_share = 0;
+    bool m_userShare = false;
+    bool m_applying = false;
+};

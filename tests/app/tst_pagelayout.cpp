@@ -1,0 +1,227 @@
+// Every page, editor and banner of the studio shows its whole text at the
+// window sizes engineers use: nothing elided or cut, no editor or side panel
+// that scrolls sideways.  The pictures go to pictures/layout_*.png for the eye.
+#include "app/mainwindow.h"
+#include "app/mdiwindow.h"
+#include "core/application.h"
+#include "core/document.h"
+#include "core/messagebox.h"
+
+#include "../common/layoutcheck.h"
+#include "../common/projectfiles.h"
+
+#include <QAction>
+#include <QSettings>
+#include <QSplitter>
+#include <QToolBox>
+#include <QtTest>
+
+namespace {
+
+const char *const kPageNames[] = {"motor", "stator", "rotor", "winding", "mesh"};
+
+QString sizeName(const QSize &size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+class TestPageLayout : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void pagesShowTheirTexts_data();
+    void pagesShowTheirTexts();
+    void firstStartLeavesRoomForThePages_data();
+    void firstStartLeavesRoomForThePages();
+    void restoredSplittersKeepProportions_data();
+    void restoredSplittersKeepProportions();
+
+private:
+    static void enterSlaveMode(MainWindow &window)
+    {
+        window.m_slave = true;
+        window.m_slaveTitle = QStringLiteral("Motor 1");
+    }
+    static void refresh(MainWindow &window) { window.updateMenus(); }
+    static QRect firstStartGeometry(const QRect &available) { return MainWindow::firstStartGeometry(available); }
+    // Waits until the window shows every text whole; the pages settle after
+    // their timers.  Then keeps a picture of it.
+    static bool settlesReadable(MainWindow &window, const QString &picture, QStringList *faults);
+
+    QTemporaryDir m_dir;
+};
+
+void TestPageLayout::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+    QDir().mkpath(QStringLiteral("pictures"));
+    // A box must never wait for a click.
+    setMessageBoxHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
+    });
+}
+
+void TestPageLayout::init()
+{
+    QSettings().clear();
+}
+
+bool TestPageLayout::settlesReadable(MainWindow &window, const QString &picture, QStringList *faults)
+{
+    QDeadlineTimer deadline(15000);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        *faults = layoutcheck::faults(&window);
+    } while (!faults->isEmpty() && !deadline.hasExpired());
+    window.grab().save(QStringLiteral("pictures/layout_%1.png").arg(picture));
+    return faults->isEmpty();
+}
+
+void TestPageLayout::pagesShowTheirTexts_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("scenario");
+    const QList<QSize> sizes{{800, 667}, {1280, 800}, firstStartGeometry(QRect(0, 0, 1280, 800)).size()};
+    for (const QSize &size : sizes)
+        for (const char *scenario : {"example", "simulation_data", "slave_view_only", "new_motor"})
+            QTest::newRow(qPrintable(sizeName(size) + QLatin1Char('_') + QLatin1String(scenario)))
+                << size << QString::fromLatin1(scenario);
+}
+
+// The example on every page with its editor, then the banners and panels that
+// only some documents show, on the motor page.
+void TestPageLayout::pagesShowTheirTexts()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, scenario);
+    const QString project = m_dir.filePath(scenario + QStringLiteral(".kst"));
+    QVERIFY(copyExampleProject(project));
+
+    MainWindow window;
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (scenario == QLatin1String("new_motor")) {
+        window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+    } else if (scenario == QLatin1String("slave_view_only")) {
+        enterSlaveMode(window);
+        QVERIFY(window.loadFile(project, true));
+        window.activeMdiWindow()->document()->setSlave(true);
+        refresh(window);
+    } else {
+        QVERIFY(window.loadFile(project));
+    }
+    MdiWindow *mdi = window.activeMdiWindow();
+    QVERIFY(mdi);
+    QCOMPARE(window.size(), size);
+    Document *document = mdi->document();
+    if (scenario == QLatin1String("simulation_data")) {
+        const QString data = m_dir.filePath(QStringLiteral("results.mat"));
+        QFile out(data);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("results");
+        out.close();
+        QVERIFY(document->exchangeFileToDataMA(data));
+        QVERIFY(document->hasSimulationData());
+    }
+
+    const int pages = scenario == QLatin1String("example") ? 5 : 1;
+    for (int mode = 0; mode < pages; ++mode) {
+        document->setMode(Document::Mode(mode));
+        QStringList faults;
+        const QString picture = QStringLiteral("%1_%2_%3").arg(sizeName(size), scenario, QLatin1String(kPageNames[mode]));
+        QVERIFY2(settlesReadable(window, picture, &faults),
+                 qPrintable(QStringLiteral("%1 page:\n  ").arg(QLatin1String(kPageNames[mode])) + faults.join(QStringLiteral("\n  "))));
+    }
+    document->setModified(false);
+}
+
+void TestPageLayout::firstStartLeavesRoomForThePages_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    // Half the width and two thirds of the height where that leaves the pages
+    // their room; more, up to the whole screen, where it does not.
+    QTest::newRow("1600x1000") << QRect(0, 0, 1600, 1000) << QRect(400, 167, 800, 666);
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QRect(480, 180, 960, 720);
+    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QRect(240, 100, 800, 600);
+    QTest::newRow("1024x768 below a panel") << QRect(0, 32, 1024, 736) << QRect(112, 100, 800, 600);
+    QTest::newRow("640x480") << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480);
+}
+
+void TestPageLayout::firstStartLeavesRoomForThePages()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(firstStartGeometry(available), expected);
+}
+
+void TestPageLayout::restoredSplittersKeepProportions_data()
+{
+    QTest::addColumn<QString>("splitter");
+    QTest::newRow("editors beside the pages") << QStringLiteral("splitterHorizontal");
+    QTest::newRow("side panel beside the drawing") << QStringLiteral("splitter");
+}
+
+// A split the user made on a wide screen comes back as the same share of a
+// narrower window, never narrower than its controls need.
+void TestPageLayout::restoredSplittersKeepProportions()
+{
+    QFETCH(QString, splitter);
+    const QString project = m_dir.filePath(QStringLiteral("split.kst"));
+    QVERIFY(copyExampleProject(project));
+    auto splitterOf = [&](MainWindow &window) {
+        QList<QSplitter *> found;
+        for (QSplitter *s : window.activeMdiWindow()->findChildren<QSplitter *>(splitter))
+            if (s->isVisible())
+                found << s;
+        return found.value(0);
+    };
+    double share = 0;
+    {
+        MainWindow wide;
+        wide.resize(1920, 1080);
+        wide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wide));
+        QVERIFY(wide.loadFile(project));
+        QSplitter *s = splitterOf(wide);
+        QVERIFY(s);
+        const int total = s->sizes().at(0) + s->sizes().at(1);
+        // The editors wide, the side panel wide: the first pane takes the
+        // user's share, the other what is left.
+        const int first = splitter == QLatin1String("splitter") ? total - total * 27 / 100 : total * 27 / 100;
+        s->setSizes({first, total - first});
+        QTRY_COMPARE(s->sizes().at(0), first);
+        share = double(s->sizes().at(0)) / total;
+        QVERIFY(wide.activeMdiWindow()->close());
+    }
+    MainWindow narrow;
+    narrow.resize(1280, 800);
+    narrow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+    QVERIFY(narrow.loadFile(project));
+    QSplitter *s = splitterOf(narrow);
+    QVERIFY(s);
+    QTRY_VERIFY(s->width() > 0 && s->width() < 1280);
+    const int total = s->sizes().at(0) + s->sizes().at(1);
+    QTRY_VERIFY2(qAbs(double(s->sizes().at(0)) / total - share) < 0.02,
+                 qPrintable(QStringLiteral("%1 of %2 px, share %3").arg(s->sizes().at(0)).arg(total).arg(share)));
+}
+
+int main(int argc, char *argv[])
+{
+    // The studio reads its command line when a main window starts: the test
+    // runner's arguments are not the studio's.
+    int studioArgc = 1;
+    Application app(studioArgc, argv);
+    TestPageLayout test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pagelayout.moc"
