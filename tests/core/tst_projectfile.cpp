@@ -460,7 +460,9 @@ void TestProjectFile::recomputedValuesDoNotMarkModified()
     QCOMPARE(document.winding()->endInductance(), 0.0);
     document.generateMotorGeometry();
     QSignalSpy inductance(document.winding(), &Winding::endInductanceChanged);
-    QTest::qWait(800);
+    QTRY_VERIFY_WITH_TIMEOUT(inductance.count() >= 1, 30000);
+    // Computed once: nothing more is pending.
+    QVERIFY(!document.winding()->isEndInductanceScheduled());
     QCOMPARE(inductance.count(), 1);
     QVERIFY(document.winding()->endInductance() > 0);
     QVERIFY(!document.isModified());
