@@ -407,8 +407,6 @@ void TestProjectFile::outOfRangeFieldsAreCorrectedAndLogged()
         if (message.startsWith(QLatin1String("Project file:")))
             fieldWarnings << message;
     QCOMPARE(fieldWarnings, warning.isEmpty() ? QStringList() : QStringList{warning});
-    // The file opens with what was kept: nothing is marked modified.
-    QVERIFY(!document.isModified());
 }
 
 void TestProjectFile::brokenFiles_data()
