@@ -89,6 +89,12 @@ QStringList settingsArray(const QString &key)
     return list;
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void writeSettingsArray(const QStringList &files)
 {
     QSettings settings;
@@ -187,6 +193,7 @@ private Q_SLOTS:
     void picturesOfThePages();
     void newProjectFromTheMenu();
     void importThroughTheMenu();
+    void openAndSaveAsThroughTheMenu();
     void importFailureLeavesNoWindow();
     void dxfExportInSlaveMode();
     void slaveClose_data();
@@ -1143,6 +1150,73 @@ void TestMainWindow::importThroughTheMenu()
     // Opened again from the list, the saved project's window comes forward.
     QVERIFY(window.loadFile(project));
     QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+}
+
+void TestMainWindow::openAndSaveAsThroughTheMenu()
+{
+    const QString a = copyExample(QStringLiteral("menu/a.kst"));
+    const QString b = copyExample(QStringLiteral("menu/b.kst"));
+    const QString folder = QFileInfo(a).absolutePath();
+    const QByteArray original = readFile(a);
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    QStringList asked;
+    QString answer;
+    FileDialogs::setHandler([&](FileDialogs::Kind kind, const QString &caption, const QString &dir, const QString &filter) {
+        asked << QStringLiteral("%1|%2|%3|%4").arg(int(kind)).arg(caption, dir, filter);
+        return answer;
+    });
+
+    // Cancelled: nothing opens.
+    Form(window).actionOpen->trigger();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(), QStringLiteral("%1|Open|%2|Kestrix Design Studio file (*.kst *.mtl);;"
+                                           "Kestrix Design Studio protected file (*.ksts)")
+                                .arg(int(FileDialogs::Kind::Open))
+                                .arg(QDir::homePath()));
+    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
+
+    // Two files chosen at once: both open, the folder is remembered.
+    answer = a + QLatin1Char('\n') + b;
+    Form(window).actionOpen->trigger();
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(window.activeMdiWindow()->currentFile(), b);
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/PathProject")).toString(), folder);
+
+    // Save As under a name without suffix: the project file's is added, the
+    // window takes the new name and the old file stays as it was.
+    const QString renamed = folder + QStringLiteral("/renamed.kst");
+    window.activeMdiWindow()->document()->setStatorNumberSlots(24);
+    asked.clear();
+    answer = folder + QStringLiteral("/renamed");
+    Form(window).actionSaveAs->trigger();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(), QStringLiteral("%1|Save As|%2|Kestrix Design Studio file (*.kst)")
+                                .arg(int(FileDialogs::Kind::Save))
+                                .arg(b));
+    MdiWindow *saved = window.activeMdiWindow();
+    QCOMPARE(saved->currentFile(), renamed);
+    QVERIFY(!saved->isUntitled());
+    QVERIFY(!saved->document()->isModified());
+    QCOMPARE(window.windowTitle(), QStringLiteral("renamed - Kestrix Design Studio"));
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")).value(0), renamed);
+    Document reread;
+    QVERIFY(reread.load(renamed));
+    QCOMPARE(reread.statorNumberSlots(), 24);
+    QCOMPARE(readFile(a), original);
+    Document untouched;
+    QVERIFY(untouched.load(b));
+    QCOMPARE(untouched.statorNumberSlots(), 36);
+
+    // Cancelled Save As: the window keeps its name, nothing is written.
+    saved->document()->setStatorNumberSlots(12);
+    answer.clear();
+    Form(window).actionSaveAs->trigger();
+    QCOMPARE(saved->currentFile(), renamed);
+    QVERIFY(saved->document()->isModified());
+    QVERIFY(reread.load(renamed));
+    QCOMPARE(reread.statorNumberSlots(), 24);
 }
 
 void TestMainWindow::importFailureLeavesNoWindow()

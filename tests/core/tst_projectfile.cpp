@@ -1,3 +1,5 @@
+#include "../common/logcapture.h"
+
 #include "core/buildpaths.h"
 #include "core/document.h"
 #include "scripting/scriptobject.h"
@@ -8,6 +10,8 @@
 #include "winding/winding.h"
 
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -125,23 +129,50 @@ Snapshot snapshot(Document &document)
     return s;
 }
 
+// The document fields of a hand-made project file.
+struct StoredFields
+{
+    qint32 version = 2;
+    qint32 machineType = 1;
+    qint32 slotCount = 18;
+    qint32 layers = 3;
+    double quality = 1.5;
+    qint32 slices = 1;
+    qint32 boundaryConditionMode = 0;
+    qint32 boundaryCondition = 2;
+    bool autoSizeBound = true;
+    double sizeBound = 10;
+    qint32 mode = 0;
+};
+
 // Writes a project stream by hand, for values the studio itself never writes.
-QByteArray handMadeProject(qint32 version, qint32 slices, qint32 mode, qint32 slotCount)
+QByteArray handMadeProject(const StoredFields &f)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(17);
     Document source;
-    stream << quint32(0x6674736b) << version << qint32(1) << 300.0 << 150.0 << slotCount << QString() << QVariantMap()
-           << JsShapePtrList() << MaterialPointList() << 145.0 << 30.0 << qint32(6) << QString() << QVariantMap()
-           << JsShapePtrList() << MaterialPointList() << qint32(3) << 1.5;
-    if (version > 1)
+    stream << quint32(0x6674736b) << f.version << f.machineType << 300.0 << 150.0 << f.slotCount << QString()
+           << QVariantMap() << JsShapePtrList() << MaterialPointList() << 145.0 << 30.0 << qint32(6) << QString()
+           << QVariantMap() << JsShapePtrList() << MaterialPointList() << f.layers << f.quality;
+    if (f.version > 1)
         stream << false;
-    stream << slices << qint32(0) << qint32(2) << 100.0 << 0.0 << 0.0 << true << 10.0 << mode << QByteArray("sim");
+    stream << f.slices << f.boundaryConditionMode << f.boundaryCondition << 100.0 << 0.0 << 0.0 << f.autoSizeBound
+           << f.sizeBound << f.mode << QByteArray("sim");
     source.winding()->save(stream);
     source.materials()->save(stream);
     stream << QByteArray();
     return bytes;
+}
+
+QByteArray handMadeProject(qint32 version, qint32 slices, qint32 mode, qint32 slotCount)
+{
+    StoredFields fields;
+    fields.version = version;
+    fields.slices = slices;
+    fields.mode = mode;
+    fields.slotCount = slotCount;
+    return handMadeProject(fields);
 }
 
 } // namespace
@@ -156,6 +187,8 @@ private Q_SLOTS:
     void versionOneKeepsRefineDefault();
     void correctedValues_data();
     void correctedValues();
+    void outOfRangeFieldsAreCorrectedAndLogged_data();
+    void outOfRangeFieldsAreCorrectedAndLogged();
     void brokenFiles_data();
     void brokenFiles();
     void saveSkipsOnlyTheUnchangedOwnFile();
@@ -297,6 +330,83 @@ void TestProjectFile::correctedValues()
         QVERIFY(document.geometryErrors() & GeometryError::StatorSlotCount);
         QCOMPARE(document.periodicity(), 1);
     }
+}
+
+void TestProjectFile::outOfRangeFieldsAreCorrectedAndLogged_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<QString>("warning"); // empty: nothing is logged
+    QTest::newRow("machine type") << "machineType" << 7.0 << 1.0
+                                  << "Project file: unknown machine type 7, read as inner rotor";
+    QTest::newRow("outer rotor kept") << "machineType" << 2.0 << 2.0 << "";
+    QTest::newRow("too few layers") << "airgapNumberLayers" << 1.0 << 3.0
+                                    << "Project file: 1 air-gap mesh layers, read as 3";
+    QTest::newRow("too many layers") << "airgapNumberLayers" << 12.0 << 9.0
+                                     << "Project file: 12 air-gap mesh layers, read as 9";
+    QTest::newRow("even layers kept") << "airgapNumberLayers" << 4.0 << 4.0 << "";
+    QTest::newRow("quality below") << "airgapMeshQuality" << 0.25 << 1.0
+                                   << "Project file: air-gap mesh quality 0.25, read as 1";
+    QTest::newRow("quality above") << "airgapMeshQuality" << 2.5 << 2.0
+                                   << "Project file: air-gap mesh quality 2.5, read as 2";
+    QTest::newRow("too many slices") << "airgapMeshSlices" << 50.0 << 20.0
+                                     << "Project file: 50 air-gap mesh slices, read as 20";
+    QTest::newRow("no slices") << "airgapMeshSlices" << 0.0 << 1.0 << "Project file: 0 air-gap mesh slices, read as 1";
+    QTest::newRow("boundary mode") << "boundaryConditionMode" << 4.0 << 0.0
+                                   << "Project file: unknown boundary condition mode 4, read as automatic";
+    QTest::newRow("boundary") << "boundaryCondition" << 9.0 << 2.0
+                              << "Project file: unknown boundary condition 9, read as none";
+    QTest::newRow("periodic kept") << "boundaryCondition" << 1.0 << 1.0 << "";
+    QTest::newRow("size bound") << "sizeBoundMesh" << -3.0 << 0.0
+                                << "Project file: mesh size bound -3, read as 0 (no bound)";
+    QTest::newRow("page") << "mode" << 17.0 << 0.0 << "Project file: unknown page 17, read as the motor page";
+}
+
+void TestProjectFile::outOfRangeFieldsAreCorrectedAndLogged()
+{
+    QFETCH(QString, field);
+    QFETCH(double, stored);
+    QFETCH(double, expected);
+    QFETCH(QString, warning);
+    StoredFields fields;
+    // A stored boundary condition stands only when it was chosen by hand, a
+    // stored size bound only when it is not sized automatically.
+    fields.boundaryConditionMode = 1;
+    fields.autoSizeBound = false;
+    const QHash<QString, std::function<void(double)>> store{
+        {QStringLiteral("machineType"), [&](double v) { fields.machineType = qint32(v); }},
+        {QStringLiteral("airgapNumberLayers"), [&](double v) { fields.layers = qint32(v); }},
+        {QStringLiteral("airgapMeshQuality"), [&](double v) { fields.quality = v; }},
+        {QStringLiteral("airgapMeshSlices"), [&](double v) { fields.slices = qint32(v); }},
+        {QStringLiteral("boundaryConditionMode"), [&](double v) { fields.boundaryConditionMode = qint32(v); }},
+        {QStringLiteral("boundaryCondition"), [&](double v) { fields.boundaryCondition = qint32(v); }},
+        {QStringLiteral("sizeBoundMesh"), [&](double v) { fields.sizeBound = v; }},
+        {QStringLiteral("mode"), [&](double v) { fields.mode = qint32(v); }},
+    };
+    store.value(field)(stored);
+    const QString path = m_dir.filePath(QStringLiteral("out-of-range.kst"));
+    writeAll(path, handMadeProject(fields));
+
+    Document document;
+    LogCapture log;
+    QVERIFY(document.load(path));
+    const QHash<QString, double> read{
+        {QStringLiteral("machineType"), int(document.machineType())},
+        {QStringLiteral("airgapNumberLayers"), document.airgapNumberLayers()},
+        {QStringLiteral("airgapMeshQuality"), document.airgapMeshQuality()},
+        {QStringLiteral("airgapMeshSlices"), document.airgapMeshSlices()},
+        {QStringLiteral("boundaryConditionMode"), int(document.boundaryConditionMode())},
+        {QStringLiteral("boundaryCondition"), int(document.boundaryCondition())},
+        {QStringLiteral("sizeBoundMesh"), document.sizeBoundMesh()},
+        {QStringLiteral("mode"), int(document.mode())},
+    };
+    QCOMPARE(read.value(field), expected);
+    QStringList fieldWarnings;
+    for (const QString &message : log.messages(QtWarningMsg))
+        if (message.startsWith(QLatin1String("Project file:")))
+            fieldWarnings << message;
+    QCOMPARE(fieldWarnings, warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 void TestProjectFile::brokenFiles_data()
@@ -460,7 +570,9 @@ void TestProjectFile::recomputedValuesDoNotMarkModified()
     QCOMPARE(document.winding()->endInductance(), 0.0);
     document.generateMotorGeometry();
     QSignalSpy inductance(document.winding(), &Winding::endInductanceChanged);
-    QTest::qWait(800);
+    QTRY_VERIFY_WITH_TIMEOUT(inductance.count() >= 1, 30000);
+    // Computed once: nothing more is pending.
+    QVERIFY(!document.winding()->isEndInductanceScheduled());
     QCOMPARE(inductance.count(), 1);
     QVERIFY(document.winding()->endInductance() > 0);
     QVERIFY(!document.isModified());

@@ -255,7 +255,7 @@ void TestUntrustedProjects::exampleSavesToItsOwnBytes()
     // The values the winding computes later (the end-winding inductance after
     // 250 ms) are the stored ones, and computing them changes nothing.
     QSignalSpy inductance(first.winding(), &Winding::endInductanceChanged);
-    QTest::qWait(800);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.winding()->isEndInductanceScheduled(), 30000);
     QVERIFY(!first.isModified());
     QCOMPARE(inductance.count(), 0);
     QVERIFY(first.winding()->endInductance() > 0);
@@ -266,7 +266,7 @@ void TestUntrustedProjects::exampleSavesToItsOwnBytes()
     MotorGeometryScene secondScene(&second);
     QVERIFY(second.load(a));
     second.generateMotorGeometry();
-    QTest::qWait(800);
+    QTRY_VERIFY_WITH_TIMEOUT(!second.winding()->isEndInductanceScheduled(), 30000);
     const QString b = saveCopy(second, folder.path(), QStringLiteral("b"));
     QCOMPARE(readAll(b), readAll(a));
 }

@@ -19,15 +19,29 @@
 #include "scripting/geometryscriptlist.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
+#include "views/modifiedfadelabel.h"
+#include "views/progressfadelabel.h"
 #include "views/warningfadelabel.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
 using Type = Document::MachineType;
+
+// The viewer's banners have ended their fades (the progress one is gone).
+bool fadesEnded(const BaseGeometryViewer *viewer)
+{
+    for (const FadeLabel *label :
+         {static_cast<const FadeLabel *>(viewer->progressLabel()), static_cast<const FadeLabel *>(viewer->warningLabel()),
+          static_cast<const FadeLabel *>(viewer->modifiedLabel())})
+        if (label->animation()->state() != QAbstractAnimation::Stopped)
+            return false;
+    return viewer->progressLabel()->isHidden();
+}
 
 void setUpMachine(Document &document, Type type)
 {
@@ -121,7 +135,7 @@ private:
         document.setMode(rotor ? Document::Mode::GeometryRotor : Document::Mode::GeometryStator);
         QTRY_VERIFY(!scene->isGeometryInvalid());
         QVERIFY(!scene->isGenerating());
-        QTest::qWait(400); // the fade of the progress label
+        QTRY_VERIFY_WITH_TIMEOUT(fadesEnded(static_cast<SectorGeometryViewer *>(pageViewer.viewer())), 15000);
         const QImage picture = pageViewer.grab().toImage();
         const QString name = QStringLiteral("%1/%2page_%3_%4.png")
                                  .arg(picturesFolder(), rotor ? "rotor" : "stator", fileStem(page.script),
@@ -187,7 +201,7 @@ private Q_SLOTS:
         document.setMode(Document::Mode::GeometryRotor);
         QTRY_VERIFY(!scene->isGeometryInvalid());
         QVERIFY(scene->sourceRegionItem()->isVisible());
-        QTest::qWait(400);
+        QTRY_VERIFY_WITH_TIMEOUT(fadesEnded(page.geometryViewer()), 15000);
         const QImage picture = page.grab().toImage();
         QVERIFY(picture.save(picturesFolder() + QStringLiteral("/rotorpage_spoke_basepoints.png")));
         // The script's segments are drawn in full strength over the faded regions.
@@ -222,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(scene->subdomains().size(), 0);
         QVERIFY(scene->sourceRegionItem()->isVisible());
         QTRY_COMPARE(page.geometryViewer()->warningLabel()->text(), QStringLiteral("The rotor geometry is invalid"));
-        QTest::qWait(600);
+        QTRY_VERIFY_WITH_TIMEOUT(fadesEnded(page.geometryViewer()), 15000);
         const QImage picture = page.grab().toImage();
         QVERIFY(picture.save(picturesFolder() + QStringLiteral("/rotorpage_invalid_import.png")));
         // The segment outside the sector is marked in translucent red.

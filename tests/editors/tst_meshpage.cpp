@@ -183,12 +183,11 @@ private Q_SLOTS:
         // A new scene rectangle refits the view even after a manual zoom.
         view.setZoomAutoFit(false);
         view.setScale(view.scale() * 4);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isScaleAnimationRunning(), 15000);
         const double zoomed = view.scale();
         document.setStatorOuterDiameter(document.statorOuterDiameter() * 1.05);
         QVERIFY(document.generateMotorGeometry());
-        QTest::qWait(300);
-        QVERIFY(view.scale() < zoomed);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isScaleAnimationRunning() && view.scale() < zoomed, 15000);
     }
 
     void warningAndExtendedDisplay()
@@ -201,8 +200,7 @@ private Q_SLOTS:
         QCOMPARE(view.warningLabel()->text(), QStringLiteral("Critical error while building mesh"));
         QVERIFY(!view.warningLabel()->isHidden());
         document.setMeshErrors(0);
-        QTest::qWait(300);
-        QVERIFY(view.warningLabel()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(view.warningLabel()->isHidden(), 15000);
 
         MeshScene *scene = view.meshScene();
         QVERIFY(!scene->isExtendedDisplay());

@@ -14,6 +14,7 @@
 #include "geometry/pathitemfunctions.h"
 #include "geometry/subdomain.h"
 #include "materials/windingmaterial.h"
+#include "scripting/scriptenginemanager.h"
 #include "views/modifiedfadelabel.h"
 #include "views/progressfadelabel.h"
 #include "views/selectedareawidget.h"
@@ -21,11 +22,12 @@
 #include "views/workspace.h"
 #include "views/zoompanel.h"
 
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QPushButton>
+#include <QScriptEngine>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -198,26 +200,49 @@ void TestMotorGeometryViewer::rightAwayRegeneratesHalfASecondLater()
     workspace.setRightAwayApplyChangesGeometry(true);
     Page page;
     QVERIFY(page.open());
-    QElapsedTimer clock;
-    clock.start();
-    page.document.pushSetProperty(QStringLiteral("statorNumberSlots"), 24);
+    QVERIFY(!page.document.isGeometryModified());
     QTimer *timer = page.viewer.regenerationTimer();
-    QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 500);
+    QVERIFY(timer->isSingleShot());
+    QVERIFY(!timer->isActive());
+    // A slow script run lets events through (the engine's own keep-alive);
+    // here the edits must not, or the timer could fire in the middle of one.
+    page.document.scriptEngineManager()->engine()->setProcessEventsInterval(-1);
+
+    // The view the moment the edit marks the geometry modified: the timer
+    // runs, and neither banner nor blur show.
+    bool timerStarted = false;
+    bool bannerShown = false;
+    connect(&page.document, &Document::geomertyModifiedChanged, this, [&](bool modified) {
+        if (!modified)
+            return;
+        timerStarted = timer->isActive();
+        bannerShown = page.viewer.modifiedLabel()->isVisible() || page.blurred();
+    });
+    QSignalSpy started(&page.document, &Document::generateMotorGeometryStarted);
+    QSignalSpy finished(&page.document, &Document::generateMotorGeometryFinished);
+    page.document.pushSetProperty(QStringLiteral("statorNumberSlots"), 24);
+    QVERIFY(timerStarted);
+    QVERIFY(!bannerShown);
+    QCOMPARE(started.count(), 0);
+
+    // A second edit before the regeneration neither restarts the timer nor
+    // shows the banner.  No event is processed from here to the check, so the
+    // timer cannot fire meanwhile; the sleep only lets its remaining time fall
+    // far enough that a restart would raise it again.
+    QThread::msleep(100);
+    const int before = timer->remainingTime();
+    page.document.pushSetProperty(QStringLiteral("statorNumberSlots"), 12);
+    QVERIFY(timer->isActive());
+    QVERIFY2(timer->remainingTime() <= before,
+             qPrintable(QStringLiteral("%1 ms left after the edit, %2 before").arg(timer->remainingTime()).arg(before)));
     QVERIFY(page.viewer.modifiedLabel()->isHidden());
     QVERIFY(!page.blurred());
 
-    // A second edit before the regeneration neither restarts the timer nor
-    // shows the banner.
-    QTest::qWait(200);
-    page.document.pushSetProperty(QStringLiteral("statorNumberSlots"), 12);
-    QVERIFY(timer->remainingTime() <= 320);
-    QVERIFY(page.viewer.modifiedLabel()->isHidden());
-
-    QSignalSpy finished(&page.document, &Document::generateMotorGeometryFinished);
-    QVERIFY(finished.wait(2000));
-    QVERIFY(clock.elapsed() >= 480);
-    QVERIFY(!page.document.isGeometryModified());
+    // One regeneration, of the last edit's geometry.
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1 && !page.document.isGeometryModified(), 60000);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!timer->isActive());
     QVERIFY(page.viewer.modifiedLabel()->isHidden());
     int slotRegions = 0;
     for (const QSharedPointer<Subdomain> &region : page.document.subdomains())

@@ -66,20 +66,22 @@ private Q_SLOTS:
         RotorGeometryScene scene(&document);
         QSignalSpy finished(&scene, &RotorGeometryScene::generateRotorGeometryFinished);
         document.setRotorInnerDiameter(40);
-        QTest::qWait(400);
-        QCOMPARE(finished.count(), 0);
         QVERIFY(scene.isGeometryInvalid());
+        QVERIFY(!scene.isRegenerationPending());
+        QCOMPARE(finished.count(), 0);
 
         document.setMode(Document::Mode::GeometryRotor);
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QVERIFY(!scene.isRegenerationPending());
         for (int i = 1; i <= 5; ++i) {
             document.setRotorInnerDiameter(40 + i);
-            QTest::qWait(20);
+            QVERIFY(scene.isRegenerationPending());
+            QVERIFY(scene.isGeometryInvalid());
         }
-        QVERIFY(scene.isRegenerationPending());
-        QTRY_COMPARE(finished.count(), 2);
-        QTest::qWait(400);
-        QCOMPARE(finished.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 30000);
+        // Nothing more is due.
+        QVERIFY(!scene.isRegenerationPending());
+        QVERIFY(!scene.isGeometryInvalid());
 
         // Nothing changed: a second request does nothing and says nothing.
         QSignalSpy started(&scene, &RotorGeometryScene::generateRotorGeometryStarted);

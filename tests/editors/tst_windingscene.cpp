@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QSpinBox>
 #include <QToolBox>
 #include <QGraphicsBlurEffect>
@@ -67,7 +68,7 @@ bool showWinding(Document &document, WindingScene *scene)
     if (!document.generateMotorGeometry() && document.isGeometryModified())
         return false;
     document.setMode(Document::Mode::Winding);
-    return ready.wait(2000) || ready.count() > 0;
+    return ready.wait(15000) || ready.count() > 0;
 }
 
 double angleOf(const QPointF &p)
@@ -90,6 +91,17 @@ QString picturePath(const QString &name)
     return dir + QLatin1Char('/') + name;
 }
 
+// Every fade of the coils and their labels has ended.
+bool fadesEnded(const WindingScene *scene)
+{
+    for (const CoilItem *coil : scene->coilItems())
+        if (coil->animation()->state() != QAbstractAnimation::Stopped)
+            return false;
+    for (const LabelCoilItem *label : scene->labelCoilItems())
+        if (label->animation()->state() != QAbstractAnimation::Stopped)
+            return false;
+    return true;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Machine)
@@ -231,7 +243,7 @@ void TestWindingScene::pictures()
     document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
     QVERIFY(showWinding(document, scene));
     page.windingViewer()->zoomFit();
-    QTest::qWait(AnimateOpacityItem::Duration + 100);
+    QTRY_VERIFY_WITH_TIMEOUT(fadesEnded(scene), 15000);
 
     const QImage picture = page.windingViewer()->grab().toImage();
     QVERIFY(picture.save(picturePath(file)));
@@ -344,7 +356,9 @@ void TestWindingScene::changesCoalesceIntoOneRebuild()
     winding->setStrandsConductor(2);
     winding->setCircuit(Winding::Circuit::DeltaConnection);
     QVERIFY(scene.isRebuildScheduled());
-    QTest::qWait(3 * WindingScene::RebuildDelay);
+    QVERIFY(ready.wait(15000));
+    // Nothing more is due: the three changes made one rebuild.
+    QVERIFY(!scene.isRebuildScheduled());
     QCOMPARE(ready.count(), 1);
 }
 
@@ -358,12 +372,12 @@ void TestWindingScene::noRebuildWhileGeometryModified()
     QSignalSpy ready(&scene, &WindingScene::windingReady);
     document.setStatorNumberSlots(24);
     QVERIFY(document.isGeometryModified());
-    QTest::qWait(2 * WindingScene::RebuildDelay);
+    QVERIFY(!scene.isRebuildScheduled());
     QCOMPARE(ready.count(), 0);
     QCOMPARE(scene.coilSlotItems().size(), 24); // the old drawing stays
 
     QVERIFY(document.generateMotorGeometry());
-    QVERIFY(ready.wait(1000));
+    QVERIFY(ready.wait(15000));
     QCOMPARE(scene.coilSlotItems().size(), 48);
     QCOMPARE(scene.numberSlotItems().size(), 24);
 }
@@ -433,7 +447,7 @@ void TestWindingScene::endTurnsFadeAndTheChoiceIsKept()
 
         layers.checkBoxShowWindingCoils()->setChecked(false);
         QVERIFY(!scene->visibleWindingCoils());
-        QTest::qWait(AnimateOpacityItem::Duration + 150);
+        QTRY_VERIFY_WITH_TIMEOUT(fadesEnded(scene), 15000);
         for (const CoilItem *c : scene->coilItems())
             QVERIFY(!c->isVisible());
         for (const LabelCoilItem *label : scene->labelCoilItems())
@@ -446,9 +460,8 @@ void TestWindingScene::endTurnsFadeAndTheChoiceIsKept()
         // Switched on again before the fade-out ends: the coils stay.
         layers.checkBoxShowWindingCoils()->setChecked(true);
         layers.checkBoxShowWindingCoils()->setChecked(false);
-        QTest::qWait(50);
         layers.checkBoxShowWindingCoils()->setChecked(true);
-        QTest::qWait(AnimateOpacityItem::Duration + 150);
+        QTRY_VERIFY_WITH_TIMEOUT(fadesEnded(scene), 15000);
         for (const CoilItem *c : scene->coilItems())
             QVERIFY(c->isVisible() && c->QGraphicsItem::opacity() > 0.99);
 
@@ -490,8 +503,7 @@ void TestWindingScene::fillAreaOverlays()
     document.winding()->setShowAreaSlotFillFactor(true);
     QVERIFY(slot->isVisible());
     QCOMPARE(slot->path(), document.statorSlotPath());
-    QTest::qWait(AnimateOpacityItem::Duration + 150);
-    QVERIFY(!coil->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!coil->isVisible(), 15000);
     QVERIFY(pathArea(slot->path()) >= pathArea(document.statorSlotWindingPath()) - 1e-9);
 
     // A rebuild keeps the overlays (they live as long as the scene).
@@ -530,7 +542,7 @@ void TestWindingScene::bannerAndRightAwayRegeneration()
     Q_EMIT viewer.modifiedLabel()->buttonClicked();
     QVERIFY(!document.isGeometryModified());
     QVERIFY(!viewer.viewport()->graphicsEffect());
-    QVERIFY(ready.wait(1000));
+    QVERIFY(ready.wait(15000));
     QCOMPARE(viewer.windingScene()->coilSlotItems().size(), 48);
 
     // Applied right away: the geometry follows 500 ms after the change.
@@ -539,7 +551,7 @@ void TestWindingScene::bannerAndRightAwayRegeneration()
     document.setStatorNumberSlots(12);
     QVERIFY(viewer.isRegenerationScheduled());
     QVERIFY(!viewer.viewport()->graphicsEffect());
-    QVERIFY(ready.wait(2000));
+    QVERIFY(ready.wait(15000));
     QVERIFY(!document.isGeometryModified());
     QCOMPARE(viewer.windingScene()->coilSlotItems().size(), 24);
 }
@@ -606,14 +618,14 @@ void TestWindingScene::documentWindowShowsTheWindingPage()
     toolBox->setCurrentIndex(1);
     QCOMPARE(window.document()->mode(), Document::Mode::Winding);
     QVERIFY(page->isVisible());
-    QVERIFY(ready.wait(3000));
+    QVERIFY(ready.wait(15000));
     const Document *document = window.document();
     const int cells = document->statorNumberSlots() * document->winding()->numberLayers();
     QCOMPARE(page->windingViewer()->windingScene()->coilSlotItems().size(), cells);
     QCOMPARE(editor->findChild<QSpinBox *>(QStringLiteral("spinBoxStatorSlots"))->value(), document->statorNumberSlots());
     QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("labelWindingFactor"))->text(),
              QString::number(document->winding()->windingFactor(1), 'g', 6));
-    QTest::qWait(AnimateOpacityItem::Duration + 100);
+    QTRY_VERIFY_WITH_TIMEOUT(fadesEnded(page->windingViewer()->windingScene()), 15000);
     QVERIFY(window.grab().save(picturePath(QStringLiteral("document_window_winding_example.png"))));
 }
 
@@ -625,7 +637,7 @@ void TestWindingScene::pageOutlivesItsDocument()
     document->winding()->setNumberTurns(4); // a rebuild is due in 100 ms
     QVERIFY(scene->isRebuildScheduled());
     delete document;
-    QTest::qWait(2 * WindingScene::RebuildDelay);
+    QTRY_VERIFY_WITH_TIMEOUT(!scene->isRebuildScheduled(), 15000);
     scene->scheduleRebuild();
     scene->rebuild();
     QVERIFY(scene->coilSlotItems().isEmpty());

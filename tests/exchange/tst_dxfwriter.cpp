@@ -184,6 +184,17 @@ void TestDxfWriter::exportReadsBackThroughOurReader()
     QVERIFY2(reader.read(path), qPrintable(reader.errorText()));
     QCOMPARE(reader.shapes().size(), writer.lineCount() + writer.arcCount());
     QCOMPARE(reader.entityCount(), writer.lineCount() + writer.arcCount());
+    // Every boundary piece comes back once, its end points and arcs where
+    // they were.
+    const JsShapePtrList read = reader.shapes();
+    const JsShapePtrList expected = distinctBoundaries(m_example.geometryData());
+    QCOMPARE(read.size(), expected.size());
+    for (int i = 0; i < read.size(); ++i)
+        for (int j = i + 1; j < read.size(); ++j)
+            QVERIFY2(!sameSegment(read[i], read[j]), qPrintable(read[i]->toString()));
+    for (const JsShapePtr &e : expected)
+        QVERIFY2(std::any_of(read.cbegin(), read.cend(), [&](const JsShapePtr &s) { return sameSegment(s, e); }),
+                 qPrintable(e->toString()));
 }
 
 void TestDxfWriter::failedWriteKeepsWhatWasThere_data()

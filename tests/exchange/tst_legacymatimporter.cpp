@@ -449,6 +449,8 @@ private Q_SLOTS:
     void toothStatorWithDrawnRotor();
     void manualLayout();
     void singleLayerKeepsItsCoilSpan();
+    void wireSizeMethods_data();
+    void wireSizeMethods();
     void drawnStator_data();
     void drawnStator();
     void brokenFiles_data();
@@ -626,6 +628,54 @@ void TestLegacyMatImporter::singleLayerKeepsItsCoilSpan()
     QCOMPARE(w->numberLayers(), 1);
     QVERIFY(!w->autoCalcCoilSpan());
     QCOMPARE(w->coilSpan(), 5);
+}
+
+void TestLegacyMatImporter::wireSizeMethods_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QJsonValue>("stored");
+    QTest::addColumn<int>("expectedMethod");
+    QTest::addColumn<double>("expectedDiameter"); // 0: not checked
+    QTest::addColumn<double>("expectedFillFactor"); // 0: not checked
+    // SWG 22 is 0.028 inch; AWG 22 would be 0.644 mm.
+    QTest::newRow("SWG") << "SWG" << "wiresize" << QJsonValue(QStringLiteral("22"))
+                         << int(Winding::WireSizeMethod::SWG) << 0.7112 << 0.0;
+    QTest::newRow("wire diameter") << "Wire diameter" << "wirediameter" << QJsonValue(0.63)
+                                   << int(Winding::WireSizeMethod::WireDiameter) << 0.63 << 0.0;
+    QTest::newRow("fill factor") << "Slot fill factor" << "fillfactor" << QJsonValue(0.45)
+                                 << int(Winding::WireSizeMethod::FillFactor) << 0.0 << 0.45;
+}
+
+// The wire of a project of the earlier program, sized by gauge, by its
+// diameter or by the slot's fill factor.
+void TestLegacyMatImporter::wireSizeMethods()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, field);
+    QFETCH(QJsonValue, stored);
+    QFETCH(int, expectedMethod);
+    QFETCH(double, expectedDiameter);
+    QFETCH(double, expectedFillFactor);
+    QJsonObject project = toothProject();
+    QJsonObject windings = project.value(QStringLiteral("Windings")).toObject();
+    windings.insert(QStringLiteral("wiresizemethod"), method);
+    windings.insert(field, stored);
+    project.insert(QStringLiteral("Windings"), windings);
+    const QString path = write(project, QStringLiteral("wire_") + QString::number(expectedMethod),
+                               QStringLiteral("matio-utf16"));
+    QVERIFY(!path.isEmpty());
+    Document document;
+    LegacyMatImporter importer(&document, path);
+    QVERIFY2(importer.import(), qPrintable(importer.errorText()));
+    const Winding *w = document.winding();
+    QCOMPARE(int(w->wireSizeMethod()), expectedMethod);
+    if (stored.isString())
+        QCOMPARE(w->wireSize(), stored.toString());
+    if (expectedDiameter > 0)
+        QVERIFY2(std::abs(w->wireDiameter() - expectedDiameter) < 1e-3, qPrintable(QString::number(w->wireDiameter())));
+    if (expectedFillFactor > 0)
+        QCOMPARE(w->coilFillFactor(), expectedFillFactor);
 }
 
 void TestLegacyMatImporter::drawnStator_data()

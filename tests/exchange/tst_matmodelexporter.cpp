@@ -334,6 +334,26 @@ void TestMatModelExporter::example()
         areas[region] += ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y())) / 2;
     }
     QVERIFY(areas.at(1) > 0 && areas.at(2) > 0);
+
+    // The air gap's two halves: 1 on the rotor's side of the sliding band, 2 on
+    // the stator's; every triangle between rotor and stator is in one of them.
+    const double rotorRadius = d.rotorOuterDiameter() / 2;
+    const double statorRadius = d.statorInnerDiameter() / 2;
+    const double middle = d.airgapMiddleRadius();
+    QVERIFY(rotorRadius < middle && middle < statorRadius);
+    for (int k = 0; k < Nt; ++k) {
+        const QPointF centroid =
+            (point(int(t.at(4 * k))) + point(int(t.at(4 * k + 1))) + point(int(t.at(4 * k + 2)))) / 3;
+        const double r = std::hypot(centroid.x(), centroid.y());
+        const int region = int(t.at(4 * k + 3));
+        const QString where = QStringLiteral("region %1 at radius %2").arg(region).arg(r);
+        if (region == 1)
+            QVERIFY2(r > rotorRadius - 1e-9 && r < middle, qPrintable(where));
+        else if (region == 2)
+            QVERIFY2(r > middle, qPrintable(where));
+        else
+            QVERIFY2(r < rotorRadius + 1e-9 || r > statorRadius - 1e-9, qPrintable(where));
+    }
     const QVector<MeshElement> elements = meshElementSubdomains(d, tables);
     QList<Subdomain *> regions = distinctSubdomainsOfScope(elements, Subdomain::Rotor);
     regions += distinctSubdomainsOfScope(elements, Subdomain::Stator);

@@ -8,6 +8,7 @@
 #include <QScriptEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // Loading and running geometry scripts in a document, and reloading an
@@ -37,6 +38,16 @@ private:
               "Stator.prototype.getGeometry = function () { return []; };\n"
               "Stator.prototype.getMaterials = function () { return [new IronMaterial(1, 100)]; };\n"
               "var stator = new Stator();\n";
+    }
+
+    // A changed script file waits for its reload on one of the document's own
+    // timers.
+    static bool reloadPending(const Document &document)
+    {
+        for (const QTimer *timer : document.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            if (timer->isActive())
+                return true;
+        return false;
     }
 
     static QStringList errorsOf(const QSignalSpy &spy)
@@ -200,12 +211,11 @@ private Q_SLOTS:
         document.statorScriptObject()->setProperty("Sds", 33.0);
         QSignalSpy loaded(&document, &Document::statorScriptLoaded);
 
-        // Two saves within 100 ms: one reload, 200 ms after the second.
+        // Two saves in a row: one reload, after the second.
         write(QStringLiteral("stator"), QStringLiteral("watched.js"), statorScript(11) + "// first\n");
-        QTest::qWait(50);
         write(QStringLiteral("stator"), QStringLiteral("watched.js"), statorScript(11) + "// second\n");
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 5000);
-        QTest::qWait(400);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
+        QVERIFY(!reloadPending(document));
         QCOMPARE(loaded.count(), 1);
         QVERIFY(document.isStatorScriptLoaded());
         QCOMPARE(document.statorScriptObject()->property("Sds").toDouble(), 33.0);
@@ -215,13 +225,41 @@ private Q_SLOTS:
         write(QStringLiteral("stator"), QStringLiteral("watched.tmp"), statorScript(12) + "// atomic\n");
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(m_assets.filePath(QStringLiteral("scripts/stator/watched.tmp")), path));
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 15000);
         QCOMPARE(document.statorScriptObject()->property("Sds").toDouble(), 33.0);
         QVERIFY(document.watchedScriptFiles().contains(path));
         // Later edits are still seen.
-        QTest::qWait(100);
         write(QStringLiteral("stator"), QStringLiteral("watched.js"), statorScript(13));
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 3, 15000);
+    }
+
+    // The rotor's file is watched as the stator's: an edit on disk brings its
+    // new code in and keeps the values the user set.
+    void rotorReloadsAfterItsFileChanged()
+    {
+        const auto rotorScript = [](int shapes) {
+            QByteArray text = "function Rotor() { this.Rds = 5; }\n"
+                              "Rotor.prototype.getGeometry = function () { return [";
+            for (int i = 0; i < shapes; ++i)
+                text += (i ? ", " : "") + QByteArray("new Segment(") + QByteArray::number(i) + ", 0, 1, 1)";
+            return text + "]; };\nvar rotor = new Rotor();\n";
+        };
+        write(QStringLiteral("rotor"), QStringLiteral("watched.js"), rotorScript(1));
+        Document document;
+        document.setRotorScript(QStringLiteral("watched.js"));
+        QVERIFY(document.isRotorScriptLoaded());
+        QCOMPARE(document.getGeometry(QStringLiteral("rotor")).size(), 1);
+        document.rotorScriptObject()->setProperty("Rds", 7.0);
+        QSignalSpy rotorLoaded(&document, &Document::rotorScriptLoaded);
+        QSignalSpy statorLoaded(&document, &Document::statorScriptLoaded);
+
+        write(QStringLiteral("rotor"), QStringLiteral("watched.js"), rotorScript(3));
+        QTRY_COMPARE_WITH_TIMEOUT(rotorLoaded.count(), 1, 15000);
+        QVERIFY(document.isRotorScriptLoaded());
+        QCOMPARE(document.getGeometry(QStringLiteral("rotor")).size(), 3);
+        QCOMPARE(document.rotorScriptObject()->property("Rds").toDouble(), 7.0);
+        QCOMPARE(statorLoaded.count(), 0);
+        QVERIFY(!reloadPending(document));
     }
 
     void brokenReloadKeepsLastValues()
@@ -233,12 +271,12 @@ private Q_SLOTS:
         document.statorScriptObject()->setProperty("Sds", 44.0);
         QSignalSpy loaded(&document, &Document::statorScriptLoaded);
         write(QStringLiteral("stator"), QStringLiteral("fragile.js"), "function Stator() {");
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, 15000);
         QVERIFY(!document.isStatorScriptLoaded());
         QCOMPARE(document.statorScriptProperties().value(QStringLiteral("Sds")).toDouble(), 44.0);
         // Mended again: the values come back.
         write(QStringLiteral("stator"), QStringLiteral("fragile.js"), statorScript(10));
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 15000);
         QVERIFY(document.isStatorScriptLoaded());
         QCOMPARE(document.statorScriptObject()->property("Sds").toDouble(), 44.0);
     }

@@ -103,14 +103,16 @@ void TestOverlayWidgets::secondFadeOutDoesNotRestart()
     label->fadeIn();
     QTRY_COMPARE(label->animation()->state(), QAbstractAnimation::Stopped);
     label->fadeOut();
-    QTRY_VERIFY(label->animation()->currentTime() < 100);
-    const int time = label->animation()->currentTime();
-    QVERIFY(label->animation()->state() == QAbstractAnimation::Running);
+    QCOMPARE(label->animation()->state(), QAbstractAnimation::Running);
+    // Part of the way out, set by hand: no event is processed until the second
+    // call, so the animation cannot end in between.
+    label->animation()->setCurrentTime(40);
     label->fadeOut();
-    // Running backwards, the current time only falls: a restart would put it
-    // back at 100.
-    QVERIFY(label->animation()->currentTime() <= time);
-    QTRY_VERIFY(label->isHidden());
+    // A restart would put the time back at 100.
+    QCOMPARE(label->animation()->state(), QAbstractAnimation::Running);
+    QCOMPARE(label->animation()->direction(), QAbstractAnimation::Backward);
+    QCOMPARE(label->animation()->currentTime(), 40);
+    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 10000);
 }
 
 void TestOverlayWidgets::fadeInTurnsAFadeOutAround()

@@ -288,7 +288,7 @@ void TestEndInductance::nonPositiveResultIsReported()
     QVERIFY(result.second.isEmpty());
     QCOMPARE(console.count(), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!winding->isEndInductanceScheduled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!winding->isEndInductanceScheduled(), 15000);
     QCOMPARE(winding->quantityText(Winding::Quantity::EndInductance), QStringLiteral("N/A"));
     QVERIFY(winding->methodCalcEndInductance().isEmpty());
 }

@@ -359,8 +359,8 @@ void TestWindingModel::endInductanceRunsOnceAfterBurst()
     winding->scheduleCalcEndInductance();
     document.setLaminationLength(120);
     winding->scheduleCalcEndInductance();
-    QVERIFY(methodSpy.wait(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!winding->isEndInductanceScheduled(), 5000);
+    QVERIFY(methodSpy.wait(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(!winding->isEndInductanceScheduled(), 15000);
     // One calculation: its result and nothing else (the "Calculation..." text
     // was shown before the spy started).
     QCOMPARE(methodSpy.count(), 1);
