@@ -101,6 +101,12 @@ int copiesOfPitch(double sector, double pitch)
 }
 } // namespace
 
+bool MotorMeshBuilder::bandRingsAreItemRings() const
+{
+    const Document *doc = m_document;
+    return doc->refineMeshInAirgap() && doc->airgapNumberLayers() < 5;
+}
+
 int MotorMeshBuilder::airgapRingChords() const
 {
     const Document *doc = m_document;
@@ -110,7 +116,7 @@ int MotorMeshBuilder::airgapRingChords() const
     const double P = doc->periodAngle();
     const double target = std::min(P * doc->airgapMiddleRadius() * M_PI / 180.0 / chord, double(maxRingChords));
     const int n = qRound(target);
-    if (!doc->refineMeshInAirgap())
+    if (!bandRingsAreItemRings())
         return n;
     // Every half pitch of either part holds a whole number of chords.
     const int statorCopies = copiesOfPitch(P, 360.0 / std::max(1, doc->statorNumberSlots()));
@@ -128,14 +134,85 @@ int MotorMeshBuilder::itemRingChords(double pitch) const
     const Document *doc = m_document;
     const int sector = airgapRingChords();
     const int halves = 2 * copiesOfPitch(doc->periodAngle(), pitch);
-    if (sector > 0 && halves > 0 && sector % halves == 0)
-        return sector / halves;
+    if (sector > 0 && halves > 0) {
+        if (!bandRingsAreItemRings())
+            return std::max(1, qRound(double(sector) / halves));
+        if (sector % halves == 0)
+            return sector / halves;
+    }
     // Pitches that do not tile the sector (reported by the replication).
     const double chord = ringChordLength(doc);
     if (!(chord > 0) || !std::isfinite(chord))
         return 0;
     const double length = pitch / 2.0 * doc->airgapMiddleRadius() * M_PI / 180.0;
     return qRound(std::min(length / chord, double(maxRingChords)));
+}
+
+namespace {
+// The rings that grade the layer between a ring of fine chords and one of
+// coarse chords (radii rFine and rCoarse, divisions nFine > nCoarse): each
+// ring between halves the division of the one before it, and each layer
+// between is as high as its finer chords are long, so that none of them has
+// to join more than two chords to one.  None when the two divisions differ
+// by a factor of little more than two.
+QVector<AirgapRing> gradingRings(double rFine, int nFine, double rCoarse, int nCoarse)
+{
+    QVector<AirgapRing> rings;
+    if (nCoarse < 1 || nFine <= 2.2 * nCoarse)
+        return rings;
+    const int halvings = int(std::ceil(std::log2(double(nFine) / nCoarse)));
+    const double units = std::pow(2.0, halvings) - 1.0;
+    for (int t = 1; t < halvings; ++t) {
+        const double share = (std::pow(2.0, t) - 1.0) / units;
+        rings.append(AirgapRing{rFine + (rCoarse - rFine) * share, std::max(1, qRound(nFine / std::pow(2.0, t)))});
+    }
+    return rings;
+}
+} // namespace
+
+void MotorMeshBuilder::layOutRings()
+{
+    const Document *doc = m_document;
+    const int L = doc->airgapNumberLayers();
+    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
+    const double h = doc->airgap() / L;
+    const int n = m_ringChords > 0 ? m_ringChords : airgapRingChords();
+
+    // The rings between the layers, one division unless the items have rings
+    // of their own.
+    QVector<int> chords(L + 1, n);
+    m_structured = QVector<bool>(L, true);
+    m_structured[L / 2] = false;
+    m_structured[0] = false;
+    m_structured[L - 1] = false;
+    QVector<QVector<AirgapRing>> between(L);
+    if (doc->refineMeshInAirgap() && !bandRingsAreItemRings() && L >= 5) {
+        // The first rings of the items, as their meshes ended.
+        const MeshItemInput &inner = innerRotor ? m_rotorInput : m_statorInput;
+        const MeshItemInput &outer = innerRotor ? m_statorInput : m_rotorInput;
+        const int innerChords = innerRotor ? m_rotorRingChords : m_statorRingChords;
+        const int outerChords = innerRotor ? m_statorRingChords : m_rotorRingChords;
+        if (innerChords > 0 && inner.halfPitches > 0)
+            chords[1] = innerChords * inner.halfPitches;
+        if (outerChords > 0 && outer.halfPitches > 0)
+            chords[L - 1] = outerChords * outer.halfPitches;
+        // The layers next to the items' rings join them to the common division.
+        for (int j : {1, L - 2}) {
+            m_structured[j] = false;
+            const double r1 = m + j * h, r2 = m + (j + 1) * h;
+            between[j] = chords[j] >= chords[j + 1] ? gradingRings(r1, chords[j], r2, chords[j + 1])
+                                                    : gradingRings(r2, chords[j + 1], r1, chords[j]);
+            if (chords[j] < chords[j + 1])
+                std::reverse(between[j].begin(), between[j].end());
+        }
+    }
+    m_rings.clear();
+    for (int i = 1; i <= L - 1; ++i) {
+        m_rings.append(AirgapRing{m + i * h, chords[i]});
+        if (i < L - 1)
+            m_rings += between[i];
+    }
 }
 
 void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
@@ -149,14 +226,14 @@ void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
     const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
     const double h = doc->airgap() / L;
 
-    // The division the items' first rings ended with.
-    const int n = m_ringChords > 0 ? m_ringChords : airgapRingChords();
+    if (m_rings.isEmpty())
+        layOutRings();
     const double span = counterClockwiseSpan(a1, a2);
-    for (int i = 1; i <= L - 1; ++i) {
-        const double r = m + i * h;
+    for (const AirgapRing &ring : qAsConst(m_rings)) {
+        const int n = ring.chords;
         for (int j = 1; j <= n; ++j)
-            cdt.insertSegment(polarToPoint(r, a1 + (j - 1) * span / n), polarToPoint(r, a1 + j * span / n),
-                              MeshLevel::Ring);
+            cdt.insertSegment(polarToPoint(ring.radius, a1 + (j - 1) * span / n),
+                              polarToPoint(ring.radius, a1 + j * span / n), MeshLevel::Ring);
     }
     if (std::abs(normalizeAngle(a1) - normalizeAngle(a2)) <= 1e-5)
         return;
@@ -213,7 +290,9 @@ void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
     auto between = [](double low, double value, double high) { return fuzzyInRange(low, value, high); };
     guarded(tr("Critical error while reordering edges in airgap."), [&] {
         for (int j = 1; j <= L - 2; ++j) {
-            if (j == L / 2)
+            // The sliding band, and layers whose rings differ (a Delaunay
+            // strip between them is already as good as they allow).
+            if (j == L / 2 || (!m_structured.isEmpty() && !isStructuredLayer(j)))
                 continue;
             const double low = (m + j * h) * (m + j * h);
             const double high = (m + (j + 1) * h) * (m + (j + 1) * h);

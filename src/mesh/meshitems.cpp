@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,20 @@ constexpr double kShortestChord = 0.01;
 // The chord height below which an arc needs no finer chords.
 constexpr double kSmallestFactor = 1e-6;
 } // namespace
+
+void MotorMeshBuilder::reportCapped(const QString &message, const MeshItemInput &input, int steps)
+{
+    // The cause is the size of the whole sector: the item's half pitch is
+    // copied that many times.
+    logCgalError(message, tr("the mesh is incomplete: the refinement stopped after %1 steps, since its %2 copies "
+                             "of half a %3 pitch would give the sector more than %4 vertices")
+                              .arg(steps)
+                              .arg(input.halfPitches)
+                              .arg(input.rotor ? tr("pole") : tr("slot"))
+                              .arg(m_maxSectorVertices));
+    QMutexLocker lock(&m_errorMutex);
+    m_times.capped = true;
+}
 
 CDT MotorMeshBuilder::createRotorMeshItem(MotorMeshBuilder *builder)
 {
@@ -197,8 +212,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             *steps = r.steps;
             capped = r.capped;
             if (capped)
-                logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
-                                             "%2 mm is too small for this machine").arg(r.steps).arg(input.sizeBound));
+                reportCapped(refineError, input, r.steps);
             if (!rotor)
                 qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
                                          .arg(timer.elapsed()).arg(r.steps);
@@ -254,8 +268,7 @@ bool MotorMeshBuilder::optimizeItem(CDT &refined, const MeshItemInput &input, in
             const RefinementResult r = refineMeshCountingSteps(refined, kShapeBound, input.sizeBound, left);
             capped = r.capped;
             if (r.capped)
-                logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
-                                             "%2 mm is too small for this machine").arg(steps + r.steps).arg(input.sizeBound));
+                reportCapped(refineError, input, steps + r.steps);
         });
         *lloydMs += timer.elapsed();
     }

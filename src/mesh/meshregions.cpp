@@ -7,8 +7,12 @@
 
 #include <QTransform>
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 // The regions of a list in a grid of their bounds; a query gives the positions
@@ -121,7 +125,66 @@ QVector<MeshElement> meshElementSubdomains(const Document &document, const MeshT
             c = rotorTransform.map(c);
         data[i].subdomain = index.find(c);
     });
+    adoptRegionsOfAreas(tables, elements);
     return elements;
+}
+
+void adoptRegionsOfAreas(const MeshTables &tables, QVector<MeshElement> &elements)
+{
+    // The areas: triangles joined across every edge that is not a constraint.
+    const int count = elements.size();
+    QVector<int> parent(count);
+    std::iota(parent.begin(), parent.end(), 0);
+    auto root = [&parent](int i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    auto key = [](int a, int b) { return qMakePair(std::min(a, b), std::max(a, b)); };
+    QSet<QPair<int, int>> constrained;
+    for (const QPair<int, int> &e : tables.constrainedEdges)
+        constrained.insert(key(e.first, e.second));
+    QHash<QPair<int, int>, int> firstFace;
+    firstFace.reserve(3 * count);
+    for (int i = 0; i < count; ++i) {
+        const std::array<int, 3> &v = elements.at(i).vertices;
+        for (int k = 0; k < 3; ++k) {
+            const QPair<int, int> edge = key(v[k], v[(k + 1) % 3]);
+            if (constrained.contains(edge))
+                continue;
+            const auto it = firstFace.constFind(edge);
+            if (it == firstFace.constEnd())
+                firstFace.insert(edge, i);
+            else
+                parent[root(i)] = root(it.value());
+        }
+    }
+    // Each area takes the region that holds most of its area.
+    QHash<int, QHash<Subdomain *, double>> votes;
+    for (int i = 0; i < count; ++i) {
+        const MeshElement &e = elements.at(i);
+        const QPointF a = tables.points.at(e.vertices[0]);
+        const QPointF b = tables.points.at(e.vertices[1]);
+        const QPointF c = tables.points.at(e.vertices[2]);
+        const double area = std::abs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y())) / 2.0;
+        if (e.subdomain)
+            votes[root(i)][e.subdomain] += area;
+    }
+    QHash<int, Subdomain *> chosen;
+    for (auto it = votes.cbegin(); it != votes.cend(); ++it) {
+        Subdomain *best = nullptr;
+        double bestArea = -1;
+        for (auto v = it.value().cbegin(); v != it.value().cend(); ++v)
+            if (v.value() > bestArea || (v.value() == bestArea && best && v.key()->id() > best->id())) {
+                best = v.key();
+                bestArea = v.value();
+            }
+        chosen.insert(it.key(), best);
+    }
+    for (int i = 0; i < count; ++i)
+        elements[i].subdomain = chosen.value(root(i), nullptr);
 }
 
 QList<Subdomain *> distinctSubdomainsOfScope(const QVector<MeshElement> &elements, int scope)

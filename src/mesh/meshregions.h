@@ -36,8 +36,16 @@ QSharedPointer<Subdomain> findSubdomainContaining(const SubdomainList &list, con
 // even number of them: the centroid of a rotor or stator triangle is turned
 // back before the search.  Where regions overlap, the highest id wins.  The
 // search runs in parallel over a grid of the regions' bounds; the regions'
-// lazily computed path data are filled first, on the calling thread.
+// lazily computed path data are filled first, on the calling thread.  Then
+// every area of the mesh that no constraint divides takes one region, as
+// adoptRegionsOfAreas gives it.
 QVector<MeshElement> meshElementSubdomains(const Document &document, const MeshTables &tables);
+
+// Gives every triangle of an area that no constrained edge divides the region
+// that holds most of that area.  A triangle whose centroid lies a little off
+// its region (chords of an arc cut a micrometre across it, a corner where two
+// boundaries touch) takes the region of the area that it belongs to.
+void adoptRegionsOfAreas(const MeshTables &tables, QVector<MeshElement> &elements);
 
 // The distinct subdomains of the elements with the scope, by ascending id.
 QList<Subdomain *> distinctSubdomainsOfScope(const QVector<MeshElement> &elements, int scope);

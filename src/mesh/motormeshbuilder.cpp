@@ -124,12 +124,13 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
     in.refineInAirgap = doc->refineMeshInAirgap();
     in.periodAngle = doc->periodAngle();
     in.condition = doc->boundaryCondition();
-    // Both replicated items stay within the vertices a sector may reach: each
-    // part has half of them over its copies of the whole pitch, and an item's
-    // chords take at most half as many vertices as its refinement steps.
+    // Each replicated item stays within the vertices a sector may reach: one
+    // refinement step adds one vertex to each of the item's copies of half a
+    // pitch, so the budget of the whole sector over those copies bounds the
+    // steps (the other part and the rings are not counted against it).
     const int copies = std::max(1, qRound(std::min(in.periodAngle / in.pitch, 1e6)));
     in.halfPitches = 2 * copies;
-    in.maxRefineSteps = std::max(100, m_maxSectorVertices / (6 * copies));
+    in.maxRefineSteps = std::max(100, m_maxSectorVertices / in.halfPitches);
     return in;
 }
 
@@ -139,6 +140,8 @@ void MotorMeshBuilder::build(int threads)
     total.start();
     m_times = MeshBuildTimes();
     m_ringChords = 0;
+    m_rings.clear();
+    m_structured.clear();
     {
         QMutexLocker lock(&m_errorMutex);
         m_errors.clear();
@@ -179,6 +182,7 @@ void MotorMeshBuilder::build(int threads)
         rotor = rotorTask.result();
     }
     agreeOnRings(stator, rotor);
+    layOutRings();
     m_times.itemsMs = items.elapsed();
 
     QElapsedTimer assembly;
@@ -197,7 +201,9 @@ void MotorMeshBuilder::build(int threads)
 
 void MotorMeshBuilder::agreeOnRings(CDT &stator, CDT &rotor)
 {
-    if (!m_document->refineMeshInAirgap())
+    // Only the rings of the sliding band must agree; where they are not the
+    // items' rings, each item keeps its own and the layers between grade them.
+    if (!bandRingsAreItemRings())
         return;
     const int halvesStator = std::max(1, m_statorInput.halfPitches);
     const int halvesRotor = std::max(1, m_rotorInput.halfPitches);

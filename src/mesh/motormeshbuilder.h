@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <exception>
 #include <functional>
@@ -68,6 +69,14 @@ struct MeshItemInput
     bool optimize = true;     // Lloyd optimisation (off only to look at the refined mesh)
 };
 
+// One ring of the air gap as the last build laid it: its radius and the
+// chords of equal angle it has over the sector.
+struct AirgapRing
+{
+    double radius = 0;
+    int chords = 0;
+};
+
 // Figures of the last build, for the bench and the console.
 struct MeshBuildTimes
 {
@@ -80,6 +89,9 @@ struct MeshBuildTimes
     qint64 totalMs = 0;
     int statorSteps = 0;
     int rotorSteps = 0;
+    // An item's refinement stopped at the vertex budget of the sector: the
+    // mesh is incomplete (the build failed).
+    bool capped = false;
 };
 
 // Builds the finite-element mesh of the machine sector into the document's
@@ -111,10 +123,18 @@ public:
     // the reason on the console.  threads < 1 takes QThread::idealThreadCount.
     void build(int threads = 0);
     const MeshBuildTimes &times() const { return m_times; }
-    // The chords of every air-gap ring over the sector in the last build: the
-    // count of airgapRingChords(), or a power of two times it where a part's
+    // The chords of the two rings of the sliding band over the sector in the
+    // last build: the count of airgapRingChords(), or (where the band's rings
+    // are the items' first rings) a power of two times it where a part's
     // refinement needed a finer first ring next to it.
     int ringChords() const { return m_ringChords; }
+    // Every ring of the last build from the inner air-gap boundary outwards:
+    // the rings between the layers and, where an item's first ring is much
+    // finer than the ring next to it, the rings that grade the layer between.
+    const QVector<AirgapRing> &airgapRings() const { return m_rings; }
+    // Whether the layer between the rings m + j h and m + (j + 1) h (j from 0)
+    // is a layer of quadrilaterals: two rings of one division, nothing between.
+    bool isStructuredLayer(int j) const { return j >= 0 && j < m_structured.size() && m_structured.at(j); }
 
     // Item inputs read from the document (GUI thread).
     MeshItemInput rotorInput() const;
@@ -145,19 +165,24 @@ public:
     // A new triangulation with the shapes' segments as constraints (level 2).
     static CDT buildConstraintCdt(const JsShapePtrList &shapes);
 
-    // The chords of every air-gap ring over the sector: the arc at the middle
-    // of the air gap divided by the chord the air-gap quality asks for.  While
-    // the items mesh their first air-gap layer, the count is rounded to a
-    // multiple of the half pitches of both parts in the sector, so that each
-    // half pitch holds whole chords and the ring an item meshes has the same
-    // vertices as the assembly's ring that takes its place; otherwise the
-    // refined layer would meet other vertices and leave slivers.  0 when there
-    // is no air gap.
+    // The chords of the air-gap rings over the sector: the arc at the middle
+    // of the air gap divided by the chord the air-gap quality asks for.  With
+    // three layers and the first layers meshed by the items, the rings of the
+    // sliding band are the items' first rings, which must have one division
+    // (the band slides) and whole chords in each half pitch of either part:
+    // the count is then rounded to a multiple of the half pitches of both
+    // parts in the sector.  With five layers or more the items' first rings
+    // are rings of their own and the count is the plain one.  0 when there is
+    // no air gap.
     int airgapRingChords() const;
+    // The rings of the sliding band are the items' first rings (three layers,
+    // refined in the air gap).
+    bool bandRingsAreItemRings() const;
     // Chords of one air-gap ring at most.
     static constexpr int maxRingChords = 200000;
     // The chords of an item's first air-gap ring over half its pitch (degrees):
-    // its share of the sector's rings.
+    // its share of the sector's rings, or (with rings of its own) the plain
+    // count's share, at least one.
     int itemRingChords(double pitch) const;
 
     // Assembly steps (GUI thread).
@@ -185,6 +210,13 @@ public:
     static void removeRingConstraints(CDT &cdt, double radius, double tolerance);
     static void removeRingVertices(CDT &cdt, double radius, double tolerance);
 
+    // Reports an item's refinement that met its step limit; the build is then
+    // incomplete.
+    void reportCapped(const QString &message, const MeshItemInput &input, int steps);
+    // The last build ended with a mesh cut short at the vertex budget: a failed
+    // build whose mesh is not to be taken for a finished one.
+    bool isIncomplete() const { return m_times.capped; }
+
     // The reports collected since the last build started.
     QStringList errors() const;
     // Sends the collected reports to the console and sets the mesh error bit;
@@ -204,6 +236,7 @@ private:
     CDT createItem(const MeshItemInput &input, QList<ArcMesh> &arcs, qint64 *elapsedMs, qint64 *lloydMs,
                    int *steps, int *ringChords);
     void agreeOnRings(CDT &stator, CDT &rotor);
+    void layOutRings();
     MeshItemInput itemInput(bool rotor) const;
     void assemble(CDT &cdt);
     void removeOutsideVertices(CDT &cdt);
@@ -215,6 +248,8 @@ private:
     MeshItemInput m_statorInput;
     MeshBuildTimes m_times;
     int m_ringChords = 0;
+    QVector<AirgapRing> m_rings;
+    QVector<bool> m_structured;
     int m_statorRingChords = 0; // over half a pitch, as the items ended
     int m_rotorRingChords = 0;
     int m_maxSectorVertices = 500000;

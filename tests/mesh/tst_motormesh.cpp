@@ -41,6 +41,7 @@ struct Machine
     bool refine = true;
     double sizeBound = 0; // 0: automatic
     bool example = false;
+    double size = 200; // outer diameter of the outer part, mm; a 1 mm air gap
 };
 
 void setUp(Document &document, const Machine &m)
@@ -51,10 +52,10 @@ void setUp(Document &document, const Machine &m)
     }
     document.setMachineType(m.type);
     if (m.type == Type::InnerRotor) {
-        document.setStatorOuterDiameter(200);
-        document.setStatorInnerDiameter(126);
-        document.setRotorOuterDiameter(124);
-        document.setRotorInnerDiameter(40);
+        document.setStatorOuterDiameter(m.size);
+        document.setStatorInnerDiameter(0.63 * m.size);
+        document.setRotorOuterDiameter(0.63 * m.size - 2);
+        document.setRotorInnerDiameter(0.2 * m.size);
     } else {
         document.setRotorOuterDiameter(190);
         document.setRotorInnerDiameter(152);
@@ -140,6 +141,30 @@ bool nearSharpCorner(const QList<QPair<QPointF, double>> &sharp, const QPointF &
         return QLineF(s.first, point).length() <= s.second;
     });
 }
+
+// The smallest angle of the air-gap triangles between the rings next to the
+// parts (the layers the items do not mesh), away from sharp input corners.
+double worstAngleBetweenRings(const Document &document, const CDT &cdt)
+{
+    const QList<QPair<QPointF, double>> sharp = sharpCorners(cdt);
+    const int L = document.airgapNumberLayers();
+    const double h = document.airgap() / L;
+    const double m = innerAirgapRadius(document);
+    double worst = 180;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain())
+            continue;
+        const QPointF a = CDT::toQPointF(f->vertex(0)->point());
+        const QPointF b = CDT::toQPointF(f->vertex(1)->point());
+        const QPointF c = CDT::toQPointF(f->vertex(2)->point());
+        const QPointF centroid = (a + b + c) / 3.0;
+        const double r = std::hypot(centroid.x(), centroid.y());
+        if (r <= m + h || r >= m + (L - 1) * h || nearSharpCorner(sharp, centroid))
+            continue;
+        worst = std::min(worst, smallestAngle(a, b, c));
+    }
+    return worst;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Machine)
@@ -157,7 +182,11 @@ private Q_SLOTS:
     void airgapLayerQuality();
     void refusedBuild_data();
     void refusedBuild();
+    void airgapQualityMonotone();
+    void ringDivisionLinear_data();
+    void ringDivisionLinear();
     void refinementLimit();
+    void sectorBudget();
     void airgapFlipsKeepConstraints();
 };
 
@@ -177,6 +206,12 @@ void TestMotorMesh::machines_data()
     QTest::newRow("inner 48/4, 3 layers, semi-closed slots")
         << Machine{"semi_closed_round_slot.js", "interior_v.js", in, 48, 4, 3, anti};
     QTest::newRow("inner 24/2, 5 layers, no air-gap refinement") << Machine{"parallel_slot.js", "spoke.js", in, 24, 2, 5, anti, false};
+    // The first rings of the items are finer than the rings between: the
+    // layers between them grade the division.
+    QTest::newRow("inner 24/2, 5 layers, periodic") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", in, 24, 2, 5, per};
+    Machine large{"semi_closed_round_slot.js", "interior_v.js", in, 72, 6, 9, anti};
+    large.size = 400;
+    QTest::newRow("inner 72/6, 400 mm, 9 layers") << large;
 }
 
 void TestMotorMesh::machines()
@@ -244,6 +279,27 @@ void TestMotorMesh::machines()
 
     // The triangles of every region add up to the region's part of the sector.
     const QVector<MeshElement> elements = meshElementSubdomains(document, tables);
+    // Two triangles that share an edge which is no constraint lie in one
+    // region, also where arc chords cut a micrometre across a region's border.
+    {
+        QSet<QPair<int, int>> constrained;
+        for (const QPair<int, int> &e : tables.constrainedEdges)
+            constrained.insert(qMakePair(std::min(e.first, e.second), std::max(e.first, e.second)));
+        QHash<QPair<int, int>, const MeshElement *> across;
+        int mixed = 0;
+        for (const MeshElement &e : elements)
+            for (int k = 0; k < 3; ++k) {
+                const QPair<int, int> edge(std::min(e.vertices[k], e.vertices[(k + 1) % 3]),
+                                           std::max(e.vertices[k], e.vertices[(k + 1) % 3]));
+                if (constrained.contains(edge))
+                    continue;
+                if (const MeshElement *other = across.value(edge, nullptr))
+                    mixed += other->subdomain != e.subdomain;
+                else
+                    across.insert(edge, &e);
+            }
+        QCOMPARE(mixed, 0);
+    }
     QHash<const Subdomain *, double> meshed;
     for (const MeshElement &e : elements) {
         QVERIFY2(e.subdomain, qPrintable(pointToString(triangleCentroid(tables, e.vertices))));
@@ -355,13 +411,19 @@ void TestMotorMesh::airgapLayerQuality()
         faces[layer] += 1;
     }
     // Every ring holds the vertices of its chords and no more: the items'
-    // first rings took the assembly's division, whole.
+    // first rings are whole where they meet the assembly's layers.
     const MeshTables tables = meshTables(cdt);
-    const int n = builder.ringChords();
-    QVERIFY(n >= builder.airgapRingChords());
-    const int ends = qFuzzyCompare(document.periodAngle(), 360.0) ? n : n + 1;
-    for (int i = 1; i <= L - 1; ++i)
-        QCOMPARE(countOnRing(tables, m + i * h), ends);
+    QVERIFY(builder.ringChords() >= builder.airgapRingChords());
+    QVERIFY(builder.airgapRings().size() >= L - 1);
+    for (const AirgapRing &ring : builder.airgapRings()) {
+        const int ends = qFuzzyCompare(document.periodAngle(), 360.0) ? ring.chords : ring.chords + 1;
+        QCOMPARE(countOnRing(tables, ring.radius), ends);
+    }
+    // The rings of the sliding band have one division.
+    const double bandRadius = m + (L - 1) / 2 * h;
+    for (const AirgapRing &ring : builder.airgapRings())
+        if (std::abs(ring.radius - bandRadius) < 1e-9 || std::abs(ring.radius - bandRadius - h) < 1e-9)
+            QCOMPARE(ring.chords, builder.ringChords());
 
     for (int layer = 0; layer < L; ++layer) {
         if (layer == L / 2)
@@ -420,6 +482,84 @@ void TestMotorMesh::refusedBuild()
     QVERIFY(log.contains(QtWarningMsg, text));
 }
 
+void TestMotorMesh::airgapQualityMonotone()
+{
+    // A finer air-gap quality never gives worse triangles between the rings.
+    const Machine machine{"semi_closed_round_slot.js", "surface_magnet.js", Type::InnerRotor, 24, 2, 5, Document::Periodic};
+    QMap<double, double> worst;
+    for (double quality : {1.0, 1.5, 2.0}) {
+        Document document;
+        setUp(document, machine);
+        document.setAirgapMeshQuality(quality);
+        MotorGeometryScene motor(&document);
+        QVERIFY(document.generateMotorGeometry());
+        document.setBoundaryCondition(machine.condition);
+        MotorMeshBuilder builder(&document);
+        builder.build(2);
+        QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+        worst.insert(quality, worstAngleBetweenRings(document, document.cdt()));
+    }
+    QVERIFY2(worst.value(1.0) >= worst.value(1.5) - 1e-6 && worst.value(1.5) >= worst.value(2.0) - 1e-6,
+             qPrintable(QStringLiteral("smallest angles: high %1, medium %2, low %3")
+                            .arg(worst.value(1.0)).arg(worst.value(1.5)).arg(worst.value(2.0))));
+    QVERIFY(worst.value(2.0) >= 20.7);
+}
+
+void TestMotorMesh::ringDivisionLinear_data()
+{
+    QTest::addColumn<int>("slots");
+    QTest::addColumn<int>("polePairs");
+    QTest::newRow("192/17, whole circle") << 192 << 17;
+    QTest::newRow("61/10, whole circle") << 61 << 10;
+}
+
+void TestMotorMesh::ringDivisionLinear()
+{
+    // With five layers the rings between grow with the circumference alone,
+    // not with the product of the slot and pole counts; the items' own first
+    // rings hold whole chords in each of their half pitches, near that count.
+    QFETCH(int, slots);
+    QFETCH(int, polePairs);
+    Document document;
+    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, slots, polePairs, 5, Document::None});
+    document.setBoundaryCondition(Document::None);
+    QCOMPARE(document.periodAngle(), 360.0);
+    const double h = document.airgap() / 5;
+    const int plain = qRound(360.0 * document.airgapMiddleRadius() * M_PI / 180.0
+                             / (document.airgapMeshQuality() * 2.0 * h / std::sqrt(3.0)));
+    MotorMeshBuilder builder(&document);
+    QCOMPARE(builder.airgapRingChords(), plain);
+    for (const MeshItemInput &input : {builder.statorInput(), builder.rotorInput()}) {
+        const int sector = input.ringChords * input.halfPitches;
+        QVERIFY2(sector >= plain / 2 && sector <= 2 * plain,
+                 qPrintable(QStringLiteral("%1: %2 chords, %3 plain").arg(input.name).arg(sector).arg(plain)));
+    }
+}
+
+void TestMotorMesh::sectorBudget()
+{
+    // The step limit of an item follows from the budget of the whole sector:
+    // a budget the finished mesh fits in leaves it whole.
+    const Machine machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, 12, 2, 3, Document::None, true, 2};
+    Document document;
+    setUp(document, machine);
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder unlimited(&document);
+    unlimited.build(2);
+    QVERIFY(!unlimited.isIncomplete());
+    const MeshTables whole = meshTables(document.cdt());
+    QVERIFY(whole.points.size() > 1000);
+
+    MotorMeshBuilder budgeted(&document);
+    budgeted.setMaxSectorVertices(whole.points.size());
+    budgeted.build(2);
+    QVERIFY2(budgeted.errors().isEmpty(), qPrintable(budgeted.errors().join('\n')));
+    QVERIFY(!budgeted.isIncomplete());
+    QCOMPARE(document.meshErrors(), 0u);
+    QVERIFY(document.cdt().number_of_vertices() > std::size_t(whole.points.size() / 2));
+}
+
 void TestMotorMesh::refinementLimit()
 {
     // A size bound far too small for the machine meets the step limit in the
@@ -447,6 +587,11 @@ void TestMotorMesh::refinementLimit()
     const QString text = console.first().first().toString();
     QVERIFY2(text.contains(QStringLiteral("Critical error while refining"))
                  && text.contains(QStringLiteral("the refinement stopped after")), qPrintable(text));
+    // The cause named is the size of the sector, not the size bound.
+    QVERIFY2(text.contains(QStringLiteral("would give the sector more than 20000 vertices"))
+                 && !text.contains(QStringLiteral("too small")), qPrintable(text));
+    // A failed build, whatever mesh it left.
+    QVERIFY(builder.isIncomplete());
     QVERIFY(!threads.isEmpty());
     for (QThread *thread : threads)
         QCOMPARE(thread, QCoreApplication::instance()->thread());
