@@ -38,6 +38,10 @@ public:
         using Other = DelaunayMeshVertex<Gt, Vb2>;
     };
 
+    // Written out, so that value-initialisation (the container constructs its
+    // records with `new (p) T()`) does not zero the time stamp the container
+    // set before the constructor runs.
+    DelaunayMeshVertex() {}
     using Vb::Vb;
 
     int level() const { return m_level; }
@@ -58,6 +62,8 @@ public:
         using Other = DelaunayMeshFace<Gt, Fb2>;
     };
 
+    // Written out for the same reason as the vertex's.
+    DelaunayMeshFace() {}
     using Fb::Fb;
 };
 
