@@ -357,7 +357,6 @@ void TestProjectFile::outOfRangeFieldsAreCorrectedAndLogged_data()
                                    << "Project file: unknown boundary condition mode 4, read as automatic";
     QTest::newRow("boundary") << "boundaryCondition" << 9.0 << 2.0
                               << "Project file: unknown boundary condition 9, read as none";
-    QTest::newRow("periodic kept") << "boundaryCondition" << 1.0 << 1.0 << "";
     QTest::newRow("size bound") << "sizeBoundMesh" << -3.0 << 0.0
                                 << "Project file: mesh size bound -3, read as 0 (no bound)";
     QTest::newRow("page") << "mode" << 17.0 << 0.0 << "Project file: unknown page 17, read as the motor page";

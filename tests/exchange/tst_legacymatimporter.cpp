@@ -639,7 +639,7 @@ void TestLegacyMatImporter::wireSizeMethods_data()
     QTest::addColumn<double>("expectedDiameter"); // 0: not checked
     QTest::addColumn<double>("expectedFillFactor"); // 0: not checked
     // SWG 22 is 0.028 inch; AWG 22 would be 0.644 mm.
-    QTest::newRow("SWG") << "SWG" << "wiresize" << QJsonValue(QStringLiteral("22"))
+    QTest::newRow("SWG") << "SWG" << "wiresize" << QJsonValue(QStringLiteral("22 SWG"))
                          << int(Winding::WireSizeMethod::SWG) << 0.7112 << 0.0;
     QTest::newRow("wire diameter") << "Wire diameter" << "wirediameter" << QJsonValue(0.63)
                                    << int(Winding::WireSizeMethod::WireDiameter) << 0.63 << 0.0;
