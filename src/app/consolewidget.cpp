@@ -91,7 +91,14 @@ void ConsoleWidget::fitRowHeight(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    const int height = qMax(verticalHeader()->defaultSectionSize(), sizeHintForRow(row));
+    // One line keeps the row's usual height; every further line of the
+    // wrapped message adds its own.
+    const QModelIndex index = m_model->index(row, 0);
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = QRect(0, 0, QWIDGETSIZE_MAX / 2, verticalHeader()->defaultSectionSize());
+    const int oneLine = itemDelegate()->sizeHint(option, index).height();
+    const int wrapped = sizeHintForRow(row);
+    const int height = verticalHeader()->defaultSectionSize() + qMax(0, wrapped - oneLine);
     if (rowHeight(row) != height)
         setRowHeight(row, height);
 }

@@ -215,9 +215,9 @@ void MainWindow::createActions()
 
 QRect MainWindow::firstStartGeometry(const QRect &available)
 {
-    // The editors column, the drawing and its side panel all show their texts
-    // whole from this size on.
-    const QSize roomForPages(800, 600);
+    // From this size on the editors column, the drawing and its side panel
+    // all show their texts whole and the drawing keeps a useful width.
+    const QSize roomForPages(1280, 800);
     const QSize size = QSize(available.width() / 2, available.height() * 2 / 3)
                            .expandedTo(roomForPages)
                            .boundedTo(available.size());

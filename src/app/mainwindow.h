@@ -114,7 +114,7 @@ private:
 
     // Where the window opens on a screen's available area when no geometry is
     // stored: centred, half as wide and two thirds as high as the area, but
-    // never smaller than the pages need to be read (while the area allows).
+    // never smaller than the pages need (while the area allows).
     static QRect firstStartGeometry(const QRect &available);
 
     void createActions();

@@ -1,5 +1,6 @@
 #include "views/splittershare.h"
 
+#include <QDataStream>
 #include <QEvent>
 #include <QSplitter>
 
@@ -29,11 +30,21 @@ void SplitterShare::restore(const QByteArray &state, double fallback)
     m_share = fallback;
     m_userShare = false;
     if (!state.isEmpty() && m_splitter->restoreState(state)) {
-        // The stored sizes are pixels of the screen they were made on.
-        const QList<int> sizes = m_splitter->sizes();
+        // The stored sizes are pixels of the screen they were made on; the
+        // splitter reports them only once it is laid out, so they are read
+        // from the state itself (marker, version, then the sizes).
+        QDataStream stream(state);
+        stream.setVersion(QDataStream::Qt_5_0);
+        int marker = 0;
+        int version = 0;
+        QList<int> sizes;
+        stream >> marker >> version >> sizes;
         const int total = sizes.value(0) + sizes.value(1);
-        if (total > 0)
+        if (total > 0) {
             m_share = double(sizes.value(m_pane)) / total;
+            // The user's own division: kept beyond the largest share.
+            m_userShare = true;
+        }
     }
     apply();
 }

@@ -9,15 +9,15 @@ class QSplitter;
 // Keeps one pane of a two-pane splitter at a share of the splitter's width,
 // so that a division stored on one screen comes back as the same proportion
 // on another.  The pane never gets less than the width its controls need
-// (while the largest share allows); a stored or default division also never
-// more than that largest share.  Once the user moves the handle, the share
-// they chose is kept.
+// (while the largest share allows); the default division also never more
+// than that largest share.  A stored division, or one the user makes by
+// moving the handle, keeps its share.
 class SplitterShare : public QObject
 {
     Q_OBJECT
 public:
     // `pane` is 0 or 1; `need` gives the width the pane's controls ask for;
-    // `largest` is the largest share a stored or default division gets.
+    // `largest` is the largest share the default division gets.
     SplitterShare(QSplitter *splitter, int pane, double largest, std::function<int()> need);
 
     // Restores a state of QSplitter::saveState and takes its proportion; an

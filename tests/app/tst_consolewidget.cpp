@@ -208,13 +208,21 @@ void TestConsoleWidget::longMessagesWrapWhole()
     QCOMPARE(console.rowHeight(0), 18);
     QCOMPARE(console.textElideMode(), Qt::ElideNone);
     QVERIFY(!console.horizontalScrollBar()->isVisible());
+    // The wrapped text, even at a narrower width than the row gives it
+    // (the status icon and margins taken off), fits the row.
+    auto textHeight = [&console] {
+        const QString text = console.model()->index(1, 0).data().toString();
+        return console.fontMetrics()
+            .boundingRect(QRect(0, 0, console.columnWidth(0) - 40, 10000), Qt::TextWordWrap, text)
+            .height();
+    };
     const int wide = console.rowHeight(1);
     QVERIFY2(wide > 2 * 18 - 4, qPrintable(QString::number(wide)));
-    QVERIFY(wide >= console.sizeHintForRow(1));
+    QVERIFY2(wide >= textHeight(), qPrintable(QStringLiteral("%1 for %2").arg(wide).arg(textHeight())));
     // Narrower, the message takes more lines; every line still shows.
     console.resize(260, 300);
     QTRY_VERIFY(console.rowHeight(1) > wide);
-    QVERIFY(console.rowHeight(1) >= console.sizeHintForRow(1));
+    QVERIFY(console.rowHeight(1) >= textHeight());
     QCOMPARE(console.rowHeight(0), 18);
 }
 

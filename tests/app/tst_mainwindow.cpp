@@ -902,10 +902,10 @@ void TestMainWindow::settingsRestored()
     QRect geometry;
     {
         MainWindow window;
-        // Without stored geometry: half the width and two thirds of the height
-        // of the screen, centred.
+        // Without stored geometry: the first-start place on the screen
+        // (its sizes are tried in tst_pagelayout).
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(window.size(), QSize(available.width() / 2, available.height() * 2 / 3));
+        QCOMPARE(window.geometry(), MainWindow::firstStartGeometry(available));
         window.setGeometry(100, 120, 700, 500);
         window.setRightAwayApplyChangesGeometry(true);
         window.show();

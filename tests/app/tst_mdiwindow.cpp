@@ -321,16 +321,19 @@ void TestMdiWindow::splitterStatesRemembered()
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QList<int> horizontal = window.horizontalSplitter()->sizes();
         // The editors get a fifth, or the width they ask for (at most three
-        // tenths); the pages the rest; the console collapsed.
+        // tenths, unless their controls need more); the pages the rest; the
+        // console collapsed.
         const int total = horizontal.at(0) + horizontal.at(1);
-        QVERIFY2(horizontal.at(0) >= total / 5 - 10 && horizontal.at(0) <= total * 3 / 10 + 10,
+        const int least = window.horizontalSplitter()->widget(0)->minimumSizeHint().width();
+        QVERIFY2(horizontal.at(0) >= total / 5 - 10 && horizontal.at(0) <= qMax(total * 3 / 10, least) + 10,
                  qPrintable(QString::number(horizontal.at(0))));
         QVERIFY(horizontal.at(0) >= window.editor(1)->sizeHint().width() || horizontal.at(0) >= total * 3 / 10 - 10);
         // Resized before anyone moved the splitter, the share follows.
         window.resize(1400, 600);
         QTRY_VERIFY(window.horizontalSplitter()->sizes().at(1) > 1400 / 2 - 10);
         QCOMPARE(window.verticalSplitter()->sizes().at(1), 0);
-        window.horizontalSplitter()->setSizes({300, 700});
+        // The user's division: two fifths for the editors.
+        window.horizontalSplitter()->setSizes({400, 600});
         window.verticalSplitter()->setSizes({450, 150});
         QVERIFY(window.close());
     }
@@ -340,7 +343,10 @@ void TestMdiWindow::splitterStatesRemembered()
     next.resize(1000, 600);
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
-    QVERIFY(qAbs(next.horizontalSplitter()->sizes().at(0) - 300) < 10);
+    // The same share of the window, whatever its width.
+    const QList<int> restored = next.horizontalSplitter()->sizes();
+    QTRY_VERIFY2(qAbs(double(next.horizontalSplitter()->sizes().at(0)) / (restored.at(0) + restored.at(1)) - 0.4) < 0.02,
+                 qPrintable(QString::number(next.horizontalSplitter()->sizes().at(0))));
     QVERIFY(next.verticalSplitter()->sizes().at(1) > 100);
 }
 

@@ -3,6 +3,7 @@
 #include "views/protectedwidget.h"
 #include "views/unlockeditwidget.h"
 
+#include <QMainWindow>
 #include <QToolBar>
 #include <QtTest>
 
@@ -89,14 +90,15 @@ void TestBanners::labelsWrapWhole()
     QWidget *widget = banner == 0   ? static_cast<QWidget *>(new LockEditWidget)
                       : banner == 1 ? static_cast<QWidget *>(new ProtectedWidget)
                                     : static_cast<QWidget *>(new UnlockEditWidget);
-    QToolBar bar;
-    bar.addWidget(widget);
+    QMainWindow window;
+    QToolBar *bar = window.addToolBar(QStringLiteral("banners"));
+    bar->addWidget(widget);
     QLabel *label = widget->findChild<QLabel *>();
     QVERIFY(label);
     label->setText(label->text() + QStringLiteral(" and a few more words to be sure that it wraps here"));
-    bar.resize(360, 30);
-    bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    window.resize(360, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
                  qPrintable(QStringLiteral("%1 px for %2 px").arg(label->height()).arg(label->heightForWidth(label->width()))));
     QVERIFY(label->height() > 2 * label->fontMetrics().lineSpacing());

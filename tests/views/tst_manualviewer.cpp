@@ -160,18 +160,18 @@ private Q_SLOTS:
         QSettings().remove(QStringLiteral("ManualViewer"));
         const QString path = writePicture(m_dir, QStringLiteral("tall.png"), QSize(1200, 1800));
         ManualViewer viewer;
-        viewer.openImage(path);
         viewer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.openImage(path);
         const QRect available = viewer.screen()->availableGeometry();
         QVERIFY(available.contains(viewer.geometry()));
         QTRY_VERIFY2(shownSize(viewer).height() >= available.height() * 3 / 4,
                      qPrintable(QStringLiteral("%1 px high on %2 px").arg(shownSize(viewer).height()).arg(available.height())));
         // A small picture is shown at least at its own size.
         ManualViewer small;
-        small.openImage(writePicture(m_dir, QStringLiteral("small.png"), QSize(400, 300)));
         small.show();
         QVERIFY(QTest::qWaitForWindowExposed(&small));
+        small.openImage(writePicture(m_dir, QStringLiteral("small.png"), QSize(400, 300)));
         QTRY_VERIFY(shownSize(small).width() >= 400);
     }
 

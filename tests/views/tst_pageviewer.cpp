@@ -136,8 +136,11 @@ void TestPageViewer::splitterDivisionIsRemembered()
         QCOMPARE(QSettings().value(QStringLiteral("PageViewerSplitterState")).toByteArray(), saved);
     }
     QCOMPARE(QSettings().value(QStringLiteral("PageViewerSplitterState")).toByteArray(), saved);
+    // The next page comes back with the same division.
     TestPage next;
-    QCOMPARE(next.pageSplitter()->saveState(), saved);
+    next.resize(900, 400);
+    next.show();
+    QTRY_VERIFY(qAbs(next.pageSplitter()->sizes().at(0) - 300) <= 2);
 }
 
 void TestPageViewer::wheelIsSwallowed()
