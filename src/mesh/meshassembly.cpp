@@ -154,9 +154,11 @@ void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
     const double span = counterClockwiseSpan(a1, a2);
     for (int i = 1; i <= L - 1; ++i) {
         const double r = m + i * h;
+        // Each chord is located from the end of the one before.
+        CDT::Vertex_handle last;
         for (int j = 1; j <= n; ++j)
-            cdt.insertSegment(polarToPoint(r, a1 + (j - 1) * span / n), polarToPoint(r, a1 + j * span / n),
-                              MeshLevel::Ring);
+            last = cdt.insertSegment(polarToPoint(r, a1 + (j - 1) * span / n), polarToPoint(r, a1 + j * span / n),
+                                     MeshLevel::Ring, last);
     }
     if (std::abs(normalizeAngle(a1) - normalizeAngle(a2)) <= 1e-5)
         return;
