@@ -176,10 +176,12 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
             const QString ringError = rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
                                             : tr("Critical error while creating mesh on stator airgap radial borders.");
+            CDT::Vertex_handle last;
             for (int k = 0; k < n; ++k)
                 guarded(ringError, [&] {
-                    work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
-                                       polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2);
+                    last = work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
+                                              polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2,
+                                              last);
                 });
         }
 
@@ -196,6 +198,8 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
             *steps = r.steps;
             capped = r.capped;
+            if (capped)
+                setRefinementCapped();
             if (capped)
                 logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
                                              "%2 mm is too small for this machine").arg(r.steps).arg(input.sizeBound));
@@ -253,6 +257,8 @@ bool MotorMeshBuilder::optimizeItem(CDT &refined, const MeshItemInput &input, in
             const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
             const RefinementResult r = refineMeshCountingSteps(refined, kShapeBound, input.sizeBound, left);
             capped = r.capped;
+            if (r.capped)
+                setRefinementCapped();
             if (r.capped)
                 logCgalError(refineError, tr("the refinement stopped after %1 steps; the maximum triangle side "
                                              "%2 mm is too small for this machine").arg(steps + r.steps).arg(input.sizeBound));
