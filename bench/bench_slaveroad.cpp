@@ -41,11 +41,11 @@ int main(int argc, char **argv)
     struct Family
     {
         const char *name;
-        int (*polePairs)(int slots);
+        int (*polePairs)(int slotCount);
     };
     const Family families[] = {
-        {"coprime (p = Ns/2 - 1)", [](int slots) { return slots / 2 - 1; }},
-        {"common (p = Ns/6)", [](int slots) { return slots / 6; }},
+        {"coprime (p = Ns/2 - 1)", [](int slotCount) { return slotCount / 2 - 1; }},
+        {"common (p = Ns/6)", [](int slotCount) { return slotCount / 6; }},
     };
     for (const Family &family : families) {
         out << '\n' << family.name << '\n';
@@ -53,9 +53,9 @@ int main(int argc, char **argv)
                "growth\n";
         out.flush();
         double previous = 0, worst = 0;
-        for (int slots = 48; slots <= 768; slots *= 2) {
+        for (int slotCount = 48; slotCount <= 768; slotCount *= 2) {
             Document document;
-            setUpBenchMachine(document, slots, family.polePairs(slots));
+            setUpBenchMachine(document, slotCount, family.polePairs(slotCount));
             document.markLoaded();
             MotorGeometryScene scene(&document);
             QElapsedTimer timer;
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
             const double growth = previous > 0 ? road / previous : 0;
             worst = std::max(worst, growth);
             out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9  %10  %11%12\n")
-                       .arg(slots, 5)
+                       .arg(slotCount, 5)
                        .arg(2 * document.rotorNumberPolePairs(), 5)
                        .arg(document.periodAngle(), 6, 'f', 1)
                        .arg(int(document.geometryData().segments.size()), 8)
