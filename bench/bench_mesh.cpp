@@ -159,6 +159,9 @@ QString geoText(const MeshTables &tables, double sizeBound)
     QTextStream s(&geo);
     s.setRealNumberPrecision(17);
     s << "Mesh.MeshSizeMax = " << sizeBound << ";\n";
+    // The size is the bound alone: the short boundary pieces do not spread
+    // into the interior, so scaling the bound scales the triangle count.
+    s << "Mesh.MeshSizeExtendFromBoundary = 0;\nMesh.MeshSizeFromPoints = 0;\n";
     QSet<int> points;
     for (const auto &loop : o.loops)
         for (int v : loop)
@@ -321,16 +324,23 @@ Reference matchedGmsh(const QString &gmsh, const MeshTables &tables, double size
                       int targetTriangles, int threads, double *scaleOut)
 {
     double scale = 1.0;
+    double tooFine = 0, tooCoarse = 0; // scales known to give too many / too few triangles
     Reference r;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    const int attempts = 12;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         r = runGmsh(gmsh, tables, sizeBound, r1, r2, scale, threads);
         if (!r.ran || r.quality.triangles == 0)
             return r;
         const double ratio = double(r.quality.triangles) / targetTriangles;
-        if (std::abs(ratio - 1.0) <= 0.1 || attempt == 7)
+        if (std::abs(ratio - 1.0) <= 0.1 || attempt == attempts - 1)
             break;
-        // The triangle count goes about with the inverse square of the size.
-        scale *= std::clamp(std::sqrt(ratio), 0.25, 4.0);
+        (ratio > 1 ? tooFine : tooCoarse) = scale;
+        // The interior's count goes about with the inverse square of the size;
+        // once the target is bracketed, the scale is halved in logarithm.
+        if (tooFine > 0 && tooCoarse > 0)
+            scale = std::sqrt(tooFine * tooCoarse);
+        else
+            scale *= std::clamp(std::sqrt(ratio), 0.25, 4.0);
     }
     *scaleOut = scale;
     for (int run = 1; run < kRuns; ++run) {
