@@ -1,7 +1,9 @@
 // Region building of whole motors: a stator slot and a rotor pole replicated
-// over 12 to 192 slotCount, as the document assembles them, and the same shapes
+// over 12 to 192 slots, as the document assembles them, and the same shapes
 // through the full graph build that a drawing import uses.  Prints the shape
-// and region counts, the times and the ratio of each time to the previous one.
+// and region counts, the times (the motor's with the replication) and the
+// ratio of each time to the previous one.
+#include "core/document.h"
 #include "geometry/geometrygenerator.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"
@@ -42,12 +44,12 @@ JsShapePtrList cleaned(const JsShapePtrList &half)
     return data.segmentShapes();
 }
 
-JsShapePtrList replicate(const JsShapePtrList &pitch, int count)
+// Both parts replicated as the document does it, in one list.
+JsShapePtrList replicatedMotor(const JsShapePtrList &slot, int slotCount, const JsShapePtrList &pole, int poles)
 {
     JsShapePtrList all;
-    double angle = 0;
-    for (int i = 0; i < count; ++i, angle += 360.0 / count)
-        appendUniqueShapes(all, rotateShapes(pitch, angle));
+    appendUniqueShapes(all, replicateShapes(slot, slotCount));
+    appendUniqueShapes(all, replicateShapes(pole, poles));
     return all;
 }
 
@@ -91,24 +93,23 @@ int main(int argc, char **argv)
     {
         // The thread pools start once, outside the measurements.
         GeometryGenerator warmUp;
-        generateSubdomainsBlocking(&warmUp, replicate(cleaned(statorHalfSlot(12)), 12), 0, true, true);
+        generateSubdomainsBlocking(&warmUp, replicateShapes(cleaned(statorHalfSlot(12)), 12), 0, true, true);
     }
     out << "Best of three runs each; regions as faces (+ outlines of connected drawings).\n";
     out << "slots  poles  shapes  regions  motor ms  ratio  import ms  ratio\n";
     double previousMotor = 0, previousImport = 0;
     for (int slotCount : {12, 48, 96, 192}) {
         const int poles = slotCount / 3;
-        const JsShapePtrList stator = replicate(cleaned(statorHalfSlot(slotCount)), slotCount);
-        const JsShapePtrList rotor = replicate(cleaned(rotorHalfPole(poles)), poles);
+        const JsShapePtrList slot = cleaned(statorHalfSlot(slotCount));
+        const JsShapePtrList pole = cleaned(rotorHalfPole(poles));
         JsShapePtrList all;
-        appendUniqueShapes(all, stator);
-        appendUniqueShapes(all, rotor);
 
         GeometryData data, imported;
         double motorMs = 1e300, importMs = 1e300;
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer timer;
             timer.start();
+            all = replicatedMotor(slot, slotCount, pole, poles);
             GeometryGenerator motor;
             data = generateSubdomainsBlocking(&motor, all, 0, true, true);
             motorMs = std::min(motorMs, timer.nsecsElapsed() / 1e6);

@@ -1,13 +1,15 @@
 // The motor mesh as the mesh page builds it, for the bundled example and for a
-// 48-slot, 8-pole machine with 3 and with 9 air-gap layers: the triangle count,
-// the smallest and the mean smallest angle of the triangles, the smallest in
-// the air-gap layers and the chords of the air-gap rings, the time of each
-// step (items, assembly, Lloyd) and of the whole build, best of three runs.
-// Beside it, the same sector meshed by gmsh as a reference: the sector's domain
-// boundary and its region boundaries are written as a .geo file with the same
-// size bound and meshed by "gmsh -2 -nt 1"; its meshing time, triangle count
-// and smallest angles, and our time divided by its.  Without gmsh
-// (scripts/install-deps --bench installs it) only our figures are printed.
+// 48-slot, 8-pole machine with 3 and with 9 air-gap layers, beside the same
+// sector meshed by gmsh as a reference.  gmsh gets the sector's domain
+// boundary and region boundaries as a .geo file (the boundaries divided as in
+// our mesh); its mesh size is scaled until it makes our triangle count within
+// 10 %, and then both meshers run the same number of times (best of three) on
+// the same number of threads.  For both: triangles, time, time per triangle,
+// the smallest angle, the share of angles below 25 degrees (and the smallest
+// angle in the air gap); then the ratio of the times per triangle.  Our steps
+// (items, assembly, Lloyd) and the air-gap ring chords are printed too.
+// Without gmsh (scripts/install-deps --bench installs it) only our figures are
+// printed.
 #include "benchlog.h"
 #include "benchmachine.h"
 
@@ -37,9 +39,12 @@ struct Quality
 {
     int triangles = 0;
     double minimum = 180;
-    double mean = 0;
-    double airgapMinimum = 180; // of the triangles in the air-gap layers
+    double mean = 0;             // of the triangles' smallest angles
+    double below25 = 0;          // share of all angles below 25 degrees
+    double airgapMinimum = 180;  // of the triangles in the air-gap layers
 };
+
+constexpr int kRuns = 3;
 
 double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
 {
@@ -50,14 +55,25 @@ double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
     return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
 }
 
+int anglesBelow(const QPointF &a, const QPointF &b, const QPointF &c, double limit)
+{
+    auto angle = [](const QPointF &p, const QPointF &q, const QPointF &r) {
+        const QPointF u = q - p, v = r - p;
+        return std::abs(std::atan2(u.x() * v.y() - u.y() * v.x(), u.x() * v.x() + u.y() * v.y())) * 180.0 / M_PI;
+    };
+    return int(angle(a, b, c) < limit) + int(angle(b, c, a) < limit) + int(angle(c, a, b) < limit);
+}
+
 // The air gap is the annulus between the radii r1 and r2 (none when equal).
 template<typename Triangles>
 Quality quality(const QVector<QPointF> &points, const Triangles &triangles, double r1 = 0, double r2 = 0)
 {
     Quality q;
     double sum = 0;
+    qint64 below = 0;
     for (const auto &t : triangles) {
         const double a = smallestAngle(points.at(t[0]), points.at(t[1]), points.at(t[2]));
+        below += anglesBelow(points.at(t[0]), points.at(t[1]), points.at(t[2]), 25.0);
         q.minimum = std::min(q.minimum, a);
         const QPointF centroid = (points.at(t[0]) + points.at(t[1]) + points.at(t[2])) / 3.0;
         const double r = std::hypot(centroid.x(), centroid.y());
@@ -67,6 +83,7 @@ Quality quality(const QVector<QPointF> &points, const Triangles &triangles, doub
         ++q.triangles;
     }
     q.mean = q.triangles ? sum / q.triangles : 0;
+    q.below25 = q.triangles ? double(below) / (3.0 * q.triangles) : 0;
     return q;
 }
 
@@ -142,6 +159,9 @@ QString geoText(const MeshTables &tables, double sizeBound)
     QTextStream s(&geo);
     s.setRealNumberPrecision(17);
     s << "Mesh.MeshSizeMax = " << sizeBound << ";\n";
+    // The size is the bound alone: the short boundary pieces do not spread
+    // into the interior, so scaling the bound scales the triangle count.
+    s << "Mesh.MeshSizeExtendFromBoundary = 0;\nMesh.MeshSizeFromPoints = 0;\n";
     QSet<int> points;
     for (const auto &loop : o.loops)
         for (int v : loop)
@@ -207,14 +227,17 @@ struct Reference
     Quality quality;
 };
 
-Reference runGmsh(const QString &gmsh, const MeshTables &tables, double sizeBound, double r1, double r2)
+// One gmsh run on the sector with the mesh size (the bound and the size at
+// the boundary points alike) scaled by `scale`.
+Reference runGmsh(const QString &gmsh, const MeshTables &tables, double sizeBound, double r1, double r2,
+                  double scale, int threads)
 {
     Reference r;
     QTemporaryDir dir;
     const QString geoPath = dir.filePath(QStringLiteral("sector.geo"));
     const QString mshPath = dir.filePath(QStringLiteral("sector.msh"));
     QFile geo(geoPath);
-    if (!geo.open(QIODevice::WriteOnly) || geo.write(geoText(tables, sizeBound).toUtf8()) < 0) {
+    if (!geo.open(QIODevice::WriteOnly) || geo.write(geoText(tables, sizeBound * scale).toUtf8()) < 0) {
         r.failure = QStringLiteral("cannot write ") + geoPath;
         return r;
     }
@@ -222,7 +245,7 @@ Reference runGmsh(const QString &gmsh, const MeshTables &tables, double sizeBoun
     QProcess process;
     QElapsedTimer timer;
     timer.start();
-    process.start(gmsh, {QStringLiteral("-2"), QStringLiteral("-nt"), QStringLiteral("1"), QStringLiteral("-format"),
+    process.start(gmsh, {QStringLiteral("-2"), QStringLiteral("-nt"), QString::number(threads), QStringLiteral("-format"),
                          QStringLiteral("msh2"), QStringLiteral("-o"), mshPath, geoPath});
     if (!process.waitForFinished(600000) || process.exitCode() != 0) {
         r.failure = QStringLiteral("gmsh failed: ") + QString::fromLocal8Bit(process.readAllStandardError()).left(200);
@@ -283,7 +306,7 @@ Ours measure(Document &document)
     Ours best;
     best.times.totalMs = std::numeric_limits<qint64>::max();
     MotorMeshBuilder builder(&document);
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
         builder.build();
         if (builder.times().totalMs < best.times.totalMs)
             best.times = builder.times();
@@ -293,6 +316,44 @@ Ours measure(Document &document)
     const double m = document.isInnerRotor() ? document.rotorOuterDiameter() / 2 : document.statorOuterDiameter() / 2;
     best.quality = quality(best.tables.points, best.tables.triangles, m, m + document.airgap());
     return best;
+}
+
+// gmsh with its mesh size scaled until it makes the target triangle count
+// within 10 % (a few runs), then the best of kRuns runs at that scale.
+Reference matchedGmsh(const QString &gmsh, const MeshTables &tables, double sizeBound, double r1, double r2,
+                      int targetTriangles, int threads, double *scaleOut)
+{
+    double scale = 1.0;
+    double tooFine = 0, tooCoarse = 0; // scales known to give too many / too few triangles
+    Reference r;
+    const int attempts = 12;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        r = runGmsh(gmsh, tables, sizeBound, r1, r2, scale, threads);
+        if (!r.ran || r.quality.triangles == 0)
+            return r;
+        const double ratio = double(r.quality.triangles) / targetTriangles;
+        if (std::abs(ratio - 1.0) <= 0.1 || attempt == attempts - 1)
+            break;
+        (ratio > 1 ? tooFine : tooCoarse) = scale;
+        // The interior's count goes about with the inverse square of the size;
+        // once the target is bracketed, the scale is halved in logarithm.
+        if (tooFine > 0 && tooCoarse > 0)
+            scale = std::sqrt(tooFine * tooCoarse);
+        else
+            scale *= std::clamp(std::sqrt(ratio), 0.25, 4.0);
+    }
+    *scaleOut = scale;
+    for (int run = 1; run < kRuns; ++run) {
+        const Reference again = runGmsh(gmsh, tables, sizeBound, r1, r2, scale, threads);
+        if (again.ran && again.meshMs < r.meshMs)
+            r = again;
+    }
+    return r;
+}
+
+QString perTriangle(double ms, int triangles)
+{
+    return triangles > 0 ? QString::number(1000.0 * ms / triangles, 'f', 2) : QStringLiteral("-");
 }
 
 void report(QTextStream &out, const QString &gmsh, const QString &name, Document &document)
@@ -306,38 +367,57 @@ void report(QTextStream &out, const QString &gmsh, const QString &name, Document
                .arg(document.airgapNumberLayers())
                .arg(document.periodAngle())
                .arg(document.sizeBoundMesh());
-    out << QStringLiteral("  ours:  %1 triangles, angle min %2 mean %3 deg, air gap min %4 deg (rings of %5 chords); "
-                          "items %6 ms (stator %7, rotor %8, Lloyd %9 + %10), assembly %11 ms, whole %12 ms\n")
+    const int threads = QThread::idealThreadCount();
+    out << QStringLiteral("  ours:  %1 triangles, %2 ms, %3 us/triangle, angle min %4 deg (mean min %5), "
+                          "%6 % of angles below 25 deg, air gap min %7 deg\n")
                .arg(ours.quality.triangles)
+               .arg(t.totalMs)
+               .arg(perTriangle(t.totalMs, ours.quality.triangles))
                .arg(ours.quality.minimum, 0, 'f', 2)
                .arg(ours.quality.mean, 0, 'f', 2)
-               .arg(ours.quality.airgapMinimum, 0, 'f', 2)
-               .arg(ours.ringChords)
+               .arg(100.0 * ours.quality.below25, 0, 'f', 2)
+               .arg(ours.quality.airgapMinimum, 0, 'f', 2);
+    out << QStringLiteral("         items %1 ms (stator %2, rotor %3, Lloyd %4 + %5), assembly %6 ms; "
+                          "rings of %7 chords\n")
                .arg(t.itemsMs)
                .arg(t.statorItemMs)
                .arg(t.rotorItemMs)
                .arg(t.statorLloydMs)
                .arg(t.rotorLloydMs)
                .arg(t.assemblyMs)
-               .arg(t.totalMs);
+               .arg(ours.ringChords);
     if (gmsh.isEmpty()) {
         out.flush();
         return;
     }
     const double m = document.isInnerRotor() ? document.rotorOuterDiameter() / 2 : document.statorOuterDiameter() / 2;
-    const Reference g = runGmsh(gmsh, ours.tables, document.sizeBoundMesh(), m, m + document.airgap());
+    double scale = 1.0;
+    const Reference g = matchedGmsh(gmsh, ours.tables, document.sizeBoundMesh(), m, m + document.airgap(),
+                                    ours.quality.triangles, threads, &scale);
     if (!g.ran) {
         out << "  gmsh:  " << g.failure << '\n';
     } else {
-        out << QStringLiteral("  gmsh:  %1 triangles, angle min %2 mean %3 deg, air gap min %4 deg; meshing %5 ms "
-                              "(process %6 ms); ours / gmsh %7\n")
+        out << QStringLiteral("  gmsh:  %1 triangles, %2 ms, %3 us/triangle, angle min %4 deg (mean min %5), "
+                              "%6 % of angles below 25 deg, air gap min %7 deg; size scaled by %8, "
+                              "process %9 ms\n")
                    .arg(g.quality.triangles)
+                   .arg(g.meshMs, 0, 'f', 1)
+                   .arg(perTriangle(g.meshMs, g.quality.triangles))
                    .arg(g.quality.minimum, 0, 'f', 2)
                    .arg(g.quality.mean, 0, 'f', 2)
+                   .arg(100.0 * g.quality.below25, 0, 'f', 2)
                    .arg(g.quality.airgapMinimum, 0, 'f', 2)
-                   .arg(g.meshMs, 0, 'f', 1)
-                   .arg(g.processMs, 0, 'f', 1)
-                   .arg(t.totalMs / std::max(g.meshMs, 1e-3), 0, 'f', 2);
+                   .arg(scale, 0, 'g', 3)
+                   .arg(g.processMs, 0, 'f', 1);
+        const double countRatio = double(g.quality.triangles) / std::max(1, ours.quality.triangles);
+        out << QStringLiteral("  time per triangle, ours / gmsh: %1%2\n")
+                   .arg((double(t.totalMs) / std::max(1, ours.quality.triangles))
+                            / (std::max(g.meshMs, 1e-3) / std::max(1, g.quality.triangles)),
+                        0, 'f', 2)
+                   .arg(std::abs(countRatio - 1.0) <= 0.1
+                            ? QString()
+                            : QStringLiteral(" (triangle counts not matched within 10 %: gmsh / ours %1)")
+                                  .arg(countRatio, 0, 'f', 2));
     }
     out.flush();
 }
@@ -350,7 +430,8 @@ int main(int argc, char **argv)
     logCriticalMessagesOnly();
     QTextStream out(stdout);
     const QString gmsh = QStandardPaths::findExecutable(QStringLiteral("gmsh"));
-    out << "Motor mesh, best of three builds on " << QThread::idealThreadCount() << " threads.\n";
+    out << "Motor mesh and gmsh, best of " << kRuns << " runs each on " << QThread::idealThreadCount()
+        << " threads.\n";
     if (gmsh.isEmpty())
         out << "gmsh not found (scripts/install-deps --bench installs it): our figures only.\n";
 

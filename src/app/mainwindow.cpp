@@ -437,6 +437,8 @@ void MainWindow::updateMenus()
     const bool ro = d && d->isReadonly();
     const bool pr = d && d->isProtected();
     const bool b = d && d->isGeneratingMotorGeometry();
+    // Export waits for the mesh being built.
+    const bool building = d && d->isBuildingMesh();
 
     ui->actionNew->setVisible(!s && !ro);
     ui->actionOpen->setVisible(!s && !ro);
@@ -447,7 +449,7 @@ void MainWindow::updateMenus()
     ui->actionSave->setEnabled(d && !ro && !pr && !b);
     ui->actionSaveAs->setEnabled(d && !ro && !pr && !b);
     ui->actionExportToDXF->setEnabled(d && d->isGeometryMotorMode() && !pr && !b);
-    ui->actionExportToMAT->setEnabled(d && d->isWindingOrMeshMode() && !pr && !b);
+    ui->actionExportToMAT->setEnabled(d && d->isWindingOrMeshMode() && !pr && !b && !building);
     if (m_exportSeparator)
         m_exportSeparator->setVisible(!s);
 

@@ -138,7 +138,7 @@ bool MainWindow::closeSlaveWindow()
 {
     MdiWindow *window = m_slaveWindow;
     Document *document = window->document();
-    if (document->isGeneratingMotorGeometry())
+    if (document->isBusy())
         return false;
     m_slaveClosed = true;
     bool ok = true;

@@ -106,6 +106,7 @@ MdiWindow::MdiWindow(QWidget *parent)
     connect(m_document, &Document::slaveChanged, this, &MdiWindow::aboutToUpdateUI);
     connect(m_document, &Document::generateMotorGeometryStarted, this, &MdiWindow::aboutToUpdateUI);
     connect(m_document, &Document::generateMotorGeometryFinished, this, &MdiWindow::aboutToUpdateUI);
+    connect(m_document, &Document::buildingMeshChanged, this, &MdiWindow::aboutToUpdateUI);
     connect(stack, &QUndoStack::canUndoChanged, this, &MdiWindow::aboutToUpdateUI);
     connect(stack, &QUndoStack::canRedoChanged, this, &MdiWindow::aboutToUpdateUI);
     connect(m_document, &Document::documentLoaded, this, &MdiWindow::documentLoaded);
@@ -440,9 +441,9 @@ void MdiWindow::saveSplitterStates()
 
 void MdiWindow::closeEvent(QCloseEvent *event)
 {
-    // The motor is generated while the window waits in a nested event loop:
-    // closing then would pull the document from under it.
-    if (m_document->isGeneratingMotorGeometry() || !maybeSave()) {
+    // The motor is generated and the mesh built while the window waits in a
+    // nested event loop: closing then would pull the document from under it.
+    if (m_document->isBusy() || !maybeSave()) {
         event->ignore();
         return;
     }

@@ -144,7 +144,7 @@ void MdiWindow::updateTabToolTip(const QString &path)
 
 bool MdiWindow::maybeSave()
 {
-    if (m_document->isGeneratingMotorGeometry())
+    if (m_document->isBusy())
         return false;
     // A project opened for viewing, a protected one and the slave's (which
     // its parent program saves) are never written on close.
@@ -317,6 +317,9 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
 
 bool MdiWindow::exportToMAT(const QString &nameHint)
 {
+    // The mesh being built is not there yet.
+    if (m_document->isBuildingMesh())
+        return false;
     const QString base = QFileInfo(nameHint.isEmpty() ? m_curFile : nameHint).completeBaseName();
     QString name = FileDialogs::getSaveFileName(
         this, tr("Export to MAT"), proposedExportName(kExportMatFolderKey, QStringLiteral("SimFiles"), base),

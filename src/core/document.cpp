@@ -174,6 +174,14 @@ void Document::setSlave(bool slave)
     Q_EMIT slaveChanged(slave);
 }
 
+void Document::setBuildingMesh(bool building)
+{
+    if (building == m_buildingMesh)
+        return;
+    m_buildingMesh = building;
+    Q_EMIT buildingMeshChanged(building);
+}
+
 void Document::setMeshModified(bool modified)
 {
     if (modified == m_meshModified)

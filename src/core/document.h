@@ -110,6 +110,13 @@ public:
     void setGeometryModified(bool modified);
     bool needsRegeneration() const { return m_needsRegeneration; }
     bool isGeneratingGeometry() const { return m_generatingGeometry; }
+    // Set by the mesh page while it builds the mesh; the window's events go on
+    // meanwhile, so whatever would pull the document or its mesh from under
+    // the build (closing, exporting) waits for it.
+    bool isBuildingMesh() const { return m_buildingMesh; }
+    void setBuildingMesh(bool building);
+    // A generation or a mesh build runs.
+    bool isBusy() const { return m_generatingGeometry || m_buildingMesh; }
     bool isUndoInProgress() const { return m_undoInProgress; }
     bool markLoaded();
 
@@ -460,6 +467,7 @@ Q_SIGNALS:
     void generateMotorGeometryFinished();
     void materialsChanged();
     void meshChanged();
+    void buildingMeshChanged(bool building);
     void geometryErrorsChanged(GeometryErrors errors);
     void statorMaterialErrorsChanged(MaterialErrors errors);
     void rotorMaterialErrorsChanged(MaterialErrors errors);
@@ -502,6 +510,7 @@ private:
     Mode m_mode = Mode::GeometryMotor;
     bool m_modeChanged = false;
     bool m_generatingGeometry = false;
+    bool m_buildingMesh = false;
     bool m_deleteAfterGeneration = false;
     // Counts every change that makes the generated geometry stale.
     quint64 m_geometryChangeCount = 0;

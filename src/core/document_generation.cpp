@@ -5,6 +5,7 @@
 #include "geometry/geometryutils.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomaingeneration.h"
+#include "geometry/uniqueshapeindex.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 
@@ -36,12 +37,13 @@ JsShapePtrList replicateShapes(const JsShapePtrList &shapes, int count)
     JsShapePtrList result;
     if (count <= 0)
         return result;
+    // Shapes that neighbouring copies share (the border between two slots)
+    // are kept once; one index serves all copies.
+    UniqueShapeIndex unique(result);
     const double step = 360.0 / count;
     double angle = 0;
     for (int i = 0; i < count; ++i) {
-        // Shapes that neighbouring copies share (the border between two slots)
-        // are kept once; the list is searched through its index.
-        appendUniqueShapes(result, rotateShapes(shapes, angle));
+        unique.append(rotateShapes(shapes, angle));
         angle += step;
     }
     return result;

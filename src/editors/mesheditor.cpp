@@ -58,6 +58,8 @@ MeshEditor::MeshEditor(Document *document, QWidget *parent)
     connect(document->winding(), &Winding::layoutCoilsChanged, this, &MeshEditor::refreshBoundaryConditions);
     connect(document, &Document::documentLoaded, this, &MeshEditor::refreshAll);
     connect(document, &Document::meshChanged, this, &MeshEditor::updateState);
+    // A build starts from an empty mesh: the figures of the old one go.
+    connect(document, &Document::buildingMeshChanged, this, &MeshEditor::updateState);
     connect(document, &Document::modeChanged, this, &MeshEditor::updateState);
     connect(document, &Document::modifiedChanged, this, &MeshEditor::updateState);
     connect(document, &Document::readonlyChanged, this, &MeshEditor::updateState);

@@ -2,6 +2,8 @@
 
 #include "core/document.h"
 
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGraphicsItem>
 #include <QGuiApplication>
 
@@ -24,6 +26,7 @@ MeshScene::MeshScene(Document *document, QObject *parent)
     connect(document, &Document::refineMeshInAirgapChanged, this, &MeshScene::invalidateMesh);
     connect(document, &Document::periodicityChanged, this, &MeshScene::invalidateMesh);
     connect(document, &Document::modeChanged, this, &MeshScene::updateMesh);
+    m_builder.setItemWait([this](const QFuture<void> &task) { return waitForItem(task); });
 }
 
 MeshScene::~MeshScene()
@@ -52,16 +55,19 @@ void MeshScene::invalidateMesh()
     updateMesh();
 }
 
-void MeshScene::updateMesh()
+bool MeshScene::canBuildNow() const
 {
-    Document *doc = document();
-    if (!doc || doc->mode() != Document::Mode::Mesh)
-        return;
+    const Document *doc = document();
     // A geometry waiting for (or in) its regeneration would give a mesh of the
     // old regions with the new dimensions; the mesh follows the regeneration.
-    if (doc->isGeometryModified() || doc->isGeneratingMotorGeometry())
-        return;
-    createMotorMesh();
+    return doc && doc->mode() == Document::Mode::Mesh && !doc->isGeometryModified()
+        && !doc->isGeneratingMotorGeometry();
+}
+
+void MeshScene::updateMesh()
+{
+    if (canBuildNow())
+        createMotorMesh();
 }
 
 void MeshScene::createMotorMesh()
@@ -69,19 +75,64 @@ void MeshScene::createMotorMesh()
     Document *doc = document();
     if (!m_dirty || !doc)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The running build learns of the edit through m_dirty and is followed
+    // by a new one below.
+    if (m_building)
+        return;
+    m_building = true;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    buildOnce();
+    while (m_dirty && canBuildNow())
+        buildOnce();
+    m_building = false;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void MeshScene::buildOnce()
+{
+    Document *doc = document();
+    // Every edit from here on makes this build stale.
+    m_dirty = false;
     Q_EMIT generateMeshStart();
     m_meshItem->graphicsItem()->hide();
+    // The old mesh and its figures go at once.
+    clearCdt(doc->cdt());
+    doc->setBuildingMesh(true);
     m_builder.build();
+    doc->setBuildingMesh(false);
+    if (m_builder.wasDropped() || m_dirty) {
+        // Built from settings or a geometry that changed meanwhile: never
+        // shown as the current mesh.
+        clearCdt(doc->cdt());
+        m_dirty = true;
+        return;
+    }
     m_meshItem->modelChanged();
+    // A refinement that met its step limit left an unfinished mesh: the page
+    // shows the failure (the mesh error word) in place of it.
+    if (m_builder.refinementCapped())
+        m_meshItem->graphicsItem()->hide();
     updateSceneRect();
     if (!m_firstBuild)
         doc->setMeshModified(true);
-    m_dirty = false;
     m_firstBuild = false;
     Q_EMIT generateMeshFinished();
     Q_EMIT doc->meshChanged();
-    QGuiApplication::restoreOverrideCursor();
+}
+
+bool MeshScene::waitForItem(const QFuture<void> &task)
+{
+    if (!task.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<void> watcher;
+        connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(task);
+        // A task that ended meanwhile still reports through the watcher once
+        // the loop runs.
+        if (!task.isFinished())
+            loop.exec();
+    }
+    return !m_dirty;
 }
 
 void MeshScene::updateSceneRect()

@@ -28,8 +28,13 @@ public:
     void invalidateMesh();
     // Builds when the mesh page is shown and the mesh is out of date.
     void updateMesh();
-    // Builds the mesh when it is out of date.
+    // Builds the mesh when it is out of date.  The item tasks are awaited in a
+    // local event loop, so the window stays responsive; an edit that arrives
+    // meanwhile marks the mesh out of date again, the running build drops its
+    // result and the mesh is built anew before this returns (while the mesh
+    // page stays shown and the geometry is current).
     void createMotorMesh();
+    bool isBuilding() const { return m_building; }
 
 Q_SIGNALS:
     void generateMeshStart();
@@ -42,11 +47,15 @@ protected:
 
 private:
     void onGeometryModifiedChanged(bool modified);
+    bool canBuildNow() const;
+    void buildOnce();
+    bool waitForItem(const QFuture<void> &task);
     void updateSceneRect();
 
     bool m_dirty = true;
     bool m_firstBuild = true;
     bool m_extendedDisplay = false;
+    bool m_building = false;
     // The mesh shown when the scene has no document.
     std::unique_ptr<CDT, CdtDeleter> m_emptyMesh;
     std::unique_ptr<MeshDrawing> m_meshItem;

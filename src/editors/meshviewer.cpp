@@ -3,6 +3,7 @@
 #include "core/document.h"
 #include "editors/layerswidget.h"
 #include "editors/meshscene.h"
+#include "views/progressfadelabel.h"
 
 #include <QShortcut>
 
@@ -20,8 +21,21 @@ MeshViewer::MeshViewer(Document *document, LayersWidget *layers, QWidget *parent
     m_meshScene->setHintLinesEnabled(false);
     connect(m_meshScene, &QGraphicsScene::sceneRectChanged, this, &RuleZoomViewer::zoomFit);
     if (document) {
-        connect(document, &Document::generateMotorGeometryStarted, this, &BaseGeometryViewer::showProgress);
+        connect(document, &Document::generateMotorGeometryStarted, this, [this] {
+            progressLabel()->setText(tr("Generating geometry..."));
+            showProgress();
+        });
         connect(document, &Document::generateMotorGeometryFinished, this, &BaseGeometryViewer::hideProgress);
+        // The mesh is built while the window goes on: the page says so.
+        connect(document, &Document::buildingMeshChanged, this, [this](bool building) {
+            if (building) {
+                progressLabel()->setText(tr("Building mesh..."));
+                progressLabel()->adjustSize();
+                showProgress();
+            } else {
+                hideProgress();
+            }
+        });
         connect(document, &Document::meshErrorsChanged, this, &MeshViewer::updateWarning);
     }
     m_shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+V")), this);

@@ -3,9 +3,9 @@
 #include "core/checkedvariant.h"
 #include "core/streamchecks.h"
 #include "geometry/geometrymetatypes.h"
+#include "geometry/uniqueshapeindex.h"
 
 #include <QDataStream>
-#include <QHash>
 #include <QVariant>
 
 #include <cmath>
@@ -17,41 +17,9 @@ bool near(double a, double b)
     return std::abs(a - b) <= 1e-5;
 }
 
-// Point that every shape equal to the given one lies within 1e-5 of.
-QPointF anchorOf(const JsShape &shape)
-{
-    if (shape.type() == JsShape::Arc)
-        return static_cast<const JsArc &>(shape).center();
-    return shape.p1();
-}
-
-struct Cell
-{
-    qint64 x;
-    qint64 y;
-    bool operator==(const Cell &o) const { return x == o.x && y == o.y; }
-};
-
-uint qHash(const Cell &cell, uint seed = 0)
-{
-    return ::qHash(qMakePair(cell.x, cell.y), seed);
-}
-
-constexpr double kCell = 1e-3;
-constexpr double kCellLimit = 4e18;
-
 // The smallest stream form of one shape: a variant header naming "JsLine" and
 // its two points.
 constexpr qint64 kMinimumShapeBytes = 4 + 1 + 4 + 7 + 32;
-
-bool cellOf(const QPointF &p, Cell &cell)
-{
-    const double x = std::floor(p.x() / kCell), y = std::floor(p.y() / kCell);
-    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kCellLimit || std::abs(y) > kCellLimit)
-        return false;
-    cell = {qint64(x), qint64(y)};
-    return true;
-}
 } // namespace
 
 bool shapesEqual(const QSharedPointer<JsShape> &a, const QSharedPointer<JsShape> &b)
@@ -96,48 +64,7 @@ void appendUniqueShapes(JsShapePtrList &dst, const JsShapePtrList &src)
             appendUniqueShape(dst, s);
         return;
     }
-    // Shapes equal within 1e-5 have anchors in the same or a neighbouring cell;
-    // shapes without a finite anchor are compared one by one.
-    QHash<Cell, QVector<int>> grid;
-    QVector<int> loose;
-    auto index = [&](int i) {
-        Cell c;
-        if (dst[i] && cellOf(anchorOf(*dst[i]), c))
-            grid[c].append(i);
-        else
-            loose.append(i);
-    };
-    for (int i = 0; i < dst.size(); ++i)
-        index(i);
-    for (const QSharedPointer<JsShape> &shape : src) {
-        if (!shape)
-            continue;
-        bool found = false;
-        Cell c;
-        if (cellOf(anchorOf(*shape), c)) {
-            for (qint64 dx = -1; dx <= 1 && !found; ++dx)
-                for (qint64 dy = -1; dy <= 1 && !found; ++dy) {
-                    const auto it = grid.constFind(Cell{c.x + dx, c.y + dy});
-                    if (it == grid.constEnd())
-                        continue;
-                    for (int i : it.value())
-                        if (shapesEqual(dst[i], shape)) {
-                            found = true;
-                            break;
-                        }
-                }
-        }
-        for (int i : qAsConst(loose)) {
-            if (found)
-                break;
-            if (dst[i] && shapesEqual(dst[i], shape))
-                found = true;
-        }
-        if (found)
-            continue;
-        dst.append(shape);
-        index(dst.size() - 1);
-    }
+    UniqueShapeIndex(dst).append(src);
 }
 
 QString shapeListToString(const JsShapePtrList &list)

@@ -69,21 +69,22 @@ CDT::Vertex_handle CDT::insertPoint(const QPointF &point, Face_handle hint)
     return v;
 }
 
-void CDT::insertSegment(const QPointF &p1, const QPointF &p2, int level)
+CDT::Vertex_handle CDT::insertSegment(const QPointF &p1, const QPointF &p2, int level, Vertex_handle near)
 {
-    const Vertex_handle a = insertPoint(p1);
+    const Vertex_handle a = insertPoint(p1, near != Vertex_handle() ? near->face() : Face_handle());
     if (a == Vertex_handle())
-        return;
+        return a;
     const Vertex_handle b = insertPoint(p2, a->face());
     if (b == Vertex_handle())
-        return;
+        return b;
     a->setLevel(level);
     b->setLevel(level);
     if (a == b) {
         qCritical() << "Error: v1 == v2" << pointToString(p1) << pointToString(p2);
-        return;
+        return b;
     }
     insert_constraint(a, b);
+    return b;
 }
 
 void CDT::merge(const CDT &other)

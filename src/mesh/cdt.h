@@ -95,7 +95,11 @@ public:
     Vertex_handle insertPoint(const QPointF &point, Face_handle hint = Face_handle());
     // Inserts both end points, gives them the level and joins them by a
     // constraint; two end points that are one vertex are logged and joined by none.
-    void insertSegment(const QPointF &p1, const QPointF &p2, int level);
+    // The locate of p1 starts at the faces of `near` (anywhere when null), so a
+    // chain of segments inserted each from the last one's end finds its points
+    // in constant time.  Gives the vertex at p2 (null when none).
+    Vertex_handle insertSegment(const QPointF &p1, const QPointF &p2, int level,
+                                Vertex_handle near = Vertex_handle());
     // Adds the other triangulation's vertices with their levels and its
     // constraints; into an empty triangulation it copies everything, marks too.
     void merge(const CDT &other);

@@ -231,9 +231,11 @@ void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
     const double span = counterClockwiseSpan(a1, a2);
     for (const AirgapRing &ring : qAsConst(m_rings)) {
         const int n = ring.chords;
+        // Each chord is located from the end of the one before.
+        CDT::Vertex_handle last;
         for (int j = 1; j <= n; ++j)
-            cdt.insertSegment(polarToPoint(ring.radius, a1 + (j - 1) * span / n),
-                              polarToPoint(ring.radius, a1 + j * span / n), MeshLevel::Ring);
+            last = cdt.insertSegment(polarToPoint(ring.radius, a1 + (j - 1) * span / n),
+                                     polarToPoint(ring.radius, a1 + j * span / n), MeshLevel::Ring, last);
     }
     if (std::abs(normalizeAngle(a1) - normalizeAngle(a2)) <= 1e-5)
         return;

@@ -191,10 +191,12 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
             const QString ringError = rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
                                             : tr("Critical error while creating mesh on stator airgap radial borders.");
+            CDT::Vertex_handle last;
             for (int k = 0; k < n; ++k)
                 guarded(ringError, [&] {
-                    work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
-                                       polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2);
+                    last = work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
+                                              polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2,
+                                              last);
                 });
         }
 
@@ -211,8 +213,10 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
             *steps = r.steps;
             capped = r.capped;
-            if (capped)
+            if (capped) {
+                setRefinementCapped();
                 reportCapped(refineError, input, r.steps);
+            }
             if (!rotor)
                 qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
                                          .arg(timer.elapsed()).arg(r.steps);
@@ -267,8 +271,10 @@ bool MotorMeshBuilder::optimizeItem(CDT &refined, const MeshItemInput &input, in
             const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
             const RefinementResult r = refineMeshCountingSteps(refined, kShapeBound, input.sizeBound, left);
             capped = r.capped;
-            if (r.capped)
+            if (r.capped) {
+                setRefinementCapped();
                 reportCapped(refineError, input, steps + r.steps);
+            }
         });
         *lloydMs += timer.elapsed();
     }

@@ -142,6 +142,8 @@ void MotorMeshBuilder::build(int threads)
     m_ringChords = 0;
     m_rings.clear();
     m_structured.clear();
+    m_dropped = false;
+    m_refinementCapped = false;
     {
         QMutexLocker lock(&m_errorMutex);
         m_errors.clear();
@@ -176,8 +178,19 @@ void MotorMeshBuilder::build(int threads)
     } else {
         QFuture<CDT> statorTask = QtConcurrent::run(QThreadPool::globalInstance(), &MotorMeshBuilder::createStatorMeshItem, this);
         QFuture<CDT> rotorTask = QtConcurrent::run(QThreadPool::globalInstance(), &MotorMeshBuilder::createRotorMeshItem, this);
+        bool wanted = true;
+        if (m_itemWait) {
+            wanted = m_itemWait(statorTask) && wanted;
+            wanted = m_itemWait(rotorTask) && wanted;
+        }
         statorTask.waitForFinished();
         rotorTask.waitForFinished();
+        if (!wanted) {
+            m_dropped = true;
+            QMutexLocker lock(&m_errorMutex);
+            m_errors.clear();
+            return;
+        }
         stator = statorTask.result();
         rotor = rotorTask.result();
     }
@@ -241,9 +254,19 @@ void MotorMeshBuilder::agreeOnRings(CDT &stator, CDT &rotor)
                                 .arg(m_ringChords);
 }
 
+namespace {
+// The heading of a report that goes on with ", error: ...": without its full stop.
+QString reportHeading(const QString &message)
+{
+    return message.endsWith(QLatin1Char('.')) ? message.chopped(1) : message;
+}
+} // namespace
+
 void MotorMeshBuilder::logCgalError(const QString &message, const CGAL::Failure_exception *failure)
 {
     QString text = message;
+    if (failure && (!failure->message().empty() || !failure->expression().empty()))
+        text = reportHeading(message);
     if (failure) {
         const QString what = QString::fromStdString(failure->message());
         if (!what.isEmpty())
@@ -260,7 +283,8 @@ void MotorMeshBuilder::logCgalError(const QString &message, const CGAL::Failure_
 
 void MotorMeshBuilder::logCgalError(const QString &message, const QString &reason)
 {
-    const QString text = reason.isEmpty() ? message : message + QStringLiteral(", error: %1").arg(reason);
+    const QString text =
+        reason.isEmpty() ? message : reportHeading(message) + QStringLiteral(", error: %1").arg(reason);
     qCritical().noquote() << text;
     QMutexLocker lock(&m_errorMutex);
     m_errors.append(text);

@@ -5,12 +5,14 @@
 #include "mesh/cdtfwd.h"
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 
@@ -123,6 +125,19 @@ public:
     // the reason on the console.  threads < 1 takes QThread::idealThreadCount.
     void build(int threads = 0);
     const MeshBuildTimes &times() const { return m_times; }
+
+    // How the build waits for each of its two item tasks: by default it
+    // blocks; the mesh page passes a wait that keeps the window's events
+    // flowing.  A wait that gives false drops the build once both tasks have
+    // ended: the mesh stays empty and nothing is reported.
+    using ItemWait = std::function<bool(const QFuture<void> &task)>;
+    void setItemWait(ItemWait wait) { m_itemWait = std::move(wait); }
+    // The last build was dropped by its item wait.
+    bool wasDropped() const { return m_dropped; }
+    // An item's refinement of the last build stopped at its step limit: the
+    // mesh is unfinished.
+    bool refinementCapped() const { return m_refinementCapped; }
+    void setRefinementCapped() { m_refinementCapped = true; }
     // The chords of the two rings of the sliding band over the sector in the
     // last build: the count of airgapRingChords(), or (where the band's rings
     // are the items' first rings) a power of two times it where a part's
@@ -253,6 +268,9 @@ private:
     int m_statorRingChords = 0; // over half a pitch, as the items ended
     int m_rotorRingChords = 0;
     int m_maxSectorVertices = 500000;
+    ItemWait m_itemWait;
+    bool m_dropped = false;
+    std::atomic<bool> m_refinementCapped{false};
     mutable QMutex m_errorMutex;
     QStringList m_errors;
 };

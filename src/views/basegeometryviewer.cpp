@@ -333,7 +333,7 @@ void BaseGeometryViewer::showEvent(QShowEvent *event)
 {
     RuleZoomViewer::showEvent(event);
     const Document *document = m_scene ? m_scene->document() : nullptr;
-    const bool generating = document && document->isGeneratingGeometry();
+    const bool generating = document && document->isBusy();
     if (!generating && m_progressLabel->isVisible())
         m_progressLabel->fadeOut();
 }

@@ -10,6 +10,7 @@
 #include "scripting/scriptenginemanager.h"
 #include "views/pageviewer.h"
 
+#include "../common/duringmeshbuild.h"
 #include "../common/legacyproject.h"
 #include "../common/matmodelsummary.h"
 #include "../common/projectfiles.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void declinedWriteProtectionIsNotSaved();
     void saveAsProtectedKeepsModelToSave();
     void closingRefusedDuringGeneration();
+    void closingAndExportWaitForTheMeshBuild();
     void newProjectsAreNumbered();
     void saveAsNames_data();
     void saveAsNames();
@@ -553,6 +555,39 @@ void TestMdiWindow::closingRefusedDuringGeneration()
     QVERIFY(window->document()->generateMotorGeometry());
     QVERIFY(!closed);
     QVERIFY(guard);
+    window->document()->setModified(false);
+    delete window;
+}
+
+void TestMdiWindow::closingAndExportWaitForTheMeshBuild()
+{
+    // The window's events go on while the mesh builds: closing the window or
+    // exporting the half-built mesh then is refused.
+    if (QThread::idealThreadCount() < 2)
+        QSKIP("the mesh items are built on the GUI thread with one core");
+    auto *window = new MdiWindow;
+    QPointer<MdiWindow> guard(window);
+    QVERIFY(window->loadFile(exampleProjectPath()));
+    int dialogs = 0;
+    const QString target = m_dir.filePath(QStringLiteral("during.mat"));
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        ++dialogs;
+        return target;
+    });
+    bool closed = true, exported = true;
+    DuringMeshBuild during(window->document(), [&] {
+        closed = window->close();
+        exported = window->exportToMAT(QString());
+    });
+    window->document()->setMode(Document::Mode::Mesh);
+    FileDialogs::setHandler(nullptr);
+    QVERIFY(during.ran());
+    QVERIFY(!closed);
+    QVERIFY(!exported);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(guard);
+    QVERIFY(!window->document()->isBusy());
     window->document()->setModified(false);
     delete window;
 }

@@ -2,6 +2,7 @@
 #include "geometry/geometrymetatypes.h"
 #include "geometry/geometryutils.h"
 #include "geometry/jsshape.h"
+#include "geometry/uniqueshapeindex.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -205,6 +206,14 @@ void TestJsShape::equality()
         appendUniqueShape(slow, s);
     appendUniqueShapes(fast, many);
     QCOMPARE(fast, slow);
+    // So does one index kept up to date over batches appended one after another.
+    JsShapePtrList batched;
+    UniqueShapeIndex index(batched);
+    for (int i = 0; i < many.size(); i += 37)
+        index.append(JsShapePtrList(many.mid(i, 37)));
+    QCOMPARE(batched, slow);
+    QVERIFY(index.contains(many.first()));
+    QVERIFY(!index.contains(JsShapePtr(new JsLine(QPointF(0.5, 0), QPointF(0.5, 1)))));
     // The 200 lines differ by less than 1e-5 in groups of four; the arcs all differ.
     QCOMPARE(fast.size(), 50 + 200);
 }

@@ -130,6 +130,27 @@ private Q_SLOTS:
         QCOMPARE(cdt.finite_vertices_begin()->level(), int(MeshLevel::Ring));
     }
 
+    void segmentChainFromItsLastVertex()
+    {
+        // A ring of chords, each located from the end of the one before: the
+        // returned vertex is the chord's end, and the ring is the same as one
+        // inserted without hints.
+        CDT hinted, plain;
+        CDT::Vertex_handle last;
+        const int n = 64;
+        for (int k = 0; k < n; ++k) {
+            const QPointF a = PolarPoint(10, k * 360.0 / n).toPoint(), b = PolarPoint(10, (k + 1) * 360.0 / n).toPoint();
+            last = hinted.insertSegment(a, b, MeshLevel::Ring, last);
+            QVERIFY(last != CDT::Vertex_handle());
+            QVERIFY(QLineF(CDT::toQPointF(last->point()), b).length() < 1e-9);
+            plain.insertSegment(a, b, MeshLevel::Ring);
+        }
+        QCOMPARE(hinted.number_of_vertices(), std::size_t(n));
+        QCOMPARE(constraintCount(hinted), n);
+        QCOMPARE(constraintCount(plain), n);
+        QVERIFY(hinted.is_valid());
+    }
+
     void levels()
     {
         CDT cdt;

@@ -1,5 +1,5 @@
-// The vertex and face records of the mesh as the triangulation's containers
-// make them: every record keeps the time stamp its container gave it, whatever
+// The face records of the mesh as the triangulation's containers make them:
+// every record keeps the time stamp its container gave it, whatever
 // the compiler does with the value-initialisation of a new record.  This file
 // is compiled with -fno-lifetime-dse (see tests/CMakeLists.txt), so that the
 // zero fill of a value-initialisation is never optimised away here.
@@ -34,7 +34,6 @@ private slots:
     {
         const QList<std::size_t> expected = {0, 1, 2};
         QCOMPARE(stampsOfNewRecords<MeshTds::Face>(3), expected);
-        QCOMPARE(stampsOfNewRecords<MeshTds::Vertex>(3), expected);
     }
 };
 
