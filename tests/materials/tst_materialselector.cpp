@@ -179,7 +179,7 @@ void TestMaterialSelector::numberFieldsReadBothDecimalForms()
         QSignalSpy reported(w, SIGNAL(temperatureChanged(double)));
         auto *field = w->findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxTemperature"));
         QVERIFY(field);
-        field->lineEdit()->selectAll();
+        field->selectAll();
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(field->value(), expected);
