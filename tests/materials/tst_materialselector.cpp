@@ -99,7 +99,10 @@ void TestMaterialSelector::userChoicesAreReported()
     spin->setFocus();
     spin->selectAll();
     QTest::keyClicks(spin, QStringLiteral("-25"));
-    QVERIFY(!temperature.isEmpty());
+    // The value typed is reported once, when the editing ends.
+    QVERIFY(temperature.isEmpty());
+    QTest::keyClick(spin, Qt::Key_Return);
+    QCOMPARE(temperature.size(), 1);
     QCOMPARE(temperature.last().at(0).toDouble(), -25.0);
 }
 
