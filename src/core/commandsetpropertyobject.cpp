@@ -115,7 +115,7 @@ void CommandSetPropertyObject::redo()
         QUndoCommand::redo();
         return;
     }
-    if (m_inert)
+    if (m_restorePoint)
         return;
     if (firstRun && previousRead && sameUndoValue(m_previousValue, m_newValue)) {
         // Nothing to write now: what the rest of the command changes is
@@ -124,7 +124,7 @@ void CommandSetPropertyObject::redo()
         if (!hasParent()) {
             markSettled();
             settle();
-            if (m_inert)
+            if (m_restorePoint)
                 setObsolete(true);
         }
         return;
@@ -138,7 +138,7 @@ void CommandSetPropertyObject::redo()
 
 bool CommandSetPropertyObject::changesValue() const
 {
-    return !m_inert;
+    return !m_restorePoint;
 }
 
 void CommandSetPropertyObject::settle()
@@ -149,7 +149,10 @@ void CommandSetPropertyObject::settle()
     m_pending = false;
     const QVariant now = m_object ? m_object->property(m_name.constData()) : QVariant();
     if (!now.isValid() || sameUndoValue(now, m_previousValue)) {
-        m_inert = true;
+        // Nothing changed: only undo may need the value back, should undoing
+        // the other steps leave a different one (a script loaded again starts
+        // from its defaults).
+        m_restorePoint = true;
         return;
     }
     m_newValue = now;
@@ -164,8 +167,14 @@ void CommandSetPropertyObject::undo()
         QUndoCommand::undo();
         return;
     }
-    if (m_inert)
+    if (m_restorePoint) {
+        const QVariant now = m_object ? m_object->property(m_name.constData()) : QVariant();
+        if (now.isValid() && !sameUndoValue(now, m_previousValue)) {
+            logStep("Undo", now, m_previousValue);
+            writeValue(m_previousValue, "undo");
+        }
         return;
+    }
     QUndoCommand::undo(); // children first: undo runs in reverse order
     logStep("Undo", m_newValue, m_previousValue);
     writeValue(m_previousValue, "undo");

@@ -14,8 +14,9 @@
 // at its first redo records what the rest of its command changes: once the
 // whole command has run, its new value becomes the object's value then, and
 // undo writes the earlier value back (a script change keeps the parameters it
-// replaces this way).  When the value did not change at all, the step is
-// inert: it is neither logged, run again nor saved.
+// replaces this way).  When the value did not change at all, the step is only
+// a restore point: it is not logged, redo writes nothing, and undo writes the
+// earlier value back only where undoing the other steps left another one.
 // Equality of two values of a step: doubles compare fuzzily.
 bool sameUndoValue(const QVariant &a, const QVariant &b);
 
@@ -63,7 +64,7 @@ private:
     bool m_ran = false;
     bool m_pending = false;
     bool m_keeper = false;
-    bool m_inert = false;
+    bool m_restorePoint = false;
     QString m_storedNewValueText;
     QString m_storedPreviousValueText;
 };

@@ -16,9 +16,8 @@ public:
     // The command's own JSON form, without its children.
     virtual QJsonObject toJson() const;
 
-    // False for a step that changed nothing when it first ran: it is neither
-    // run again, logged nor saved, and a batch made only of such steps leaves
-    // no entry in the history.
+    // False for a step that changed nothing when it first ran; a command made
+    // only of such steps leaves no entry in the history.
     virtual bool changesValue() const;
 
     // Called once the whole command tree has run for the first time; a batch

@@ -47,9 +47,7 @@ bool commandToJson(const QUndoCommand *command, QJsonObject *json)
         Frame &top = frames.last();
         if (top.next < top.command->childCount()) {
             const QUndoCommand *child = top.command->child(top.next++);
-            const auto *undoChild = dynamic_cast<const UndoCommand *>(child);
-            // A step that changed nothing is not part of the history.
-            if (undoChild && undoChild->changesValue())
+            if (const auto *undoChild = dynamic_cast<const UndoCommand *>(child))
                 frames.append(Frame{child, undoChild->toJson(), QJsonArray(), 0});
             continue;
         }

@@ -363,7 +363,7 @@ private Q_SLOTS:
 
         auto *box = editor.settingsFrame()->findChild<QDoubleSpinBox *>(QStringLiteral("a"));
         QVERIFY(box && box->isEnabled());
-        box->lineEdit()->selectAll();
+        box->selectAll();
         QTest::keyClicks(box, typed);
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(document.rotorScriptObject()->property("a").toDouble(), expected);

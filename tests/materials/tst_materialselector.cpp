@@ -99,7 +99,10 @@ void TestMaterialSelector::userChoicesAreReported()
     spin->setFocus();
     spin->selectAll();
     QTest::keyClicks(spin, QStringLiteral("-25"));
-    QVERIFY(!temperature.isEmpty());
+    // The value typed is reported once, when the editing ends.
+    QVERIFY(temperature.isEmpty());
+    QTest::keyClick(spin, Qt::Key_Return);
+    QCOMPARE(temperature.size(), 1);
     QCOMPARE(temperature.last().at(0).toDouble(), -25.0);
 }
 
@@ -179,7 +182,7 @@ void TestMaterialSelector::numberFieldsReadBothDecimalForms()
         QSignalSpy reported(w, SIGNAL(temperatureChanged(double)));
         auto *field = w->findChild<QDoubleSpinBox *>(QStringLiteral("spinBoxTemperature"));
         QVERIFY(field);
-        field->lineEdit()->selectAll();
+        field->selectAll();
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(field->value(), expected);
