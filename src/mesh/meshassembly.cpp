@@ -150,21 +150,40 @@ int MotorMeshBuilder::itemRingChords(double pitch) const
 
 namespace {
 // The rings that grade the layer between a ring of fine chords and one of
-// coarse chords (radii rFine and rCoarse, divisions nFine > nCoarse): each
-// ring between halves the division of the one before it, and each layer
-// between is as high as its finer chords are long, so that none of them has
-// to join more than two chords to one.  None when the two divisions differ
-// by a factor of little more than two.
-QVector<AirgapRing> gradingRings(double rFine, int nFine, double rCoarse, int nCoarse)
+// coarse chords (radii rFine and rCoarse, divisions nFine >= nCoarse, over a
+// sector of span degrees): from the coarse ring, each ring doubles the
+// division of the one before it, as long as the fine ring is finer than the
+// last by more than a factor of about 1.4.  Each ring of the chain then holds
+// every other vertex of the next finer one, and the fine ring meets a ring of
+// about its own division; where the layer is much higher than its finest
+// chords, rings of the fine division come first.  Every layer between is as
+// high as its finer chords are long, all scaled alike to fill the layer, so
+// that no triangle is much higher or flatter than wide.
+QVector<AirgapRing> gradingRings(double rFine, int nFine, double rCoarse, int nCoarse, double span)
 {
     QVector<AirgapRing> rings;
-    if (nCoarse < 1 || nFine <= 2.2 * nCoarse)
+    if (nCoarse < 1 || nFine < 1)
         return rings;
-    const int halvings = int(std::ceil(std::log2(double(nFine) / nCoarse)));
-    const double units = std::pow(2.0, halvings) - 1.0;
-    for (int t = 1; t < halvings; ++t) {
-        const double share = (std::pow(2.0, t) - 1.0) / units;
-        rings.append(AirgapRing{rFine + (rCoarse - rFine) * share, std::max(1, qRound(nFine / std::pow(2.0, t)))});
+    // The divisions on the fine side of each layer, from the fine ring.
+    QVector<int> divisions{nFine};
+    if (nFine > std::sqrt(2.0) * nCoarse) {
+        const int doublings = qRound(std::log2(double(nFine) / nCoarse));
+        for (int t = doublings; t >= 1; --t)
+            divisions.append(int(std::min(double(MotorMeshBuilder::maxRingChords), std::ldexp(double(nCoarse), t))));
+    }
+    const double height = std::abs(rCoarse - rFine);
+    const double arc = span * M_PI / 180.0 * (rFine + rCoarse) / 2.0;
+    double chords = 0;
+    for (int d : divisions)
+        chords += arc / d;
+    const double finest = arc / nFine;
+    const int extra = std::clamp(qRound((height - chords) / finest), 0, 8);
+    divisions.insert(0, extra, nFine);
+    chords += extra * finest;
+    double below = 0;
+    for (int t = 1; t < divisions.size(); ++t) {
+        below += arc / divisions.at(t - 1);
+        rings.append(AirgapRing{rFine + (rCoarse - rFine) * below / chords, divisions.at(t)});
     }
     return rings;
 }
@@ -201,8 +220,9 @@ void MotorMeshBuilder::layOutRings()
         for (int j : {1, L - 2}) {
             m_structured[j] = false;
             const double r1 = m + j * h, r2 = m + (j + 1) * h;
-            between[j] = chords[j] >= chords[j + 1] ? gradingRings(r1, chords[j], r2, chords[j + 1])
-                                                    : gradingRings(r2, chords[j + 1], r1, chords[j]);
+            const double span = counterClockwiseSpan(90.0 - doc->periodAngle() / 2.0, 90.0 + doc->periodAngle() / 2.0);
+            between[j] = chords[j] >= chords[j + 1] ? gradingRings(r1, chords[j], r2, chords[j + 1], span)
+                                                    : gradingRings(r2, chords[j + 1], r1, chords[j], span);
             if (chords[j] < chords[j + 1])
                 std::reverse(between[j].begin(), between[j].end());
         }

@@ -433,9 +433,12 @@ void TestMotorMesh::airgapLayerQuality()
         if (!machine.refine && (layer == 0 || layer == L - 1))
             continue;
         QVERIFY(faces.at(layer) > 0);
+        QStringList rings;
+        for (const AirgapRing &ring : builder.airgapRings())
+            rings << QStringLiteral("%1 mm: %2").arg(ring.radius - m).arg(ring.chords);
         QVERIFY2(worst.at(layer) >= 20.7 - 1e-6,
-                 qPrintable(QStringLiteral("layer %1 of %2: smallest angle %3 degrees, rings of %4 chords")
-                                .arg(layer + 1).arg(L).arg(worst.at(layer)).arg(builder.ringChords())));
+                 qPrintable(QStringLiteral("layer %1 of %2: smallest angle %3 degrees, rings %4")
+                                .arg(layer + 1).arg(L).arg(worst.at(layer)).arg(rings.join(QStringLiteral(", ")))));
     }
 }
 
@@ -507,7 +510,7 @@ void TestMotorMesh::airgapQualityMonotone()
 
 void TestMotorMesh::ringDivisionLinear_data()
 {
-    QTest::addColumn<int>("slots");
+    QTest::addColumn<int>("slotCount");
     QTest::addColumn<int>("polePairs");
     QTest::newRow("192/17, whole circle") << 192 << 17;
     QTest::newRow("61/10, whole circle") << 61 << 10;
@@ -518,10 +521,10 @@ void TestMotorMesh::ringDivisionLinear()
     // With five layers the rings between grow with the circumference alone,
     // not with the product of the slot and pole counts; the items' own first
     // rings hold whole chords in each of their half pitches, near that count.
-    QFETCH(int, slots);
+    QFETCH(int, slotCount);
     QFETCH(int, polePairs);
     Document document;
-    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, slots, polePairs, 5, Document::None});
+    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, slotCount, polePairs, 5, Document::None});
     document.setBoundaryCondition(Document::None);
     QCOMPARE(document.periodAngle(), 360.0);
     const double h = document.airgap() / 5;
@@ -596,8 +599,13 @@ void TestMotorMesh::refinementLimit()
     for (QThread *thread : threads)
         QCOMPARE(thread, QCoreApplication::instance()->thread());
     QVERIFY(document.cdt().number_of_vertices() > 0);
-    // Chords and refinement share the budget; the air-gap rings come on top.
-    QVERIFY(document.cdt().number_of_vertices() <= std::size_t(2 * 20000));
+    // Each part stays within the budget with its refinement and half of it
+    // with its chords; the air-gap rings come on top.
+    std::size_t rings = 0;
+    for (const AirgapRing &ring : builder.airgapRings())
+        rings += std::size_t(ring.chords) + 1;
+    QVERIFY2(document.cdt().number_of_vertices() <= 3 * 20000 + rings,
+             qPrintable(QString::number(document.cdt().number_of_vertices())));
     QVERIFY(document.cdt().is_valid());
 }
 
