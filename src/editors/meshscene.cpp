@@ -110,7 +110,7 @@ void MeshScene::buildOnce()
     m_meshItem->modelChanged();
     // A refinement that met its step limit left an unfinished mesh: the page
     // shows the failure (the mesh error word) in place of it.
-    if (m_builder.refinementCapped())
+    if (m_builder.isIncomplete())
         m_meshItem->graphicsItem()->hide();
     updateSceneRect();
     if (!m_firstBuild)

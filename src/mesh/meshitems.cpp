@@ -213,10 +213,8 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
             *steps = r.steps;
             capped = r.capped;
-            if (capped) {
-                setRefinementCapped();
+            if (capped)
                 reportCapped(refineError, input, r.steps);
-            }
             if (!rotor)
                 qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
                                          .arg(timer.elapsed()).arg(r.steps);
@@ -271,10 +269,8 @@ bool MotorMeshBuilder::optimizeItem(CDT &refined, const MeshItemInput &input, in
             const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
             const RefinementResult r = refineMeshCountingSteps(refined, kShapeBound, input.sizeBound, left);
             capped = r.capped;
-            if (r.capped) {
-                setRefinementCapped();
+            if (r.capped)
                 reportCapped(refineError, input, steps + r.steps);
-            }
         });
         *lloydMs += timer.elapsed();
     }

@@ -143,7 +143,6 @@ void MotorMeshBuilder::build(int threads)
     m_rings.clear();
     m_structured.clear();
     m_dropped = false;
-    m_refinementCapped = false;
     {
         QMutexLocker lock(&m_errorMutex);
         m_errors.clear();

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <atomic>
 #include <exception>
 #include <functional>
 
@@ -134,10 +133,6 @@ public:
     void setItemWait(ItemWait wait) { m_itemWait = std::move(wait); }
     // The last build was dropped by its item wait.
     bool wasDropped() const { return m_dropped; }
-    // An item's refinement of the last build stopped at its step limit: the
-    // mesh is unfinished.
-    bool refinementCapped() const { return m_refinementCapped; }
-    void setRefinementCapped() { m_refinementCapped = true; }
     // The chords of the two rings of the sliding band over the sector in the
     // last build: the count of airgapRingChords(), or (where the band's rings
     // are the items' first rings) a power of two times it where a part's
@@ -270,7 +265,6 @@ private:
     int m_maxSectorVertices = 500000;
     ItemWait m_itemWait;
     bool m_dropped = false;
-    std::atomic<bool> m_refinementCapped{false};
     mutable QMutex m_errorMutex;
     QStringList m_errors;
 };

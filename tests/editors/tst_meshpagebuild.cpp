@@ -169,7 +169,7 @@ private Q_SLOTS:
         QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
         page.show();
         showMeshPage(document);
-        QVERIFY(scene->builder().refinementCapped());
+        QVERIFY(scene->builder().isIncomplete());
         QVERIFY(document.meshErrors() & MeshError::Critical);
         QVERIFY(!scene->meshItem()->graphicsItem()->isVisible());
         QVERIFY(!page.meshViewer()->warningLabel()->isHidden());
