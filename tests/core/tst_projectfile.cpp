@@ -1,4 +1,4 @@
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "scripting/scriptobject.h"
 #include "core/undostack.h"
