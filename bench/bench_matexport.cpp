@@ -5,7 +5,7 @@
 #include "benchlog.h"
 #include "benchmachine.h"
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
 #include "exchange/matmodelexporter.h"

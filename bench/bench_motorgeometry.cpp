@@ -11,7 +11,7 @@
 #include "benchmachine.h"
 
 #include "app/mdiwindow.h"
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
 #include "geometry/subdomain.h"

@@ -1,6 +1,6 @@
 // Prints how long the example project takes to open, to generate its whole
 // motor, and to save.
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 
 #include <QApplication>

@@ -6,11 +6,11 @@ target_include_directories(kx_common INTERFACE "${CMAKE_SOURCE_DIR}/src")
 target_link_libraries(kx_common INTERFACE
   Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Concurrent Qt5::Script Qt5::Svg)
 # Absolute paths of the checkout never go on compile lines (they would keep
-# ccache from sharing results between clones); code asks core/buildpaths.h.
+# ccache from sharing results between clones); code asks base/buildpaths.h.
 configure_file("${CMAKE_SOURCE_DIR}/cmake/buildpaths.cpp.in" "${CMAKE_BINARY_DIR}/generated/buildpaths.cpp" @ONLY)
 target_compile_options(kx_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
-set(KX_SUBSYSTEMS platform core views materials geometry scripting winding mesh exchange editors app
+set(KX_SUBSYSTEMS base platform core views materials geometry scripting winding mesh exchange editors app
     CACHE INTERNAL "")
 
 # The precompiled header: system headers only, so that the generated header

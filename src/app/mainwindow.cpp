@@ -7,7 +7,7 @@
 #include "app/mdiwindow.h"
 #include "core/application.h"
 #include "core/filedialogs.h"
-#include "core/filesuffix.h"
+#include "base/filesuffix.h"
 #include "core/messagebox.h"
 #include "core/undostack.h"
 #include "platform/desktop.h"

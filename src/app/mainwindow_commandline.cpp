@@ -5,7 +5,7 @@
 
 #include "app/mdiwindow.h"
 #include "core/application.h"
-#include "core/filesuffix.h"
+#include "base/filesuffix.h"
 #include "core/messagebox.h"
 #include "platform/desktop.h"
 

@@ -9,7 +9,7 @@
 #include "app/mdiwindow.h"
 #include "core/documentfolders.h"
 #include "core/filedialogs.h"
-#include "core/filesuffix.h"
+#include "base/filesuffix.h"
 #include "core/messagebox.h"
 
 #include <QDir>

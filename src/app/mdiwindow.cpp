@@ -6,7 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/protectedbanner.h"
 #include "core/filedialogs.h"
-#include "core/filesuffix.h"
+#include "base/filesuffix.h"
 #include "core/messagebox.h"
 #include "core/undostack.h"
 #include "editors/mesheditor.h"

@@ -4,7 +4,7 @@
 
 #include "core/documentfolders.h"
 #include "core/filedialogs.h"
-#include "core/filesuffix.h"
+#include "base/filesuffix.h"
 #include "core/messagebox.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorimage.h"

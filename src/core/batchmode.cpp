@@ -2,7 +2,7 @@
 
 #include "core/commandlineoptions.h"
 #include "core/document.h"
-#include "core/filesuffix.h"
+#include "base/filesuffix.h"
 #include "core/messagebox.h"
 
 #include <QCoreApplication>

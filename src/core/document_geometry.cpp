@@ -3,7 +3,7 @@
 // mesh size that follows the diameters.
 #include "core/document.h"
 
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 #include "geometry/geometryutils.h"
 #include "geometry/sectorshapes.h"
 

@@ -1,9 +1,9 @@
 // Reading and writing project files, and moving simulation data in and out.
 #include "core/document.h"
 
-#include "core/filesuffix.h"
+#include "base/filesuffix.h"
 #include "core/messagebox.h"
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -2,10 +2,10 @@
 // records and the undo history.
 #include "core/document.h"
 
-#include "core/checkedvariant.h"
+#include "base/checkedvariant.h"
 #include "core/messagebox.h"
-#include "core/modellimits.h"
-#include "core/streamchecks.h"
+#include "base/modellimits.h"
+#include "base/streamchecks.h"
 #include "core/undohistory.h"
 #include "core/undostack.h"
 #include "core/geometrysource.h"
@@ -320,8 +320,10 @@ bool Document::readProjectBody(QDataStream &stream)
     else
         m_sizeBoundMesh = fields.sizeBoundMesh;
 
-    // The winding's own values as the file holds them: recomputed where the
-    // winding computes them, written back where the user set them.
+    // The end-winding overhang is recomputed where the winding computes it and
+    // written back where the user set it; the end-winding inductance, slow to
+    // compute, is written back either way, a computed one with the automatic
+    // switch held off while it is set.
     if (m_winding->autoCalcEndAxialOverhang())
         m_winding->calcEndAxialOverhang();
     else
@@ -333,6 +335,10 @@ bool Document::readProjectBody(QDataStream &stream)
     } else {
         m_winding->setEndInductance(endInductance);
     }
+    // The phase resistance stands as the winding's record read it, for all
+    // three phases: a computed one is refused by setPhaseResistance and is
+    // recomputed after the next generation; a manual one is the user's, which
+    // calcPhaseResistance leaves alone.
     if (m_winding->autoCalcPhaseResistance())
         m_winding->setPhaseResistance(phaseResistance);
     else

@@ -1,6 +1,6 @@
 #include "core/documenterrors.h"
 
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "core/materialpoint.h"
 
-#include "core/persistence.h"
-#include "core/streamchecks.h"
+#include "base/persistence.h"
+#include "base/streamchecks.h"
 #include "materials/abstractmaterial.h"
 
 #include <QDataStream>

@@ -1,6 +1,6 @@
 #include "core/metatypes.h"
 
-#include "core/checkedvariant.h"
+#include "base/checkedvariant.h"
 #include "core/document.h"
 #include "core/documenterrors.h"
 #include "core/materialpoint.h"

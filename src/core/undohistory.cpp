@@ -1,6 +1,6 @@
 #include "core/undohistory.h"
 
-#include "core/checkedvariant.h"
+#include "base/checkedvariant.h"
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
 #include "core/undocommand.h"

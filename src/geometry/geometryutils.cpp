@@ -76,16 +76,6 @@ bool fuzzyLessOrEqual(const double &a, const double &b)
     return a < b || qFuzzyCompare(a, b);
 }
 
-bool fuzzyComparePoints(const QPointF &a, const QPointF &b)
-{
-    auto equal = [](double x, double y) {
-        if (x == 0.0 || y == 0.0)
-            return std::abs(x - y) <= 1e-12;
-        return qFuzzyCompare(x, y);
-    };
-    return equal(a.x(), b.x()) && equal(a.y(), b.y());
-}
-
 double angleSpan(double from, double to)
 {
     double s = std::fmod(to - from, 360.0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/fuzzycompare.h"
+
 // Angle, tolerance, area and small intersection helpers shared by the whole
 // program.  Angles are in degrees, counter-clockwise from +x with y pointing up;
 // a value within 1e-5 of 0 counts as zero.
@@ -39,8 +41,6 @@ double lineAngle(const QLineF &line);
 bool fuzzyInRange(const double &low, const double &value, const double &high);
 // a < b or a ~ b.
 bool fuzzyLessOrEqual(const double &a, const double &b);
-// Qt's fuzzy point equality, with an absolute 1e-12 where one coordinate is 0.
-bool fuzzyComparePoints(const QPointF &a, const QPointF &b);
 
 // Counter-clockwise span from `from` to `to` in [0, 360).
 double angleSpan(double from, double to);

@@ -1,6 +1,6 @@
 #include "geometry/jsarc.h"
 
-#include "core/streamchecks.h"
+#include "base/streamchecks.h"
 #include "geometry/arcsegment.h"
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"

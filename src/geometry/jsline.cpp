@@ -1,6 +1,6 @@
 #include "geometry/jsline.h"
 
-#include "core/streamchecks.h"
+#include "base/streamchecks.h"
 #include "geometry/geometryutils.h"
 
 #include <QDataStream>

@@ -1,7 +1,7 @@
 #include "geometry/jsshapeptrlist.h"
 
-#include "core/checkedvariant.h"
-#include "core/streamchecks.h"
+#include "base/checkedvariant.h"
+#include "base/streamchecks.h"
 #include "geometry/geometrymetatypes.h"
 #include "geometry/uniqueshapeindex.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/persistence.h"
+#include "base/persistence.h"
 
 #include <QBrush>
 #include <QColor>

@@ -15,11 +15,6 @@ namespace {
 
 const int measuredSamples = 100;
 
-bool sameFrequency(double a, double b)
-{
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
-}
-
 QString curveName(double frequency, const QString &unit)
 {
     return QStringLiteral("%1 %2").arg(frequency, 0, 'g', 6).arg(unit);
@@ -175,7 +170,7 @@ void IronLossWidget::plotFitted(const MaterialIronDescribe &material)
     for (double frequency : qAsConst(frequencies)) {
         QVector<double> b, p;
         for (int i = 0; i < rows; ++i) {
-            if (sameFrequency(table.frequency.at(i), frequency)) {
+            if (qFuzzyCompare(table.frequency.at(i), frequency)) {
                 b.append(table.fluxDensity.at(i));
                 p.append(table.loss.at(i));
             }

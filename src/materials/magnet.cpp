@@ -1,8 +1,8 @@
 #include "materials/magnet.h"
 
-#include "core/streamchecks.h"
+#include "base/fuzzycompare.h"
+#include "base/streamchecks.h"
 #include "geometry/geometryutils.h"
-#include "materials/materialgeometry.h"
 
 #include <QObject>
 #include <QDataStream>
@@ -31,7 +31,7 @@ double Magnet::effectiveAngle() const
         return 0.0;
     if (a < 0)
         a += 360.0;
-    if (std::abs(a) > 360.0 || MaterialGeometry::relativeEqual(std::abs(a), 360.0))
+    if (std::abs(a) > 360.0 || qFuzzyCompare(std::abs(a), 360.0))
         return std::fmod(a, 360.0);
     return a;
 }
@@ -90,10 +90,10 @@ QString Magnet::description() const
 bool Magnet::operator==(const Magnet &other) const
 {
     return magnetization == other.magnetization
-        && MaterialGeometry::coordinateEqual(center.x(), other.center.x())
-        && MaterialGeometry::coordinateEqual(center.y(), other.center.y())
+        && fuzzyCompareCoordinate(center.x(), other.center.x())
+        && fuzzyCompareCoordinate(center.y(), other.center.y())
         && direction == other.direction
-        && MaterialGeometry::relativeEqual(m_angle, other.m_angle);
+        && qFuzzyCompare(m_angle, other.m_angle);
 }
 
 QDataStream &operator<<(QDataStream &stream, const Magnet &magnet)

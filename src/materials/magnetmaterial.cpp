@@ -2,7 +2,6 @@
 
 #include "core/document.h"
 #include "geometry/geometryutils.h"
-#include "materials/materialgeometry.h"
 #include "materials/materialpaint.h"
 
 #include <QDataStream>
@@ -213,7 +212,7 @@ QVector<QLineF> MagnetMaterial::radialArrowLines(const QRectF &frameRect, bool c
         if (std::abs(a[2] - 90.0) <= 1e-5 && std::abs(a[0] - 270.0) <= 1e-5) {
             a[0] -= 360.0;
             a[1] -= 360.0;
-        } else if (d > 180.0 || MaterialGeometry::relativeEqual(d, 180.0)) {
+        } else if (d > 180.0 || qFuzzyCompare(d, 180.0)) {
             a[0] -= 360.0;
             a[1] -= 360.0;
         } else if (std::abs(a[3]) <= 1e-5 && std::abs(a[2] - 180.0) <= 1e-5) {

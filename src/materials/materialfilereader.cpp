@@ -1,6 +1,6 @@
 #include "materials/materialfilereader.h"
 
-#include "core/localefreenumber.h"
+#include "base/localefreenumber.h"
 
 #include <QDebug>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "materials/materiallibrary.h"
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/documentfolders.h"
 #include "materials/materialfilereader.h"
 #include "platform/appfolders.h"

@@ -2,7 +2,7 @@
 
 #include "core/document.h"
 #include "core/documenterrors.h"
-#include "core/streamchecks.h"
+#include "base/streamchecks.h"
 #include "materials/abstractmaterial.h"
 #include "materials/magnetmaterial.h"
 
@@ -13,12 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// |a - b| * 1e12 <= min(|a|, |b|): 0 equals only 0.
-bool sameDouble(double a, double b)
-{
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
-}
 
 bool hasMaterialOfType(const MaterialPointList &points, int type)
 {
@@ -64,7 +58,7 @@ Materials::Materials(Document *document)
 #define KX_DOUBLE_SETTER(setter, member, signal) \
     void Materials::setter(double value) \
     { \
-        if (sameDouble(value, member)) \
+        if (qFuzzyCompare(value, member)) \
             return; \
         member = value; \
         Q_EMIT signal(member); \

@@ -1,7 +1,6 @@
 #include "materials/windingmaterial.h"
 
 #include "geometry/geometryutils.h"
-#include "materials/materialgeometry.h"
 
 #include <QDataStream>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "platform/appfolders.h"
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

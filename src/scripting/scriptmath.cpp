@@ -104,7 +104,7 @@ QScriptValue fuzzyIsEqual(QScriptContext *context, QScriptEngine *)
     }
     if (count == 3)
         return std::abs(v[0] - v[1]) <= v[2];
-    return std::abs(v[0] - v[1]) * 1e12 <= std::min(std::abs(v[0]), std::abs(v[1]));
+    return qFuzzyCompare(v[0], v[1]);
 }
 
 } // namespace

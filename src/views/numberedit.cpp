@@ -1,7 +1,7 @@
 #include "views/numberedit.h"
 
 #include "views/customvalidator.h"
-#include "core/localefreenumber.h"
+#include "base/localefreenumber.h"
 
 #include <QDebug>
 #include <QStyle>

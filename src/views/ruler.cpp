@@ -14,11 +14,6 @@
 #include <cmath>
 
 namespace {
-bool relativelyEqual(double a, double b)
-{
-    return std::abs(a - b) * 1000000000000.0 <= qMin(std::abs(a), std::abs(b));
-}
-
 // Pixel sizes of the ruler's drawing: tick band, handle circles, grab squares.
 constexpr double BandPixels = 15.0;
 constexpr double HandleRadiusPixels = 7.0;
@@ -130,7 +125,7 @@ QVector<double> Ruler::majorTicks(double length)
     QVector<double> ticks;
     for (qint64 i = 0;; ++i) {
         const double m = 10.0 * double(i);
-        if (!(m < length || relativelyEqual(m, length)) || i > 1000000)
+        if (!(m < length || qFuzzyCompare(m, length)) || i > 1000000)
             break;
         ticks << m;
     }

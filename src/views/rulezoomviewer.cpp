@@ -19,14 +19,6 @@ double sceneScale(QPainter *painter)
     return qMax(unit.width(), unit.height());
 }
 
-namespace {
-// Relative comparison of two doubles, |a - b| * 1e12 <= min(|a|, |b|).
-bool relativelyEqual(double a, double b)
-{
-    return std::abs(a - b) * 1000000000000.0 <= qMin(std::abs(a), std::abs(b));
-}
-} // namespace
-
 RuleZoomViewer::RuleZoomViewer(QWidget *parent)
     : QGraphicsView(parent)
 {
@@ -99,12 +91,12 @@ void RuleZoomViewer::setScale(double s)
     if (!(clamped > MinimumScale)) // also catches NaN
         clamped = MinimumScale;
 
-    if (relativelyEqual(clamped, m_scale))
+    if (qFuzzyCompare(clamped, m_scale))
         return;
 
     if (m_immediate) {
         setTransform(QTransform::fromScale(clamped, -clamped));
-        if (!relativelyEqual(clamped, m_scale)) {
+        if (!qFuzzyCompare(clamped, m_scale)) {
             m_scale = clamped;
             Q_EMIT scaleChanged(clamped);
         }

@@ -1,6 +1,6 @@
 #include "winding/coilstream.h"
 
-#include "core/streamchecks.h"
+#include "base/streamchecks.h"
 
 #include <QDataStream>
 

@@ -257,6 +257,7 @@ public:
     static double averageCoilSpan(const LayoutCoils &layout, int numberSlots);
     void calcWireDiameter();
     void calcFillFactors();
+    void calcWireOrFillFactors();
     void calcSlotFillFactor();
     void calcEndAxialOverhang();
     CoilFilaments coilFilaments(const Coil &coil) const;

@@ -2,7 +2,7 @@
 // read.
 #include "winding/winding.h"
 
-#include "core/streamchecks.h"
+#include "base/streamchecks.h"
 
 #include <QDataStream>
 #include <QDebug>

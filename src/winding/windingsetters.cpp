@@ -10,6 +10,16 @@
 
 // --- setters -------------------------------------------------------------------
 
+// A change of the conductor count: with the fill factor given, the wire
+// diameter follows it; otherwise the fill factors follow the wire.
+void Winding::calcWireOrFillFactors()
+{
+    if (m_wireSizeMethod == WireSizeMethod::FillFactor)
+        calcWireDiameter();
+    else
+        calcFillFactors();
+}
+
 void Winding::setCircuit(Winding::Circuit circuit)
 {
     if (circuit == m_circuit)
@@ -30,10 +40,7 @@ void Winding::setParallelPaths(int paths)
     Q_EMIT parallelPathsChanged(m_parallelPaths);
     Q_EMIT changed();
     updateLayoutCoils();
-    if (m_wireSizeMethod == WireSizeMethod::FillFactor)
-        calcWireDiameter();
-    else
-        calcFillFactors();
+    calcWireOrFillFactors();
     calcEndAxialOverhang();
     calcPhaseResistance();
     scheduleCalcEndInductance();
@@ -46,10 +53,7 @@ void Winding::setNumberTurns(int turns)
         return;
     m_numberTurns = turns;
     Q_EMIT numberTurnsChanged(m_numberTurns);
-    if (m_wireSizeMethod == WireSizeMethod::FillFactor)
-        calcWireDiameter();
-    else
-        calcFillFactors();
+    calcWireOrFillFactors();
     calcWireLength();
     Q_EMIT changed();
 }
@@ -61,10 +65,7 @@ void Winding::setStrandsConductor(int strands)
         return;
     m_strandsConductor = strands;
     Q_EMIT strandsConductorChanged(m_strandsConductor);
-    if (m_wireSizeMethod == WireSizeMethod::FillFactor)
-        calcWireDiameter();
-    else
-        calcFillFactors();
+    calcWireOrFillFactors();
     calcPhaseResistance();
     Q_EMIT changed();
 }

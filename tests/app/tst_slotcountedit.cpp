@@ -5,7 +5,7 @@
 // before and after go to pictures/.
 #include "app/mainwindow.h"
 #include "app/mdiwindow.h"
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "core/undostack.h"
 #include "editors/motorgeometryeditor.h"

@@ -1,6 +1,6 @@
 // Runs the built studio as a child process, the way the parent programs and
 // batch scripts do, and checks what it says and writes.
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 
 #include "../common/matmodelsummary.h"

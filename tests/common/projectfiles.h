@@ -3,7 +3,7 @@
 // Project files for tests of the windows: the bundled example and protected
 // projects made from it.
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorimage.h"
 

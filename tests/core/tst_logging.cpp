@@ -2,7 +2,7 @@
 
 #include "core/matiolog.h"
 #include "core/messagehandler.h"
-#include "core/qdebugstream.h"
+#include "base/qdebugstream.h"
 
 #include <QtTest>
 

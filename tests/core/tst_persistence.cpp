@@ -4,7 +4,7 @@
 
 #include "core/materialpoint.h"
 #include "core/metatypes.h"
-#include "core/persistence.h"
+#include "base/persistence.h"
 #include "materials/conductormaterial.h"
 #include "materials/emptymaterial.h"
 #include "materials/generalmaterial.h"

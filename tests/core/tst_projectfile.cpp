@@ -1,6 +1,6 @@
 #include "../common/logcapture.h"
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "scripting/scriptobject.h"
 #include "core/undostack.h"

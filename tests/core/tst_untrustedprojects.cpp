@@ -4,7 +4,7 @@
 // bytes again and again.  Each file is opened in a child process (this test
 // program itself) with its address space bounded, as the studio opens it:
 // read, then the motor generated.
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "core/documenterrors.h"
 #include "core/messagebox.h"

@@ -2,7 +2,7 @@
 // the material frames and their highlight, the magnetisation read-out, the
 // undoable material pickers, and the wire-length and weight summaries checked
 // by hand on the bundled example.
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "core/undostack.h"
 #include "editors/layerswidget.h"

@@ -1,7 +1,7 @@
 // The mesh page, its view and its scene: when the mesh is rebuilt, the
 // document's flags and signals around a build, the scene rectangle, the
 // warning, the extended display, and the picture of the example's mesh.
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/layerswidget.h"
 #include "editors/meshpageviewer.h"

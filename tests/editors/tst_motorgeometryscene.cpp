@@ -5,7 +5,7 @@
 #include "../common/motorfixture.h"
 #include "../common/poolblocker.h"
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorimage.h"

@@ -5,7 +5,7 @@
 // and a side without geometry drawn as its outline.
 #include "../common/logcapture.h"
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/layerswidget.h"
 #include "editors/motorgeometryscene.h"

@@ -1,6 +1,6 @@
 // The motor page: the whole-motor view beside its layers panel, zoom signals
 // handed on to the page, and the bundled example drawn as the studio shows it.
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/layerswidget.h"
 #include "editors/motorgeometryscene.h"

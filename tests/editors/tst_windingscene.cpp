@@ -3,7 +3,7 @@
 // the end-turn switch and the fill overlays, the viewer's banner and warnings,
 // and pictures of the page.
 #include "app/mdiwindow.h"
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/areaslotitem.h"
 #include "editors/coilitem.h"

@@ -1,6 +1,6 @@
 // The DXF export of generated motors, read back and audited by ezdxf.
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "exchange/dxfexport.h"
 #include "exchange/dxfreader.h"

@@ -9,7 +9,7 @@
 #include "../common/pythonscript.h"
 #include "../common/sectorarea.h"
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
 #include "exchange/matmodelexporter.h"

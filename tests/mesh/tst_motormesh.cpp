@@ -6,7 +6,7 @@
 #include "../common/logcapture.h"
 #include "../common/sectorarea.h"
 
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
 #include "geometry/arcsegment.h"

@@ -1,6 +1,6 @@
 // The user-guide window: pictures scaled to fit, upright, their errors in the
 // window, guide pages written as HTML, and the window's place kept across runs.
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "views/manualviewer.h"
 
 #include <QImageWriter>

@@ -1,5 +1,5 @@
 // Locale-free number fields and the slot-count spin box.
-#include "core/localefreenumber.h"
+#include "base/localefreenumber.h"
 #include "views/numberedit.h"
 #include "views/numberslotspinbox.h"
 

@@ -1,4 +1,4 @@
-#include "core/filesuffix.h"
+#include "base/filesuffix.h"
 
 const QString &projectFileSuffix()
 {

@@ -1,4 +1,4 @@
-#include "core/qdebugstream.h"
+#include "base/qdebugstream.h"
 
 #include <QDebug>
 

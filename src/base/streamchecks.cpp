@@ -1,4 +1,4 @@
-#include "core/streamchecks.h"
+#include "base/streamchecks.h"
 
 #include <QDataStream>
 #include <QIODevice>

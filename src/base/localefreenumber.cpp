@@ -1,4 +1,4 @@
-#include "core/localefreenumber.h"
+#include "base/localefreenumber.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "core/persistence.h"
+#include "base/persistence.h"
 
 #include <QDataStream>
 #include <QDebug>

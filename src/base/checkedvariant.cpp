@@ -1,6 +1,6 @@
-#include "core/checkedvariant.h"
+#include "base/checkedvariant.h"
 
-#include "core/streamchecks.h"
+#include "base/streamchecks.h"
 
 #include <QHash>
 #include <QMutex>
