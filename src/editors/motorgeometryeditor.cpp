@@ -3,7 +3,7 @@
 #include "core/document.h"
 #include "core/geometrysource.h"
 #include "core/messagebox.h"
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 #include "editors/editorsresources.h"
 #include "materials/materials.h"
 #include "scripting/geometryscriptlist.h"

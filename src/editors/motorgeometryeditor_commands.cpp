@@ -6,7 +6,7 @@
 #include "core/document.h"
 #include "core/geometrysource.h"
 #include "core/messagebox.h"
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 #include "core/undocommand.h"
 #include "exchange/dxfgeometrydlg.h"
 #include "scripting/scriptobject.h"

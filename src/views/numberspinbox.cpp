@@ -1,6 +1,6 @@
 #include "views/numberspinbox.h"
 
-#include "core/localefreenumber.h"
+#include "base/localefreenumber.h"
 
 #include <QRegularExpression>
 
