@@ -3,19 +3,11 @@
 #include <QCoreApplication>
 #include <QtEndian>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 const char kSentinel[] = "AutoCAD Binary DXF\r\n\x1a";
 constexpr int kSentinelSize = 22; // the text above and its terminating zero
-
-std::string numberText(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
 
 std::string numberText(qint64 value)
 {
@@ -128,7 +120,7 @@ bool DxfBinarySource::next(DxfGroup &group)
             const quint64 bits = qFromLittleEndian<quint64>(b);
             double value = 0;
             std::memcpy(&value, &bits, sizeof value);
-            group.value = numberText(value);
+            group.value = dxfNumberText(value);
             break;
         }
         case DxfValueKind::Text: {

@@ -51,13 +51,6 @@ bool parseInteger(const std::string &text, long long &value)
     return true;
 }
 
-std::string numberText(double value)
-{
-    char text[40];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
 bool isDrawingType(const std::string &type)
 {
     return type == "LINE" || type == "ARC" || type == "CIRCLE" || type == "ELLIPSE" || type == "LWPOLYLINE"
@@ -165,7 +158,7 @@ bool DxfEntityFilter::checkNumber(DxfGroup &group, DxfGroupSource &source, bool 
         }
         if (!std::isfinite(value) || std::abs(value) > kHugeValue)
             invalid = true;
-        group.value = numberText(value);
+        group.value = dxfNumberText(value);
         return true;
     }
     long long value = 0;

@@ -56,6 +56,7 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui->labelErrorMessage->clear();
+    ui->labelReadWarnings->hide();
 
     m_scene = new DxfGeometryScene(&m_geometryData, document, this);
     ui->graphicsView->setGeometryScene(m_scene);
@@ -167,12 +168,19 @@ JsShapePtrList DxfGeometryDlg::readDxf(const QString &fileName)
     DXF_Reader reader;
     if (!reader.read(fileName)) {
         setError(reader.errorText(), true);
+        ui->labelReadWarnings->hide();
         m_valid = false;
         m_readFailed = true;
         return JsShapePtrList();
     }
     m_valid = true;
     m_readFailed = false;
+    // What the reader left out would otherwise only be in the log, while the
+    // preview just lacks it.
+    const QStringList warnings = reader.warnings();
+    ui->labelReadWarnings->setText(tr("Not all of the drawing could be read:") + QLatin1Char('\n')
+                                   + warnings.join(QLatin1Char('\n')));
+    ui->labelReadWarnings->setVisible(!warnings.isEmpty());
     return reader.shapes();
 }
 

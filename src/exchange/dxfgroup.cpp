@@ -1,5 +1,7 @@
 #include "exchange/dxfgroup.h"
 
+#include <charconv>
+
 DxfValueKind dxfValueKind(int code)
 {
     auto in = [code](int low, int high) { return code >= low && code <= high; };
@@ -16,4 +18,11 @@ DxfValueKind dxfValueKind(int code)
     if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
         return DxfValueKind::Double;
     return DxfValueKind::Text;
+}
+
+std::string dxfNumberText(double value)
+{
+    char text[40];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }

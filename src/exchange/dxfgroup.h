@@ -16,5 +16,9 @@ enum class DxfValueKind { Text, Double, Int16, Int32, Int64, Boolean, Binary };
 
 DxfValueKind dxfValueKind(int code);
 
+// A number as an ASCII DXF file writes it: '.' as the decimal point whatever
+// the locale, as few digits as give the same double back.
+std::string dxfNumberText(double value);
+
 // The largest group code a DXF file uses.
 constexpr int kDxfMaxGroupCode = 1071;

@@ -1,10 +1,12 @@
 #include "exchange/dxfshapebuilder.h"
 
 #include "geometry/geometryutils.h"
+#include "geometry/jsarc.h"
 
 #include <QCoreApplication>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 DxfShapeBuilder::DxfShapeBuilder(const QHash<QString, DxfBlock> &blocks)
@@ -23,6 +25,9 @@ void DxfShapeBuilder::addEntities(const QVector<DxfEntity> &entities, const QTra
 
 void DxfShapeBuilder::addEntity(const DxfEntity &entity, const QTransform &map, int depth)
 {
+    static const char *const types[] = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "POLYLINE", "SPLINE", "INSERT"};
+    static_assert(sizeof types / sizeof *types == std::variant_size_v<DxfEntity>, "one name per entity kind");
+    m_entityType = types[entity.index()];
     if (const auto *line = std::get_if<DxfLineEntity>(&entity))
         addLine(*line, map);
     else if (const auto *arc = std::get_if<DxfArcEntity>(&entity))
@@ -78,15 +83,40 @@ void DxfShapeBuilder::appendPolyline(const QVector<QPointF> &points, bool closed
 
 void DxfShapeBuilder::appendShape(JsShape *shape)
 {
-    if (full()) {
-        delete shape;
+    QSharedPointer<JsShape> kept(shape);
+    if (full())
+        return;
+    QRectF extent(shape->p1(), shape->p2());
+    if (shape->type() == JsShape::Arc) {
+        const auto &arc = static_cast<const JsArc &>(*shape);
+        const double r = std::abs(arc.radius());
+        extent = QRectF(arc.center() - QPointF(r, r), arc.center() + QPointF(r, r));
+    }
+    const double reach = std::max({std::abs(extent.left()), std::abs(extent.right()), std::abs(extent.top()),
+                                   std::abs(extent.bottom())});
+    if (!(reach <= kMaxCoordinate)) {
+        m_errorText = tr("%1 reaches %2 drawing units from the origin; a drawing may reach %3 (the largest machine "
+                         "measures %3 mm across)")
+                          .arg(entityName())
+                          .arg(reach, 0, 'g', 6)
+                          .arg(kMaxCoordinate, 0, 'g', 6);
         return;
     }
-    m_shapes.append(QSharedPointer<JsShape>(shape));
+    m_shapes.append(kept);
+}
+
+QString DxfShapeBuilder::entityName() const
+{
+    const QString name = tr("the %1 entity").arg(QLatin1String(m_entityType));
+    if (m_insertChain.isEmpty())
+        return name;
+    return tr("%1 of block %2").arg(name, m_insertChain.last());
 }
 
 bool DxfShapeBuilder::full()
 {
+    if (!m_errorText.isEmpty())
+        return true;
     if (m_shapes.size() < kMaxShapes)
         return false;
     if (m_errorText.isEmpty())

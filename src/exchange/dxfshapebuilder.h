@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/modellimits.h"
 #include "exchange/dxfentities.h"
 #include "geometry/jsshape.h"
 
@@ -20,7 +21,8 @@
 // in.  Where that map keeps circles circles (a similarity, mirrored or not)
 // arcs stay arcs; otherwise curves are sampled into lines.  End points within
 // 1e-5 of an axis are put on it; repeated vertices and non-finite values give
-// nothing.  Lines and arcs equal to ones already made are dropped.
+// nothing.  Lines and arcs equal to ones already made are dropped.  A drawing
+// with a line or arc that reaches beyond the largest machine is refused.
 class DxfShapeBuilder
 {
     Q_DECLARE_TR_FUNCTIONS(DXF_Reader)
@@ -31,6 +33,11 @@ public:
     static constexpr int kMaxInsertDepth = 16;
     // A drawing that expands to more shapes is refused.
     static constexpr int kMaxShapes = 2000000;
+    // Lines and arcs reach at most this far along either axis (drawing
+    // units).  It is the largest machine's diameter in millimetres, the
+    // smallest unit the import offers: nothing farther out belongs to a slot
+    // or pole in any unit, and the region builder's sums fail on such sizes.
+    static constexpr double kMaxCoordinate = ModelLimits::kMaximumDiameter;
     // Sampled curves stray from the true curve by at most this fraction of
     // the curve's size.
     static constexpr double kCurveTolerance = 1e-4;
@@ -80,15 +87,19 @@ public:
     void warn(const QString &what);
 
 private:
-    // True (with the error text) once the shape limit is reached.
+    // True (with the error text) once the shape limit is reached or the
+    // drawing was refused.
     bool full();
     void appendShape(JsShape *shape);
+    // The entity being made into shapes, as messages name it.
+    QString entityName() const;
 
     const QHash<QString, DxfBlock> &m_blocks;
     JsShapePtrList m_shapes;
     QString m_errorText;
     QHash<QString, int> m_warnings;
     QStringList m_insertChain;
+    const char *m_entityType = "";
 };
 
 // The vertices of an ellipse (or elliptical arc) as a polyline: one vertex per

@@ -223,12 +223,25 @@ private Q_SLOTS:
     void damagedTemplateIgnored_data();
     void damagedTemplateIgnored();
     void largeDrawingStaysResponsive();
+    void readerWarningsShown_data();
+    void readerWarningsShown();
+    void untrustedDrawings_data();
+    void untrustedDrawings();
     void modalEntryPoint();
     void fitsTheScreen();
     void picture();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(name + QStringLiteral(".dxf")); }
+    // An ASCII drawing of the groups (code, value, code, value, ...).
+    QString writeDrawing(const QString &name, const QStringList &groups) const
+    {
+        QFile file(m_dir.filePath(name + QStringLiteral(".dxf")));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(groups.join(QLatin1Char('\n')).toLatin1() + '\n');
+        return file.fileName();
+    }
 
     QTemporaryDir m_dir;
 };
@@ -691,6 +704,83 @@ void TestDxfGeometryDlg::largeDrawingStaysResponsive()
 
 // The entry point the motor editor calls: modal over the main window, true
 // only when applied.
+void TestDxfGeometryDlg::readerWarningsShown_data()
+{
+    QTest::addColumn<QStringList>("blocks");
+    QTest::addColumn<QStringList>("entities");
+    QTest::addColumn<QString>("warning");
+    const QStringList line{"0", "LINE", "8", "0", "10", "0", "20", "50", "11", "0", "21", "90"};
+    const QStringList selfInserting{"0", "BLOCK", "8", "0", "2", "A", "70", "0", "10", "0", "20", "0",
+                                    "0", "INSERT", "8", "0", "2", "A", "10", "1", "20", "0",
+                                    "0", "ENDBLK", "8", "0"};
+    const QStringList block{"0", "BLOCK", "8", "0", "2", "A", "70", "0", "10", "0", "20", "0",
+                            "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "0",
+                            "0", "ENDBLK", "8", "0"};
+    const QStringList insertA{"0", "INSERT", "8", "0", "2", "A", "10", "0", "20", "0"};
+    QTest::newRow("clean") << QStringList() << line << QString();
+    QTest::newRow("huge number")
+        << QStringList() << line + QStringList{"0", "LINE", "8", "0", "10", "3e15", "20", "0", "11", "0", "21", "1"}
+        << QStringLiteral("entities with numbers that are not finite or beyond");
+    QTest::newRow("self insertion") << selfInserting << line + insertA
+                                    << QStringLiteral("insertions nested too deep or inserting themselves");
+    QTest::newRow("huge array") << block << line + insertA + QStringList{"70", "200", "71", "200"}
+                                << QStringLiteral("insertion arrays of more than 10000 copies");
+}
+
+// What the reader leaves out of a drawing is said in the dialog, where the
+// preview lacks it, not only in the log.
+void TestDxfGeometryDlg::readerWarningsShown()
+{
+    QFETCH(QStringList, blocks);
+    QFETCH(QStringList, entities);
+    QFETCH(QString, warning);
+    QStringList groups;
+    if (!blocks.isEmpty())
+        groups << QStringList{"0", "SECTION", "2", "BLOCKS"} << blocks << QStringList{"0", "ENDSEC"};
+    groups << QStringList{"0", "SECTION", "2", "ENTITIES"} << entities << QStringList{"0", "ENDSEC", "0", "EOF"};
+    const QString path = writeDrawing(QStringLiteral("warnings"), groups);
+    Document document;
+    DxfGeometryDlg dialog(path, &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QCOMPARE(dialog.shapes().size(), 1);
+    const QLabel *label = child<QLabel>(&dialog, "labelReadWarnings");
+    QCOMPARE(label->isHidden(), warning.isEmpty());
+    if (!warning.isEmpty())
+        QVERIFY2(label->text().contains(warning), qPrintable(label->text()));
+}
+
+void TestDxfGeometryDlg::untrustedDrawings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message"); // in the error label; empty when the drawing is read
+    // Half a circle of radius 2.1e11 closed by its diameter: building the
+    // regions hung, then overflowed the stack.
+    QTest::newRow("arc radius 2.1e11") << QStringLiteral("arc-radius-2.1e11.dxf")
+                                       << QStringLiteral("the ARC entity reaches 2.1e+11 drawing units");
+    // The largest drawing with a circle of radius 1e-4 in it.
+    QTest::newRow("arc radius 20000 beside one of 1e-4")
+        << QStringLiteral("arc-radius-20000-beside-1e-4.dxf") << QString();
+}
+
+// Drawings that made the analysis crash or hang: refused with the reason,
+// or analysed to the end.
+void TestDxfGeometryDlg::untrustedDrawings()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    Document document;
+    DxfGeometryDlg dialog(QStringLiteral(KX_TEST_DATA_DIR "/untrusted-drawings/") + file, &document,
+                          DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.hasAnalysed(), 120000);
+    const QString error = labelText(&dialog, "labelErrorMessage");
+    if (message.isEmpty()) {
+        QVERIFY2(!error.startsWith(QLatin1String("Cannot open the DXF file")), qPrintable(error));
+    } else {
+        QVERIFY(!dialog.isValid());
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+}
+
 void TestDxfGeometryDlg::modalEntryPoint()
 {
     Document document;

@@ -1,11 +1,13 @@
 // The DXF reader on drawings written by ezdxf: every entity kind in ASCII and
 // binary files of the versions R12, AC1015 and AC1027, curves checked against
-// ezdxf's own evaluation, and damaged files.
+// ezdxf's own evaluation, and damaged files.  All of it runs under a locale
+// that writes decimal commas: a drawing reads the same everywhere.
 
 #include "exchange/dxfreader.h"
 #include "exchange/dxfshapebuilder.h"
 #include "geometry/geometryutils.h"
 
+#include "../common/commadecimallocale.h"
 #include "../common/pythonscript.h"
 
 #include <QFile>
@@ -238,6 +240,8 @@ private Q_SLOTS:
     void damagedFiles();
     void unusableNumbersSkipTheirEntity_data();
     void unusableNumbersSkipTheirEntity();
+    void beyondTheLargestMachine_data();
+    void beyondTheLargestMachine();
 
 private:
     QString fixture(const QString &name, const QString &version, const QString &format) const
@@ -257,6 +261,8 @@ private:
 
 void TestDxfReader::initTestCase()
 {
+    QString why;
+    QVERIFY2(useCommaDecimalLocale(&why), qPrintable(why));
     QVERIFY(m_dir.isValid());
     const PythonResult result = runPython(QString::fromUtf8(kFixtureScript), {m_dir.path()});
     QVERIFY2(result.ok, result.errors.constData());
@@ -519,6 +525,51 @@ void TestDxfReader::unusableNumbersSkipTheirEntity()
     QString why;
     QVERIFY2(sameShapes(reader.shapes(), {line(0, 0, 10, 5)}, &why), qPrintable(why));
     QVERIFY(!reader.warnings().isEmpty());
+}
+
+void TestDxfReader::beyondTheLargestMachine_data()
+{
+    QTest::addColumn<QByteArray>("blocks");
+    QTest::addColumn<QByteArray>("entities");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    const QByteArray block = "0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n"
+                             "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.2\n21\n0\n0\nENDBLK\n8\n0\n";
+    QTest::newRow("line at the limit") << QByteArray() << QByteArray("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n-20000\n21\n20000\n")
+                                       << QString();
+    QTest::newRow("line beyond") << QByteArray() << QByteArray("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n-20001\n")
+                                 << QStringLiteral("the LINE entity reaches 20001 drawing units");
+    QTest::newRow("arc of radius 2.1e11")
+        << QByteArray() << QByteArray("0\nARC\n8\n0\n10\n0\n20\n0\n40\n2.1e11\n50\n80\n51\n90\n")
+        << QStringLiteral("the ARC entity reaches 2.1e+11 drawing units");
+    QTest::newRow("circle about a far centre")
+        << QByteArray() << QByteArray("0\nCIRCLE\n8\n0\n10\n19999\n20\n0\n40\n2\n")
+        << QStringLiteral("the CIRCLE entity reaches 20001 drawing units");
+    QTest::newRow("block scaled beyond") << block << QByteArray("0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n41\n1e6\n42\n1e6\n")
+                                         << QStringLiteral("the LINE entity of block B reaches 200000 drawing units");
+}
+
+// A drawing that reaches beyond the largest machine the studio models (in
+// millimetres, the smallest unit of the import) is refused, naming the
+// entity: the region builder cannot work on such sizes.
+void TestDxfReader::beyondTheLargestMachine()
+{
+    QFETCH(QByteArray, blocks);
+    QFETCH(QByteArray, entities);
+    QFETCH(QString, refusal);
+    QByteArray data;
+    if (!blocks.isEmpty())
+        data += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+    data += "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    DXF_Reader reader;
+    const bool read = reader.readData(data, QStringLiteral("far.dxf"));
+    if (refusal.isEmpty()) {
+        QVERIFY2(read, qPrintable(reader.errorText()));
+        QCOMPARE(reader.shapes().size(), 1);
+    } else {
+        QVERIFY(!read);
+        QVERIFY(reader.shapes().isEmpty());
+        QVERIFY2(reader.errorText().contains(refusal), qPrintable(reader.errorText()));
+    }
 }
 
 QTEST_MAIN(TestDxfReader)
