@@ -162,8 +162,10 @@ void ScriptEngineManager::beginRun()
 QScriptValue ScriptEngineManager::evaluate(const QString &program, const QString &fileName, int lineNumber)
 {
     const bool outermost = !m_engine->isEvaluating();
-    if (outermost)
+    if (outermost) {
         beginRun();
+        m_runName = fileName;
+    }
     const QScriptValue result = m_engine->evaluate(program, fileName, lineNumber);
     if (outermost)
         m_lastRunAborted = m_aborted;
@@ -171,14 +173,26 @@ QScriptValue ScriptEngineManager::evaluate(const QString &program, const QString
 }
 
 QScriptValue ScriptEngineManager::call(QScriptValue function, const QScriptValue &thisObject,
-                                       const QScriptValueList &args)
+                                       const QScriptValueList &args, const QString &what)
 {
-    const bool outermost = !m_engine->isEvaluating();
-    if (outermost)
-        beginRun();
-    const QScriptValue result = function.call(thisObject, args);
-    if (outermost)
-        m_lastRunAborted = m_aborted;
+    if (m_engine->isEvaluating())
+        return function.call(thisObject, args);
+    // The engine stops only evaluations (a bare call is neither watched nor
+    // abortable), so an outermost call runs as a short evaluation of its own,
+    // in a context that holds the function, its object and its arguments.
+    QScriptContext *context = m_engine->pushContext();
+    QScriptValue activation = context->activationObject();
+    QScriptValue list = m_engine->newArray(uint(args.size()));
+    for (int i = 0; i < args.size(); ++i)
+        list.setProperty(quint32(i), args.at(i));
+    activation.setProperty(QStringLiteral("__kxFunction"), function);
+    activation.setProperty(QStringLiteral("__kxThis"), thisObject.isObject() ? thisObject : m_engine->globalObject());
+    activation.setProperty(QStringLiteral("__kxArguments"), list);
+    beginRun();
+    m_runName = what;
+    const QScriptValue result = m_engine->evaluate(QStringLiteral("__kxFunction.apply(__kxThis, __kxArguments)"));
+    m_lastRunAborted = m_aborted;
+    m_engine->popContext();
     return result;
 }
 
@@ -200,13 +214,17 @@ void ScriptEngineManager::checkRunaway()
         m_runClock.start();
         m_runClockStarted = true;
         m_aborted = false;
+        m_runName.clear();
         return;
     }
     if (m_aborted || m_runClock.elapsed() < m_timeLimitMs)
         return;
     m_aborted = true;
-    const QString text = tr("The script was stopped: it was still running after %1 seconds.")
-                             .arg(m_timeLimitMs / 1000.0);
+    const QString text = m_runName.isEmpty()
+        ? tr("The script was stopped: it was still running after %1 seconds.").arg(m_timeLimitMs / 1000.0)
+        : tr("The script was stopped in %1: it was still running after %2 seconds.")
+              .arg(m_runName)
+              .arg(m_timeLimitMs / 1000.0);
     Q_EMIT m_console->error(text);
     qCritical() << "Script error:" << text;
     m_engine->abortEvaluation(QScriptValue(text));

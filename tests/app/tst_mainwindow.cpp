@@ -1115,8 +1115,10 @@ void TestMainWindow::importThroughTheMenu()
     Form(window).actionImportFromMAT->trigger();
     QCOMPARE(asked, QStringList{QStringLiteral("Open|%1|Ostrand-PM files (*.MAT)").arg(m_dir.path())});
     QCOMPARE(QSettings().value(QStringLiteral("Settings/PathImportMAT")).toString(), folder);
+    // The import helper reads the file while the window goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(window.activeMdiWindow(), 60000);
     MdiWindow *imported = window.activeMdiWindow();
-    QVERIFY(imported);
+    QVERIFY(!imported->isImporting());
     const QString project = folder + QStringLiteral("/sim.kst");
     QCOMPARE(imported->currentFile(), project);
     QVERIFY(imported->isUntitled());
@@ -1143,11 +1145,11 @@ void TestMainWindow::importFailureLeavesNoWindow()
     QVERIFY(writeLegacyProject(mat, true));
     MainWindow window;
     Answers answers{QMessageBox::Ok};
-    QVERIFY(!window.importFile(mat));
+    window.importFile(mat);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.asked.size(), 1, 60000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.mdiArea()->subWindowList().isEmpty());
     QVERIFY(!window.activeMdiWindow());
-    QCOMPARE(answers.asked.size(), 1);
     QVERIFY2(answers.asked.first().contains(QStringLiteral("Cannot import file")), qPrintable(answers.asked.first()));
     QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
     QVERIFY(!Form(window).actionSave->isEnabled());
