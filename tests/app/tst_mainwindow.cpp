@@ -1,6 +1,7 @@
 #include "app/commandredostackview.h"
 #include "app/commandundostackview.h"
 #include "app/mainwindow.h"
+#include "core/buildpaths.h"
 #include "app/mdiwindow.h"
 #include "app/protectedbanner.h"
 #include "core/application.h"
@@ -186,6 +187,7 @@ private Q_SLOTS:
     void picturesOfThePages();
     void newProjectFromTheMenu();
     void importThroughTheMenu();
+    void importFailureLeavesNoWindow_data();
     void importFailureLeavesNoWindow();
     void dxfExportInSlaveMode();
     void slaveClose_data();
@@ -1139,20 +1141,40 @@ void TestMainWindow::importThroughTheMenu()
     QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
 }
 
+void TestMainWindow::importFailureLeavesNoWindow_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("project without its mesh struct") << QString();
+    // These crashed the studio inside HDF5 and made matio ask for gigabytes.
+    QTest::newRow("damaged version 7.3 file") << QStringLiteral("v73-bitflip-segv-1.mat");
+    QTest::newRow("array claiming 4 GB") << QStringLiteral("claim-4gb-double-array.mat");
+}
+
+// A file that cannot be imported leaves no window and a message; the studio
+// goes on and the projects it has open stay as they are.
 void TestMainWindow::importFailureLeavesNoWindow()
 {
-    const QString mat = m_dir.filePath(QStringLiteral("broken.mat"));
-    QVERIFY(writeLegacyProject(mat, true));
+    QFETCH(QString, file);
+    QString mat = m_dir.filePath(QStringLiteral("broken.mat"));
+    if (file.isEmpty())
+        QVERIFY(writeLegacyProject(mat, true));
+    else
+        mat = buildSourceDirectory() + QStringLiteral("/tests/exchange/data/untrusted-mat/") + file;
     MainWindow window;
+    const QString open = copyExample(QStringLiteral("open.kst"));
+    QVERIFY(window.loadFile(open));
+    MdiWindow *other = window.activeMdiWindow();
+    const double diameter = other->document()->statorOuterDiameter();
     Answers answers{QMessageBox::Ok};
     window.importFile(mat);
     QTRY_COMPARE_WITH_TIMEOUT(answers.asked.size(), 1, 60000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
-    QVERIFY(!window.activeMdiWindow());
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(window.activeMdiWindow(), other);
+    QVERIFY(!other->document()->isModified());
+    QCOMPARE(other->document()->statorOuterDiameter(), diameter);
     QVERIFY2(answers.asked.first().contains(QStringLiteral("Cannot import file")), qPrintable(answers.asked.first()));
-    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
-    QVERIFY(!Form(window).actionSave->isEnabled());
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), QStringList{open});
 }
 
 // In slave mode the DXF export proposes the parent's name for the document;

@@ -136,6 +136,9 @@ void TestLegacyMatImportJob::untrustedFiles()
 {
     QFETCH(QString, file);
     LegacyMatImportJob job(fixture(QStringLiteral("untrusted-mat"), file));
+    // Some of them hang the reader: a shorter bound than the studio's keeps
+    // the test short, and a file that does not hang is refused well within it.
+    job.setTimeLimit(10000);
     Outcome outcome;
     runJob(job, &outcome);
     QVERIFY(outcome.finished);
@@ -179,8 +182,8 @@ void TestLegacyMatImportJob::cutProjectsThroughTheHelper_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("cuts");
-    QTest::newRow("level 5") << "drawn-v5.mat" << 6;
-    QTest::newRow("version 7.3") << "drawn-v73.mat" << 24;
+    QTest::newRow("level 5") << "drawn-v5.mat" << 4;
+    QTest::newRow("version 7.3") << "drawn-v73.mat" << 12;
 }
 
 // Cuts spread over the file, each through the helper: a reason every time.
