@@ -844,10 +844,16 @@ void TestMainWindow::dragAndDrop()
         return;
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
-    QStringList names;
-    for (QMdiSubWindow *sub : window.mdiArea()->subWindowList(QMdiArea::CreationOrder))
-        names << qobject_cast<MdiWindow *>(sub->widget())->currentFileBaseName();
-    QCOMPARE(names, opened);
+    // A MAT file is read by the import helper while the studio goes on.
+    auto names = [&window] {
+        QStringList list;
+        for (QMdiSubWindow *sub : window.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+            auto *document = qobject_cast<MdiWindow *>(sub->widget());
+            list << (document->isImporting() ? QStringLiteral("(importing)") : document->currentFileBaseName());
+        }
+        return list;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(names(), opened, 60000);
 }
 
 void TestMainWindow::closingAsksAndCancelKeepsStudioOpen()
