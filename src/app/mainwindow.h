@@ -56,8 +56,9 @@ public:
     // shows it already; false when it cannot be read.
     bool loadFile(const QString &path, bool readonly = false);
     // Imports a project of the earlier analysis program into a new document
-    // window; false (the window discarded) when it cannot be imported.
-    bool importFile(const QString &path);
+    // window, shown when the import helper has read it; a file that cannot be
+    // imported leaves no window, after a message.  Returns at once.
+    void importFile(const QString &path);
     // The sub-window whose document window shows that file, or null.
     QMdiSubWindow *findMdiWindow(const QString &path) const;
 

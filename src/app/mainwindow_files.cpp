@@ -117,17 +117,22 @@ void MainWindow::actionImportFromMAT()
         importFile(QDir::toNativeSeparators(file));
 }
 
-bool MainWindow::importFile(const QString &path)
+void MainWindow::importFile(const QString &path)
 {
+    // The window shows once its project is read; a failed import leaves none.
     MdiWindow *window = createMdiWindow();
-    if (!window->importFromMAT(path)) {
-        discardMdiWindow(window);
-        return false;
-    }
-    // The project's own file does not exist before its first save, which
-    // puts it in the recent-file list.
-    showMdiWindow(window);
-    return true;
+    statusBar()->showMessage(tr("Importing %1 ...").arg(QDir::toNativeSeparators(path)));
+    connect(window, &MdiWindow::importFinished, this, [this, window](bool imported) {
+        statusBar()->clearMessage();
+        if (!imported) {
+            discardMdiWindow(window);
+            return;
+        }
+        // The project's own file does not exist before its first save, which
+        // puts it in the recent-file list.
+        showMdiWindow(window);
+    });
+    window->importFromMAT(path);
 }
 
 void MainWindow::save()

@@ -133,6 +133,9 @@ MdiWindow::MdiWindow(QWidget *parent)
 
 MdiWindow::~MdiWindow()
 {
+    // An import still under way ends with the window (its helper is stopped).
+    if (m_importJob)
+        QApplication::restoreOverrideCursor();
     delete ui;
 }
 

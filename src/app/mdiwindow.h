@@ -7,6 +7,7 @@
 
 class BaseGeometryViewer;
 class ConsoleWidget;
+class LegacyMatImportJob;
 class MotorGeometryScene;
 class PageViewer;
 class QLineEdit;
@@ -47,11 +48,13 @@ public:
     // why) when it cannot be read.  A protected project keeps its banner and
     // generates nothing.
     bool loadFile(const QString &fileName);
-    // Imports a project of the earlier analysis program from its MAT file: the
-    // window names the project file beside it (x.MAT gives x.kst) but stays
-    // untitled and modified until the first save.  False, after a message
-    // naming the fault, when the file cannot be imported.
-    bool importFromMAT(const QString &path);
+    // Imports a project of the earlier analysis program from its MAT file, in
+    // the import helper's process (LegacyMatImportJob): the call returns at
+    // once and importFinished() follows.  On success the window names the
+    // project file beside the MAT file (x.MAT gives x.kst) but stays untitled
+    // and modified until the first save; otherwise a message names the fault.
+    void importFromMAT(const QString &path);
+    bool isImporting() const { return m_importJob != nullptr; }
 
     // --- the window's file -------------------------------------------------------
     QString currentFile() const { return m_curFile; }
@@ -130,6 +133,8 @@ Q_SIGNALS:
     void aboutToUpdateUI();
     // The main window's title may change.
     void aboutToUpdateTitle();
+    // The import started by importFromMAT() has ended.
+    void importFinished(bool imported);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -149,6 +154,7 @@ private:
     int editorsWidthHint() const;
     void saveSplitterStates();
     void updateTabToolTip(const QString &path);
+    bool takeImportedProject(const QString &path, LegacyMatImportJob *job);
 
     Ui::MdiWindow *ui;
     Document *m_document = nullptr;
@@ -163,4 +169,5 @@ private:
     QString m_curFile;
     QStringList m_commandHistory;
     int m_commandHistoryIndex = 0;
+    LegacyMatImportJob *m_importJob = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "editors/motorgeometryscene.h"
 #include "editors/motorimage.h"
 #include "exchange/dxfexport.h"
-#include "exchange/legacymatimporter.h"
+#include "exchange/legacymatimportjob.h"
 #include "exchange/matmodelexporter.h"
 #include "views/basegeometryviewer.h"
 
@@ -263,17 +263,37 @@ bool MdiWindow::saveFile(const QString &path)
     return true;
 }
 
-bool MdiWindow::importFromMAT(const QString &path)
+void MdiWindow::importFromMAT(const QString &path)
 {
-    bool imported = false;
-    QString reason;
-    {
+    if (m_importJob)
+        return;
+    // The reader runs in a process of its own while the studio goes on; the
+    // wait cursor shows that the import is under way.
+    m_importJob = new LegacyMatImportJob(path, this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    connect(m_importJob, &LegacyMatImportJob::finished, this, [this, path] {
+        LegacyMatImportJob *job = m_importJob;
+        QApplication::restoreOverrideCursor();
+        const bool imported = takeImportedProject(path, job);
+        m_importJob = nullptr;
+        job->deleteLater();
+        Q_EMIT importFinished(imported);
+    });
+    m_importJob->start();
+}
+
+bool MdiWindow::takeImportedProject(const QString &path, LegacyMatImportJob *job)
+{
+    bool imported = job->succeeded();
+    QString reason = job->errorText();
+    if (imported) {
         const WaitCursor wait;
-        LegacyMatImporter importer(m_document, path);
-        imported = importer.import();
-        reason = importer.errorText();
+        imported = m_document->load(job->projectFile());
+        if (!imported)
+            reason = tr("The imported project cannot be read");
     }
     if (!imported) {
+        qCritical().noquote() << "Cannot import file" << path << ":" << reason;
         QString text = tr("<b>Cannot import file %1.</b>").arg(QDir::toNativeSeparators(path));
         if (!reason.isEmpty())
             text += QStringLiteral("<br>") + reason.toHtmlEscaped();

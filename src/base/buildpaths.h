@@ -6,3 +6,5 @@
 // tree finds its assets.  Installed builds look beside the executable first.
 QString buildSourceDirectory();
 QString buildAssetsDirectory();
+// Where the build tree's programs are (the studio and its helpers).
+QString buildExecutableDirectory();

@@ -12,6 +12,13 @@ constexpr double kMaximumDiameter = 20000.0;
 // Most stator slots and rotor pole pairs of one machine.
 constexpr int kMaximumStatorSlots = 1000;
 constexpr int kMaximumPolePairs = 500;
+// Most segments of one imported drawing (a rotor pole or a stator slot), and
+// most regions in it.
+constexpr int kMaximumDrawingSegments = 10000;
+constexpr int kMaximumDrawingRegions = 1000;
+// Most coils of one phase: at most one per slot and layer (8 layers at most).
+constexpr int kMaximumCoilsPerPhase = kMaximumStatorSlots * 8;
+
 // Most air-gap mesh slices (the mesh editor's range).
 constexpr int kMaximumAirgapMeshSlices = 20;
 

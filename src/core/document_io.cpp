@@ -217,6 +217,14 @@ bool Document::reportNewerVersion()
 
 bool Document::exchangeFileToDataMA(const QString &fileName)
 {
+    // Only a regular file has an end and a size: a named pipe would wait for
+    // a writer for ever and a device would be read up to the size limit.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        qCritical().noquote() << tr("The file %1 is not a regular file: simulation data are read only from one")
+                                     .arg(QDir::toNativeSeparators(fileName));
+        return false;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         qCritical() << "Can't open file" << fileName << "for read";

@@ -132,6 +132,17 @@ bool Document::loadStatorScript(const QString &path)
 
 // --- running -------------------------------------------------------------------
 
+namespace {
+
+// "script.js, rotor.getGeometry": names a call into a side's script.
+QString scriptFunctionName(const QString &script, const QString &objectName, const char *function)
+{
+    const QString call = objectName + QLatin1Char('.') + QLatin1String(function);
+    return script.isEmpty() ? call : QStringLiteral("%1, %2").arg(QFileInfo(script).fileName(), call);
+}
+
+} // namespace
+
 JsShapePtrList Document::getGeometry(const QString &objectName)
 {
     JsShapePtrList result;
@@ -148,7 +159,9 @@ JsShapePtrList Document::getGeometry(const QString &objectName)
         Q_EMIT console->error(tr("The object '%1' has no function getGeometry.").arg(objectName));
         return result;
     }
-    const QScriptValue shapes = m_scriptEngineManager->call(function, object);
+    const QString script = objectName == QLatin1String("rotor") ? m_rotorScript : m_statorScript;
+    const QScriptValue shapes = m_scriptEngineManager->call(function, object, QScriptValueList(),
+                                                            scriptFunctionName(script, objectName, "getGeometry"));
     // An exception is on the console already; anything else that is no list
     // is a script that forgot to return its shapes.
     if (!engine->hasUncaughtException() && !m_scriptEngineManager->lastRunAborted() && !shapes.isObject())
@@ -196,7 +209,9 @@ MaterialPointList Document::getMaterials(const QString &objectName)
         Q_EMIT console->error(tr("The object '%1' has no function getMaterials.").arg(objectName));
         return result;
     }
-    const QScriptValue materials = m_scriptEngineManager->call(function, object);
+    const QString script = objectName == QLatin1String("rotor") ? m_rotorScript : m_statorScript;
+    const QScriptValue materials = m_scriptEngineManager->call(function, object, QScriptValueList(),
+                                                               scriptFunctionName(script, objectName, "getMaterials"));
     if (!engine->hasUncaughtException() && !m_scriptEngineManager->lastRunAborted() && !materials.isObject())
         Q_EMIT console->error(tr("Function %1.getMaterials returns no list of materials.").arg(objectName));
     engine->clearExceptions();

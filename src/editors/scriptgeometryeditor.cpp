@@ -114,7 +114,8 @@ void ScriptGeometryEditor::rebuildEditors()
                                                       QScriptEngine::ExcludeSuperClassMethods
                                                           | QScriptEngine::ExcludeSuperClassProperties
                                                           | QScriptEngine::ExcludeDeleteLater);
-        m_document->scriptEngineManager()->call(factory, global, QScriptValueList{frame});
+        m_document->scriptEngineManager()->call(factory, global, QScriptValueList{frame},
+                                                QLatin1String(formFactoryName()));
         engine->clearExceptions();
     }
 
@@ -192,7 +193,8 @@ void ScriptGeometryEditor::callScriptFormUpdate(const char *formObjectName)
     const QScriptValue update = form.property(QStringLiteral("updateUI"));
     if (!update.isFunction())
         return;
-    m_document->scriptEngineManager()->call(update, form, QScriptValueList());
+    m_document->scriptEngineManager()->call(update, form, QScriptValueList(),
+                                            QLatin1String(formObjectName) + QStringLiteral(".updateUI"));
     engine->clearExceptions();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/document.h"
 #include "core/geometrysource.h"
+#include "core/modellimits.h"
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"
@@ -102,7 +103,9 @@ bool LegacyMatImporter::readDrawing(matvar_t *drawing, const QString &path, bool
                                  || (winding->numberLayers() == 2
                                      && winding->layersOrientation() == Winding::LayersOrientation::UpperLower));
     const double borderTolerance = rotor ? 0.01 : 0.005;
-    JsShapePtrList shapes;
+    // Collected in table order, then made unique through an index: a long
+    // table costs no more than its length.
+    JsShapePtrList drawn;
     for (const LegacySegment &segment : qAsConst(segments)) {
         if (segment.kind == 2) {
             const double alpha = PolarPoint(segment.start).angle, beta = PolarPoint(segment.end).angle;
@@ -119,13 +122,15 @@ bool LegacyMatImporter::readDrawing(matvar_t *drawing, const QString &path, bool
                 if (onFirstBorder || (onAxis && !(coil && windingBorder)))
                     continue;
             }
-            appendUniqueShape(shapes, JsShapePtr(new JsLine(segment.start, segment.end)));
+            drawn.append(JsShapePtr(new JsLine(segment.start, segment.end)));
         } else {
-            appendUniqueShape(shapes, JsShapePtr(new JsArc(directionAngle(segment.center, segment.start),
-                                                           directionAngle(segment.center, segment.end),
-                                                           segment.radius, segment.center, true)));
+            drawn.append(JsShapePtr(new JsArc(directionAngle(segment.center, segment.start),
+                                              directionAngle(segment.center, segment.end), segment.radius,
+                                              segment.center, true)));
         }
     }
+    JsShapePtrList shapes;
+    appendUniqueShapes(shapes, drawn);
 
     const PolarBounds bounds = shapesPolarBounds(shapes);
     if (rotor) {
@@ -160,6 +165,12 @@ bool LegacyMatImporter::readSegmentTable(matvar_t *geometry, const QString &path
 {
     QVector<double> v;
     int columns = 0;
+    if (geometry && geometry->rank == 2 && geometry->dims && geometry->dims[0] == 10
+        && geometry->dims[1] > size_t(ModelLimits::kMaximumDrawingSegments))
+        return fail(tr("\"%1\" has %2 segments; a drawing holds at most %3")
+                        .arg(path)
+                        .arg(qulonglong(geometry->dims[1]))
+                        .arg(ModelLimits::kMaximumDrawingSegments));
     if (!m_reader.matrix(geometry, path, 10, &v, &columns))
         return false;
     for (int j = 0; j < columns; ++j) {
@@ -193,6 +204,11 @@ bool LegacyMatImporter::readRegionMaterials(matvar_t *materials, matvar_t *prope
     const size_t count = MatFieldReader::elementCount(materials);
     if (count > 0 && (materials->rank != 2 || (materials->dims[0] != 1 && materials->dims[1] != 1)))
         return fail(tr("\"%1\" is not a row of texts").arg(materialsPath));
+    if (count > size_t(ModelLimits::kMaximumDrawingRegions))
+        return fail(tr("\"%1\" names %2 regions; a drawing holds at most %3")
+                        .arg(materialsPath)
+                        .arg(qulonglong(count))
+                        .arg(ModelLimits::kMaximumDrawingRegions));
     for (size_t k = 0; k < count; ++k) {
         LegacyRegionMaterial region;
         matvar_t *cell = m_reader.cell(materials, int(k), materialsPath);

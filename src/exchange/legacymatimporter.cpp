@@ -5,6 +5,7 @@
 #include "exchange/legacymatimporter.h"
 
 #include "core/document.h"
+#include "core/modellimits.h"
 #include "exchange/matvariable.h"
 #include "materials/materials.h"
 #include "scripting/scriptobject.h"
@@ -274,6 +275,11 @@ bool LegacyMatImporter::readCoilLayout(matvar_t *layout, const QString &path, in
         return fail(tr("\"%1\" has %2 columns where 4 or 6 are expected")
                         .arg(path)
                         .arg(layout->rank == 2 ? qint64(layout->dims[1]) : -1));
+    if (layout->dims[0] > size_t(ModelLimits::kMaximumCoilsPerPhase))
+        return fail(tr("\"%1\" has %2 coils; a phase has at most %3")
+                        .arg(path)
+                        .arg(qulonglong(layout->dims[0]))
+                        .arg(ModelLimits::kMaximumCoilsPerPhase));
     const int rows = int(layout->dims[0]);
     const int columns = int(layout->dims[1]);
     const int slotCount = m_document->statorNumberSlots();

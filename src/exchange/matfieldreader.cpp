@@ -61,6 +61,30 @@ size_t MatFieldReader::elementCount(const matvar_t *variable)
     return count;
 }
 
+bool MatFieldReader::structureIntact(const matvar_t *structure, const QString &path)
+{
+    // What matio's lookup reads without a check: the field-name table and one
+    // field pointer per element and field.  A damaged or cut file can leave
+    // either short or missing.
+    const unsigned fieldCount = Mat_VarGetNumberOfFields(const_cast<matvar_t *>(structure));
+    if (fieldCount == 0)
+        return true;
+    char *const *names = Mat_VarGetStructFieldnames(structure);
+    if (!names)
+        return fail(tr("\"%1\" has a damaged field table").arg(path));
+    for (unsigned i = 0; i < fieldCount; ++i)
+        if (!names[i])
+            return fail(tr("\"%1\" has a damaged field table").arg(path));
+    const size_t elements = elementCount(structure);
+    if (elements == 0)
+        return true;
+    if (elements > std::numeric_limits<size_t>::max() / fieldCount / sizeof(matvar_t *))
+        return fail(tr("\"%1\" holds fewer data than its size says").arg(path));
+    if (!structure->data || structure->nbytes / sizeof(matvar_t *) < elements * fieldCount)
+        return fail(tr("\"%1\" holds fewer data than its size says").arg(path));
+    return true;
+}
+
 matvar_t *MatFieldReader::field(matvar_t *structure, const char *name, const QString &path, bool required,
                                 size_t index)
 {
@@ -69,6 +93,8 @@ matvar_t *MatFieldReader::field(matvar_t *structure, const char *name, const QSt
         fail(tr("\"%1\" is not a struct").arg(path));
         return nullptr;
     }
+    if (!structureIntact(structure, path))
+        return nullptr;
     if (index >= elementCount(structure)) {
         if (required)
             fail(tr("\"%1\" is missing").arg(fieldPath));
@@ -78,6 +104,15 @@ matvar_t *MatFieldReader::field(matvar_t *structure, const char *name, const QSt
     if (!value && required)
         fail(tr("\"%1\" is missing").arg(fieldPath));
     return value;
+}
+
+matvar_t *MatFieldReader::cellAt(matvar_t *cells, size_t index)
+{
+    // matio reads the cell pointer without looking at the table's size.
+    if (!cells || cells->class_type != MAT_C_CELL || index >= elementCount(cells) || !cells->data
+        || cells->nbytes / sizeof(matvar_t *) <= index)
+        return nullptr;
+    return Mat_VarGetCell(cells, int(std::min<size_t>(index, size_t(std::numeric_limits<int>::max()))));
 }
 
 bool MatFieldReader::numbers(matvar_t *variable, const QString &path, QVector<double> *values)
@@ -163,7 +198,7 @@ bool MatFieldReader::text(matvar_t *variable, const QString &path, QString *valu
     if (!variable)
         return fail(tr("\"%1\" is missing").arg(path));
     if (cellAllowed && variable->class_type == MAT_C_CELL) {
-        matvar_t *first = elementCount(variable) > 0 ? Mat_VarGetCell(variable, 0) : nullptr;
+        matvar_t *first = cellAt(variable, 0);
         if (!first)
             return fail(tr("\"%1\" is an empty cell").arg(path));
         variable = first;
@@ -220,7 +255,7 @@ bool MatFieldReader::matrix(matvar_t *variable, const QString &path, int rows, Q
 {
     if (!variable)
         return fail(tr("\"%1\" is missing").arg(path));
-    if (variable->rank != 2)
+    if (variable->rank != 2 || !variable->dims)
         return fail(tr("\"%1\" is not a matrix").arg(path));
     if (variable->dims[0] != size_t(rows))
         return fail(tr("\"%1\" has %2 rows where %3 are expected").arg(path).arg(variable->dims[0]).arg(rows));
@@ -240,7 +275,7 @@ matvar_t *MatFieldReader::cell(matvar_t *cells, int index, const QString &path)
         fail(tr("\"%1\" has no cell %2").arg(path).arg(index + 1));
         return nullptr;
     }
-    matvar_t *c = Mat_VarGetCell(cells, index);
+    matvar_t *c = cellAt(cells, size_t(index));
     if (!c)
         fail(tr("\"%1\" cell %2 is empty").arg(path).arg(index + 1));
     return c;

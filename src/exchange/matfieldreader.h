@@ -43,7 +43,14 @@ public:
     // Keeps the first problem only.
     bool fail(const QString &text);
 
+    // The cell at a linear index, null when it is missing or the cell table
+    // is shorter than the array's size says.
+    static matvar_t *cellAt(matvar_t *cells, size_t index);
+
 private:
+    // False (with a message) for a struct whose field-name table or field
+    // pointers are missing or shorter than its size says.
+    bool structureIntact(const matvar_t *structure, const QString &path);
     bool numbers(matvar_t *variable, const QString &path, QVector<double> *values);
     QString m_errorText;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QScriptContext>
 #include <QScriptEngine>
 
 // Registers the script class T* with the engine: its prototype object (a
@@ -14,6 +15,14 @@ QScriptValue registerScriptClass(QScriptEngine *engine, QScriptEngine::FunctionS
     engine->setDefaultPrototype(typeId, QScriptValue());
     QScriptValue prototype = engine->newVariant(QVariant::fromValue(static_cast<T *>(nullptr)));
     prototype.setPrototype(engine->defaultPrototype(qMetaTypeId<QObject *>()));
+    // The variant's own valueOf accepts only variants, so "x " + object would
+    // throw: an object is its own value, as in plain script objects, and
+    // converts to text through its toString().
+    prototype.setProperty(QStringLiteral("valueOf"),
+                          engine->newFunction(+[](QScriptContext *context, QScriptEngine *) {
+                              return context->thisObject();
+                          }),
+                          QScriptValue::SkipInEnumeration);
     qScriptRegisterMetaType<T *>(
         engine,
         [](QScriptEngine *e, T *const &object) {

@@ -162,8 +162,10 @@ void ScriptEngineManager::beginRun()
 QScriptValue ScriptEngineManager::evaluate(const QString &program, const QString &fileName, int lineNumber)
 {
     const bool outermost = !m_engine->isEvaluating();
-    if (outermost)
+    if (outermost) {
         beginRun();
+        m_runName = fileName;
+    }
     ++m_runDepth;
     const QScriptValue result = m_engine->evaluate(program, fileName, lineNumber);
     --m_runDepth;
@@ -173,16 +175,32 @@ QScriptValue ScriptEngineManager::evaluate(const QString &program, const QString
 }
 
 QScriptValue ScriptEngineManager::call(QScriptValue function, const QScriptValue &thisObject,
-                                       const QScriptValueList &args)
+                                       const QScriptValueList &args, const QString &what)
 {
-    const bool outermost = !m_engine->isEvaluating();
-    if (outermost)
-        beginRun();
+    if (m_engine->isEvaluating()) {
+        ++m_runDepth;
+        const QScriptValue result = function.call(thisObject, args);
+        --m_runDepth;
+        return result;
+    }
+    // The engine stops only evaluations (a bare call is neither watched nor
+    // abortable), so an outermost call runs as a short evaluation of its own,
+    // in a context that holds the function, its object and its arguments.
+    QScriptContext *context = m_engine->pushContext();
+    QScriptValue activation = context->activationObject();
+    QScriptValue list = m_engine->newArray(uint(args.size()));
+    for (int i = 0; i < args.size(); ++i)
+        list.setProperty(quint32(i), args.at(i));
+    activation.setProperty(QStringLiteral("__kxFunction"), function);
+    activation.setProperty(QStringLiteral("__kxThis"), thisObject.isObject() ? thisObject : m_engine->globalObject());
+    activation.setProperty(QStringLiteral("__kxArguments"), list);
+    beginRun();
+    m_runName = what;
     ++m_runDepth;
-    const QScriptValue result = function.call(thisObject, args);
+    const QScriptValue result = m_engine->evaluate(QStringLiteral("__kxFunction.apply(__kxThis, __kxArguments)"));
     --m_runDepth;
-    if (outermost)
-        m_lastRunAborted = m_aborted;
+    m_lastRunAborted = m_aborted;
+    m_engine->popContext();
     return result;
 }
 
@@ -204,13 +222,17 @@ void ScriptEngineManager::checkRunaway()
         m_runClock.start();
         m_runClockStarted = true;
         m_aborted = false;
+        m_runName.clear();
         return;
     }
     if (m_aborted || m_runClock.elapsed() < m_timeLimitMs)
         return;
     m_aborted = true;
-    const QString text = tr("The script was stopped: it was still running after %1 seconds.")
-                             .arg(m_timeLimitMs / 1000.0);
+    const QString text = m_runName.isEmpty()
+        ? tr("The script was stopped: it was still running after %1 seconds.").arg(m_timeLimitMs / 1000.0)
+        : tr("The script was stopped in %1: it was still running after %2 seconds.")
+              .arg(m_runName)
+              .arg(m_timeLimitMs / 1000.0);
     Q_EMIT m_console->error(text);
     qCritical() << "Script error:" << text;
     m_engine->abortEvaluation(QScriptValue(text));

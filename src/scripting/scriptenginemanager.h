@@ -29,9 +29,11 @@ public:
     ScriptConsole *console() const { return m_console; }
 
     // Evaluation and calls with the runaway guard restarted for this run.
+    // `what` names the script and the function for the message of a stopped
+    // call, such as "rotor.js, rotor.getGeometry".
     QScriptValue evaluate(const QString &program, const QString &fileName = QString(), int lineNumber = 1);
     QScriptValue call(QScriptValue function, const QScriptValue &thisObject,
-                      const QScriptValueList &args = QScriptValueList());
+                      const QScriptValueList &args = QScriptValueList(), const QString &what = QString());
     // True when the last run through evaluate() or call() was stopped.
     bool lastRunAborted() const { return m_lastRunAborted; }
     // How many runs through evaluate() and call() are in progress, one inside
@@ -62,5 +64,7 @@ private:
     bool m_aborted = false;
     bool m_lastRunAborted = false;
     int m_runDepth = 0;
+    // What the outermost run is, for the message when it is stopped.
+    QString m_runName;
     int m_timeLimitMs = 5000;
 };

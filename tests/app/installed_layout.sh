@@ -14,6 +14,15 @@ trap 'rm -rf "$prefix"' EXIT
 studio="$prefix/bin/kestrix-studio"
 assets="$prefix/share/kestrix-studio/assets"
 [ -x "$studio" ] || { echo "no installed studio at $studio"; exit 1; }
+# The import helper for the earlier program's projects sits beside the studio
+# and runs from there.
+helper="$prefix/bin/kestrix-matimport"
+[ -x "$helper" ] || { echo "no installed import helper at $helper"; exit 1; }
+reason="$(QT_QPA_PLATFORM=offscreen "$helper" "$prefix/none.mat" "$prefix/none.kst" 10 2>/dev/null)"
+case "$reason" in
+    *"cannot be opened"*) ;;
+    *) echo "the installed import helper does not run: $reason"; exit 1 ;;
+esac
 
 work="$prefix/work"
 mkdir -p "$work"

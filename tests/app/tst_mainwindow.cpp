@@ -1,6 +1,7 @@
 #include "app/commandredostackview.h"
 #include "app/commandundostackview.h"
 #include "app/mainwindow.h"
+#include "core/buildpaths.h"
 #include "app/mdiwindow.h"
 #include "app/protectedbanner.h"
 #include "core/application.h"
@@ -194,6 +195,7 @@ private Q_SLOTS:
     void newProjectFromTheMenu();
     void importThroughTheMenu();
     void openAndSaveAsThroughTheMenu();
+    void importFailureLeavesNoWindow_data();
     void importFailureLeavesNoWindow();
     void dxfExportInSlaveMode();
     void slaveClose_data();
@@ -850,10 +852,16 @@ void TestMainWindow::dragAndDrop()
         return;
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
-    QStringList names;
-    for (QMdiSubWindow *sub : window.mdiArea()->subWindowList(QMdiArea::CreationOrder))
-        names << qobject_cast<MdiWindow *>(sub->widget())->currentFileBaseName();
-    QCOMPARE(names, opened);
+    // A MAT file is read by the import helper while the studio goes on.
+    auto names = [&window] {
+        QStringList list;
+        for (QMdiSubWindow *sub : window.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+            auto *document = qobject_cast<MdiWindow *>(sub->widget());
+            list << (document->isImporting() ? QStringLiteral("(importing)") : document->currentFileBaseName());
+        }
+        return list;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(names(), opened, 60000);
 }
 
 void TestMainWindow::closingAsksAndCancelKeepsStudioOpen()
@@ -1130,8 +1138,10 @@ void TestMainWindow::importThroughTheMenu()
     Form(window).actionImportFromMAT->trigger();
     QCOMPARE(asked, QStringList{QStringLiteral("Open|%1|Ostrand-PM files (*.MAT)").arg(m_dir.path())});
     QCOMPARE(QSettings().value(QStringLiteral("Settings/PathImportMAT")).toString(), folder);
+    // The import helper reads the file while the window goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(window.activeMdiWindow(), 60000);
     MdiWindow *imported = window.activeMdiWindow();
-    QVERIFY(imported);
+    QVERIFY(!imported->isImporting());
     const QString project = folder + QStringLiteral("/sim.kst");
     QCOMPARE(imported->currentFile(), project);
     QVERIFY(imported->isUntitled());
@@ -1219,20 +1229,40 @@ void TestMainWindow::openAndSaveAsThroughTheMenu()
     QCOMPARE(reread.statorNumberSlots(), 24);
 }
 
+void TestMainWindow::importFailureLeavesNoWindow_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("project without its mesh struct") << QString();
+    // These crashed the studio inside HDF5 and made matio ask for gigabytes.
+    QTest::newRow("damaged version 7.3 file") << QStringLiteral("v73-bitflip-segv-1.mat");
+    QTest::newRow("array claiming 4 GB") << QStringLiteral("claim-4gb-double-array.mat");
+}
+
+// A file that cannot be imported leaves no window and a message; the studio
+// goes on and the projects it has open stay as they are.
 void TestMainWindow::importFailureLeavesNoWindow()
 {
-    const QString mat = m_dir.filePath(QStringLiteral("broken.mat"));
-    QVERIFY(writeLegacyProject(mat, true));
+    QFETCH(QString, file);
+    QString mat = m_dir.filePath(QStringLiteral("broken.mat"));
+    if (file.isEmpty())
+        QVERIFY(writeLegacyProject(mat, true));
+    else
+        mat = buildSourceDirectory() + QStringLiteral("/tests/exchange/data/untrusted-mat/") + file;
     MainWindow window;
+    const QString open = copyExample(QStringLiteral("open.kst"));
+    QVERIFY(window.loadFile(open));
+    MdiWindow *other = window.activeMdiWindow();
+    const double diameter = other->document()->statorOuterDiameter();
     Answers answers{QMessageBox::Ok};
-    QVERIFY(!window.importFile(mat));
+    window.importFile(mat);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.asked.size(), 1, 60000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(window.mdiArea()->subWindowList().isEmpty());
-    QVERIFY(!window.activeMdiWindow());
-    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(window.activeMdiWindow(), other);
+    QVERIFY(!other->document()->isModified());
+    QCOMPARE(other->document()->statorOuterDiameter(), diameter);
     QVERIFY2(answers.asked.first().contains(QStringLiteral("Cannot import file")), qPrintable(answers.asked.first()));
-    QVERIFY(settingsArray(QStringLiteral("RecentFileList")).isEmpty());
-    QVERIFY(!Form(window).actionSave->isEnabled());
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), QStringList{open});
 }
 
 // In slave mode the DXF export proposes the parent's name for the document;

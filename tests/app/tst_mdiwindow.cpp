@@ -802,7 +802,12 @@ void TestMdiWindow::importFromMat()
 
     MdiWindow window;
     Answers answers{QMessageBox::Ok};
-    QCOMPARE(window.importFromMAT(path), kind == QLatin1String("whole"));
+    QSignalSpy finished(&window, &MdiWindow::importFinished);
+    window.importFromMAT(path);
+    QVERIFY(window.isImporting());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().first().toBool(), kind == QLatin1String("whole"));
+    QVERIFY(!window.isImporting());
     if (kind != QLatin1String("whole")) {
         QCOMPARE(answers.asked.size(), 1);
         const QString text = answers.asked.first();

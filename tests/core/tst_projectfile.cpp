@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -194,6 +195,8 @@ private Q_SLOTS:
     void saveSkipsOnlyTheUnchangedOwnFile();
     void fullDocumentAsProtectedStaysModified();
     void exchangeFile();
+    void exchangeFileOnlyFromRegularFiles_data();
+    void exchangeFileOnlyFromRegularFiles();
     void importedSideSavesNoScriptParameters();
     void recomputedValuesDoNotMarkModified();
 
@@ -525,6 +528,40 @@ void TestProjectFile::exchangeFile()
     QVERIFY(!document.dataMAToExchangeFile(m_dir.filePath(QStringLiteral("missing/out.mat"))));
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open file")));
     QVERIFY(!document.exchangeFileToDataMA(m_dir.filePath(QStringLiteral("missing.mat"))));
+}
+
+void TestProjectFile::exchangeFileOnlyFromRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << QStringLiteral("fifo");
+    QTest::newRow("device") << QStringLiteral("/dev/zero");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+// A source without an end is refused at once, with the reason, and the stored
+// data stay as they are.
+void TestProjectFile::exchangeFileOnlyFromRegularFiles()
+{
+    QFETCH(QString, kind);
+    QString source = kind;
+    if (kind == QLatin1String("fifo")) {
+        source = m_dir.filePath(QStringLiteral("pipe"));
+        QFile::remove(source);
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        source = m_dir.path();
+    }
+    const QString in = m_dir.filePath(QStringLiteral("kept.mat"));
+    writeAll(in, QByteArray("kept bytes"));
+    Document document;
+    QVERIFY(document.exchangeFileToDataMA(in));
+    document.setModified(false);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("is not a regular file")));
+    QVERIFY(!document.exchangeFileToDataMA(source));
+    QVERIFY(!document.isModified());
+    const QString out = m_dir.filePath(QStringLiteral("kept-out.mat"));
+    QVERIFY(document.dataMAToExchangeFile(out));
+    QCOMPARE(readAll(out), QByteArray("kept bytes"));
 }
 
 void TestProjectFile::importedSideSavesNoScriptParameters()

@@ -5,6 +5,7 @@
 // message that names the field.
 
 #include "core/document.h"
+#include "core/modellimits.h"
 #include "exchange/legacymatimporter.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"
@@ -160,9 +161,10 @@ matvar_t *toMat(const QJsonValue &value, const char *name, TextForm text)
     return structOf(name, {o}, text);
 }
 
-bool writeWithMatio(const QJsonObject &simulation, const QString &fileName, TextForm text)
+bool writeWithMatio(const QJsonObject &simulation, const QString &fileName, TextForm text,
+                    mat_ft format = MAT_FT_MAT5)
 {
-    mat_t *mat = Mat_CreateVer(QFile::encodeName(fileName).constData(), nullptr, MAT_FT_MAT5);
+    mat_t *mat = Mat_CreateVer(QFile::encodeName(fileName).constData(), nullptr, format);
     if (!mat)
         return false;
     matvar_t *var = toMat(simulation, "Simulation", text);
@@ -487,7 +489,8 @@ QString TestLegacyMatImporter::write(const QJsonObject &project, const QString &
         return path;
     }
     const TextForm text = writer == QLatin1String("matio-latin1") ? TextForm::Latin1 : TextForm::Utf16;
-    return writeWithMatio(project, path, text) ? path : QString();
+    const mat_ft format = writer == QLatin1String("matio-v7.3") ? MAT_FT_MAT73 : MAT_FT_MAT5;
+    return writeWithMatio(project, path, text, format) ? path : QString();
 }
 
 void TestLegacyMatImporter::toothStatorWithDrawnRotor_data()
@@ -496,6 +499,7 @@ void TestLegacyMatImporter::toothStatorWithDrawnRotor_data()
     QTest::newRow("matio, UTF-16 texts") << QStringLiteral("matio-utf16");
     QTest::newRow("matio, 8-bit texts") << QStringLiteral("matio-latin1");
     QTest::newRow("scipy savemat") << QStringLiteral("savemat");
+    QTest::newRow("matio, version 7.3 (HDF5)") << QStringLiteral("matio-v7.3");
 }
 
 void TestLegacyMatImporter::toothStatorWithDrawnRotor()
@@ -791,6 +795,18 @@ void TestLegacyMatImporter::brokenFiles_data()
     QTest::newRow("layout cell not a number")
         << changed(p, at("Windings.layout.layout1"), tagged("cells", QJsonArray{QJsonArray{1, QStringLiteral("one"), 1, 6, 2, 1}}))
         << QStringLiteral("\"Simulation.Windings.layout.layout1{1,2}\" is not a number");
+    {
+        // One segment beyond what a drawing holds: refused before its shapes
+        // are compared with each other.
+        QList<QJsonArray> columns;
+        for (int j = 0; j <= ModelLimits::kMaximumDrawingSegments; ++j)
+            columns << lineColumn(QPointF(0.001 * j, 0.02), QPointF(0.001 * j, 0.03), 1, 0);
+        QTest::newRow("segment table beyond the limit")
+            << changed(p, at("DXFrotor.geometry"), segmentTable(columns))
+            << QStringLiteral("\"Simulation.DXFrotor.geometry\" has %1 segments; a drawing holds at most %2")
+                   .arg(ModelLimits::kMaximumDrawingSegments + 1)
+                   .arg(ModelLimits::kMaximumDrawingSegments);
+    }
     QTest::newRow("simulation not a struct") << QJsonObject{{QStringLiteral("matrix"), QJsonArray{QJsonArray{1.0}}}}
                                              << QStringLiteral("\"Simulation\" is not a struct");
 }

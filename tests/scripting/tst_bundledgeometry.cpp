@@ -430,6 +430,45 @@ private Q_SLOTS:
                                                 + problems.mid(0, 12).join(QLatin1Char('\n'))));
     }
 
+    // A corner radius that does not fit is refused with its name, like every
+    // other impossible value, not dropped without a word.
+    void cornerRadiusTooLarge_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<int>("type");
+        const int inner = int(Document::MachineType::InnerRotor), outer = int(Document::MachineType::OuterRotor);
+        QTest::newRow("parallel tooth, bottom corner") << "parallel_tooth.js" << "Rcs" << inner;
+        QTest::newRow("parallel tooth, tooth tip") << "parallel_tooth.js" << "Rcs_ag" << inner;
+        QTest::newRow("parallel slot, bottom corner") << "parallel_slot.js" << "Rcs" << inner;
+        QTest::newRow("parallel slot, tooth tip, outer rotor") << "parallel_slot.js" << "Rcs_ag" << outer;
+        QTest::newRow("semi-closed round slot, tooth tip") << "semi_closed_round_slot.js" << "Rt" << inner;
+        QTest::newRow("open rectangular slot, bottom corner") << "open_rectangular_slot.js" << "Rb" << inner;
+    }
+    void cornerRadiusTooLarge()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, parameter);
+        QFETCH(int, type);
+        Document document;
+        setMachine(document, {Document::MachineType(type), 12, 2, Winding::LayersOrientation::UpperLower});
+        document.setStatorScript(script);
+        QVERIFY(document.isStatorScriptLoaded());
+        QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        // A square bottom where the script offers a choice.
+        if (document.statorScriptObject()->properties().contains(QStringLiteral("bottomCornerType")))
+            document.statorScriptObject()->setProperty("bottomCornerType", QStringLiteral("Flat"));
+        document.statorScriptObject()->setProperty(qPrintable(parameter), 100.0);
+        console.clear();
+        const JsShapePtrList half = document.getGeometry(QStringLiteral("stator"));
+        QStringList messages;
+        for (const QList<QVariant> &signal : console)
+            messages << signal.first().toString();
+        const QString text = messages.join(QLatin1String(" | "));
+        QVERIFY2(half.isEmpty(), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(" %1 is too large").arg(parameter)), qPrintable(text));
+    }
+
     void rotor_data() { addCases(true); }
     void rotor()
     {

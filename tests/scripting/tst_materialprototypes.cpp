@@ -27,6 +27,12 @@ private Q_SLOTS:
         QTest::newRow("NaN position") << "try { new GeneralMaterial('x', 2) } catch (e) { e.message }"
                                       << "new GeneralMaterial(nan, 2), argument 1 is NaN";
         QTest::newRow("NaN property refused") << "var m = new ConductorMaterial(1, 2); m.y = NaN; m.y" << "2";
+        QTest::newRow("joined to text") << "var m = new IronMaterial(1, 2), w = new WindingMaterial(1, 2); "
+                                           "('x ' + m) === 'x ' + m.toString() && (w + '') === w.toString()"
+                                        << "true";
+        QTest::newRow("magnets joined to text") << "var r = new MagnetRadialMaterial(), p = new MagnetParallelMaterial(); "
+                                                   "('' + r + p) === r.toString() + p.toString()"
+                                                << "true";
         QTest::newRow("point form") << "var m = new IronMaterial(Math.fromPolar(2, 90)); m.x + ',' + m.y" << "0,2";
         QTest::newRow("angle normalised") << "var m = new MagnetParallelMaterial(); m.angle = 370; m.angle" << "10";
         QTest::newRow("layer out of range refused") << "var w = new WindingMaterial(1, 2); w.layer = 2; w.layer = 370; w.layer" << "2";

@@ -202,6 +202,42 @@ private Q_SLOTS:
         QVERIFY(errorsOf(errors).join(QLatin1Char('|')).contains(QLatin1String("stopped")));
     }
 
+    void runawayScriptFunctionIsStopped_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::newRow("getGeometry") << QStringLiteral("getGeometry");
+        QTest::newRow("getMaterials") << QStringLiteral("getMaterials");
+    }
+
+    // A script function that never returns is stopped like a script file
+    // that never ends, and the message names the script and the function.
+    void runawayScriptFunctionIsStopped()
+    {
+        QFETCH(QString, function);
+        Document document;
+        document.scriptEngineManager()->setTimeLimit(300);
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        const QByteArray loop = function == QLatin1String("getGeometry")
+            ? "Rotor.prototype.getGeometry = function () { for (;;) {} };"
+              "Rotor.prototype.getMaterials = function () { return []; };"
+            : "Rotor.prototype.getGeometry = function () { return []; };"
+              "Rotor.prototype.getMaterials = function () { while (true) {} };";
+        write(QStringLiteral("rotor"), QStringLiteral("endless.js"), "function Rotor() {} " + loop + " var rotor = new Rotor();");
+        document.setRotorScript(QStringLiteral("endless.js"));
+        QVERIFY(document.isRotorScriptLoaded());
+        if (function == QLatin1String("getGeometry"))
+            QVERIFY(document.getGeometry(QStringLiteral("rotor")).isEmpty());
+        else
+            QVERIFY(document.getMaterials(QStringLiteral("rotor")).isEmpty());
+        const QString text = errorsOf(errors).join(QLatin1Char('|'));
+        QVERIFY2(text.contains(QLatin1String("stopped")) && text.contains(QLatin1String("endless.js"))
+                     && text.contains(QLatin1String("rotor.") + function),
+                 qPrintable(text));
+        // The engine works normally afterwards.
+        QCOMPARE(document.scriptEngineManager()->evaluate(QStringLiteral("1 + 1")).toInt32(), 2);
+        QVERIFY(!document.scriptEngineManager()->lastRunAborted());
+    }
+
     void reloadKeepsValuesAndCoalescesSaves()
     {
         write(QStringLiteral("stator"), QStringLiteral("watched.js"), statorScript(10));

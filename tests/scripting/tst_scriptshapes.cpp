@@ -48,6 +48,12 @@ private Q_SLOTS:
                                         << "new Arc(0, 90, 10, 0, nan), argument 5 is NaN";
         QTest::newRow("arc point form") << "var a = new Arc(0, 90, 10, new QPointF(1, 2)); a.centerX + ',' + a.centerY + ',' + a.isArc()"
                                         << "1,2,true";
+        // Joined to text, a shape reads as its toString(), in every form.
+        QTest::newRow("segment joined to text") << "var s = new Segment(0, 0, 1, 1); ('x ' + s) === 'x ' + s.toString() && String(s) === s.toString()"
+                                                << "true";
+        QTest::newRow("arc joined to text") << "var a = new Arc(0, 90, 10, 0, 0); (a + '') === a.toString() && [a].join() === a.toString()"
+                                            << "true";
+        QTest::newRow("shape is its own value") << "var s = new Segment(0, 0, 1, 1); s.valueOf() === s" << "true";
         QTest::newRow("arc text") << "new Arc(0, 90, 10, 0, 0).toString().substring(0, 15)" << "Arc A[A1:0° A2:";
     }
 

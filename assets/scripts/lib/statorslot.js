@@ -102,22 +102,23 @@ function buildStatorSlot(s) {
     var boreEnd = Geo.angle(A); // where the tooth's part of the bore ends
     var r = s.Rcs_ag > 0 ? s.Rcs_ag : 0;
     if (r > 0) {
+        // The fillet touches the opening wall within its depth and the bore;
+        // a larger radius has no such fillet.
         var Rf = inner ? Rg + r : Rg - r;
-        var fy2 = Rf * Rf - (xo + r) * (xo + r);
-        if (fy2 > 0) {
-            var F = Geo.pt(xo + r, Math.sqrt(fy2));
-            var onLine = Geo.pt(xo, F.y);
-            if (sgn * (B.y - onLine.y) >= 0) {
-                var T = Geo.mul(F, Rg / Rf);
-                var aT = Geo.angle(Geo.sub(T, F));
-                if (inner)
-                    d.arc(F, r, 180, aT);
-                else
-                    d.arc(F, r, aT, 180);
-                wallStart = onLine;
-                boreEnd = Geo.angle(T);
-            }
-        }
+        var fy2 = Rf > 0 ? Rf * Rf - (xo + r) * (xo + r) : 0;
+        var F = fy2 > 0 ? Geo.pt(xo + r, Math.sqrt(fy2)) : null;
+        var onLine = F ? Geo.pt(xo, F.y) : null;
+        if (!F || sgn * (B.y - onLine.y) < 0)
+            return fail("the tooth tip radius " + names("Rcs_ag") + " is too large for the slot opening; reduce it or increase "
+                        + names("Ods") + ".");
+        var T = Geo.mul(F, Rg / Rf);
+        var aT = Geo.angle(Geo.sub(T, F));
+        if (inner)
+            d.arc(F, r, 180, aT);
+        else
+            d.arc(F, r, aT, 180);
+        wallStart = onLine;
+        boreEnd = Geo.angle(T);
     }
     if (boreEnd > 90 || boreEnd < edge)
         return fail("the opening width " + names("Ows", "Rcs_ag") + " does not fit the slot pitch of " + Ns + " slots.");
@@ -173,6 +174,9 @@ function buildStatorSlot(s) {
             return fail("the slot bottom lies above the tooth tips; increase " + names("Sds") + ".");
         var axisBottom = Geo.pt(0, yBottom);
         var f = filletLines(K, C, axisBottom, s.Rcs);
+        if (!f && s.Rcs > 0 && names("Rcs"))
+            return fail("the corner radius " + names("Rcs") + " is too large for the slot bottom; reduce it or increase "
+                        + names("Sds", "Ws") + ".");
         if (f) {
             d.line(C, f.ta).arc(f.c, f.r, f.a1, f.a2).line(f.tb, axisBottom);
             outline.push(C, f.ta);
