@@ -166,6 +166,8 @@ private Q_SLOTS:
     void slaveModeActions();
     void protectedBannerLinkInSlaveMode();
     void historyMenusFollowActiveDocument();
+    void commandLineProjectListsItsHistory();
+    void recentFilesKeepAbsolutePaths();
     void undoRedoShortcutsAndCut();
     void recentFiles_data();
     void recentFiles();
@@ -627,6 +629,48 @@ void TestMainWindow::historyMenusFollowActiveDocument()
     QVERIFY(ui->actionUndo->isEnabled());
     one->document()->setModified(false);
     two->document()->setModified(false);
+}
+
+// A project given on the command line brings its saved history: the undo
+// menu lists its steps at once.
+void TestMainWindow::commandLineProjectListsItsHistory()
+{
+    const QString path = copyExample(QStringLiteral("history.kst"));
+    {
+        Document document;
+        QVERIFY(document.load(path));
+        QVERIFY(document.pushSetProperty(QStringLiteral("laminationLength"), 95.0));
+        QVERIFY(document.pushSetProperty(QStringLiteral("laminationLength"), 96.0));
+        QVERIFY(document.save(path, nullptr));
+    }
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.processCommandLine(CommandLineOptions(QStringList{QStringLiteral("kestrix-studio"), path}));
+    QVERIFY(window.activeMdiWindow());
+    const Form form(window);
+    auto *undoMenu = qobject_cast<CommandUndoStackView *>(form.actionUndo->menu());
+    QCOMPARE(undoMenu->stack(), window.activeMdiWindow()->document()->undoStack());
+    QVERIFY(undoMenu->list());
+    QCOMPARE(undoMenu->list()->count(), 2);
+    QVERIFY(form.actionUndo->isEnabled());
+}
+
+// A project given by a relative name is remembered by its whole path, so that
+// the list opens it from any folder.
+void TestMainWindow::recentFilesKeepAbsolutePaths()
+{
+    const QString path = copyExample(QStringLiteral("work/relative.kst"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    {
+        MainWindow window;
+        window.processCommandLine(
+            CommandLineOptions(QStringList{QStringLiteral("kestrix-studio"), QStringLiteral("work/relative.kst")}));
+        QVERIFY(window.activeMdiWindow());
+    }
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), QStringList{QDir::toNativeSeparators(path)});
 }
 
 void TestMainWindow::undoRedoShortcutsAndCut()
