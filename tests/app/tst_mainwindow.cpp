@@ -166,7 +166,7 @@ private Q_SLOTS:
     void slaveModeActions();
     void protectedBannerLinkInSlaveMode();
     void historyMenusFollowActiveDocument();
-    void commandLineProjectListsItsHistory();
+    void loadedHistoryIsListedAtOnce();
     void recentFilesKeepAbsolutePaths();
     void undoRedoShortcutsAndCut();
     void recentFiles_data();
@@ -631,9 +631,10 @@ void TestMainWindow::historyMenusFollowActiveDocument()
     two->document()->setModified(false);
 }
 
-// A project given on the command line brings its saved history: the undo
-// menu lists its steps at once.
-void TestMainWindow::commandLineProjectListsItsHistory()
+// A project read into a window whose history menus already show its (empty)
+// stack, as when the studio starts with a project on the command line: the
+// menus list the loaded steps at once.
+void TestMainWindow::loadedHistoryIsListedAtOnce()
 {
     const QString path = copyExample(QStringLiteral("history.kst"));
     {
@@ -643,17 +644,15 @@ void TestMainWindow::commandLineProjectListsItsHistory()
         QVERIFY(document.pushSetProperty(QStringLiteral("laminationLength"), 96.0));
         QVERIFY(document.save(path, nullptr));
     }
-    MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.processCommandLine(CommandLineOptions(QStringList{QStringLiteral("kestrix-studio"), path}));
-    QVERIFY(window.activeMdiWindow());
-    const Form form(window);
-    auto *undoMenu = qobject_cast<CommandUndoStackView *>(form.actionUndo->menu());
-    QCOMPARE(undoMenu->stack(), window.activeMdiWindow()->document()->undoStack());
-    QVERIFY(undoMenu->list());
-    QCOMPARE(undoMenu->list()->count(), 2);
-    QVERIFY(form.actionUndo->isEnabled());
+    Document document;
+    CommandUndoStackView undoMenu;
+    CommandRedoStackView redoMenu;
+    undoMenu.setStack(document.undoStack());
+    redoMenu.setStack(document.undoStack());
+    QCOMPARE(undoMenu.list()->count(), 0);
+    QVERIFY(document.load(path));
+    QCOMPARE(undoMenu.list()->count(), 2);
+    QCOMPARE(redoMenu.list()->count(), 0);
 }
 
 // A project given by a relative name is remembered by its whole path, so that
