@@ -310,8 +310,12 @@ QStringList MainWindow::readRecentFiles(QSettings &settings)
     return files;
 }
 
-void MainWindow::prependToRecentFiles(const QString &path)
+void MainWindow::prependToRecentFiles(const QString &given)
 {
+    if (m_hidden)
+        return;
+    // Kept absolute: the list is used from whatever folder the studio runs in.
+    const QString path = QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath());
     QSettings settings;
     const QStringList old = readRecentFiles(settings);
     QStringList files = old;

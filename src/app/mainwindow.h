@@ -142,6 +142,9 @@ private:
     Ui::MainWindowClass *ui;
     Workspace *m_workspace = nullptr;
     bool m_slave = false;
+    // A run that never shows its window (-p hidden): it leaves the user's
+    // recent files alone.
+    bool m_hidden = false;
     QString m_slaveTitle;
     QString m_exchangeFile;
     bool m_slaveClosed = false;

@@ -25,6 +25,7 @@ void MainWindow::processCommandLine(const CommandLineOptions &options)
     const QCommandLineParser &parser = options.parser;
     const QString page = parser.value(options.page).toLower();
     const bool hidden = page == QLatin1String("hidden");
+    m_hidden = hidden;
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
         // Nothing to open: slave mode is off.  A run that shows no window would
@@ -114,10 +115,14 @@ bool MainWindow::checkExchangeFile(const QString &projectPath)
                     this);
         return false;
     }
-    QFile::remove(m_exchangeFile);
-    if (QFileInfo::exists(m_exchangeFile)) {
-        showWarning(tr("Can't remove the exchange file %1 of an earlier run.")
-                        .arg(QDir::toNativeSeparators(m_exchangeFile)),
+    if (exchange.isDir()) {
+        showWarning(tr("The exchange file %1 is a folder.").arg(QDir::toNativeSeparators(m_exchangeFile)), this);
+        return false;
+    }
+    QFile earlier(m_exchangeFile);
+    if (!earlier.remove() && QFileInfo::exists(m_exchangeFile)) {
+        showWarning(tr("Can't remove the exchange file %1 of an earlier run: %2")
+                        .arg(QDir::toNativeSeparators(m_exchangeFile), earlier.errorString()),
                     this);
         return false;
     }

@@ -162,7 +162,10 @@ bool MdiWindow::maybeSave()
             return false;
         if (answer == QMessageBox::Discard)
             return true;
-        return m_isUntitled ? saveAs() : saveFile(m_curFile);
+        // A protected copy keeps no model: the window closes only when the
+        // model itself was saved.
+        const bool saved = m_isUntitled ? saveAs() : saveFile(m_curFile);
+        return saved && !m_document->isModified();
     }
     // The file records the page shown: a change of page alone is saved
     // without asking, and a file that cannot take it does not keep the window
@@ -215,20 +218,31 @@ bool MdiWindow::saveAs()
 
 bool MdiWindow::saveFile(const QString &path)
 {
+    // Nothing changed since the file was read or written: nothing to ask,
+    // nothing to write.
+    if (m_document->isSavedTo(path))
+        return true;
     const QFileInfo info(path);
     // A file marked read-only counts as write protected even for a user who
     // could write it anyway.
     const bool writeProtected =
         info.exists() && (!info.isWritable() || !info.permission(QFileDevice::WriteOwner));
     if (writeProtected) {
+        const bool canAnswer = canAskUser();
         const QMessageBox::StandardButton answer = askQuestion(
             QMessageBox::Question,
             tr("<b>File %1 is write protected.\nAllow writing to the file and continue?</b>")
                 .arg(QDir::toNativeSeparators(path)),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
         // Declining leaves the file as it was: nothing was saved.
-        if (answer != QMessageBox::Yes)
+        if (answer != QMessageBox::Yes) {
+            // A run without a window had nobody to answer: say why.
+            if (!canAnswer)
+                showCritical(tr("File %1 is write protected: the project was not saved.")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             this);
             return false;
+        }
         QFile file(path);
         if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner)) {
             showCritical(tr("Can't open file %1 for writing. You may not have write permission.")

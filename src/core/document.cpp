@@ -216,6 +216,8 @@ bool Document::markLoaded()
     setMeshModified(false);
     setModified(false);
     Q_EMIT documentLoaded();
+    // A history read from the file was filled in silence.
+    m_undoStack->announceState();
     return true;
 }
 

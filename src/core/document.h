@@ -411,6 +411,9 @@ public:
     // The file this document was last loaded from or saved to.
     QString fileName() const { return m_fileName; }
     bool save(const QString &fileName, const QImage *preview);
+    // True when save would write nothing: the document's own file exists and
+    // nothing changed since it was read or written.
+    bool isSavedTo(const QString &fileName) const;
     bool reportNewerVersion();
     // Tells the user the file being read is damaged; returns false.
     bool reportDamagedFile();

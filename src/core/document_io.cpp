@@ -145,13 +145,18 @@ QImage Document::decodePreviewPicture(const QByteArray &bytes) const
     return image;
 }
 
-bool Document::save(const QString &fileName, const QImage *preview)
+bool Document::isSavedTo(const QString &fileName) const
 {
     // Nothing to write over the document's own file when nothing changed; any
     // other file ("Save as") is always written.
     const bool ownFile = !m_fileName.isEmpty()
         && QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
-    if (ownFile && QFileInfo::exists(fileName) && !m_modified && !m_modeChanged)
+    return ownFile && QFileInfo::exists(fileName) && !m_modified && !m_modeChanged;
+}
+
+bool Document::save(const QString &fileName, const QImage *preview)
+{
+    if (isSavedTo(fileName))
         return true;
 
     const bool protectedForm = m_protected

@@ -343,6 +343,7 @@ bool Document::readProjectBody(QDataStream &stream)
         m_winding->setPhaseResistance(phaseResistance);
     else
         m_winding->calcPhaseResistance();
+    m_winding->acceptStoredValues();
 
     // The stored outlines are snapped to their sector with a tolerance that
     // follows the machine's size; a machine beyond the supported size would

@@ -38,6 +38,11 @@ void logBox(QMessageBox::Icon icon, const QString &text)
 
 } // namespace
 
+bool canAskUser()
+{
+    return handler() || canShowWindows();
+}
+
 void setMessageBoxHandler(MessageBoxHandler h)
 {
     handler() = std::move(h);

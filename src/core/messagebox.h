@@ -35,6 +35,10 @@ QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &t
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton, QWidget *parent = nullptr);
 
+// False in a windowless run with no handler set: a question then takes its
+// default answer without anyone having seen it.
+bool canAskUser();
+
 // Every box and question goes to this handler when one is set, in windowed runs
 // too: the text, the icon and the buttons offered; the handler returns the
 // answer (for a plain box, any value).  Tests set it and reset it with nullptr.

@@ -10,4 +10,8 @@ public:
     static constexpr int kUndoLimit = 256;
 
     explicit UndoStack(QObject *parent = nullptr);
+
+    // Tells the listeners the whole state once, after a history was rebuilt
+    // with the stack's signals blocked.
+    void announceState();
 };

@@ -296,9 +296,12 @@ void WindingEditor::connectModel()
         updateErrorMarks();
         updateWidgets();
     });
-    for (auto signal : {&Document::generateMotorGeometryStarted, &Document::generateMotorGeometryFinished,
-                        &Document::dataMAChanged, &Document::materialsChanged})
+    for (auto signal : {&Document::generateMotorGeometryStarted, &Document::dataMAChanged, &Document::materialsChanged})
         connect(doc, signal, this, &WindingEditor::updateWidgets);
+    // Whether a value can be shown depends on the stator's winding regions as
+    // well: a recalculation that finds the value it had announces nothing.
+    connect(doc, &Document::generateMotorGeometryFinished, this, &WindingEditor::showCalculatedValues);
+    connect(doc, &Document::statorSubdomainsMaterialChanged, this, &WindingEditor::showCalculatedValues);
     connect(doc, &Document::readonlyChanged, this, &WindingEditor::updateWidgets);
     connect(doc, &Document::slaveChanged, this, &WindingEditor::updateWidgets);
     connect(doc, &Document::modeChanged, this, &WindingEditor::updateWidgets);
@@ -336,7 +339,17 @@ void WindingEditor::showQuantity(NumberEdit *edit, Winding::Quantity quantity, d
     edit->setCursorPosition(0);
 }
 
-void WindingEditor::showFillFactor(NumberEdit *edit, double value)
+void WindingEditor::showCalculatedValues()
+{
+    showFillFactor(ui->editCoilFillFactor, m_winding->coilFillFactor());
+    showFillFactor(ui->editSlotFillFactor, m_winding->slotFillFactor());
+    showEndAxialOverhang();
+    showQuantity(ui->editEndInductance, Winding::Quantity::EndInductance, m_winding->endInductance());
+    showQuantity(ui->editPhaseResistance, Winding::Quantity::PhaseResistance, m_winding->phaseResistance());
+    updateWidgets();
+}
+
+void WindingEditor::showFillFactor(NumberEdit *edit, double value, bool needsStatorWinding)
 {
     {
         const QSignalBlocker blocker(edit);
@@ -344,7 +357,7 @@ void WindingEditor::showFillFactor(NumberEdit *edit, double value)
         const bool byFillFactor = m_winding->wireSizeMethod() == Winding::WireSizeMethod::FillFactor;
         if (!byFillFactor && (value < 0 || std::isnan(value)))
             edit->setDisplayText(Winding::notAvailableText());
-        else if (!hasStatorWinding())
+        else if (needsStatorWinding && !hasStatorWinding())
             edit->setDisplayText(Winding::notAvailableText());
         else
             edit->setValue(value);
@@ -455,7 +468,9 @@ void WindingEditor::updateFromDocument()
         const QSignalBlocker coil(ui->editCoilFillFactor);
         const QSignalBlocker slot(ui->editSlotFillFactor);
         showFillFactor(ui->editCoilFillFactor, w->coilFillFactor());
-        showFillFactor(ui->editSlotFillFactor, w->slotFillFactor());
+        // The slot fill factor the file holds stands until the geometry is
+        // there to compute it again.
+        showFillFactor(ui->editSlotFillFactor, w->slotFillFactor(), false);
     }
     {
         const QSignalBlocker span(ui->spinBoxCoilSpan);

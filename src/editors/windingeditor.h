@@ -50,7 +50,8 @@ private:
     void showHarmonicFactors();
 
     // The refreshes of the fields that show model values.
-    void showFillFactor(NumberEdit *edit, double value);
+    void showFillFactor(NumberEdit *edit, double value, bool needsStatorWinding = true);
+    void showCalculatedValues();
     void showWireDiameter();
     void showEndAxialOverhang();
     void showQuantity(NumberEdit *edit, Winding::Quantity quantity, double value);

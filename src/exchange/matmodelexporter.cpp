@@ -250,7 +250,9 @@ bool MatModelExporter::exportToMat(const QString &fileName)
 {
     m_error.clear();
     const QFileInfo target(fileName);
-    if (!QDir().mkpath(target.absolutePath()))
+    // No folder is made on the way: a mistyped path is an error, not a new
+    // tree of folders.
+    if (!QFileInfo(target.absolutePath()).isDir())
         return fail(QStringLiteral("Can't create file %1").arg(fileName));
 
     // The new file grows beside the old one and replaces it only when complete.

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -117,31 +118,31 @@ double filamentMutualInductance(const Point3D &a, const Point3D &b, const Point3
     const double L = vectorLength(v);
 
     // Feet of the common perpendicular, c = a + s u on line a-b and C = A + t v
-    // on line A-B: the normal equations of the least distance, solved with a
-    // column-pivoting QR. Both feet lie on their lines by construction; lines
-    // that meet give c = C.
-    Eigen::Matrix2d m;
-    Eigen::Vector2d rhs;
-    const Point3D w0 = pointDifference(a, A);
-    m << dot(u, u), -dot(u, v), dot(u, v), -dot(v, v);
-    rhs << -dot(w0, u), -dot(w0, v);
+    // on line A-B: s u - t v = A - a in the least-squares sense, solved with a
+    // column-pivoting QR. Taken directly, not through the normal equations,
+    // the system keeps its condition for nearly parallel lines. Both feet lie
+    // on their lines by construction; lines that meet give c = C.
+    Eigen::Matrix<double, 3, 2> m;
+    m << u.x, -v.x, u.y, -v.y, u.z, -v.z;
+    const Eigen::Vector3d rhs(A.x - a.x, A.y - a.y, A.z - a.z);
     const Eigen::Vector2d st = m.colPivHouseholderQr().solve(rhs);
     const Point3D c = add(a, scaled(u, st(0)));
     const Point3D C = add(A, scaled(v, st(1)));
     const Point3D w = pointDifference(C, c);
-    if (vectorLength(w) > 1e-9) {
-        const double angleU = degreesBetween(u, w);
-        if (!nearlyEqual(angleU, 90.0, 1e-6)) {
-            qCritical() << "Error: angle between 'cC' and 'ab' is not 90 degrees, angle_cC_ab:" << angleU
-                        << "and lenCc" << vectorLength(w) << "> 1e-9";
-            return 0.0;
-        }
-        const double angleV = degreesBetween(v, w);
-        if (!nearlyEqual(angleV, 90.0, 1e-6)) {
-            qCritical() << "Error: angle between 'cC' and 'AB' is not 90 degrees, angle_cC_AB:" << angleV
-                        << "and lenCc" << vectorLength(w) << "> 1e-9";
-            return 0.0;
-        }
+    // The perpendicular is checked against the lengths of the filaments, not
+    // against its own length: lines that meet up to rounding, or nearly
+    // parallel lines whose feet lie far out, leave a short perpendicular
+    // whose direction is noise, while the feet are right to rounding.
+    const double tolerance = 1e-6 * std::max(l, L);
+    if (std::abs(dot(u, w)) / l > tolerance) {
+        qCritical() << "Error: angle between 'cC' and 'ab' is not 90 degrees, angle_cC_ab:" << degreesBetween(u, w)
+                    << "and lenCc" << vectorLength(w) << "> 1e-9";
+        return 0.0;
+    }
+    if (std::abs(dot(v, w)) / L > tolerance) {
+        qCritical() << "Error: angle between 'cC' and 'AB' is not 90 degrees, angle_cC_AB:" << degreesBetween(v, w)
+                    << "and lenCc" << vectorLength(w) << "> 1e-9";
+        return 0.0;
     }
 
     // Signed positions of the ends from the feet, along each filament; within

@@ -297,7 +297,7 @@ void Winding::scheduleCalcEndInductance()
         // Nothing to compute: the value has no meaning until a layout and its
         // coil slots exist, and a pending run would only find the same.
         cancelEndInductance();
-        m_endInductanceValid = false;
+        setEndInductanceValid(false);
         setMethodCalcEndInductance(QString());
         return;
     }
@@ -328,23 +328,36 @@ void Winding::deferCalcEndInductance()
     const int count = m_layoutCoils.value(A).size();
     if (m_coilSlots.isEmpty() || m_layoutCoils.value(B).size() != count
         || m_layoutCoils.value(C).size() != count) {
-        m_endInductanceValid = false;
+        setEndInductanceValid(false);
         setMethodCalcEndInductance(QString());
         return;
     }
     updateWindingErrors();
     const QPair<double, QString> result = calcEndInductance();
     setMethodCalcEndInductance(result.second);
-    m_endInductanceValid = result.first > 0 && std::isfinite(result.first)
+    const bool valid = result.first > 0 && std::isfinite(result.first)
         && (result.second == QLatin1String("(By Neumann integrals)")
             || result.second == QLatin1String("(By Hanselman method)"));
-    if (qFuzzyCompare(result.first, m_endInductance))
+    // A value that only became valid again is news too: the views showed
+    // "N/A" for it meanwhile.
+    const bool validityChanged = valid != m_endInductanceValid;
+    m_endInductanceValid = valid;
+    if (qFuzzyCompare(result.first, m_endInductance) && !validityChanged)
         return;
     m_endInductance = result.first;
     if (!m_hasManualEndInductance && m_endInductanceValid) {
         m_manualEndInductance = m_endInductance;
         m_hasManualEndInductance = true;
     }
+    Q_EMIT endInductanceChanged(m_endInductance);
+    emitCalculatedChange();
+}
+
+void Winding::setEndInductanceValid(bool valid)
+{
+    if (valid == m_endInductanceValid)
+        return;
+    m_endInductanceValid = valid;
     Q_EMIT endInductanceChanged(m_endInductance);
     emitCalculatedChange();
 }

@@ -283,6 +283,9 @@ public:
     // --- project record ------------------------------------------------------
     void save(QDataStream &stream) const;
     bool load(QDataStream &stream);
+    // After a project was read: the computed values it holds are shown as
+    // they are until the geometry lets them be computed again.
+    void acceptStoredValues();
 
     static bool layoutsEqual(const LayoutCoils &a, const LayoutCoils &b);
 
@@ -316,6 +319,7 @@ Q_SIGNALS:
     void currentCoilChanged(const Winding::CurrentCoil &currentCoil);
 
 private:
+    void setEndInductanceValid(bool valid);
     // Signals a change of a value the winding computes (the automatic layout,
     // wire length, resistance, end overhang, end-winding inductance): listeners
     // refresh, but the document is not marked modified, since the user changed

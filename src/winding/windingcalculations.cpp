@@ -148,13 +148,19 @@ void Winding::calcEndAxialOverhang()
     if (!m_autoCalcEndAxialOverhang)
         return;
     if (m_coilSlots.isEmpty() || !isParallelPathsValid()) {
-        m_endAxialOverhangValid = false;
+        if (m_endAxialOverhangValid) {
+            // The value shown so far has no ground any more.
+            m_endAxialOverhangValid = false;
+            Q_EMIT endAxialOverhangChanged(m_endAxialOverhang);
+            emitCalculatedChange();
+        }
         return;
     }
     const int c = qRound(m_numberLayers * averageCoilSpan(m_layoutCoils, slotCount()) * 0.5);
     const QPainterPath slotPath = m_document ? m_document->statorWindingRegions().topSlotPath : QPainterPath();
     const double height = slotPath.boundingRect().height();
     double overhang = 0.0;
+    const bool wasValid = m_endAxialOverhangValid;
     if (std::abs(height) <= 1e-12) {
         qCritical() << "Height of winding slot equals zero";
         m_endAxialOverhangValid = false;
@@ -164,7 +170,7 @@ void Winding::calcEndAxialOverhang()
         if (!m_endAxialOverhangValid)
             overhang = 0.0;
     }
-    if (qFuzzyCompare(overhang, m_endAxialOverhang))
+    if (qFuzzyCompare(overhang, m_endAxialOverhang) && wasValid == m_endAxialOverhangValid)
         return;
     m_endAxialOverhang = overhang;
     if (!m_hasManualEndAxialOverhang && m_endAxialOverhangValid) {

@@ -209,3 +209,11 @@ bool Winding::load(QDataStream &stream)
     updateWindingErrors();
     return true;
 }
+
+void Winding::acceptStoredValues()
+{
+    // What the file holds counts until the geometry is there to compute it
+    // again; only then can a value turn out to have no ground.
+    m_endAxialOverhangValid = m_endAxialOverhang > 0 && std::isfinite(m_endAxialOverhang);
+    m_endInductanceValid = m_endInductance > 0 && std::isfinite(m_endInductance);
+}

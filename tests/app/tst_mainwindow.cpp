@@ -174,6 +174,8 @@ private Q_SLOTS:
     void slaveModeActions();
     void protectedBannerLinkInSlaveMode();
     void historyMenusFollowActiveDocument();
+    void loadedHistoryIsListedAtOnce();
+    void recentFilesKeepAbsolutePaths();
     void undoRedoShortcutsAndCut();
     void recentFiles_data();
     void recentFiles();
@@ -637,6 +639,47 @@ void TestMainWindow::historyMenusFollowActiveDocument()
     QVERIFY(ui->actionUndo->isEnabled());
     one->document()->setModified(false);
     two->document()->setModified(false);
+}
+
+// A project read into a window whose history menus already show its (empty)
+// stack, as when the studio starts with a project on the command line: the
+// menus list the loaded steps at once.
+void TestMainWindow::loadedHistoryIsListedAtOnce()
+{
+    const QString path = copyExample(QStringLiteral("history.kst"));
+    {
+        Document document;
+        QVERIFY(document.load(path));
+        QVERIFY(document.pushSetProperty(QStringLiteral("laminationLength"), 95.0));
+        QVERIFY(document.pushSetProperty(QStringLiteral("laminationLength"), 96.0));
+        QVERIFY(document.save(path, nullptr));
+    }
+    Document document;
+    CommandUndoStackView undoMenu;
+    CommandRedoStackView redoMenu;
+    undoMenu.setStack(document.undoStack());
+    redoMenu.setStack(document.undoStack());
+    QCOMPARE(undoMenu.list()->count(), 0);
+    QVERIFY(document.load(path));
+    QCOMPARE(undoMenu.list()->count(), 2);
+    QCOMPARE(redoMenu.list()->count(), 0);
+}
+
+// A project given by a relative name is remembered by its whole path, so that
+// the list opens it from any folder.
+void TestMainWindow::recentFilesKeepAbsolutePaths()
+{
+    const QString path = copyExample(QStringLiteral("work/relative.kst"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    {
+        MainWindow window;
+        window.processCommandLine(
+            CommandLineOptions(QStringList{QStringLiteral("kestrix-studio"), QStringLiteral("work/relative.kst")}));
+        QVERIFY(window.activeMdiWindow());
+    }
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), QStringList{QDir::toNativeSeparators(path)});
 }
 
 void TestMainWindow::undoRedoShortcutsAndCut()

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void pageChangeAloneSavedWithoutAsking();
     void readOnlyDocumentNeverWritten();
     void declinedWriteProtectionIsNotSaved();
+    void nothingToSaveAsksNothing();
+    void closingSavedOnlyAsProtectedStaysOpen();
     void saveAsProtectedKeepsModelToSave();
     void closingRefusedDuringGeneration();
     void closingAndExportWaitForTheMeshBuild();
@@ -513,6 +515,49 @@ void TestMdiWindow::declinedWriteProtectionIsNotSaved()
     QVERIFY(!window.document()->isModified());
 }
 
+// Saving a project that holds no change asks nothing, even when its file is
+// write protected, and leaves the file and its mode alone.
+void TestMdiWindow::nothingToSaveAsksNothing()
+{
+    const QString path = copyExample(QStringLiteral("unchanged.kst"));
+    MdiWindow window;
+    QVERIFY(window.loadFile(path));
+    QVERIFY(!window.document()->isModified());
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    const QByteArray before = fileBytes(path);
+    Answers answers{QMessageBox::Yes};
+    QVERIFY(window.save());
+    QCOMPARE(answers.asked, QStringList());
+    QVERIFY(!QFileInfo(path).permission(QFileDevice::WriteOwner));
+    QCOMPARE(fileBytes(path), before);
+}
+
+// The close question answered "Save" with a protected file's name: that file
+// keeps no model, so the window stays open with its work; saved in full, it
+// closes.
+void TestMdiWindow::closingSavedOnlyAsProtectedStaysOpen()
+{
+    QPointer<MdiWindow> window = new MdiWindow;
+    window->newFile();
+    QVERIFY(window->document()->pushSetProperty(QStringLiteral("laminationLength"), 77.0));
+    const QString protectedPath = m_dir.filePath(QStringLiteral("closing.ksts"));
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        return protectedPath;
+    });
+    Answers answers{QMessageBox::Save};
+    QVERIFY(!window->close());
+    FileDialogs::setHandler(nullptr);
+    QVERIFY(QFile::exists(protectedPath));
+    QVERIFY(window->document()->isModified());
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("closing.kst"))));
+
+    QVERIFY(window->close());
+    QTRY_VERIFY(!window);
+    Document reread;
+    QVERIFY(reread.load(m_dir.filePath(QStringLiteral("closing.kst"))));
+    QCOMPARE(reread.laminationLength(), 77.0);
+}
+
 void TestMdiWindow::saveAsProtectedKeepsModelToSave()
 {
     const QString path = copyExample(QStringLiteral("full.kst"));
@@ -768,6 +813,7 @@ void TestMdiWindow::dxfExportNames()
         if (!typed.isEmpty())
             QCOMPARE(answers.asked, QStringList{QStringLiteral("Can't open file %1 for writing.")
                                                     .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))});
+        QVERIFY(!QFileInfo::exists(exports + QStringLiteral("/missing")));
         return;
     }
     QVERIFY(answers.asked.isEmpty());
@@ -851,6 +897,7 @@ void TestMdiWindow::matExport_data()
     QTest::newRow("another suffix gets .mat") << "remembered" << "M.txt" << "M.txt.mat";
     QTest::newRow("the suite's SimFiles folder") << "suite" << "s" << "s.mat";
     QTest::newRow("under a plain file") << "remembered" << "plain/x.mat" << "";
+    QTest::newRow("in a folder that does not exist") << "remembered" << "missing/x.mat" << "";
 }
 
 // The MAT export proposes the remembered folder (else the suite's SimFiles),
@@ -898,6 +945,7 @@ void TestMdiWindow::matExport()
     if (written.isEmpty()) {
         QCOMPARE(answers.asked, QStringList{QStringLiteral("Can't open file %1 for writing.")
                                                 .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))});
+        QVERIFY(!QFileInfo::exists(exports + QStringLiteral("/missing")));
         return;
     }
     QVERIFY(answers.asked.isEmpty());

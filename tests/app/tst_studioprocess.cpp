@@ -41,8 +41,22 @@ private Q_SLOTS:
     void slaveRuns_data();
     void slaveRuns();
     void slaveRunOnAFullDisk();
+    void hiddenEditOfAWriteProtectedProject();
 
 private:
+    // The user's recent files as a run left them in the settings.
+    QStringList recentFiles() const
+    {
+        QSettings settings(path(QStringLiteral("config/HalvernTech/Kestrix Design Studio.conf")), QSettings::IniFormat);
+        QStringList files;
+        const int n = settings.beginReadArray(QStringLiteral("RecentFileList"));
+        for (int i = 0; i < n; ++i) {
+            settings.setArrayIndex(i);
+            files << settings.value(QStringLiteral("file")).toString();
+        }
+        settings.endArray();
+        return files;
+    }
     // With a file-size limit (in KiB), the studio's writes beyond it fail as
     // on a full disk.
     Run runStudio(const QStringList &arguments, int fileSizeLimitKiB = -1);
@@ -362,6 +376,7 @@ void StudioProcessTest::exampleProjectBothWays()
     QCOMPARE(reread.statorNumberSlots(), 36);
     QCOMPARE(reread.statorScript(), QStringLiteral("parallel_slot.js"));
     QCOMPARE(reread.dataMA(), data);
+    QCOMPARE(recentFiles(), QStringList());
 }
 
 void StudioProcessTest::slaveRunFailures_data()
@@ -389,6 +404,10 @@ void StudioProcessTest::slaveRunFailures_data()
                                                   << "The exchange file ./model.mat is the project file itself."
                                                   << "model.mat";
     QTest::newRow("hidden without a project") << QStringList{"-p", "hidden"} << "No project file given" << "";
+    QTest::newRow("exchange file in a missing folder")
+        << slave + QStringList{"-x", "models/out.mat", "example.kst"} << "Can't create file models/out.mat" << "";
+    QTest::newRow("exchange file is a folder") << slave + QStringList{"-x", "folder.mat", "example.kst"}
+                                               << "The exchange file folder.mat is a folder." << "";
 }
 
 // A slave run that cannot deliver says why on standard error, exits with 1
@@ -410,11 +429,15 @@ void StudioProcessTest::slaveRunFailures()
         file.write(content);
     }
     QVERIFY(QFile::link(path(QStringLiteral("nowhere.kst")), path(QStringLiteral("gone.LNK"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("folder.mat"))));
     const QByteArray keptBefore = kept.isEmpty() ? QByteArray() : bytes(kept);
 
     const Run run = runStudio(arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.standardError.contains(message), qPrintable(run.standardError));
+    // No folder is made for an exchange path.
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("models"))));
+    QVERIFY(QFileInfo(path(QStringLiteral("folder.mat"))).isDir());
     if (arguments.contains(QStringLiteral("out.mat")))
         QVERIFY(!QFile::exists(path(QStringLiteral("out.mat"))));
     if (!kept.isEmpty())
@@ -432,8 +455,6 @@ void StudioProcessTest::slaveRuns_data()
                                << false << "full";
     QTest::newRow("through a shortcut") << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "link.lnk"}
                                         << true << "full";
-    QTest::newRow("exchange file in a new folder")
-        << QStringList{"-s", "Motor 1", "-e", "-x", "models/out.mat", "-p", "hidden", "example.kst"} << true << "full";
     QTest::newRow("protected, even with editing asked for")
         << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "secret.ksts"} << false << "empty";
     QTest::newRow("hidden, not a slave") << QStringList{"-p", "hidden", "example.kst"} << false << "";
@@ -472,6 +493,8 @@ void StudioProcessTest::slaveRuns()
     if (!saved)
         QCOMPARE(bytes(projectName), before);
     QVERIFY(QFileInfo(path(QStringLiteral("link.lnk"))).isSymLink());
+    // A run without a window leaves the user's recent files alone.
+    QCOMPARE(recentFiles(), QStringList());
 
     if (model.isEmpty()) {
         QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("*.mat")}, QDir::Files).isEmpty());
@@ -575,6 +598,26 @@ void StudioProcessTest::slaveRunOnAFullDisk()
     QVERIFY(QFileInfo(project).lastModified() != time);
     Document reread;
     QVERIFY(reread.load(project));
+}
+
+// A hidden editing run cannot ask to make a write-protected project writable:
+// it says on standard error, as an error, why the project was not saved, and
+// leaves the file and its mode as they were.
+void StudioProcessTest::hiddenEditOfAWriteProtectedProject()
+{
+    const QString project = copyExample(QStringLiteral("locked.kst"));
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QFile::setPermissions(project, QFileDevice::ReadOwner));
+    const QByteArray before = bytes(QStringLiteral("locked.kst"));
+    const Run run = runStudio({QStringLiteral("-s"), QStringLiteral("Motor 1"), QStringLiteral("-e"), QStringLiteral("-x"),
+                               QStringLiteral("out.mat"), QStringLiteral("-p"), QStringLiteral("hidden"),
+                               QStringLiteral("locked.kst")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(
+                 QStringLiteral("Critical: File locked.kst is write protected: the project was not saved.")),
+             qPrintable(run.standardError));
+    QCOMPARE(bytes(QStringLiteral("locked.kst")), before);
+    QVERIFY(!(QFile::permissions(project) & QFileDevice::WriteOwner));
 }
 
 QTEST_MAIN(StudioProcessTest)

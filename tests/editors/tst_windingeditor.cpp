@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void harmonicButtonOpensWindows();
     void showAreaButtonsSetTheFlags();
     void picture();
+    void reopenedProjectShowsItsValues();
     void panelOutlivesItsDocument();
 };
 
@@ -574,6 +576,42 @@ void TestWindingEditor::picture()
     // The designed width shows every field without scrolling sideways.
     auto *contents = panel.editor.findChild<QWidget *>(QStringLiteral("scrollAreaWidgetContents"));
     QVERIFY(contents->minimumSizeHint().width() <= 470);
+}
+
+// A saved project read again: the values the file holds are shown at once and
+// stay shown when the geometry is generated and the same values computed again.
+void TestWindingEditor::reopenedProjectShowsItsValues()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("reopened.kst"));
+    QStringList expected;
+    {
+        Panel panel(24, 2, 2);
+        Winding *w = panel.document.winding();
+        QTRY_VERIFY_WITH_TIMEOUT(w->isAvailable(Winding::Quantity::EndInductance), 30000);
+        QVERIFY(w->endInductance() > 0 && w->endAxialOverhang() > 0 && w->slotFillFactor() > 0);
+        for (double v : {w->slotFillFactor(), w->endAxialOverhang(), w->endInductance()})
+            expected << QString::number(v, 'g', 6);
+        QVERIFY(panel.document.save(path, nullptr));
+    }
+    const QStringList fields{QStringLiteral("editSlotFillFactor"), QStringLiteral("editEndAxialOverhang"),
+                             QStringLiteral("editEndInductance")};
+    Document document;
+    MotorGeometryScene motor{&document};
+    WindingEditor editor{&document};
+    QCoreApplication::processEvents();
+    auto shownValues = [&] {
+        QStringList values;
+        for (const QString &name : fields)
+            values << shown(editor.findChild<QWidget *>(name));
+        return values;
+    };
+    QVERIFY(document.load(path));
+    QCOMPARE(shownValues(), expected);
+    document.generateMotorGeometry();
+    Winding *w = document.winding();
+    QTRY_VERIFY_WITH_TIMEOUT(w->methodCalcEndInductance().startsWith(QLatin1String("(By ")), 30000);
+    QCOMPARE(shownValues(), expected);
 }
 
 // A document window lets its document go before its panels: what the panel is

@@ -671,11 +671,19 @@ void TestMatModelExporter::values()
 
 void TestMatModelExporter::folderAndNames()
 {
-    // Missing folders are made; a name Latin-1 cannot hold is written as the
-    // file system spells it.
+    // A folder that does not exist is an error, and none is made on the way;
+    // a name Latin-1 cannot hold is written as the file system spells it.
     Document document;
-    const QString file = path(QStringLiteral("new/folder/Мотор µ.mat"));
     MatModelExporter exporter(document);
+    const QString missing = path(QStringLiteral("new/folder/Мотор µ.mat"));
+    LogCapture log;
+    QVERIFY(!exporter.exportToMat(missing));
+    QCOMPARE(exporter.errorString(), QStringLiteral("Can't create file %1").arg(missing));
+    QVERIFY(log.contains(QtCriticalMsg, exporter.errorString()));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("new"))));
+
+    QVERIFY(QDir().mkpath(path(QStringLiteral("new/folder"))));
+    const QString file = missing;
     QVERIFY2(exporter.exportToMat(file), qPrintable(exporter.errorString()));
     QVERIFY(QFileInfo::exists(file));
     QCOMPARE(QDir(path(QStringLiteral("new/folder"))).entryList(QDir::Files), QStringList{QStringLiteral("Мотор µ.mat")});

@@ -68,6 +68,26 @@ double numericNeumann(const Point3D &a, const Point3D &b, const Point3D &A, cons
     return sum * (u.x * v.x + u.y * v.y + u.z * v.z);
 }
 
+// Counts the critical messages logged while it lives.
+struct CriticalCount
+{
+    CriticalCount()
+    {
+        count() = 0;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
+            if (type == QtCriticalMsg)
+                ++count();
+        });
+    }
+    ~CriticalCount() { qInstallMessageHandler(previous); }
+    static int &count()
+    {
+        static int n = 0;
+        return n;
+    }
+    QtMessageHandler previous;
+};
+
 double relativeError(double actual, double expected)
 {
     return std::abs(actual - expected) / std::abs(expected);
@@ -165,6 +185,26 @@ void TestEndInductance::filamentsAgainstQuadrature_data()
     QTest::newRow("parallel, offset along the axis") << p3(0, 0, 0) << p3(1, 0, 0) << p3(0.6, 0.3, 0.1) << p3(1.8, 0.3, 0.1);
     QTest::newRow("end-turn scale, mm apart") << p3(0.060, 0.001, 0) << p3(0.058, 0.015, 0.004)
                                               << p3(0.057, 0.020, 0.006) << p3(0.052, 0.033, 0.009);
+    // Nearly parallel end-turn filaments whose lines pass within 1 to 2 nm of
+    // each other beyond the filaments, and a pair 10 um apart: the common
+    // perpendicular is too short for its direction to mean anything.
+    QTest::newRow("lines 1.6 nm apart") << p3(-0.042325893651196579, -0.030450256328073043, 0.0070452296296105287)
+                                        << p3(-0.043384466503229309, -0.028879398857107191, 0.0071656021007801022)
+                                        << p3(-0.03053827448915368, -0.047943523090535026, 0.0057057200993825821)
+                                        << p3(-0.04023572194705767, -0.033552253194031573, 0.0068077902960845399);
+    QTest::newRow("lines 1.5 nm apart") << p3(-0.04391120742186904, -0.00968101894406629, -0.011658304425203908)
+                                        << p3(-0.042863694622070209, -0.0096800540708632619, -0.012830281896720629)
+                                        << p3(-0.057297301363998424, -0.0096933933051167841, 0.0033186110659554247)
+                                        << p3(-0.045740862832264376, -0.0096827088108733458, -0.0096112114394975422);
+    QTest::newRow("lines 2.2 nm apart") << p3(0.00082372940608736939, -0.018711236237771503, 0.0052936963176776234)
+                                        << p3(0.0019522332275959207, -0.017365284119350406, 0.0035358167114008547)
+                                        << p3(-0.0048348489068765271, -0.025460346714163917, 0.014108219114352481)
+                                        << p3(0.00020079014421552858, -0.019454250502127509, 0.0062640800939933409);
+    QTest::newRow("nearly parallel, 10 um apart")
+        << p3(-0.065496419361935898, 0.022285927977309224, 0.00690156659289863)
+        << p3(-0.052543636292919728, 0.02951668496993071, 0.0077934551115918611)
+        << p3(-0.05423589586597316, 0.029576901055520254, 0.0067316893253954561)
+        << p3(-0.052661776860747744, 0.030455910660131456, 0.006839820558598525);
 }
 
 void TestEndInductance::filamentsAgainstQuadrature()
@@ -173,7 +213,9 @@ void TestEndInductance::filamentsAgainstQuadrature()
     QFETCH(Point3D, b);
     QFETCH(Point3D, A);
     QFETCH(Point3D, B);
+    const CriticalCount criticals;
     const double value = filamentMutualInductance(a, b, A, B);
+    QCOMPARE(CriticalCount::count(), 0);
     const double expected = numericNeumann(a, b, A, B);
     QVERIFY2(relativeError(value, expected) < 1e-7, qPrintable(QStringLiteral("%1 against %2").arg(value).arg(expected)));
 }
