@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 #include "exchange/dxfentities.h"
 #include "geometry/jsshape.h"
 

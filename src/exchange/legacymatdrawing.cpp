@@ -5,7 +5,7 @@
 
 #include "core/document.h"
 #include "core/geometrysource.h"
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"

@@ -5,7 +5,7 @@
 #include "exchange/legacymatimporter.h"
 
 #include "core/document.h"
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 #include "exchange/matvariable.h"
 #include "materials/materials.h"
 #include "scripting/scriptobject.h"

@@ -1,7 +1,7 @@
 #include "exchange/legacymatimportjob.h"
 
-#include "core/buildpaths.h"
-#include "core/filesuffix.h"
+#include "base/buildpaths.h"
+#include "base/filesuffix.h"
 
 #include <QCoreApplication>
 #include <QDir>

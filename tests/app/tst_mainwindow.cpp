@@ -1,7 +1,7 @@
 #include "app/commandredostackview.h"
 #include "app/commandundostackview.h"
 #include "app/mainwindow.h"
-#include "core/buildpaths.h"
+#include "base/buildpaths.h"
 #include "app/mdiwindow.h"
 #include "app/protectedbanner.h"
 #include "core/application.h"

@@ -5,7 +5,7 @@
 // message that names the field.
 
 #include "core/document.h"
-#include "core/modellimits.h"
+#include "base/modellimits.h"
 #include "exchange/legacymatimporter.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"
