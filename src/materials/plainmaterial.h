@@ -7,13 +7,13 @@
 // The material classes that carry no data beyond their type (empty, general,
 // iron, conductor): persistence, copying and description are the same for all
 // of them and written once here.  Derived names the class (it holds its own
-// persistentClassRecord), type its type code.
-template <class Derived, AbstractMaterial::Type type>
+// persistentClassRecord), type its type code (materialType).
+template <class Derived, AbstractMaterial::Type materialType>
 class PlainMaterial : public AbstractMaterial
 {
 public:
     PlainMaterial()
-        : AbstractMaterial(type)
+        : AbstractMaterial(materialType)
     {
     }
 
