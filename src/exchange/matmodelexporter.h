@@ -41,6 +41,12 @@ public:
     bool writeProtectedForm(mat_t *mat);
 
 private:
+    // The mesh with its numbered regions, as the file lists them.
+    struct MatMesh;
+    bool writeMaterialTypes(mat_t *mat, const MatMesh &mesh);
+    bool writeSubdomainProperties(mat_t *mat, const MatMesh &mesh);
+    bool writeMesh(mat_t *mat, const MatMesh &mesh);
+
     struct Field
     {
         // The value converted from the variant (null when it cannot be).
