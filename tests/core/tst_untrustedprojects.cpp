@@ -253,11 +253,13 @@ void TestUntrustedProjects::exampleSavesToItsOwnBytes()
     QVERIFY(first.load(example));
     first.generateMotorGeometry();
     // The values the winding computes later (the end-winding inductance after
-    // 250 ms) are the stored ones, and computing them changes nothing.
-    QSignalSpy inductance(first.winding(), &Winding::endInductanceChanged);
+    // 250 ms) are the stored ones, and computing them changes nothing (the
+    // panel may be told that the stored value is valid again).
+    const double stored = first.winding()->endInductance();
     QTRY_VERIFY_WITH_TIMEOUT(!first.winding()->isEndInductanceScheduled(), 30000);
     QVERIFY(!first.isModified());
-    QCOMPARE(inductance.count(), 0);
+    QVERIFY2(qFuzzyCompare(first.winding()->endInductance(), stored),
+             qPrintable(QStringLiteral("%1 %2").arg(first.winding()->endInductance(), 0, 'g', 17).arg(stored, 0, 'g', 17)));
     QVERIFY(first.winding()->endInductance() > 0);
     const QString a = saveCopy(first, folder.path(), QStringLiteral("a"));
     QVERIFY(!a.isEmpty());

@@ -1,3 +1,4 @@
+#include "base/buildpaths.h"
 #include "core/document.h"
 #include "geometry/geometrygenerator.h"
 #include "geometry/geometryutils.h"
@@ -506,7 +507,7 @@ private Q_SLOTS:
     // the catalogue entry it shows is read as the manual says.
     void manualExample()
     {
-        QFile manual(QStringLiteral(KX_TEST_DATA_DIR "/../../../doc/manual/manual.md"));
+        QFile manual(buildSourceDirectory() + QStringLiteral("/doc/manual/manual.md"));
         QVERIFY2(manual.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(manual.fileName()));
         const QString text = QString::fromUtf8(manual.readAll());
         const int writing = text.indexOf(QStringLiteral("# 18. Writing a geometry script"));

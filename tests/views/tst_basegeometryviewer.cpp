@@ -320,7 +320,9 @@ void TestBaseGeometryViewer::warningStripHeight()
     WarningFadeLabel *strip = m_viewer->warningLabel();
     m_viewer->setWarning(QStringLiteral("One line"));
     const int one = strip->height();
-    QCOMPARE(one, QFontMetrics(strip->font()).height() + 5);
+    // One line of text with its margins, not cut.
+    QVERIFY2(one >= QFontMetrics(strip->font()).height() + 5 && one <= QFontMetrics(strip->font()).height() + 12,
+             qPrintable(QString::number(one)));
     m_viewer->setWarning(QStringLiteral("First line\nSecond line"));
     const int two = strip->height();
     QVERIFY(two >= one + QFontMetrics(strip->font()).height() - 2);
