@@ -634,7 +634,7 @@ void TestDxfGeometryDlg::magnetTemplateRemembered()
 void TestDxfGeometryDlg::damagedTemplateIgnored_data()
 {
     QTest::addColumn<QByteArray>("blob");
-    QTest::newRow("garbage") << QByteArray("\x01\x02\x03 not a stream", 18);
+    QTest::newRow("garbage") << QByteArray("\x01\x02\x03 not a stream");
     QByteArray newer;
     {
         QDataStream stream(&newer, QIODevice::WriteOnly);
