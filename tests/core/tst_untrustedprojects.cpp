@@ -52,8 +52,13 @@ QString saveCopy(Document &document, const QString &folder, const QString &name)
 // "key=value" lines.
 int openInChild(int argc, char **argv)
 {
+    // The address sanitizer reserves terabytes of shadow memory up front: under
+    // it the bound is its own allocator's (allocator_may_return_null aside,
+    // a claim of gigabytes still ends the child with a report).
+#if !defined(__SANITIZE_ADDRESS__)
     const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
+#endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
