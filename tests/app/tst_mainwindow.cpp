@@ -7,6 +7,7 @@
 #include "core/application.h"
 #include "core/commandlineoptions.h"
 #include "core/document.h"
+#include "winding/winding.h"
 #include "core/filedialogs.h"
 #include "core/messagebox.h"
 #include "core/undostack.h"
@@ -1107,7 +1108,8 @@ void TestMainWindow::picturesOfThePages()
     // results were computed, and opened again.
     const QString project = copyExample(QStringLiteral("example.kst"));
     QVERIFY(window.loadFile(project));
-    QTest::qWait(600);
+    const Winding *loadedWinding = window.activeMdiWindow()->document()->winding();
+    QTRY_VERIFY_WITH_TIMEOUT(!loadedWinding->isEndInductanceScheduled(), 30000);
     QVERIFY(window.activeMdiWindow()->saveFile(project));
     QVERIFY(window.findMdiWindow(project)->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
