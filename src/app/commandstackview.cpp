@@ -17,8 +17,9 @@ CommandStackView::CommandStackView(QWidget *parent)
 
 CommandStackView::~CommandStackView() = default;
 
-void CommandStackView::setStack(QUndoStack *stack)
+void CommandStackView::setStack(QUndoStack *stack, std::function<void()> stepper)
 {
+    m_stepper = std::move(stepper);
     if (m_stack) {
         clear();
         m_list = nullptr;
@@ -119,7 +120,10 @@ void CommandStackView::runTo(int k)
     // At least one step; a stack that cannot move any further ends the run.
     do {
         const int before = m_stack->index();
-        step();
+        if (m_stepper)
+            m_stepper();
+        else
+            step();
         if (m_stack->index() == before)
             break;
     } while (!reached(k));

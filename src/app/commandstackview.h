@@ -3,6 +3,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -18,8 +20,10 @@ public:
     explicit CommandStackView(QWidget *parent = nullptr);
     ~CommandStackView() override;
 
-    // Shows the history of a stack (not owned), or nothing for null.
-    void setStack(QUndoStack *stack);
+    // Shows the history of a stack (not owned), or nothing for null.  A
+    // document's stack is stepped through the document (given as stepper), so
+    // that its history steps run as they do from the Undo and Redo actions.
+    void setStack(QUndoStack *stack, std::function<void()> stepper = {});
     QUndoStack *stack() const { return m_stack; }
 
     // The list and label of the current content (null while empty).
@@ -51,6 +55,7 @@ protected:
     int selectedCount() const;
 
     QPointer<QUndoStack> m_stack;
+    std::function<void()> m_stepper;
     bool m_busy = false;
     QListWidget *m_list = nullptr;
     QLabel *m_label = nullptr;

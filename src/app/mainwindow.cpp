@@ -461,8 +461,15 @@ void MainWindow::updateMenus()
     ui->actionRedo->setEnabled(w && w->canRedo() && !b);
     QUndoStack *stack = d ? d->undoStack() : nullptr;
     if (m_undoStackView->stack() != stack || !stack) {
-        m_undoStackView->setStack(stack);
-        m_redoStackView->setStack(stack);
+        const QPointer<Document> document(d);
+        m_undoStackView->setStack(stack, [document] {
+            if (document)
+                document->undo();
+        });
+        m_redoStackView->setStack(stack, [document] {
+            if (document)
+                document->redo();
+        });
     }
     if (stack) {
         ui->actionUndo->setToolTip(stack->undoText());

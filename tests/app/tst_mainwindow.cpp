@@ -153,6 +153,26 @@ int pdfPageCount(const QString &path)
         + bytes.count("/Type /Page>");
 }
 
+// A history step that notes whether it ran as the document's own undo or redo.
+class WatchedStep : public QUndoCommand
+{
+public:
+    WatchedStep(const Document *document, bool *undone, bool *redone)
+        : m_document(document)
+        , m_undone(undone)
+        , m_redone(redone)
+    {
+        setText(QStringLiteral("Watched step"));
+    }
+    void undo() override { *m_undone = m_document->isUndoInProgress(); }
+    void redo() override { *m_redone = m_document->isUndoInProgress(); }
+
+private:
+    const Document *m_document;
+    bool *m_undone;
+    bool *m_redone;
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -638,6 +658,22 @@ void TestMainWindow::historyMenusFollowActiveDocument()
     QCOMPARE(undoMenu->stack(), one->document()->undoStack());
     QCOMPARE(undoMenu->list()->count(), 2);
     QVERIFY(ui->actionUndo->isEnabled());
+
+    // An entry pressed in the history runs its steps as the document's own
+    // undo and redo, not behind the document's back on its stack.
+    Document *document = one->document();
+    bool undoneAsHistoryStep = false;
+    bool redoneAsHistoryStep = false;
+    QVERIFY(document->pushUndoCommand(new WatchedStep(document, &undoneAsHistoryStep, &redoneAsHistoryStep)));
+    QCOMPARE(undoMenu->list()->count(), 3);
+    Q_EMIT undoMenu->list()->itemPressed(undoMenu->list()->item(0));
+    QTRY_COMPARE(document->undoStack()->index(), 2);
+    QVERIFY(undoneAsHistoryStep);
+    auto *redoMenu = qobject_cast<CommandRedoStackView *>(ui->actionRedo->menu());
+    QTRY_COMPARE(redoMenu->list()->count(), 1);
+    Q_EMIT redoMenu->list()->itemPressed(redoMenu->list()->item(0));
+    QTRY_COMPARE(document->undoStack()->index(), 3);
+    QVERIFY(redoneAsHistoryStep);
     one->document()->setModified(false);
     two->document()->setModified(false);
 }
