@@ -37,11 +37,14 @@ void MotorMeshBuilder::reportCapped(const QString &message, const MeshItemInput 
 {
     // The cause is the size of the whole sector: the item's half pitch is
     // copied that many times.
+    const QString part = input.rotor ? tr("pole") : tr("slot");
+    const QString span = input.unitPitches > 1 ? tr("half a span of %1 %2 pitches").arg(input.unitPitches).arg(part)
+                                               : tr("half a %1 pitch").arg(part);
     logCgalError(message, tr("the mesh is incomplete: the refinement stopped after %1 steps, since its %2 copies "
-                             "of half a %3 pitch would give the sector more than %4 vertices")
+                             "of %3 would give the sector more than %4 vertices")
                               .arg(steps)
                               .arg(input.halfPitches)
-                              .arg(input.rotor ? tr("pole") : tr("slot"))
+                              .arg(span)
                               .arg(m_maxSectorVertices));
     QMutexLocker lock(&m_errorMutex);
     m_times.capped = true;
