@@ -184,7 +184,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         snapShapesToSectorBorders(chords, a1, a2, 1e-5);
         if (!guarded(rotor ? tr("Critical error while creating constrains mesh on rotor.")
                            : tr("Critical error while creating constrains mesh on stator."),
-                     [&] { work = buildConstraintCdt(chords); }))
+                     [&] { work = buildConstraintCdt(chords, input.tolerance); }))
             work = CDT();
 
         if (final && input.refineInAirgap) {
@@ -392,10 +392,10 @@ bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
     return settled;
 }
 
-CDT MotorMeshBuilder::buildConstraintCdt(const JsShapePtrList &shapes)
+CDT MotorMeshBuilder::buildConstraintCdt(const JsShapePtrList &shapes, double tolerance)
 {
     GeometryGenerator generator;
-    const GeometryData data = generator.generateSegments(shapes, 0);
+    const GeometryData data = generator.generateSegments(shapes, tolerance);
     CDT cdt;
     for (const QSharedPointer<Segment> &segment : data.segments)
         cdt.insertSegment(data.nodePoint(segment->node0), data.nodePoint(segment->node1), 2);

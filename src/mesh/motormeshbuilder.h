@@ -186,8 +186,9 @@ public:
                                      double sizeBound, double shortestChord = 0);
     // True when no arc needs finer chords (a factor is halved otherwise).
     static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt);
-    // A new triangulation with the shapes' segments as constraints (level 2).
-    static CDT buildConstraintCdt(const JsShapePtrList &shapes);
+    // A new triangulation with the shapes' segments as constraints (level 2),
+    // their graph built with the tolerance (0: the graph's automatic one).
+    static CDT buildConstraintCdt(const JsShapePtrList &shapes, double tolerance = 0);
 
     // The chords of the air-gap rings over the sector: the arc at the middle
     // of the air gap divided by the chord the air-gap quality asks for.  With

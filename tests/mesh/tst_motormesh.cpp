@@ -188,6 +188,8 @@ private Q_SLOTS:
     void refinementLimit();
     void sectorBudget();
     void airgapFlipsKeepConstraints();
+    void toothTipCorners_data();
+    void toothTipCorners();
 };
 
 void TestMotorMesh::machines_data()
@@ -687,6 +689,60 @@ void TestMotorMesh::airgapFlipsKeepConstraints()
     }
     QVERIFY(rising > 5);
     QVERIFY(falling > 5);
+}
+
+void TestMotorMesh::toothTipCorners_data()
+{
+    QTest::addColumn<Machine>("machine");
+    // Tooth tips rounded into the bore: the rounding meets the bore circle
+    // tangentially, and its chords run within the geometry's tolerance of the
+    // bore's chords for some tens of micrometres (outside the bore with an
+    // inner rotor, inside with an outer one).
+    QTest::newRow("outer 24/4") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", Type::OuterRotor, 24, 4, 3,
+                                           Document::Antiperiodic};
+    QTest::newRow("inner 24/2") << Machine{"semi_closed_round_slot.js", "interior_v.js", Type::InnerRotor, 24, 2, 3,
+                                           Document::Antiperiodic};
+}
+
+void TestMotorMesh::toothTipCorners()
+{
+    // Where the rounding and the bore are closer than the geometry's tolerance
+    // they are one curve: the mesh has no triangle smaller than that tolerance
+    // and no sliver in the wedge between the two, so the refinement's angle
+    // bound holds everywhere (these machines have no sharper corner).
+    QFETCH(Machine, machine);
+    Document document;
+    setUp(document, machine);
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    document.setBoundaryCondition(machine.condition);
+    QCOMPARE(document.geometryErrors(), 0u);
+    MotorMeshBuilder builder(&document);
+    builder.build(2);
+    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    const double tolerance = document.geometryData().tolerance;
+    QVERIFY(tolerance > 0);
+    const CDT &cdt = document.cdt();
+    int tiny = 0;
+    double worst = 180;
+    QPointF where;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain())
+            continue;
+        const QPointF a = CDT::toQPointF(f->vertex(0)->point());
+        const QPointF b = CDT::toQPointF(f->vertex(1)->point());
+        const QPointF c = CDT::toQPointF(f->vertex(2)->point());
+        tiny += std::max({QLineF(a, b).length(), QLineF(b, c).length(), QLineF(c, a).length()}) < tolerance;
+        const double angle = smallestAngle(a, b, c);
+        if (angle < worst) {
+            worst = angle;
+            where = (a + b + c) / 3.0;
+        }
+    }
+    QCOMPARE(tiny, 0);
+    QVERIFY2(worst >= 20.7 - 1e-6, qPrintable(QStringLiteral("smallest angle %1 degrees at %2 (radius %3)")
+                                                  .arg(worst).arg(pointToString(where))
+                                                  .arg(std::hypot(where.x(), where.y()), 0, 'f', 6)));
 }
 
 QTEST_MAIN(TestMotorMesh)
