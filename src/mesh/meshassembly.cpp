@@ -155,7 +155,10 @@ RingDivision MotorMeshBuilder::chooseRingDivision(double target, int statorCopie
     // The count nearest the target among the multiples of the unit, and how
     // far off the target it is (a ratio of at least 1).
     auto nearest = [target](qint64 unit) {
-        const qint64 count = unit * std::max(qint64(1), qint64(std::llround(target / double(unit))));
+        qint64 multiple = std::max(qint64(1), qint64(std::llround(target / double(unit))));
+        if (unit * multiple > maxRingChords && multiple > 1)
+            multiple = std::max(qint64(1), maxRingChords / unit);
+        const qint64 count = unit * multiple;
         return qMakePair(count, std::max(count / target, target / count));
     };
     RingDivision best;
