@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -109,24 +110,83 @@ bool MotorMeshBuilder::bandRingsAreItemRings() const
 
 int MotorMeshBuilder::airgapRingChords() const
 {
+    return ringDivision().chords;
+}
+
+RingDivision MotorMeshBuilder::ringDivision() const
+{
     const Document *doc = m_document;
     const double chord = ringChordLength(doc);
     if (!(chord > 0) || !std::isfinite(chord))
-        return 0;
+        return RingDivision();
     const double P = doc->periodAngle();
     const double target = std::min(P * doc->airgapMiddleRadius() * M_PI / 180.0 / chord, double(maxRingChords));
-    const int n = qRound(target);
+    RingDivision plain;
+    plain.chords = qRound(target);
     if (!bandRingsAreItemRings())
-        return n;
-    // Every half pitch of either part holds a whole number of chords.
+        return plain;
     const int statorCopies = copiesOfPitch(P, 360.0 / std::max(1, doc->statorNumberSlots()));
     const int rotorCopies = copiesOfPitch(P, 180.0 / std::max(1, doc->rotorNumberPolePairs()));
+    // Pitches that do not tile the sector (reported by the replication).
     if (statorCopies < 1 || rotorCopies < 1)
-        return n;
-    const qint64 unit = std::lcm(2 * qint64(statorCopies), 2 * qint64(rotorCopies));
-    if (unit > maxRingChords)
-        return n;
-    return int(unit * std::max(qint64(1), qint64(qRound(target / double(unit)))));
+        return plain;
+    return chooseRingDivision(target, statorCopies, rotorCopies);
+}
+
+namespace {
+QVector<int> divisorsOf(int n)
+{
+    QVector<int> divisors;
+    for (int d = 1; qint64(d) * d <= n; ++d)
+        if (n % d == 0) {
+            divisors.append(d);
+            if (d != n / d)
+                divisors.append(n / d);
+        }
+    std::sort(divisors.begin(), divisors.end());
+    return divisors;
+}
+} // namespace
+
+RingDivision MotorMeshBuilder::chooseRingDivision(double target, int statorCopies, int rotorCopies)
+{
+    constexpr double kFactor = 1.5;
+    target = std::max(1.0, target);
+    // The count nearest the target among the multiples of the unit, and how
+    // far off the target it is (a ratio of at least 1).
+    auto nearest = [target](qint64 unit) {
+        qint64 multiple = std::max(qint64(1), qint64(std::llround(target / double(unit))));
+        if (unit * multiple > maxRingChords && multiple > 1)
+            multiple = std::max(qint64(1), maxRingChords / unit);
+        const qint64 count = unit * multiple;
+        return qMakePair(count, std::max(count / target, target / count));
+    };
+    RingDivision best;
+    double bestWork = std::numeric_limits<double>::max();
+    double bestRatio = std::numeric_limits<double>::max();
+    for (int s : divisorsOf(statorCopies)) {
+        for (int r : divisorsOf(rotorCopies)) {
+            const double work = double(s) / statorCopies + double(r) / rotorCopies;
+            if (work > bestWork)
+                continue;
+            const qint64 unit = std::lcm(2 * qint64(statorCopies / s), 2 * qint64(rotorCopies / r));
+            if (unit > maxRingChords)
+                continue;
+            const auto [count, ratio] = nearest(unit);
+            if (count > maxRingChords || ratio > kFactor)
+                continue;
+            if (work < bestWork || ratio < bestRatio) {
+                best = RingDivision{int(count), s, r};
+                bestWork = work;
+                bestRatio = ratio;
+            }
+        }
+    }
+    // Whole parts (one span each) always divide: this only serves counts far
+    // beyond the ring limit.
+    if (best.chords < 1)
+        best = RingDivision{int(std::min(qint64(maxRingChords), nearest(2).first)), statorCopies, rotorCopies};
+    return best;
 }
 
 int MotorMeshBuilder::itemRingChords(double pitch) const

@@ -37,11 +37,14 @@ void MotorMeshBuilder::reportCapped(const QString &message, const MeshItemInput 
 {
     // The cause is the size of the whole sector: the item's half pitch is
     // copied that many times.
+    const QString part = input.rotor ? tr("pole") : tr("slot");
+    const QString span = input.unitPitches > 1 ? tr("half a span of %1 %2 pitches").arg(input.unitPitches).arg(part)
+                                               : tr("half a %1 pitch").arg(part);
     logCgalError(message, tr("the mesh is incomplete: the refinement stopped after %1 steps, since its %2 copies "
-                             "of half a %3 pitch would give the sector more than %4 vertices")
+                             "of %3 would give the sector more than %4 vertices")
                               .arg(steps)
                               .arg(input.halfPitches)
-                              .arg(input.rotor ? tr("pole") : tr("slot"))
+                              .arg(span)
                               .arg(m_maxSectorVertices));
     QMutexLocker lock(&m_errorMutex);
     m_times.capped = true;
@@ -181,7 +184,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         snapShapesToSectorBorders(chords, a1, a2, 1e-5);
         if (!guarded(rotor ? tr("Critical error while creating constrains mesh on rotor.")
                            : tr("Critical error while creating constrains mesh on stator."),
-                     [&] { work = buildConstraintCdt(chords); }))
+                     [&] { work = buildConstraintCdt(chords, input.tolerance); }))
             work = CDT();
 
         if (final && input.refineInAirgap) {
@@ -389,10 +392,10 @@ bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
     return settled;
 }
 
-CDT MotorMeshBuilder::buildConstraintCdt(const JsShapePtrList &shapes)
+CDT MotorMeshBuilder::buildConstraintCdt(const JsShapePtrList &shapes, double tolerance)
 {
     GeometryGenerator generator;
-    const GeometryData data = generator.generateSegments(shapes, 0);
+    const GeometryData data = generator.generateSegments(shapes, tolerance);
     CDT cdt;
     for (const QSharedPointer<Segment> &segment : data.segments)
         cdt.insertSegment(data.nodePoint(segment->node0), data.nodePoint(segment->node1), 2);

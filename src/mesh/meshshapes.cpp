@@ -1,6 +1,8 @@
 #include "mesh/meshshapes.h"
 
 #include "geometry/polarpoint.h"
+#include "geometry/jsshapeptrlist.h"
+#include "geometry/shapelistoperations.h"
 
 QList<QSharedPointer<JsArc>> arcsOfShapes(const JsShapePtrList &shapes)
 {
@@ -31,4 +33,28 @@ JsShapePtrList shapesOfLines(const QList<QSharedPointer<JsLine>> &lines)
 QPointF polarToPoint(double radius, double angle)
 {
     return PolarPoint(radius, angle).toPoint();
+}
+
+JsShapePtrList halfUnitShapes(const JsShapePtrList &half, double pitch, int pitches, bool centred)
+{
+    if (pitches <= 1 && centred)
+        return half;
+    const JsShapePtrList mirror = mirrorShapes(half);
+    JsShapePtrList whole = half;
+    appendUniqueShapes(whole, mirror);
+    // Pitch k has its centre at 90 - k / 2 pitches (in half pitches); the half
+    // span reaches from 90 - pitches / 2 pitches to 90 degrees.
+    JsShapePtrList shapes;
+    for (int k = centred ? 0 : 1; k <= pitches; k += 2) {
+        const double turn = -k * pitch / 2.0;
+        const bool right = k + 1 <= pitches; // its clockwise half lies inside
+        const bool left = k >= 1;            // its counter-clockwise half
+        if (right && left)
+            appendUniqueShapes(shapes, rotateShapes(whole, turn));
+        else if (right)
+            appendUniqueShapes(shapes, rotateShapes(half, turn));
+        else if (left)
+            appendUniqueShapes(shapes, rotateShapes(mirror, turn));
+    }
+    return shapes;
 }

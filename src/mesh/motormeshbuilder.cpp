@@ -8,6 +8,7 @@
 #include "geometry/shapelistoperations.h"
 #include "mesh/cdt.h"
 #include "mesh/meshrefinement.h"
+#include "mesh/meshshapes.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 
@@ -97,8 +98,11 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
     const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
     const int layers = std::max(1, doc->airgapNumberLayers());
     in.layerHeight = doc->airgap() / layers;
+    const RingDivision division = ringDivision();
+    in.unitPitches = std::max(1, rotor ? division.rotorPitches : division.statorPitches);
+    double pitch = 0;
     if (rotor) {
-        in.pitch = 180.0 / std::max(1, doc->rotorNumberPolePairs());
+        pitch = 180.0 / std::max(1, doc->rotorNumberPolePairs());
         in.innerRadius = doc->rotorInnerDiameter() / 2.0;
         in.outerRadius = doc->rotorOuterDiameter() / 2.0;
         in.airgapRadius = innerRotor ? in.outerRadius : in.innerRadius;
@@ -107,7 +111,7 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
         in.shapes = doc->rotorPoleGeometry();
         in.geometryValid = doc->isRotorGeometryValid();
     } else {
-        in.pitch = 360.0 / std::max(1, doc->statorNumberSlots());
+        pitch = 360.0 / std::max(1, doc->statorNumberSlots());
         in.innerRadius = doc->statorInnerDiameter() / 2.0;
         in.outerRadius = doc->statorOuterDiameter() / 2.0;
         in.airgapRadius = innerRotor ? in.innerRadius : in.outerRadius;
@@ -116,14 +120,22 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
         in.shapes = doc->statorSlotGeometry();
         in.geometryValid = doc->isStatorGeometryValid();
     }
+    in.pitch = in.unitPitches * pitch;
+    in.periodAngle = doc->periodAngle();
+    in.condition = doc->boundaryCondition();
+    // The copies of a span start at the sector's counter-clockwise end (at 90
+    // degrees on the whole circle), so that pitches lie where single-pitch
+    // copies would put them: centred on the span's middle unless an even
+    // number of them fills a sector.
+    if (in.unitPitches > 1)
+        in.shapes = halfUnitShapes(in.shapes, pitch, in.unitPitches,
+                                   in.condition == Document::None || in.unitPitches % 2 != 0);
     in.ringChords = itemRingChords(in.pitch);
     in.a1 = 90.0 - in.pitch / 2.0;
     in.a2 = 90.0;
     in.tolerance = doc->geometryData().tolerance;
     in.sizeBound = doc->sizeBoundMesh();
     in.refineInAirgap = doc->refineMeshInAirgap();
-    in.periodAngle = doc->periodAngle();
-    in.condition = doc->boundaryCondition();
     // Each replicated item stays within the vertices a sector may reach: one
     // refinement step adds one vertex to each of the item's copies of half a
     // pitch, so the budget of the whole sector over those copies bounds the

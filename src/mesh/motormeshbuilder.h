@@ -48,7 +48,11 @@ struct MeshItemInput
 {
     bool rotor = true;
     QString name;             // "rotor" or "stator"
-    double pitch = 0;         // pole or slot pitch, degrees
+    // The span the item meshes half of and mirrors, degrees: a pole or slot
+    // pitch, or a unit of several (where one pitch would force the air-gap
+    // rings to far more chords than the air gap asks for).
+    double pitch = 0;
+    int unitPitches = 1;      // pole or slot pitches in that span
     double a1 = 0;            // 90 - pitch / 2
     double a2 = 90;
     double innerRadius = 0;
@@ -58,9 +62,9 @@ struct MeshItemInput
     double layerHeight = 0;   // air gap / number of layers
     double firstRing = 0;     // the first air-gap ring next to the part
     int ringChords = 0;       // chords of that ring over half the pitch
-    int halfPitches = 0;      // half pitches of the part in the sector
+    int halfPitches = 0;      // halves of the span in the sector
     bool geometryValid = false;
-    JsShapePtrList shapes;    // the part's stored half-pitch geometry
+    JsShapePtrList shapes;    // the part's geometry over half the span
     double tolerance = 0;     // of the document's generated geometry
     double sizeBound = 0;
     bool refineInAirgap = true;
@@ -68,6 +72,16 @@ struct MeshItemInput
     Document::BoundaryCondition condition = Document::None;
     int maxRefineSteps = 0;   // 0: no limit
     bool optimize = true;     // Lloyd optimisation (off only to look at the refined mesh)
+};
+
+// The division of the rings of the sliding band where they are the items'
+// first rings, and the pole or slot pitches in each item's span: every half
+// span of either part holds a whole number of chords.
+struct RingDivision
+{
+    int chords = 0;
+    int statorPitches = 1;
+    int rotorPitches = 1;
 };
 
 // One ring of the air gap as the last build laid it: its radius and the
@@ -172,25 +186,36 @@ public:
                                      double sizeBound, double shortestChord = 0);
     // True when no arc needs finer chords (a factor is halved otherwise).
     static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt);
-    // A new triangulation with the shapes' segments as constraints (level 2).
-    static CDT buildConstraintCdt(const JsShapePtrList &shapes);
+    // A new triangulation with the shapes' segments as constraints (level 2),
+    // their graph built with the tolerance (0: the graph's automatic one).
+    static CDT buildConstraintCdt(const JsShapePtrList &shapes, double tolerance = 0);
 
     // The chords of the air-gap rings over the sector: the arc at the middle
     // of the air gap divided by the chord the air-gap quality asks for.  With
     // three layers and the first layers meshed by the items, the rings of the
     // sliding band are the items' first rings, which must have one division
-    // (the band slides) and whole chords in each half pitch of either part:
-    // the count is then rounded to a multiple of the half pitches of both
-    // parts in the sector.  With five layers or more the items' first rings
-    // are rings of their own and the count is the plain one.  0 when there is
-    // no air gap.
+    // (the band slides) and whole chords in each half span of either item:
+    // the count is then a multiple of the half spans of both items in the
+    // sector, the spans chosen so that it stays near the plain count.  With
+    // five layers or more the items' first rings are rings of their own and
+    // the count is the plain one.  0 when there is no air gap.
     int airgapRingChords() const;
+    // That count with the spans of the two items.
+    RingDivision ringDivision() const;
+    // The division nearest the target count (chords over the sector) for the
+    // given whole pitches of the stator and the rotor in the sector.  Chords
+    // that divide the half pitches of both parts are taken while their count
+    // stays within a factor of 1.5 of the target; otherwise an item meshes a
+    // span of several pitches, the spans chosen for the least meshing work
+    // (the share of each part that its item meshes) among those whose count
+    // stays within that factor.
+    static RingDivision chooseRingDivision(double target, int statorCopies, int rotorCopies);
     // The rings of the sliding band are the items' first rings (three layers,
     // refined in the air gap).
     bool bandRingsAreItemRings() const;
     // Chords of one air-gap ring at most.
     static constexpr int maxRingChords = 200000;
-    // The chords of an item's first air-gap ring over half its pitch (degrees):
+    // The chords of an item's first air-gap ring over half its span (degrees):
     // its share of the sector's rings, or (with rings of its own) the plain
     // count's share, at least one.
     int itemRingChords(double pitch) const;

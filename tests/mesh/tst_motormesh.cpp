@@ -188,6 +188,8 @@ private Q_SLOTS:
     void refinementLimit();
     void sectorBudget();
     void airgapFlipsKeepConstraints();
+    void toothTipCorners_data();
+    void toothTipCorners();
 };
 
 void TestMotorMesh::machines_data()
@@ -209,6 +211,11 @@ void TestMotorMesh::machines_data()
     // The first rings of the items are finer than the rings between: the
     // layers between them grade the division.
     QTest::newRow("inner 24/2, 5 layers, periodic") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", in, 24, 2, 5, per};
+    // Slot and pole counts without a common sector: a ring division that held
+    // whole chords in every half slot and half pole pitch would be a multiple
+    // of 3,264, where the air gap asks for a few hundred.
+    QTest::newRow("inner 51/16, 3 layers, whole circle") << Machine{"parallel_slot.js", "interior_v.js", in, 51, 16, 3, none};
+    QTest::newRow("outer 51/16, 3 layers, whole circle") << Machine{"parallel_slot.js", "surface_magnet.js", out, 51, 16, 3, none};
     Machine large{"semi_closed_round_slot.js", "interior_v.js", in, 72, 6, 9, anti};
     large.size = 400;
     QTest::newRow("inner 72/6, 400 mm, 9 layers") << large;
@@ -311,9 +318,14 @@ void TestMotorMesh::machines()
     const bool sector = !qFuzzyCompare(P, 360.0);
     const double rotorTurn = sector && qRound(P / polePitch) % 2 == 0 ? polePitch / 2 : 0;
     const double statorTurn = sector && qRound(P / slotPitch) % 2 == 0 ? slotPitch / 2 : 0;
-    // The band's chords over the sector, as the rings lay them.
+    // The band's chords over the sector, as the rings lay them: near the count
+    // the air gap asks for, whatever the slot and pole counts.
     const int chords = builder.ringChords();
     QVERIFY(chords >= builder.airgapRingChords());
+    const double asked = P * document.airgapMiddleRadius() * M_PI / 180.0
+        / (document.airgapMeshQuality() * 2.0 * h / std::sqrt(3.0));
+    QVERIFY2(builder.airgapRingChords() <= 1.5 * asked && builder.airgapRingChords() >= asked / 1.5,
+             qPrintable(QStringLiteral("%1 chords where the air gap asks for %2").arg(builder.airgapRingChords()).arg(asked)));
     const double bandArea = chords / 2.0 * std::sin(P * M_PI / 180.0 / chords) * (band2 * band2 - band1 * band1);
     const double innermost = document.isInnerRotor() ? document.rotorInnerDiameter() : document.statorInnerDiameter();
     for (const QSharedPointer<Subdomain> &region : document.subdomains()) {
@@ -512,30 +524,54 @@ void TestMotorMesh::ringDivisionLinear_data()
 {
     QTest::addColumn<int>("slotCount");
     QTest::addColumn<int>("polePairs");
-    QTest::newRow("192/17, whole circle") << 192 << 17;
-    QTest::newRow("61/10, whole circle") << 61 << 10;
+    QTest::addColumn<int>("layers");
+    QTest::newRow("192/17, whole circle") << 192 << 17 << 5;
+    QTest::newRow("61/10, whole circle") << 61 << 10 << 5;
+    QTest::newRow("192/17, whole circle, 3 layers") << 192 << 17 << 3;
+    QTest::newRow("61/10, whole circle, 3 layers") << 61 << 10 << 3;
+    QTest::newRow("768/65, whole circle, 3 layers") << 768 << 65 << 3;
 }
 
 void TestMotorMesh::ringDivisionLinear()
 {
-    // With five layers the rings between grow with the circumference alone,
-    // not with the product of the slot and pole counts; the items' own first
-    // rings hold whole chords in each of their half pitches, near that count.
+    // The rings grow with the circumference alone, not with the product of the
+    // slot and pole counts.  With five layers the rings between take the plain
+    // count and the items' own first rings hold whole chords in each of their
+    // half pitches, near that count.  With three layers the items' first rings
+    // are the rings of the sliding band and share one division: each item then
+    // meshes a span of one or more pitches whose half holds whole chords.
     QFETCH(int, slotCount);
     QFETCH(int, polePairs);
+    QFETCH(int, layers);
     Document document;
-    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, slotCount, polePairs, 5, Document::None});
+    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, slotCount, polePairs, layers, Document::None});
     document.setBoundaryCondition(Document::None);
     QCOMPARE(document.periodAngle(), 360.0);
-    const double h = document.airgap() / 5;
-    const int plain = qRound(360.0 * document.airgapMiddleRadius() * M_PI / 180.0
-                             / (document.airgapMeshQuality() * 2.0 * h / std::sqrt(3.0)));
+    const double h = document.airgap() / layers;
+    const double asked = 360.0 * document.airgapMiddleRadius() * M_PI / 180.0
+        / (document.airgapMeshQuality() * 2.0 * h / std::sqrt(3.0));
     MotorMeshBuilder builder(&document);
-    QCOMPARE(builder.airgapRingChords(), plain);
+    const int chords = builder.airgapRingChords();
+    if (layers >= 5)
+        QCOMPARE(chords, qRound(asked));
+    QVERIFY2(chords >= asked / 1.5 && chords <= 1.5 * asked,
+             qPrintable(QStringLiteral("%1 chords, %2 asked").arg(chords).arg(asked)));
     for (const MeshItemInput &input : {builder.statorInput(), builder.rotorInput()}) {
+        const double pitch = input.rotor ? 180.0 / polePairs : 360.0 / slotCount;
+        QVERIFY(input.unitPitches >= 1);
+        QCOMPARE(input.pitch, input.unitPitches * pitch);
+        QCOMPARE(input.halfPitches, 2 * qRound(360.0 / input.pitch));
         const int sector = input.ringChords * input.halfPitches;
-        QVERIFY2(sector >= plain / 2 && sector <= 2 * plain,
-                 qPrintable(QStringLiteral("%1: %2 chords, %3 plain").arg(input.name).arg(sector).arg(plain)));
+        if (layers < 5) {
+            QCOMPARE(sector, chords);
+            // No more than a quarter of a part in one item.
+            QVERIFY2(input.halfPitches >= 8,
+                     qPrintable(QStringLiteral("%1: %2 pitches in one item").arg(input.name).arg(input.unitPitches)));
+        } else {
+            QCOMPARE(input.unitPitches, 1);
+            QVERIFY2(sector >= chords / 2 && sector <= 2 * chords,
+                     qPrintable(QStringLiteral("%1: %2 chords, %3 plain").arg(input.name).arg(sector).arg(chords)));
+        }
     }
 }
 
@@ -655,5 +691,60 @@ void TestMotorMesh::airgapFlipsKeepConstraints()
     QVERIFY(falling > 5);
 }
 
+void TestMotorMesh::toothTipCorners_data()
+{
+    QTest::addColumn<Machine>("machine");
+    // Tooth tips rounded into the bore: the rounding meets the bore circle
+    // tangentially, and its chords run within the geometry's tolerance of the
+    // bore's chords for some tens of micrometres (outside the bore with an
+    // inner rotor, inside with an outer one).
+    QTest::newRow("outer 24/4") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", Type::OuterRotor, 24, 4, 3,
+                                           Document::Antiperiodic};
+    QTest::newRow("inner 24/2") << Machine{"semi_closed_round_slot.js", "interior_v.js", Type::InnerRotor, 24, 2, 3,
+                                           Document::Antiperiodic};
+}
+
+void TestMotorMesh::toothTipCorners()
+{
+    // Where the rounding and the bore are closer than the geometry's tolerance
+    // they are one curve: the mesh has no triangle smaller than that tolerance
+    // and no sliver in the wedge between the two, so the refinement's angle
+    // bound holds everywhere (these machines have no sharper corner).
+    QFETCH(Machine, machine);
+    Document document;
+    setUp(document, machine);
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    document.setBoundaryCondition(machine.condition);
+    QCOMPARE(document.geometryErrors(), 0u);
+    MotorMeshBuilder builder(&document);
+    builder.build(2);
+    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    const double tolerance = document.geometryData().tolerance;
+    QVERIFY(tolerance > 0);
+    const CDT &cdt = document.cdt();
+    int tiny = 0;
+    double worst = 180;
+    QPointF where;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain())
+            continue;
+        const QPointF a = CDT::toQPointF(f->vertex(0)->point());
+        const QPointF b = CDT::toQPointF(f->vertex(1)->point());
+        const QPointF c = CDT::toQPointF(f->vertex(2)->point());
+        tiny += std::max({QLineF(a, b).length(), QLineF(b, c).length(), QLineF(c, a).length()}) < tolerance;
+        const double angle = smallestAngle(a, b, c);
+        if (angle < worst) {
+            worst = angle;
+            where = (a + b + c) / 3.0;
+        }
+    }
+    QCOMPARE(tiny, 0);
+    QVERIFY2(worst >= 20.7 - 1e-6, qPrintable(QStringLiteral("smallest angle %1 degrees at %2 (radius %3)")
+                                                  .arg(worst).arg(pointToString(where))
+                                                  .arg(std::hypot(where.x(), where.y()), 0, 'f', 6)));
+}
+
 QTEST_MAIN(TestMotorMesh)
+
 #include "tst_motormesh.moc"
