@@ -269,8 +269,8 @@ void TestDxfGeometryDlg::halfSlotGives18Slots()
     QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("18"));
     QVERIFY(!errorShown(dialog));
     QVERIFY(dialog.markers().isEmpty());
-    QCOMPARE(dialog.minAngle(), 80.0);
-    QCOMPARE(dialog.maxAngle(), 90.0);
+    QCOMPARE(dialog.analysis().minAngle(), 80.0);
+    QCOMPARE(dialog.analysis().maxAngle(), 90.0);
     // A stator drawing offers no magnet or conductor, but windings.
     QVERIFY(child<QWidget>(&dialog, "buttonSetMagnetMaterial")->isHidden());
     QVERIFY(child<QWidget>(&dialog, "buttonSetConductorMaterial")->isHidden());
@@ -380,7 +380,7 @@ void TestDxfGeometryDlg::windingLayersFollowEachOther()
     for (Subdomain *s : dialog.scene()->subdomainsOfMaterialType(AbstractMaterial::WindingType))
         layers << static_cast<const WindingMaterial *>(s->material().data())->layer;
     QCOMPARE(layers, QSet<int>({1, 2, 3}));
-    QVERIFY(dialog.layersInSequence());
+    QVERIFY(dialog.analysis().layersInSequence());
 }
 
 // Two winding regions and the vertical divider: four layers, left and right.
