@@ -95,7 +95,6 @@ public:
     // The drawing's shapes; nothing else changes until the next build().
     void setShapes(const JsShapePtrList &shapes);
     const JsShapePtrList &shapes() const { return m_shapes; }
-    const QRectF &drawingBounds() const { return m_drawingBounds; }
     // The origin lies in the middle fifth of the drawing: a whole
     // cross-section rather than a sector.
     bool originInMiddle() const;
