@@ -17,7 +17,6 @@ public:
     ~ConsoleWidget() override;
 
     bool autoScroll() const { return m_autoscroll; }
-    ConsoleContentModel *contentModel() const { return m_model; }
 
     // Appends one message, its whitespace runs collapsed to one blank.
     void addMessage(int level, const QString &message);

@@ -224,7 +224,6 @@ public:
     bool isRotorImported() const;
     bool isStatorGeometryValid() const { return m_statorSlotGeometryValid; }
     bool isRotorGeometryValid() const { return m_rotorPoleGeometryValid; }
-    bool isStatorSlotGeometryLoaded() const { return m_statorSlotGeometryLoaded; }
     bool isRotorPoleGeometryLoaded() const { return m_rotorPoleGeometryLoaded; }
     // The half-pitch angle of a pole, 180 / (2p), and of a slot, 180 / Ns; 0
     // for a count below 1.

@@ -59,8 +59,7 @@ protected:
 
     // True for a child of another command.
     bool hasParent() const { return m_hasParent; }
-    // True once the first redo of the tree has settled.
-    bool isSettled() const { return m_settled; }
+    // The first redo of the tree has settled.
     void markSettled() { m_settled = true; }
 
 private:

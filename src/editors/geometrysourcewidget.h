@@ -36,7 +36,6 @@ public:
 
     QString source() const { return m_source; }
     Document::MachineType machineType() const { return m_machineType; }
-    QString scriptsFolder() const { return m_folder; }
     // Whether a source stays selected under a machine type: "" and imported
     // sources always, a script when the catalogue has it for that type.
     bool keepsSource(const QString &source, Document::MachineType type) const;

@@ -17,7 +17,6 @@ public:
     ~MeshScene() override;
 
     bool isDirty() const { return m_dirty; }
-    bool isFirstBuild() const { return m_firstBuild; }
     bool isExtendedDisplay() const { return m_extendedDisplay; }
     // The extended display of the view (vertex levels, small faces), mirrored
     // into the drawing item, which is repainted.

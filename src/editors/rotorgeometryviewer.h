@@ -14,8 +14,6 @@ public:
     RotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent = nullptr);
     ~RotorGeometryViewer() override;
 
-    RotorGeometryScene *rotorScene() const { return m_scene; }
-
     // Opens the text of the rotor's source shapes in the desktop's text editor.
     void viewPoleGeometryText();
 

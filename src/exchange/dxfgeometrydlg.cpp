@@ -7,7 +7,6 @@
 #include "exchange/animcircle.h"
 #include "exchange/dxfgeometryscene.h"
 #include "exchange/dxfreader.h"
-#include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
 #include "materials/magnetmaterial.h"
 #include "materials/materialclasses.h"
@@ -50,6 +49,7 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
     , m_document(document)
     , m_kind(kind == RotorPole ? RotorPole : StatorSlot)
     , m_fileName(dxfFileName)
+    , m_analysis(m_kind)
 {
     initExchangeResources();
     registerMaterialClasses();
@@ -58,7 +58,7 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
     ui->labelErrorMessage->clear();
     ui->labelReadWarnings->hide();
 
-    m_scene = new DxfGeometryScene(&m_geometryData, document, this);
+    m_scene = new DxfGeometryScene(&m_analysis.geometryData(), document, this);
     ui->graphicsView->setGeometryScene(m_scene);
 
     setWindowTitle(tr("Import %1 from %2")
@@ -123,7 +123,7 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
             updateControls();
     });
     connect(ui->editTolerantDistance, &NumberEdit::valueEditingFinished, this, [this](double value) {
-        if (!ui->checkBoxAutoTolerantDistance->isChecked() && std::abs(value - m_geometryData.tolerance) > 9e-8)
+        if (!ui->checkBoxAutoTolerantDistance->isChecked() && std::abs(value - m_analysis.geometryData().tolerance) > 9e-8)
             reanalyse();
         else
             updateControls();
@@ -141,8 +141,7 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
     ui->checkboxShowProblemSegments->setChecked(m_scene->visibleProblemSegments());
     readSettings();
 
-    m_shapes = readDxf(m_fileName);
-    m_drawingBounds = shapesBoundingRect(m_shapes);
+    m_analysis.setShapes(readDxf(m_fileName));
     updateControls();
     QTimer::singleShot(100, this, &DxfGeometryDlg::reanalyse);
 }
@@ -150,7 +149,7 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
 DxfGeometryDlg::~DxfGeometryDlg()
 {
     writeSettings();
-    // The regions belong to m_geometryData, the markers to the scene.
+    // The regions belong to the analysis, the markers to the scene.
     for (QGraphicsItem *item : m_scene->items())
         if (dynamic_cast<Subdomain *>(item))
             m_scene->removeItem(item);
@@ -202,13 +201,6 @@ int DxfGeometryDlg::divisionFactor() const
 {
     const int d = ui->comboBoxDivisionFactor->currentData().toInt();
     return d > 0 ? d : 1;
-}
-
-bool DxfGeometryDlg::originInMiddle() const
-{
-    const QRectF &r = m_drawingBounds;
-    const QRectF middle(r.x() + 0.4 * r.width(), r.y() + 0.4 * r.height(), 0.2 * r.width(), 0.2 * r.height());
-    return middle.contains(QPointF(0, 0));
 }
 
 double DxfGeometryDlg::unitFactor() const

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "core/materialpoint.h"
-#include "geometry/geometrydata.h"
-#include "geometry/jsshape.h"
+#include "exchange/dxfdrawinganalysis.h"
 #include "materials/abstractmaterial.h"
 #include "materials/magnet.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QMap>
-#include <QRectF>
 #include <QSharedPointer>
 
 class AnimCircle;
@@ -24,21 +21,6 @@ class WindingMaterial;
 namespace Ui {
 class DxfGeometryDlg;
 }
-
-// Whether a magnet region's lines on the sector borders are imported.
-struct MagnetBorderChoice
-{
-    bool addLeft = false;
-    bool addRight = false;
-};
-
-// Which sector borders a region has a line on: left is the border at the
-// largest angle (the y axis), right the one at the smallest.
-struct SectorBorderSides
-{
-    bool left = false;
-    bool right = false;
-};
 
 // The dialog through which a DXF drawing of one half stator slot or one half
 // rotor pole becomes the stator or rotor geometry of a document.  It reads
@@ -73,31 +55,24 @@ public:
 
     // The analysis, in its fixed order: regions, sector check, diameters,
     // controls.  Runs 100 ms after construction and after every change of
-    // the division factor or the tolerance.
+    // the division factor or the tolerance.  The analysis itself is
+    // m_analysis's; these show its results in the preview and the controls.
     void reanalyse();
     void buildGeometry();
     void checkDrawing();
-    void snapToSector();
     void updateDiameters();
-    SectorBorderSides sectorBorderSides(Subdomain *subdomain);
-    bool layersInSequence() const;
     void updateSceneRect();
     void startMarkerAnimation();
     // A pulsing marker at the point, shown while problems are shown.
     void addMarker(const QPointF &point);
-    // The import result: shapes and material points in millimetres.
-    void collectImportGeometry();
 
     bool isValid() const { return m_valid; }
     bool isBusy() const { return m_busy; }
     // True once the first analysis has run.
     bool hasAnalysed() const { return m_analysed; }
     DxfGeometryScene *scene() const { return m_scene; }
-    const JsShapePtrList &shapes() const { return m_shapes; }
-    const JsShapePtrList &importShapes() const { return m_importShapes; }
-    const MaterialPointList &importPoints() const { return m_importPoints; }
-    double minAngle() const { return m_minAngle; }
-    double maxAngle() const { return m_maxAngle; }
+    const DxfDrawingAnalysis &analysis() const { return m_analysis; }
+    const JsShapePtrList &shapes() const { return m_analysis.shapes(); }
     QList<AnimCircle *> markers() const;
     // The template a material button assigns (never null).
     QSharedPointer<AbstractMaterial> materialTemplate(AbstractMaterial::Type type) const;
@@ -126,17 +101,12 @@ private:
 
     void setBorderChoice(bool left, bool checked);
     void showProblems(bool show);
-    // The winding checks of a stator drawing; false with the message.
-    bool statorWindingChecks(QString *message);
     // Whether the last check found the sector of one half pitch; false with
     // the reason otherwise.
     bool sectorReady(QString *reason) const;
     void setError(const QString &text, bool log);
     int divisionFactor() const;
     double unitFactor() const;
-    // The origin lies in the middle fifth of the drawing: a whole
-    // cross-section rather than a sector.
-    bool originInMiddle() const;
     bool isStator() const { return m_kind == StatorSlot; }
 
     Ui::DxfGeometryDlg *ui;
@@ -148,23 +118,10 @@ private:
     Document *m_document;
     int m_kind;
     QString m_fileName;
-    JsShapePtrList m_shapes;
-    QRectF m_drawingBounds; // of m_shapes
     bool m_busy = false;
-    GeometryData m_geometryData;
-    JsShapePtrList m_sectorShapes;
-    double m_minAngle = 0;
-    double m_maxAngle = 0;
-    double m_innerRadius = 0;
-    double m_outerRadius = 0;
-    bool m_materialAtOrigin = false;
-    JsShapePtrList m_importShapes;
-    MaterialPointList m_importPoints;
+    DxfDrawingAnalysis m_analysis;
     DxfGeometryScene *m_scene = nullptr;
     QTimeLine *m_timeLine = nullptr;
-    // The last check found one half pitch (m_minAngle, m_maxAngle are its
-    // borders); false for a full cross-section and after a failed check.
-    bool m_sectorKnown = false;
     bool m_analysed = false;
     bool m_readFailed = false;
 };

@@ -11,8 +11,6 @@
 #include "materials/ironmaterial.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
-#include "geometry/geometryutils.h"
-#include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
 
 #include "ui_dxfgeometrydlg.h"
@@ -205,8 +203,7 @@ void DxfGeometryDlg::showProblems(bool show)
 
 bool DxfGeometryDlg::sectorReady(QString *reason) const
 {
-    const double span = m_maxAngle - m_minAngle;
-    if (m_sectorKnown && span > 1e-5 && span < 360 - 1e-5)
+    if (m_analysis.hasSector())
         return true;
     if (reason) {
         const bool full = std::abs(divisionFactor()) == 1;
@@ -221,30 +218,6 @@ bool DxfGeometryDlg::sectorReady(QString *reason) const
                                  : tr("Incorrect geometry: not possible to determine the angle of a pole.");
     }
     return false;
-}
-
-bool DxfGeometryDlg::statorWindingChecks(QString *message)
-{
-    m_dividerForced = false;
-    bool passed = true;
-    if (!layersInSequence()) {
-        *message = tr("The layer numbers must start with 1 and be in sequence");
-        passed = false;
-    }
-    bool centreChecked = false;
-    for (Subdomain *region : m_scene->subdomains(Qt::DescendingOrder)) {
-        if (materialType(region) != AbstractMaterial::WindingType)
-            continue;
-        const SectorBorderSides sides = sectorBorderSides(region);
-        if (!sides.left && !sides.right)
-            m_dividerForced = true;
-        if (passed && !centreChecked && sides.right && !sides.left) {
-            *message = tr("Incorrect stator geometry: center of slot should coincide with the y-axis.");
-            passed = false;
-            centreChecked = true;
-        }
-    }
-    return passed;
 }
 
 void DxfGeometryDlg::updateControls()
@@ -289,7 +262,7 @@ void DxfGeometryDlg::updateControls()
     ui->checkBoxAddMagnetLeftBorder->setVisible(false);
     ui->checkBoxAddMagnetRightBorder->setVisible(false);
     if (singleMagnet && shown) {
-        const SectorBorderSides sides = sectorBorderSides(single);
+        const SectorBorderSides sides = m_analysis.sectorBorderSides(single);
         ui->checkBoxAddMagnetLeftBorder->setVisible(sides.left);
         ui->checkBoxAddMagnetRightBorder->setVisible(sides.right);
         const MagnetBorderChoice choice = m_magnetBorders.value(single);
@@ -302,7 +275,7 @@ void DxfGeometryDlg::updateControls()
         // The half pole pitch, when the sector is known.
         bool f = sides.right && shown->magnetization == Magnet::Magnetization::Radial && asymmetric;
         if (sectorReady(nullptr)) {
-            const int quarters = roundHalfUp(90 / (m_maxAngle - m_minAngle));
+            const int quarters = m_analysis.polePairs();
             if (quarters >= 1) {
                 const double r = 360.0 / (4 * quarters);
                 const double p = shown->angle();
@@ -328,7 +301,7 @@ void DxfGeometryDlg::updateControls()
     const bool divided = divisionFactor() != 1;
     ui->labelAnglePie->setVisible(divided);
     ui->labelAnglePieValue->setVisible(divided);
-    ui->groupBoxDivisionFactor->setVisible(!m_shapes.isEmpty() && originInMiddle());
+    ui->groupBoxDivisionFactor->setVisible(!m_analysis.shapes().isEmpty() && m_analysis.originInMiddle());
     ui->groupBoxDivisionFactor->setEnabled(!m_busy);
     ui->groupBoxStator->setVisible(m_valid && !rotor);
     ui->groupBoxRotor->setVisible(m_valid && rotor);
@@ -336,16 +309,16 @@ void DxfGeometryDlg::updateControls()
     // 9. Readiness and the drawing rules that depend on the materials.
     QString reason;
     const bool sectorOk = sectorReady(&reason);
-    const bool ready = m_valid && m_outerRadius > m_innerRadius && sectorOk;
+    const bool ready = m_valid && m_analysis.outerRadius() > m_analysis.innerRadius() && sectorOk;
     bool rulesHold = true;
     bool statorChecksFailed = false;
     bool showReason = false;
     if (ready) {
         if (rotor) {
-            rulesHold = roundHalfUp(90 / (m_maxAngle - m_minAngle)) >= 1;
+            rulesHold = m_analysis.polePairs() >= 1;
         } else {
             QString message;
-            rulesHold = statorWindingChecks(&message);
+            rulesHold = m_analysis.windingChecks(&message, &m_dividerForced);
             if (!rulesHold) {
                 setError(message, false);
                 statorChecksFailed = true;
@@ -366,7 +339,7 @@ void DxfGeometryDlg::updateControls()
     ui->labelErrorMessage->setVisible(!quiet && !ui->labelErrorMessage->text().isEmpty());
 
     // 11-13.
-    ui->checkboxShowProblemSegments->setVisible(!m_geometryData.freeSegments.isEmpty());
+    ui->checkboxShowProblemSegments->setVisible(!m_analysis.geometryData().freeSegments.isEmpty());
     ui->buttonClose->setEnabled(!m_busy);
     ui->buttonApply->setEnabled(ready && rulesHold && !m_busy && m_scene->hasAssignedSubdomains());
     ui->editTolerantDistance->setEnabled(!ui->checkBoxAutoTolerantDistance->isChecked());

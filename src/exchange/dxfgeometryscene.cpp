@@ -6,7 +6,7 @@
 
 #include <QPainter>
 
-DxfGeometryScene::DxfGeometryScene(GeometryData *geometryData, Document *document, QObject *parent)
+DxfGeometryScene::DxfGeometryScene(const GeometryData *geometryData, Document *document, QObject *parent)
     : BaseGeometryScene(document, parent)
     , m_geometryData(geometryData)
 {

@@ -11,11 +11,11 @@ class DxfGeometryScene : public BaseGeometryScene
 {
     Q_OBJECT
 public:
-    DxfGeometryScene(GeometryData *geometryData, Document *document, QObject *parent = nullptr);
+    DxfGeometryScene(const GeometryData *geometryData, Document *document, QObject *parent = nullptr);
 
 protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override;
 
 private:
-    GeometryData *m_geometryData;
+    const GeometryData *m_geometryData;
 };

@@ -56,11 +56,6 @@ QString LegacyMatImportJob::helperPath()
     return QString();
 }
 
-bool LegacyMatImportJob::isRunning() const
-{
-    return m_process && !m_done;
-}
-
 void LegacyMatImportJob::start()
 {
     const QString helper = helperPath();

@@ -31,7 +31,6 @@ public:
     int timeLimit() const { return m_timeLimitMs; }
 
     void start();
-    bool isRunning() const;
 
     // After finished(): the imported project file (kept until the job goes),
     // or why there is none.

@@ -258,13 +258,9 @@ public:
     // GUI thread only.
     void publishErrors();
 
-    QList<ArcMesh> &rotorArcMeshes() { return m_rotorArcMeshes; }
-    QList<ArcMesh> &statorArcMeshes() { return m_statorArcMeshes; }
-
     // Vertices a whole sector may reach (a size bound far too small for the
     // machine would otherwise exhaust the memory): the step limit of an item's
     // refinement follows from it and the number of the item's copies.
-    int maxSectorVertices() const { return m_maxSectorVertices; }
     void setMaxSectorVertices(int count) { m_maxSectorVertices = count; }
 
 private:

@@ -42,7 +42,6 @@ public:
 
     ProgressFadeLabel *progressLabel() const { return m_progressLabel; }
     WarningFadeLabel *warningLabel() const { return m_warningLabel; }
-    LayersPanel *layersPanel() const { return m_layersPanel; }
     CursorPosWidget *cursorPosWidget() const { return m_cursorPosWidget; }
     SelectedAreaWidget *selectedAreaWidget() const { return m_selectedAreaWidget; }
     RulerWidget *rulerWidget() const { return m_rulerWidget; }

@@ -22,7 +22,6 @@ public:
 
     Type type() const { return m_type; }
     QPoint cursorPos() const { return m_cursorPos; }
-    bool isMouseTrack() const { return m_mouseTrack; }
 
     // The 1-2-5 sequence of tick steps from 1e-5 to 5e5, ascending.
     static const QVector<double> &tickSteps();

@@ -28,7 +28,6 @@ public:
     // Pixels per scene unit of the first view of the scene, 1 without one.
     double viewScale() const;
     void updateCursor();
-    int activeHandle() const { return m_activeHandle; }
 
     // Positions of the major (every 10 units) and minor (5, 15, ...) ticks of a
     // ruler of the given length.

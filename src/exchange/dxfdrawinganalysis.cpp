@@ -1,0 +1,446 @@
+#include "exchange/dxfdrawinganalysis.h"
+
+#include "geometry/arcsegment.h"
+#include "geometry/geometrygenerator.h"
+#include "geometry/geometryutils.h"
+#include "geometry/polarpoint.h"
+#include "geometry/segmentsides.h"
+#include "geometry/shapelistoperations.h"
+#include "geometry/subdomain.h"
+#include "geometry/subdomaingeneration.h"
+#include "materials/magnetmaterial.h"
+#include "materials/windingmaterial.h"
+
+#include <QDebug>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool fuzzyEqual(double a, double b)
+{
+    return qFuzzyCompare(a, b) || (qFuzzyIsNull(a) && qFuzzyIsNull(b));
+}
+
+bool hasMaterial(const Subdomain *region)
+{
+    return region && region->material() && region->material()->type() != AbstractMaterial::EmptyType;
+}
+
+} // namespace
+
+DxfDrawingAnalysis::DxfDrawingAnalysis(int kind) : m_kind(kind == RotorPole ? RotorPole : StatorSlot) {}
+
+void DxfDrawingAnalysis::setShapes(const JsShapePtrList &shapes)
+{
+    m_shapes = shapes;
+    m_drawingBounds = shapesBoundingRect(m_shapes);
+}
+
+bool DxfDrawingAnalysis::originInMiddle() const
+{
+    const QRectF &r = m_drawingBounds;
+    const QRectF middle(r.x() + 0.4 * r.width(), r.y() + 0.4 * r.height(), 0.2 * r.width(), 0.2 * r.height());
+    return middle.contains(QPointF(0, 0));
+}
+
+void DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
+{
+    // The regions of the last data stay alive (the data owns them) until the
+    // new data replaces it, but they are no longer the analysis's.
+    m_regions.clear();
+    m_inSector.clear();
+
+    const QRectF r = m_drawingBounds;
+    JsShapePtrList work = m_shapes;
+    const int d = std::max(divisionFactor, 1);
+    QPainterPath clip;
+    double rho = 0;
+    if (d > 1) {
+        rho = std::max(r.width(), r.height()) / 2 * std::sqrt(2.0);
+        appendUniqueShape(work, JsShapePtr(new JsLine(QPointF(0, 0), PolarPoint(rho, 90 - 360.0 / d).toPoint())));
+        appendUniqueShape(work, JsShapePtr(new JsLine(QPointF(0, 0), PolarPoint(rho, 90).toPoint())));
+        QPainterPath pie;
+        pie.moveTo(0, 0);
+        pie.lineTo(0, rho);
+        pie.arcTo(QRectF(-rho, -rho, 2 * rho, 2 * rho), -90, 360.0 / d);
+        pie.lineTo(0, 0);
+        QPainterPath bounds;
+        bounds.addRect(r);
+        pie = pie.intersected(bounds);
+        QPainterPathStroker stroker;
+        stroker.setWidth(0.02);
+        stroker.setJoinStyle(Qt::MiterJoin);
+        clip = pie.united(stroker.createStroke(pie));
+    } else {
+        clip.addRect(r.adjusted(-0.02, -0.02, 0.02, 0.02));
+    }
+
+    GeometryGenerator generator;
+    m_geometryData = generateSubdomainsBlocking(&generator, work, tolerance, false, false);
+
+    // Regions outside the imported sector, and the outside of the whole
+    // drawing, lie under all others.
+    const int n = m_geometryData.subdomains.size();
+    const QRectF clipBounds = clip.boundingRect();
+    QList<QPair<double, Subdomain *>> stacked;
+    for (const QSharedPointer<Subdomain> &region : qAsConst(m_geometryData.subdomains)) {
+        const QPainterPath path = region->path();
+        const bool inside = d > 1 ? clip.contains(path) : clipBounds.contains(path.boundingRect());
+        const bool selectable = inside && !region->isOuterContour();
+        if (selectable)
+            m_inSector.insert(region.data());
+        stacked << qMakePair(region->zValue() - (selectable ? 0 : n), region.data());
+    }
+    std::stable_sort(stacked.begin(), stacked.end(),
+                     [](const QPair<double, Subdomain *> &a, const QPair<double, Subdomain *> &b) {
+                         return a.first < b.first;
+                     });
+    for (const auto &entry : qAsConst(stacked))
+        m_regions << entry.second;
+
+    if (d > 1 && !m_geometryData.freeNodes.isEmpty()) {
+        // The outer ends of the two cutting lines dangle by design.
+        const QPointF p1 = PolarPoint(rho, 90 - 360.0 / d).toPoint(), p2 = PolarPoint(rho, 90).toPoint();
+        auto isCutEnd = [&](const QPointF &p) { return fuzzyComparePoints(p, p1) || fuzzyComparePoints(p, p2); };
+        SegmentList kept;
+        for (const QSharedPointer<Segment> &s : qAsConst(m_geometryData.freeSegments))
+            if (!isCutEnd(m_geometryData.nodePoint(s->node0)) && !isCutEnd(m_geometryData.nodePoint(s->node1)))
+                kept << s;
+        m_geometryData.freeSegments = kept;
+        QList<QPointF> nodes;
+        for (const QPointF &p : qAsConst(m_geometryData.freeNodes))
+            if (!isCutEnd(p))
+                nodes << p;
+        m_geometryData.freeNodes = nodes;
+    }
+}
+
+Subdomain *DxfDrawingAnalysis::regionAt(const QPointF &point) const
+{
+    for (auto it = m_regions.crbegin(); it != m_regions.crend(); ++it)
+        if ((*it)->contains(point))
+            return *it;
+    return nullptr;
+}
+
+void DxfDrawingAnalysis::setError(Check &check, Problem problem, const QString &message, bool logged) const
+{
+    check.problem = problem;
+    check.message = message;
+    check.logged = logged;
+}
+
+DxfDrawingAnalysis::Check DxfDrawingAnalysis::check()
+{
+    Check result;
+    m_sectorKnown = false;
+    m_sectorShapes.clear();
+    for (Subdomain *region : qAsConst(m_regions))
+        if (inSector(region))
+            appendUniqueShapes(m_sectorShapes, m_geometryData.subdomainShapes(region));
+
+    if (m_sectorShapes.isEmpty()) {
+        // Without a region nothing can be imported: say why.
+        if (!m_geometryData.freeNodes.isEmpty())
+            setError(result, NoRegion, tr("Some lines do not connect properly"), false);
+        else if (m_shapes.isEmpty())
+            setError(result, NoRegion, tr("The drawing holds no lines or arcs."), false);
+        else
+            setError(result, NoRegion, tr("The lines of the drawing enclose no region."), false);
+        return result;
+    }
+    if (!m_geometryData.freeNodes.isEmpty()) {
+        setError(result, OpenContour, tr("Some lines do not connect properly"), false);
+        return result;
+    }
+
+    // A whole cross-section symmetric about the origin needs no sector.
+    const QRectF b = shapesBoundingRect(m_sectorShapes);
+    if (b.width() > 0 && b.height() > 0 && b.adjusted(-1e-12, -1e-12, 1e-12, 1e-12).contains(QPointF(0, 0))) {
+        const double ax = std::abs(std::abs(b.x() + b.width()) - std::abs(b.x())) / b.width() * 0.5;
+        const double ay = std::abs(std::abs(b.y() + b.height()) - std::abs(b.y())) / b.height() * 0.5;
+        if (std::max(ax, ay) <= 0.01) {
+            result.wholeCrossSection = true;
+            return result;
+        }
+    }
+
+    snapToSector();
+    const PolarBounds bounds = shapesPolarBounds(m_sectorShapes);
+    const double rMin = bounds.min.radius, rMax = bounds.max.radius;
+    const double m = normalizeAngle(bounds.min.angle), o = normalizeAngle(bounds.max.angle);
+    const double t = o - m;
+    if (std::abs(t) <= 1e-5 || std::abs(t - 360) <= 1e-5) {
+        setError(result, NoSectorAngle,
+                 isStator() ? tr("Incorrect geometry: not possible to determine the angle of a slot.")
+                            : tr("Incorrect geometry: not possible to determine the angle of a pole."),
+                 true);
+        return result;
+    }
+    const bool endsOnAxis = std::abs(o - 90) <= 1e-5;
+    const bool startsInQuadrant = (m >= 0 || fuzzyEqual(m, 0)) && (m < 90 || fuzzyEqual(m, 90));
+    if (!endsOnAxis || !startsInQuadrant) {
+        const int k = roundHalfUp(360 / t);
+        if (k >= 1)
+            result.markers = pointsOutsideSector(m_sectorShapes, 90 - 360.0 / k, 90);
+        setError(result, OffSector,
+                 isStator()
+                     ? tr("The drawing is incorrect. The stator geometry being imported must include one half of a slot "
+                          "pitch with a center line of the slot being aligned with the y-axis. Center of the stator must "
+                          "coincide with the origin (0, 0).")
+                     : tr("The drawing is incorrect. The rotor geometry being imported must include one half of a pole "
+                          "pitch with a center line of the pole being aligned with the y-axis. Center of the rotor must "
+                          "coincide with the origin (0, 0)."),
+                 true);
+        return result;
+    }
+    const int count = roundHalfUp(180 / t);
+    const double deviation = std::abs(180 / t - count);
+    if (count < 1 || deviation > 1e-5 || fuzzyEqual(deviation, 1e-5)) {
+        const QString text =
+            isStator()
+                ? QStringLiteral("Incorrect geometry: not possible to determine an integer number %1 of slots for slot "
+                                 "pitch angle of %2°. For %1 slots the slot pitch angle must be %3° (deviation %4°).")
+                      .arg(QString::number(count, 'g', 6), QString::number(2 * t, 'g', 8),
+                           QString::number(360.0 / std::max(count, 1), 'g', 8),
+                           QString::number(std::abs(t - 180.0 / std::max(count, 1)), 'g', 8))
+                : QStringLiteral("Incorrect geometry: not possible to determine an integer number %1 of poles for "
+                                 "geometry angle %2° (pole pitch angle %3°). For %1 poles the pole pitch must be %4° "
+                                 "(deviation %5°).")
+                      .arg(QString::number(count, 'g', 6), QString::number(t, 'g', 8), QString::number(2 * t, 'g', 8),
+                           QString::number(360.0 / std::max(count, 1), 'g', 8),
+                           QString::number(std::abs(t - 180.0 / std::max(count, 1)), 'g', 8));
+        setError(result, NoWholeCount, text, true);
+        // The border that misses a whole count: its end points are marked.
+        for (const QPointF &p : uniqueEndPoints(m_sectorShapes)) {
+            const bool near = std::any_of(result.markers.cbegin(), result.markers.cend(), [&](const QPointF &q) {
+                return QLineF(p, q).length() <= 2 * m_geometryData.tolerance;
+            });
+            if (near || PolarPoint(p).isNull() || angleDistance(PolarPoint(p).angle, m) > 1e-5)
+                continue;
+            result.markers << p;
+        }
+        return result;
+    }
+    if (std::abs(rMin - rMax) <= 1e-5) {
+        setError(result, EqualRadii, tr("Incorrect geometry: inner and outer radius cannot be equal."), true);
+        return result;
+    }
+    m_minAngle = m;
+    m_maxAngle = o;
+    m_sectorKnown = true;
+    result.count = isStator() ? slotCount() : polePairs();
+    return result;
+}
+
+void DxfDrawingAnalysis::snapToSector()
+{
+    const PolarBounds bounds = shapesPolarBounds(m_sectorShapes);
+    const double a = bounds.min.angle, b = bounds.max.angle;
+    if (fuzzyInRange(0, a, 90) && std::abs(b - 90) > 1e-5)
+        return;
+    const double s = b - a;
+    if (std::abs(s) <= 1e-5 || std::abs(s - 360) <= 1e-5)
+        return;
+    const int k = roundHalfUp(360 / s);
+    if (k < 1)
+        return;
+    const double a1 = 90 - 360.0 / k, a2 = 90;
+    snapShapesToSectorBorders(m_sectorShapes, a1, a2, m_geometryData.tolerance);
+    m_geometryData.snapNodesToSectorBorders(a1, a2);
+}
+
+bool DxfDrawingAnalysis::hasSector() const
+{
+    const double span = m_maxAngle - m_minAngle;
+    return m_sectorKnown && span > 1e-5 && span < 360 - 1e-5;
+}
+
+int DxfDrawingAnalysis::slotCount() const
+{
+    return hasSector() ? roundHalfUp(180 / (m_maxAngle - m_minAngle)) : 0;
+}
+
+int DxfDrawingAnalysis::polePairs() const
+{
+    return hasSector() ? roundHalfUp(90 / (m_maxAngle - m_minAngle)) : 0;
+}
+
+bool DxfDrawingAnalysis::updateRadii()
+{
+    m_materialAtOrigin = false;
+    JsShapePtrList shapes;
+    bool any = false;
+    for (Subdomain *region : qAsConst(m_regions)) {
+        if (!inSector(region) || !hasMaterial(region))
+            continue;
+        any = true;
+        appendUniqueShapes(shapes, m_geometryData.subdomainShapes(region));
+        if (m_materialAtOrigin)
+            continue;
+        for (const QSharedPointer<Segment> &s : region->segments())
+            if (s->type == Segment::Line
+                && (PolarPoint(m_geometryData.nodePoint(s->node0)).isNull()
+                    || PolarPoint(m_geometryData.nodePoint(s->node1)).isNull())) {
+                m_materialAtOrigin = true;
+                break;
+            }
+    }
+    if (!any)
+        return false;
+    const PolarBounds bounds = shapesPolarBounds(shapes);
+    m_outerRadius = bounds.max.radius;
+    m_innerRadius = m_materialAtOrigin ? 0.0 : bounds.min.radius;
+    return true;
+}
+
+SectorBorderSides DxfDrawingAnalysis::sectorBorderSides(const Subdomain *region) const
+{
+    SectorBorderSides sides;
+    if (!region)
+        return sides;
+    for (const QSharedPointer<Segment> &segment : region->segments()) {
+        const QPair<QPointF, QPointF> probes =
+            probePointsBesideSegment(segment, m_geometryData.nodes, 2 * m_geometryData.tolerance);
+        if (probes.first == probes.second)
+            continue;
+        const Subdomain *left = regionAt(probes.first);
+        const Subdomain *right = regionAt(probes.second);
+        if (left == right)
+            qCritical() << "leftSubdomain == rightSubdomain";
+        if (!(hasMaterial(left) || hasMaterial(right)) || segment->type != Segment::Line)
+            continue;
+        const PolarPoint a(m_geometryData.nodePoint(segment->node0)), b(m_geometryData.nodePoint(segment->node1));
+        if (onBorderRay(a, m_maxAngle, kFuzzyZero) && onBorderRay(b, m_maxAngle, kFuzzyZero))
+            sides.left = true;
+        if (onBorderRay(a, m_minAngle, kFuzzyZero) && onBorderRay(b, m_minAngle, kFuzzyZero))
+            sides.right = true;
+    }
+    return sides;
+}
+
+bool DxfDrawingAnalysis::layersInSequence() const
+{
+    QList<int> layers;
+    for (Subdomain *region : qAsConst(m_regions))
+        if (const auto *winding = dynamic_cast<const WindingMaterial *>(region->material().data()))
+            layers << winding->layer;
+    std::sort(layers.begin(), layers.end());
+    for (int i = 0; i < layers.size(); ++i)
+        if (layers[i] != i + 1)
+            return false;
+    return true;
+}
+
+bool DxfDrawingAnalysis::windingChecks(QString *message, bool *dividerForced) const
+{
+    bool forced = false;
+    bool passed = true;
+    if (!layersInSequence()) {
+        *message = tr("The layer numbers must start with 1 and be in sequence");
+        passed = false;
+    }
+    bool centreChecked = false;
+    for (auto it = m_regions.crbegin(); it != m_regions.crend(); ++it) {
+        const Subdomain *region = *it;
+        if (!region->material() || region->material()->type() != AbstractMaterial::WindingType)
+            continue;
+        const SectorBorderSides sides = sectorBorderSides(region);
+        if (!sides.left && !sides.right)
+            forced = true;
+        if (passed && !centreChecked && sides.right && !sides.left) {
+            *message = tr("Incorrect stator geometry: center of slot should coincide with the y-axis.");
+            passed = false;
+            centreChecked = true;
+        }
+    }
+    if (dividerForced)
+        *dividerForced = forced;
+    return passed;
+}
+
+DxfImportGeometry DxfDrawingAnalysis::collectImportGeometry(
+    double unitFactor, bool verticalDivider, const QHash<Subdomain *, MagnetBorderChoice> &magnetBorders) const
+{
+    DxfImportGeometry result;
+    const double f = unitFactor > 0 ? unitFactor : 1.0;
+    const double tolerance = m_geometryData.tolerance;
+    QHash<const Subdomain *, MaterialPoint> points;
+    QList<const Subdomain *> order;
+    for (Subdomain *region : qAsConst(m_regions)) {
+        if (!region->material())
+            continue;
+        const int type = region->material()->type();
+        if (type == AbstractMaterial::WindingType)
+            ++result.windingLayers;
+        if (!inSector(region) || type == AbstractMaterial::EmptyType)
+            continue;
+        for (const QSharedPointer<Segment> &segment : region->segments()) {
+            const QPair<QPointF, QPointF> probes = probePointsBesideSegment(segment, m_geometryData.nodes, 2 * tolerance);
+            if (probes.first == probes.second)
+                continue;
+            const Subdomain *first = regionAt(probes.first);
+            const Subdomain *second = regionAt(probes.second);
+            if (first == second)
+                qCritical() << "leftSubdomain == rightSubdomain";
+            if (!points.contains(region) && (first == region || second == region)) {
+                // The material point lies beside the boundary, inside the
+                // region; a magnet's centre is scaled with the drawing.
+                QSharedPointer<AbstractMaterial> material = region->material()->clone();
+                if (auto *magnet = dynamic_cast<MagnetMaterial *>(material.data()))
+                    magnet->center *= f;
+                points.insert(region, MaterialPoint{true, (first == region ? probes.first : probes.second) * f, material});
+                order << region;
+            }
+
+            const QPointF a = m_geometryData.nodePoint(segment->node0), b = m_geometryData.nodePoint(segment->node1);
+            const bool line = segment->type == Segment::Line;
+            const PolarPoint pa(a), pb(b);
+            const bool leftBorder =
+                line && onBorderRay(pa, m_maxAngle, kFuzzyZero) && onBorderRay(pb, m_maxAngle, kFuzzyZero);
+            const bool rightBorder =
+                line && onBorderRay(pa, m_minAngle, kFuzzyZero) && onBorderRay(pb, m_minAngle, kFuzzyZero);
+            const MagnetBorderChoice choice = magnetBorders.value(region);
+            const auto *magnet = dynamic_cast<const MagnetMaterial *>(region->material().data());
+            bool exported = true;
+            if (leftBorder) {
+                if (type == AbstractMaterial::WindingType && verticalDivider) {
+                    qDebug() << "save left border for winding with vertical slot divider";
+                    exported = true;
+                } else {
+                    exported = magnet && (choice.addLeft || magnet->isMirrorAsymmetric());
+                }
+            } else if (rightBorder) {
+                exported = magnet && (choice.addRight || !magnet->isMirrorAsymmetric());
+            }
+            if (!exported)
+                continue;
+            if (line) {
+                appendUniqueNewShape(result.shapes, new JsLine(a * f, b * f));
+            } else if (segment->type == Segment::Arc) {
+                const ArcSegment &arc = static_cast<const ArcSegment &>(*segment);
+                const double angle1 = arc.ccw ? arc.angle0 : arc.angle1;
+                const double angle2 = arc.ccw ? arc.angle1 : arc.angle0;
+                appendUniqueShape(result.shapes, JsShapePtr(new JsArc(angle1, angle2, arc.radius * f, arc.center * f, true)));
+            }
+        }
+    }
+    // The snapping distance is the analysis tolerance, in millimetres.
+    snapShapesToSectorBorders(result.shapes, m_minAngle, m_maxAngle, tolerance * f);
+    for (const Subdomain *region : qAsConst(order))
+        result.points << points.value(region);
+
+    const PolarBounds bounds = shapesPolarBounds(result.shapes);
+    result.outerDiameter = 2 * bounds.max.radius;
+    result.innerDiameter = 2 * (m_materialAtOrigin ? 0.0 : bounds.min.radius);
+    result.count = isStator() ? slotCount() : polePairs();
+    if (verticalDivider)
+        result.windingLayers *= 2;
+    result.layersOrientation =
+        verticalDivider ? Winding::LayersOrientation::LeftRight : Winding::LayersOrientation::UpperLower;
+    return result;
+}
