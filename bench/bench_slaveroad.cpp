@@ -8,7 +8,8 @@
 // road (goal: at most 2.3 from 48 to 768 slots).  Each time is the best of
 // three runs, as other work on the machine only ever adds to it.  A machine
 // whose geometry is refused is named with its error and measures nothing.
-// Slot counts given as arguments measure only those machines.
+// Slot counts given as arguments measure only those machines, and a word
+// ("coprime" or "common") only that series.
 #include "benchlog.h"
 #include "benchmachine.h"
 
@@ -110,8 +111,15 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString matFile = dir.filePath(QStringLiteral("road.mat"));
     QList<int> slotCounts;
-    for (int i = 1; i < argc; ++i)
-        slotCounts << QString::fromLocal8Bit(argv[i]).toInt();
+    QString onlyFamily;
+    for (int i = 1; i < argc; ++i) {
+        bool number = false;
+        const int slotCount = QString::fromLocal8Bit(argv[i]).toInt(&number);
+        if (number)
+            slotCounts << slotCount;
+        else
+            onlyFamily = QString::fromLocal8Bit(argv[i]);
+    }
     if (slotCounts.isEmpty())
         slotCounts = {48, 96, 192, 384, 768};
     out << "Slave road (generate, mesh, export) on " << QThread::idealThreadCount() << " threads, best of " << kRuns
@@ -126,6 +134,8 @@ int main(int argc, char **argv)
         {"common (p = Ns/6)", [](int slotCount) { return slotCount / 6; }},
     };
     for (const Family &family : families) {
+        if (!onlyFamily.isEmpty() && !QString::fromLatin1(family.name).startsWith(onlyFamily))
+            continue;
         out << '\n' << family.name << '\n';
         out << "slots  poles  bore mm  sector  segments  triangles  ring chords  generate ms     x   mesh ms     x  "
                "export ms     x   road ms     x\n";
