@@ -19,3 +19,25 @@ inline void setUpBenchMachine(Document &document, int slotCount, int polePairs)
     document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
     document.setRotorScript(QStringLiteral("interior_v.js"));
 }
+
+// The same machine grown with its slot count: from 48 slots on, the bore grows
+// in proportion (so slot pitch, tooth and magnet widths stay those of the 48
+// slot machine), while the radial build (yoke and slot depth, air gap, rotor
+// depth) stays that of the 300 mm machine.  The triangle side is fixed at
+// 10 mm, about one slot pitch, so the mesh density does not follow the
+// diameter as the automatic size would.
+inline void setUpScaledBenchMachine(Document &document, int slotCount, int polePairs)
+{
+    const double bore = 180.0 * slotCount / 48;
+    document.setStatorOuterDiameter(bore + 120);
+    document.setStatorInnerDiameter(bore);
+    document.setRotorOuterDiameter(bore - 4);
+    document.setRotorInnerDiameter(bore - 120);
+    document.setAutoSizeBoundMesh(false);
+    document.setSizeBoundMesh(10);
+    document.setStatorNumberSlots(slotCount);
+    document.setRotorNumberPolePairs(polePairs);
+    document.winding()->setNumberLayers(2);
+    document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
+    document.setRotorScript(QStringLiteral("interior_v.js"));
+}

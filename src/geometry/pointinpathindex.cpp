@@ -70,17 +70,21 @@ PointInPathIndex::PointInPathIndex(const QPainterPath &path)
         bands = std::max(1, bands / 2);
     }
 
+    // Each band lists the numbers of its edges: an edge crosses many bands
+    // where the path has long steep runs (the teeth of a large machine at the
+    // top and bottom of its bore), and a number is a tenth of an edge's size.
     m_bandStart.fill(0, m_bandCount + 1);
     for (const Edge &edge : qAsConst(edges))
         for (int b = bandOf(edge.y1), last = bandOf(edge.y2); b <= last; ++b)
             ++m_bandStart[b + 1];
     for (int b = 0; b < m_bandCount; ++b)
         m_bandStart[b + 1] += m_bandStart[b];
-    m_edges.resize(m_bandStart[m_bandCount]);
+    m_bandEdges.resize(m_bandStart[m_bandCount]);
     QVector<int> fill = m_bandStart;
-    for (const Edge &edge : qAsConst(edges))
-        for (int b = bandOf(edge.y1), last = bandOf(edge.y2); b <= last; ++b)
-            m_edges[fill[b]++] = edge;
+    for (int i = 0; i < edges.size(); ++i)
+        for (int b = bandOf(edges[i].y1), last = bandOf(edges[i].y2); b <= last; ++b)
+            m_bandEdges[fill[b]++] = i;
+    m_edges = std::move(edges);
 }
 
 int PointInPathIndex::bandOf(double y) const
@@ -97,7 +101,7 @@ bool PointInPathIndex::contains(const QPointF &point) const
 {
     if (!m_polygonal)
         return m_path.contains(point);
-    if (m_edges.isEmpty() && m_path.isEmpty())
+    if (m_bandEdges.isEmpty() && m_path.isEmpty())
         return false;
     if (!m_rect.contains(point))
         return false;
@@ -105,7 +109,7 @@ bool PointInPathIndex::contains(const QPointF &point) const
     const int band = bandOf(y);
     int winding = 0;
     for (int i = m_bandStart[band], end = m_bandStart[band + 1]; i < end; ++i) {
-        const Edge &e = m_edges[i];
+        const Edge &e = m_edges[m_bandEdges[i]];
         if (y >= e.y1 && y < e.y2) {
             const double x = e.x1 + ((e.x2 - e.x1) / (e.y2 - e.y1)) * (y - e.y1);
             if (x <= point.x())

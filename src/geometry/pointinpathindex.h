@@ -38,7 +38,9 @@ private:
     double m_bottom = 0;
     double m_bandHeight = 1;
     int m_bandCount = 0;
-    // The edges of band b are m_edges[m_bandStart[b] .. m_bandStart[b + 1]).
+    // The edges of band b are m_edges at the numbers
+    // m_bandEdges[m_bandStart[b] .. m_bandStart[b + 1]).
     QVector<int> m_bandStart;
+    QVector<int> m_bandEdges;
     QVector<Edge> m_edges;
 };

@@ -8,27 +8,27 @@ namespace {
 constexpr double kCell = 1e-3;
 constexpr double kCellLimit = 4e18;
 
-// Point that every shape equal to the given one lies within 1e-5 of.
-QPointF anchorOf(const JsShape &shape)
+// Cell of a shape: every shape equal to it lies in the same or a neighbouring
+// cell.  A line is placed by its first point; an arc by its centre and its
+// start angle, as most arcs of a machine (bore, tooth tips, rotor surface)
+// have the origin for centre and differ only in their angles.
+bool cellOf(const JsShape &shape, UniqueShapeIndex::Cell &cell)
 {
-    if (shape.type() == JsShape::Arc)
-        return static_cast<const JsArc &>(shape).center();
-    return shape.p1();
-}
-
-bool cellOf(const QPointF &p, UniqueShapeIndex::Cell &cell)
-{
+    const bool arc = shape.type() == JsShape::Arc;
+    const QPointF p = arc ? static_cast<const JsArc &>(shape).center() : shape.p1();
     const double x = std::floor(p.x() / kCell), y = std::floor(p.y() / kCell);
-    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kCellLimit || std::abs(y) > kCellLimit)
+    const double z = arc ? std::floor(static_cast<const JsArc &>(shape).angle1() / kCell) : 0.0;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || std::abs(x) > kCellLimit
+        || std::abs(y) > kCellLimit || std::abs(z) > kCellLimit)
         return false;
-    cell = {qint64(x), qint64(y)};
+    cell = {qint64(x), qint64(y), qint64(z)};
     return true;
 }
 } // namespace
 
 uint qHash(const UniqueShapeIndex::Cell &cell, uint seed = 0)
 {
-    return ::qHash(qMakePair(cell.x, cell.y), seed);
+    return ::qHash(qMakePair(qMakePair(cell.x, cell.y), cell.z), seed);
 }
 
 UniqueShapeIndex::UniqueShapeIndex(JsShapePtrList &list)
@@ -41,7 +41,7 @@ UniqueShapeIndex::UniqueShapeIndex(JsShapePtrList &list)
 void UniqueShapeIndex::index(int i)
 {
     Cell c;
-    if (m_list.at(i) && cellOf(anchorOf(*m_list.at(i)), c))
+    if (m_list.at(i) && cellOf(*m_list.at(i), c))
         m_grid[c].append(i);
     else
         m_loose.append(i);
@@ -52,20 +52,27 @@ bool UniqueShapeIndex::contains(const QSharedPointer<JsShape> &shape) const
     if (!shape)
         return false;
     Cell c;
-    if (cellOf(anchorOf(*shape), c)) {
+    if (cellOf(*shape, c)) {
+        // Lines all lie in the layer z = 0.
+        const qint64 dzLimit = shape->type() == JsShape::Arc ? 1 : 0;
         for (qint64 dx = -1; dx <= 1; ++dx)
-            for (qint64 dy = -1; dy <= 1; ++dy) {
-                const auto it = m_grid.constFind(Cell{c.x + dx, c.y + dy});
-                if (it == m_grid.constEnd())
-                    continue;
-                for (int i : it.value())
-                    if (shapesEqual(m_list.at(i), shape))
-                        return true;
-            }
+            for (qint64 dy = -1; dy <= 1; ++dy)
+                for (qint64 dz = -dzLimit; dz <= dzLimit; ++dz) {
+                    const auto it = m_grid.constFind(Cell{c.x + dx, c.y + dy, c.z + dz});
+                    if (it == m_grid.constEnd())
+                        continue;
+                    for (int i : it.value()) {
+                        ++m_comparisons;
+                        if (shapesEqual(m_list.at(i), shape))
+                            return true;
+                    }
+                }
     }
-    for (int i : m_loose)
+    for (int i : m_loose) {
+        ++m_comparisons;
         if (m_list.at(i) && shapesEqual(m_list.at(i), shape))
             return true;
+    }
     return false;
 }
 

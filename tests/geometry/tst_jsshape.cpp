@@ -29,6 +29,7 @@ private slots:
     void arcFromSegment();
     void texts();
     void equality();
+    void indexOfArcsAboutOneCentre();
     void streamRoundTrip();
     void streamRecordLayout();
     void streamRejectsNegativeCount();
@@ -216,6 +217,36 @@ void TestJsShape::equality()
     QVERIFY(!index.contains(JsShapePtr(new JsLine(QPointF(0.5, 0), QPointF(0.5, 1)))));
     // The 200 lines differ by less than 1e-5 in groups of four; the arcs all differ.
     QCOMPARE(fast.size(), 50 + 200);
+}
+
+void TestJsShape::indexOfArcsAboutOneCentre()
+{
+    // The arcs of a whole machine nearly all turn about the origin: the index
+    // tells them apart by their angles, not by comparing each with all.
+    const int count = 3000;
+    JsShapePtrList list;
+    UniqueShapeIndex index(list);
+    for (int i = 0; i < count; ++i)
+        index.append(JsShapePtr(new JsArc(0.12 * i, 0.12 * i + 0.1, 1000, QPointF())));
+    QCOMPARE(list.size(), count);
+    QVERIFY2(index.comparisons() < 4 * qint64(count), qPrintable(QString::number(index.comparisons())));
+
+    // Equal within 1e-5 across a cell border of the start angle: kept once.
+    index.append(JsShapePtr(new JsArc(0.0009999, 5, 1000, QPointF())));
+    index.append(JsShapePtr(new JsArc(0.0010049, 5, 1000, QPointF())));
+    index.append(JsShapePtr(new JsArc(0.000004, 7, 1000, QPointF())));
+    index.append(JsShapePtr(new JsArc(-0.000004, 7, 1000, QPointF())));
+    QCOMPARE(list.size(), count + 2);
+    QVERIFY(index.contains(JsShapePtr(new JsArc(0.0010001, 5.000004, 1000.000002, QPointF(3e-6, -3e-6)))));
+    // Apart by more than 1e-5 in the start angle, or by their direction: both kept.
+    index.append(JsShapePtr(new JsArc(0.0010201, 5, 1000, QPointF())));
+    index.append(JsShapePtr(new JsArc(0.0009999, 5, 1000, QPointF(), false)));
+    QCOMPARE(list.size(), count + 4);
+    // What the index keeps is what one-by-one appends keep.
+    JsShapePtrList slow;
+    for (const JsShapePtr &s : qAsConst(list))
+        appendUniqueShape(slow, s);
+    QCOMPARE(slow, list);
 }
 
 void TestJsShape::streamRoundTrip()
