@@ -23,6 +23,7 @@
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "views/basegeometryviewer.h"
+#include "views/formwrap.h"
 #include "views/nosidescroll.h"
 #include "views/pageviewer.h"
 #include "views/splittershare.h"
@@ -144,8 +145,10 @@ void MdiWindow::createEditors()
     addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(new MeshEditor(m_document), tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
-    // The editors scroll downwards only: the column is never narrower than
+    // The editors' forms put their captions above the fields in a narrow
+    // column, and scroll downwards only: the column is never narrower than
     // their controls need.
+    FormWrap::wrapAll(m_toolBoxEditors);
     NoSideScroll::guardAll(m_toolBoxEditors);
 }
 

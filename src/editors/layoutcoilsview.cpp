@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 
 namespace {
 const Winding::CurrentCoil NoCoil{Winding::Count, -1, -1, -1, -1};
@@ -79,4 +80,11 @@ void LayoutCoilsView::updateColumns()
     setColumnHidden(LayoutCoilsModel::GroupColumn, onePath);
     if (!onePath)
         resizeColumnToContents(LayoutCoilsModel::GroupColumn);
+    // The table asks for its columns' width: the editor never scrolls it
+    // sideways (the last column stretches, so the columns' own widths count).
+    int columns = 0;
+    for (int column = 0; column < LayoutCoilsModel::ColumnCount; ++column)
+        if (!isColumnHidden(column))
+            columns += qMax(sizeHintForColumn(column), header()->sectionSizeHint(column));
+    setMinimumWidth(columns + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
 }
