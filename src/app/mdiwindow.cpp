@@ -42,6 +42,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kHorizontalSplitterKey = QStringLiteral("HorizontalSplitterState");
@@ -415,10 +417,18 @@ bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
 
 int MdiWindow::editorsWidthHint() const
 {
+    // A narrow column stacks the editors' captions above their fields, which
+    // makes them ask for less: their width side by side is kept from when
+    // they last showed so.
+    m_editorWidths.resize(m_toolBoxEditors->count());
     int width = 0;
     for (int i = 0; i < m_toolBoxEditors->count(); ++i)
-        if (const QWidget *e = editor(i))
-            width = qMax(width, e->sizeHint().width());
+        if (const QWidget *e = editor(i)) {
+            const QList<FormWrap *> forms = e->findChildren<FormWrap *>();
+            if (std::none_of(forms.cbegin(), forms.cend(), [](const FormWrap *form) { return form->isStacked(); }))
+                m_editorWidths[i] = e->sizeHint().width();
+            width = qMax(width, m_editorWidths.at(i));
+        }
     // The tool box pages scroll: room for their vertical scroll bar.
     return width + m_toolBoxEditors->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_toolBoxEditors->frameWidth();
 }
@@ -429,9 +439,10 @@ void MdiWindow::restoreSplitterStates()
     const QByteArray horizontal = settings.value(kHorizontalSplitterKey).toByteArray();
     // The editors keep the share of the window they had when it was stored
     // (a fifth by default), at least the width they ask for, but at first
-    // never more than three tenths: the page beside them needs its room for
-    // the drawing and its side panel.
-    m_editorsSplit = new SplitterShare(ui->splitterHorizontal, 0, 3.0 / 10.0, [this] { return editorsWidthHint(); });
+    // never more than seven twentieths: the page beside them needs its room
+    // for the drawing and its side panel (a narrower column stacks the
+    // editors' captions above their fields).
+    m_editorsSplit = new SplitterShare(ui->splitterHorizontal, 0, 7.0 / 20.0, [this] { return editorsWidthHint(); });
     m_editorsSplit->restore(horizontal, 1.0 / 5.0);
     const QByteArray vertical = settings.value(kVerticalSplitterKey).toByteArray();
     if (vertical.isEmpty() || !ui->splitterVertical->restoreState(vertical))
