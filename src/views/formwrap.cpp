@@ -189,6 +189,19 @@ void FormWrap::readCells()
 
 void FormWrap::fit()
 {
+    // Items added while stacked were placed side by side: the form goes
+    // back to that arrangement to take them in.
+    if (m_stacked) {
+        QSet<QLayoutItem *> known;
+        for (const Cell &cell : qAsConst(m_cells))
+            known.insert(cell.item);
+        for (int i = 0; i < m_layout->count(); ++i)
+            if (!known.contains(m_layout->itemAt(i))) {
+                readCells();
+                arrange(false);
+                break;
+            }
+    }
     readCells();
     QList<Cell> stacked;
     for (const Cell &cell : qAsConst(m_cells))
@@ -210,19 +223,33 @@ void FormWrap::fit()
 void FormWrap::arrange(bool stacked)
 {
     m_arranging = true;
+    // Items the form does not know yet stay where they were put.
+    QSet<QLayoutItem *> known;
+    for (const Cell &cell : qAsConst(m_cells))
+        known.insert(cell.item);
+    QList<Cell> others;
+    for (int i = 0; i < m_layout->count(); ++i)
+        if (!known.contains(m_layout->itemAt(i))) {
+            Cell cell{m_layout->itemAt(i), 0, 0, 1, 1};
+            m_layout->getItemPosition(i, &cell.row, &cell.column, &cell.rowSpan, &cell.columnSpan);
+            others << cell;
+        }
     while (m_layout->count() > 0)
         m_layout->takeAt(0);
     for (int c = 0; c < m_layout->columnCount(); ++c)
         m_layout->setColumnStretch(c, 0);
     for (int r = 0; r < m_layout->rowCount(); ++r)
         m_layout->setRowStretch(r, 0);
-    for (const Cell &cell : qAsConst(m_cells)) {
-        const Cell to = stacked ? stackedCell(cell) : cell;
-        m_layout->addItem(cell.item, to.row, to.column, to.rowSpan, to.columnSpan, cell.item->alignment());
+    auto place = [this](const Cell &to) {
+        m_layout->addItem(to.item, to.row, to.column, to.rowSpan, to.columnSpan, to.item->alignment());
         // Taking an inner layout out of the grid orphaned it.
-        if (QLayout *inner = cell.item->layout())
+        if (QLayout *inner = to.item->layout())
             inner->setParent(m_layout);
-    }
+    };
+    for (const Cell &cell : qAsConst(others))
+        place(cell);
+    for (const Cell &cell : qAsConst(m_cells))
+        place(stacked ? stackedCell(cell) : cell);
     for (auto it = m_columnStretch.cbegin(); it != m_columnStretch.cend(); ++it)
         if (!stacked || it.key() > 0)
             m_layout->setColumnStretch(stacked ? it.key() - 1 : it.key(), it.value());
