@@ -439,10 +439,10 @@ void MdiWindow::restoreSplitterStates()
     const QByteArray horizontal = settings.value(kHorizontalSplitterKey).toByteArray();
     // The editors keep the share of the window they had when it was stored
     // (a fifth by default), at least the width they ask for, but at first
-    // never more than seven twentieths: the page beside them needs its room
-    // for the drawing and its side panel (a narrower column stacks the
-    // editors' captions above their fields).
-    m_editorsSplit = new SplitterShare(ui->splitterHorizontal, 0, 7.0 / 20.0, [this] { return editorsWidthHint(); });
+    // never more than three eighths: the page beside them needs its room for
+    // the drawing and its side panel (a narrower column stacks the editors'
+    // captions above their fields).
+    m_editorsSplit = new SplitterShare(ui->splitterHorizontal, 0, 3.0 / 8.0, [this] { return editorsWidthHint(); });
     m_editorsSplit->restore(horizontal, 1.0 / 5.0);
     const QByteArray vertical = settings.value(kVerticalSplitterKey).toByteArray();
     if (vertical.isEmpty() || !ui->splitterVertical->restoreState(vertical))
