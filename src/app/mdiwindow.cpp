@@ -23,6 +23,7 @@
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "views/basegeometryviewer.h"
+#include "views/formwrap.h"
 #include "views/nosidescroll.h"
 #include "views/pageviewer.h"
 #include "views/splittershare.h"
@@ -40,6 +41,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,8 +147,10 @@ void MdiWindow::createEditors()
     addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(new MeshEditor(m_document), tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
-    // The editors scroll downwards only: the column is never narrower than
+    // The editors' forms put their captions above the fields in a narrow
+    // column, and scroll downwards only: the column is never narrower than
     // their controls need.
+    FormWrap::wrapAll(m_toolBoxEditors);
     NoSideScroll::guardAll(m_toolBoxEditors);
 }
 
@@ -412,10 +417,18 @@ bool MdiWindow::eventFilter(QObject *watched, QEvent *event)
 
 int MdiWindow::editorsWidthHint() const
 {
+    // A narrow column stacks the editors' captions above their fields, which
+    // makes them ask for less: their width side by side is kept from when
+    // they last showed so.
+    m_editorWidths.resize(m_toolBoxEditors->count());
     int width = 0;
     for (int i = 0; i < m_toolBoxEditors->count(); ++i)
-        if (const QWidget *e = editor(i))
-            width = qMax(width, e->sizeHint().width());
+        if (const QWidget *e = editor(i)) {
+            const QList<FormWrap *> forms = e->findChildren<FormWrap *>();
+            if (std::none_of(forms.cbegin(), forms.cend(), [](const FormWrap *form) { return form->isStacked(); }))
+                m_editorWidths[i] = e->sizeHint().width();
+            width = qMax(width, m_editorWidths.at(i));
+        }
     // The tool box pages scroll: room for their vertical scroll bar.
     return width + m_toolBoxEditors->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_toolBoxEditors->frameWidth();
 }
@@ -426,9 +439,10 @@ void MdiWindow::restoreSplitterStates()
     const QByteArray horizontal = settings.value(kHorizontalSplitterKey).toByteArray();
     // The editors keep the share of the window they had when it was stored
     // (a fifth by default), at least the width they ask for, but at first
-    // never more than three tenths: the page beside them needs its room for
-    // the drawing and its side panel.
-    m_editorsSplit = new SplitterShare(ui->splitterHorizontal, 0, 3.0 / 10.0, [this] { return editorsWidthHint(); });
+    // never more than three eighths: the page beside them needs its room for
+    // the drawing and its side panel (a narrower column stacks the editors'
+    // captions above their fields).
+    m_editorsSplit = new SplitterShare(ui->splitterHorizontal, 0, 3.0 / 8.0, [this] { return editorsWidthHint(); });
     m_editorsSplit->restore(horizontal, 1.0 / 5.0);
     const QByteArray vertical = settings.value(kVerticalSplitterKey).toByteArray();
     if (vertical.isEmpty() || !ui->splitterVertical->restoreState(vertical))

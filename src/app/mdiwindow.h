@@ -3,6 +3,7 @@
 #include "core/document.h"
 
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 class BaseGeometryViewer;
@@ -165,6 +166,8 @@ private:
     PageViewer *m_connectedPage = nullptr;
     int m_editorsPlaced = 0;
     SplitterShare *m_editorsSplit = nullptr;
+    // Each editor's preferred width with its captions beside the fields.
+    mutable QVector<int> m_editorWidths;
     bool m_isUntitled = true;
     QString m_curFile;
     QStringList m_commandHistory;

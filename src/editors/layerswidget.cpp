@@ -7,6 +7,8 @@
 #include "materials/magnetmaterial.h"
 #include "materials/materials.h"
 #include "materials/windingmaterial.h"
+#include "views/buttontextwrap.h"
+#include "views/formwrap.h"
 #include "views/nosidescroll.h"
 #include "views/workspace.h"
 
@@ -75,6 +77,13 @@ LayersWidget::LayersWidget(QWidget *parent)
     // frames and summaries need, so nothing is cut off at its right edge.
     ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ui->scrollAreaWidgetContents->installEventFilter(this);
+    FormWrap::wrapAll(ui->scrollAreaWidgetContents);
+    // The switches under it break their captions in a narrow panel.
+    for (QAbstractButton *box : {static_cast<QAbstractButton *>(ui->checkBoxShowBasePoints),
+                                 static_cast<QAbstractButton *>(ui->checkBoxShowMaterialAssignedPoints),
+                                 static_cast<QAbstractButton *>(ui->checkBoxShowWindingCoils),
+                                 static_cast<QAbstractButton *>(ui->checkBoxRigthAwayApplyChanges)})
+        m_captionWraps << new ButtonTextWrap(box);
     fitScrollAreaWidth();
     new NoSideScroll(ui->scrollArea);
 
@@ -371,6 +380,11 @@ void LayersWidget::fitScrollAreaWidth()
     // The preferred width shows the pickers' captions and the summaries on
     // one line each; a narrower page wraps them (the panel never scrolls
     // sideways).
+    // Taken while the forms show their captions beside the fields: the
+    // panel asks for the width they need so.
+    for (const FormWrap *wrap : ui->scrollAreaWidgetContents->findChildren<FormWrap *>())
+        if (wrap->isStacked())
+            return;
     const int contents = ui->scrollAreaWidgetContents->sizeHint().width();
     const int bar = ui->scrollArea->verticalScrollBar()->sizeHint().width();
     const int preferred = contents + bar + 2 * ui->scrollArea->frameWidth();
@@ -387,6 +401,11 @@ QSize LayersWidget::sizeHint() const
                                                                      : layout()->contentsMargins().left()
                                                                            + layout()->contentsMargins().right();
     hint.setWidth(qMax(hint.width(), m_preferredScrollAreaWidth + around));
+    // The switches under the scroll area on one line each.
+    const QMargins margins = layout()->contentsMargins();
+    for (const ButtonTextWrap *wrap : m_captionWraps)
+        if (!wrap->button()->isHidden())
+            hint.setWidth(qMax(hint.width(), wrap->lineWidth() + margins.left() + margins.right()));
     return hint;
 }
 

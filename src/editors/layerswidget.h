@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 #include "views/layerspanel.h"
 
+class ButtonTextWrap;
 class AbstractMaterial;
 class QCheckBox;
 class QFrame;
@@ -91,4 +92,5 @@ private:
     QPointer<Document> m_document;
     QSharedPointer<AbstractMaterial> m_currentMaterial;
     int m_preferredScrollAreaWidth = 0;
+    QList<ButtonTextWrap *> m_captionWraps;
 };

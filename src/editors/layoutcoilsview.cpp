@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 
 namespace {
 const Winding::CurrentCoil NoCoil{Winding::Count, -1, -1, -1, -1};
@@ -22,6 +23,7 @@ LayoutCoilsView::LayoutCoilsView(QWidget *parent)
     connect(m_model, &LayoutCoilsModel::windingNumberLayoutChanged, this, &LayoutCoilsView::updateColumns);
     connect(m_model, &LayoutCoilsModel::windingModeLayoutCoilsChanged, this, &LayoutCoilsView::modeLayoutCoilsChanged);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &LayoutCoilsView::currentRowChanged);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LayoutCoilsView::fitWidth);
 }
 
 LayoutCoilsView::~LayoutCoilsView() = default;
@@ -79,4 +81,20 @@ void LayoutCoilsView::updateColumns()
     setColumnHidden(LayoutCoilsModel::GroupColumn, onePath);
     if (!onePath)
         resizeColumnToContents(LayoutCoilsModel::GroupColumn);
+    fitWidth();
+}
+
+void LayoutCoilsView::fitWidth()
+{
+    // The table asks for its columns' width (and its scroll bar's while it
+    // scrolls downwards): the editor never scrolls it sideways.  The last
+    // column stretches, so the columns' own widths count.
+    int width = 2 * frameWidth();
+    for (int column = 0; column < LayoutCoilsModel::ColumnCount; ++column)
+        if (!isColumnHidden(column))
+            width += qMax(sizeHintForColumn(column), header()->sectionSizeHint(column));
+    if (verticalScrollBar()->maximum() > 0)
+        width += verticalScrollBar()->sizeHint().width();
+    if (width != minimumWidth())
+        setMinimumWidth(width);
 }

@@ -24,6 +24,7 @@ public:
 private:
     void layoutCoilsChanged();
     void modeLayoutCoilsChanged();
+    void fitWidth();
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
 
     LayoutCoilsModel *m_model = nullptr;

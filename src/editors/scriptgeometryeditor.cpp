@@ -5,6 +5,7 @@
 #include "scripting/geometryscriptlist.h"
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"
+#include "views/formwrap.h"
 #include "views/manualviewer.h"
 
 #include <QAbstractSpinBox>
@@ -150,6 +151,8 @@ void ScriptGeometryEditor::rebuildEditors()
     m_widgetSetting->layout()->setContentsMargins(6, 0, 6, 6);
     if (m_widgetSetting->findChildren<QWidget *>().isEmpty())
         m_widgetSetting->layout()->addWidget(new QLabel(tr("Nothing to change"), m_widgetSetting));
+    // The script's captions go above their fields in a narrow column.
+    FormWrap::wrapAll(m_widgetSetting);
 
     // Scrolling the editors' tool box must never change a value.
     for (QComboBox *box : findChildren<QComboBox *>())

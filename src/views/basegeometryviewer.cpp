@@ -196,9 +196,11 @@ int BaseGeometryViewer::readOutsBottom() const
 
 void BaseGeometryViewer::placeReadOuts()
 {
-    // The cursor read-out as wide as its text, in the bottom right corner;
-    // the selected area above it, as wide.
+    // The cursor read-out as wide as its text (in two lines where one does
+    // not fit the drawing), in the bottom right corner; the selected area
+    // above it, as wide.
     const QRect v = viewport()->geometry();
+    m_cursorPosWidget->fitWidth(v.width());
     QRect cursor(QPoint(), m_cursorPosWidget->sizeHint().expandedTo(m_cursorPosWidget->minimumSize()));
     cursor.moveBottomRight(QPoint(v.right(), readOutsBottom()));
     m_cursorPosWidget->setGeometry(cursor);

@@ -54,6 +54,34 @@ QString CursorPosWidget::angleText() const
     return ui->labelAngle->text();
 }
 
+void CursorPosWidget::fitWidth(int width)
+{
+    const QMargins margins = ui->gridLayout->contentsMargins();
+    int line = margins.left() + margins.right() + 7 * ui->gridLayout->horizontalSpacing();
+    for (const QWidget *cell : cells())
+        line += qMax(cell->sizeHint().width(), cell->minimumWidth());
+    const int rows = line > width ? 2 : 1;
+    if (rows != m_rows)
+        arrange(rows);
+}
+
+QList<QWidget *> CursorPosWidget::cells() const
+{
+    return {ui->label_1, ui->labelX, ui->label_2, ui->labelY, ui->label_3, ui->labelRadius, ui->label_4, ui->labelAngle};
+}
+
+void CursorPosWidget::arrange(int rows)
+{
+    const QList<QWidget *> cells = this->cells();
+    for (QWidget *cell : cells)
+        ui->gridLayout->removeWidget(cell);
+    const int columns = cells.size() / rows;
+    for (int i = 0; i < cells.size(); ++i)
+        ui->gridLayout->addWidget(cells.at(i), i / columns, i % columns);
+    m_rows = rows;
+    ui->gridLayout->activate();
+}
+
 void CursorPosWidget::paintEvent(QPaintEvent *)
 {
     paintStyleBackground(this);

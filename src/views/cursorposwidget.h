@@ -21,9 +21,17 @@ public:
     QString radiusText() const;
     QString angleText() const;
 
+    // Shows the four values on one line, or in two lines of two when one
+    // line is wider than `width`.
+    void fitWidth(int width);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QList<QWidget *> cells() const;
+    void arrange(int rows);
+
     Ui::CursorPosWidget *ui;
+    int m_rows = 1;
 };

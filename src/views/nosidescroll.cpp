@@ -39,7 +39,10 @@ void NoSideScroll::fit()
     if (!contents)
         return;
     const int bar = m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_area->verticalScrollBar());
-    const int least = qMax(contents->minimumSizeHint().width(), contents->minimumWidth()) + bar + 2 * m_area->frameWidth();
+    // A least width set on the contents stands for their hint, as the scroll
+    // area itself takes it (a wrapped form asks for less than it shows).
+    const int contentsLeast = contents->minimumWidth() > 0 ? contents->minimumWidth() : contents->minimumSizeHint().width();
+    const int least = contentsLeast + bar + 2 * m_area->frameWidth();
     if (least != m_area->minimumWidth())
         m_area->setMinimumWidth(least);
 }

@@ -36,9 +36,9 @@ PageViewer::PageViewer(LayersPanel *layers, QWidget *parent)
     widgetView->setLayout(viewLayout);
 
     // The panel keeps its share of the page, at least the width its controls
-    // ask for (up to two fifths of the page); the division the user chooses
-    // is remembered as soon as it is made.
-    m_split = new SplitterShare(splitter, 1, 2.0 / 5.0, [this] { return widgetLayers->sizeHint().width(); });
+    // ask for (up to nine twentieths of the page); the division the user
+    // chooses is remembered as soon as it is made.
+    m_split = new SplitterShare(splitter, 1, 9.0 / 20.0, [this] { return widgetLayers->sizeHint().width(); });
     m_split->restore(QSettings().value(SplitterStateKey).toByteArray(), 0.0);
     connect(m_split, &SplitterShare::moved, this,
             [this] { QSettings().setValue(SplitterStateKey, splitter->saveState()); });

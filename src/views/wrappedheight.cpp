@@ -24,6 +24,10 @@ void WrappedHeight::fit()
     if (!layout || !layout->hasHeightForWidth() || m_widget->width() <= 0)
         return;
     const int height = layout->totalHeightForWidth(m_widget->width());
-    if (height > 0 && height != m_widget->minimumHeight())
+    if (height > 0 && height != m_widget->minimumHeight()) {
+        // Growing to the new least height resizes the widget while its
+        // resize is still being handled: its layout then has to follow.
         m_widget->setMinimumHeight(height);
+        layout->setGeometry(m_widget->contentsRect());
+    }
 }

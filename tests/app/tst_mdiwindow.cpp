@@ -325,13 +325,13 @@ void TestMdiWindow::splitterStatesRemembered()
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QList<int> horizontal = window.horizontalSplitter()->sizes();
         // The editors get a fifth, or the width they ask for (at most three
-        // tenths, unless their controls need more); the pages the rest; the
+        // eighths, unless their controls need more); the pages the rest; the
         // console collapsed.
         const int total = horizontal.at(0) + horizontal.at(1);
         const int least = window.horizontalSplitter()->widget(0)->minimumSizeHint().width();
-        QVERIFY2(horizontal.at(0) >= total / 5 - 10 && horizontal.at(0) <= qMax(total * 3 / 10, least) + 10,
+        QVERIFY2(horizontal.at(0) >= total / 5 - 10 && horizontal.at(0) <= qMax(total * 3 / 8, least) + 10,
                  qPrintable(QString::number(horizontal.at(0))));
-        QVERIFY(horizontal.at(0) >= window.editor(1)->sizeHint().width() || horizontal.at(0) >= total * 3 / 10 - 10);
+        QVERIFY(horizontal.at(0) >= window.editor(1)->sizeHint().width() || horizontal.at(0) >= total * 3 / 8 - 10);
         // Resized before anyone moved the splitter, the share follows.
         window.resize(1400, 600);
         QTRY_VERIFY(window.horizontalSplitter()->sizes().at(1) > 1400 / 2 - 10);

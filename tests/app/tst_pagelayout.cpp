@@ -11,6 +11,7 @@
 #include "../common/projectfiles.h"
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QSettings>
 #include <QSplitter>
 #include <QToolBox>
@@ -48,6 +49,18 @@ private:
         window.m_slaveTitle = QStringLiteral("Motor 1");
     }
     static void refresh(MainWindow &window) { window.updateMenus(); }
+    // Moves the splitter's handle by `dx` as the user's mouse does.
+    static void dragHandle(QSplitter *splitter, int dx)
+    {
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint from = handle->rect().center();
+        const QPoint to = from + QPoint(dx, 0);
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapTo(handle->window(), to), handle->mapToGlobal(to),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    }
     static QRect firstStartGeometry(const QRect &available) { return MainWindow::firstStartGeometry(available); }
     // Waits until the window shows every text whole; the pages settle after
     // their timers.  Then keeps a picture of it.
@@ -89,7 +102,7 @@ void TestPageLayout::pagesShowTheirTexts_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("scenario");
-    const QList<QSize> sizes{{800, 667}, {1280, 800}};
+    const QList<QSize> sizes{{800, 667}, {1280, 800}, {1920, 1080}};
     for (const QSize &size : sizes)
         for (const char *scenario : {"example", "simulation_data", "slave_view_only", "new_motor"})
             QTest::newRow(qPrintable(sizeName(size) + QLatin1Char('_') + QLatin1String(scenario)))
@@ -132,11 +145,6 @@ void TestPageLayout::pagesShowTheirTexts()
         QVERIFY(document->hasSimulationData());
     }
 
-    // At 800 px the editors column (about 415 px) and the side panel (about
-    // 370 px) leave the drawing no room: the document window is wider than
-    // the main window and cuts the side panel.
-    if (size.width() < 1000)
-        QEXPECT_FAIL("", "the editors column and the side panel need more than 800 px", Abort);
     const int pages = scenario == QLatin1String("example") ? 5 : 1;
     for (int mode = 0; mode < pages; ++mode) {
         document->setMode(Document::Mode(mode));
@@ -144,6 +152,15 @@ void TestPageLayout::pagesShowTheirTexts()
         const QString picture = QStringLiteral("%1_%2_%3").arg(sizeName(size), scenario, QLatin1String(kPageNames[mode]));
         QVERIFY2(settlesReadable(window, picture, &faults),
                  qPrintable(QStringLiteral("%1 page:\n  ").arg(QLatin1String(kPageNames[mode])) + faults.join(QStringLiteral("\n  "))));
+        // The editors and the side panel leave the drawing its room (at
+        // 800 px the winding editor's layout table takes the most).
+        QGraphicsView *drawing = nullptr;
+        for (QGraphicsView *view : mdi->findChildren<QGraphicsView *>())
+            if (view->isVisible() && (!drawing || view->width() > drawing->width()))
+                drawing = view;
+        QVERIFY(drawing);
+        QVERIFY2(drawing->width() >= size.width() / 5,
+                 qPrintable(QStringLiteral("%1 page: the drawing %2 px").arg(QLatin1String(kPageNames[mode])).arg(drawing->width())));
     }
     document->setModified(false);
 }
@@ -202,7 +219,7 @@ void TestPageLayout::restoredSplittersKeepProportions()
         // The editors wide, the side panel wide: the first pane takes the
         // user's share, the other what is left.
         const int first = splitter == QLatin1String("splitter") ? total - total * 45 / 100 : total * 36 / 100;
-        s->setSizes({first, total - first});
+        dragHandle(s, first - s->sizes().at(0));
         QTRY_COMPARE(s->sizes().at(0), first);
         share = double(s->sizes().at(0)) / total;
         QVERIFY(wide.activeMdiWindow()->close());

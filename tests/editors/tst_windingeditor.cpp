@@ -566,7 +566,9 @@ void TestWindingEditor::picture()
 {
     Panel panel(36, 3, 2);
     panel.document.winding()->setParallelPaths(2);
-    panel.editor.resize(470, 1400); // the whole form, without scrolling
+    // The whole form, without scrolling: the layout table with its parallel
+    // path column asks for a little more than the captions and fields.
+    panel.editor.resize(490, 1400);
     panel.editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel.editor));
     QTest::qWait(400); // the end-winding inductance follows 250 ms after a change
@@ -575,7 +577,7 @@ void TestWindingEditor::picture()
     QVERIFY(panel.editor.grab().save(dir + QStringLiteral("/winding_editor_36_3.png")));
     // The designed width shows every field without scrolling sideways.
     auto *contents = panel.editor.findChild<QWidget *>(QStringLiteral("scrollAreaWidgetContents"));
-    QVERIFY(contents->minimumSizeHint().width() <= 470);
+    QVERIFY2(contents->minimumSizeHint().width() <= 490, qPrintable(QString::number(contents->minimumSizeHint().width())));
 }
 
 // A saved project read again: the values the file holds are shown at once and

@@ -1,0 +1,268 @@
+#include "views/formwrap.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
+
+namespace {
+
+// The least width a group box's title and frame take, as the box itself
+// counts it.
+int titleWidth(const QGroupBox *box)
+{
+    if (box->title().isEmpty() && !box->isCheckable())
+        return 0;
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QFontMetrics metrics = box->fontMetrics();
+    int width = metrics.horizontalAdvance(box->title() + QLatin1Char(' '));
+    if (box->isCheckable()) {
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+        width += box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box)
+                 + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+    }
+    return box->style()->sizeFromContents(QStyle::CT_GroupBox, &option, QSize(width, metrics.height()), box).width();
+}
+
+} // namespace
+
+FormWrap::FormWrap(QGridLayout *layout)
+    : QObject(layout)
+    , m_layout(layout)
+    , m_widget(layout->parentWidget())
+{
+    setObjectName(QStringLiteral("FormWrap"));
+    m_ownMinimumWidth = m_widget->minimumWidth();
+    readCells();
+    m_widget->installEventFilter(this);
+    fit();
+}
+
+void FormWrap::wrapAll(QWidget *root)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    // Every widget comes before its children in the list: backwards, the
+    // inner forms are wrapped first.
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        auto *grid = qobject_cast<QGridLayout *>((*it)->layout());
+        if (grid && isForm(grid)
+            && !grid->findChild<FormWrap *>(QStringLiteral("FormWrap"), Qt::FindDirectChildrenOnly))
+            new FormWrap(grid);
+    }
+}
+
+// A form: two columns or more, a caption with a text (a label, or a button
+// with what follows it) in the first column of a row that has its field
+// beside it, no caption over several rows.
+bool FormWrap::isForm(const QGridLayout *layout)
+{
+    if (layout->columnCount() < 2)
+        return false;
+    QSet<int> rowsWithFields;
+    for (int i = 0; i < layout->count(); ++i) {
+        int row, column, rowSpan, columnSpan;
+        layout->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (column > 0 && !layout->itemAt(i)->spacerItem())
+            rowsWithFields.insert(row);
+    }
+    bool caption = false;
+    for (int i = 0; i < layout->count(); ++i) {
+        int row, column, rowSpan, columnSpan;
+        layout->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (column != 0 || columnSpan != 1)
+            continue;
+        if (rowSpan != 1)
+            return false;
+        const QWidget *widget = layout->itemAt(i)->widget();
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        const bool text = (label && !label->text().isEmpty()) || (button && !button->text().isEmpty());
+        caption = caption || (text && rowsWithFields.contains(row));
+    }
+    return caption;
+}
+
+bool FormWrap::isCaption(const Cell &cell) const
+{
+    if (cell.column != 0 || cell.columnSpan != 1 || cell.rowSpan != 1 || cell.item->spacerItem())
+        return false;
+    return std::any_of(m_cells.cbegin(), m_cells.cend(), [&cell](const Cell &other) {
+        return other.row == cell.row && other.column > 0 && !other.item->spacerItem();
+    });
+}
+
+FormWrap::Cell FormWrap::stackedCell(const Cell &cell) const
+{
+    if (isCaption(cell))
+        return {cell.item, 2 * cell.row, 0, 1, m_columns};
+    if (cell.column > 0)
+        return {cell.item, 2 * cell.row + 1, cell.column - 1, 2 * cell.rowSpan - 1, cell.columnSpan};
+    return {cell.item, 2 * cell.row, 0, 2 * cell.rowSpan, cell.columnSpan};
+}
+
+int FormWrap::leastWidth(const QList<Cell> &cells, int columns) const
+{
+    QVector<int> widths(columns, 0);
+    QVector<bool> used(columns, false);
+    QList<Cell> spanning;
+    for (const Cell &cell : cells) {
+        if (cell.item->isEmpty() && !cell.item->spacerItem())
+            continue;
+        for (int c = cell.column; c < qMin(columns, cell.column + cell.columnSpan); ++c)
+            used[c] = true;
+        if (cell.columnSpan == 1)
+            widths[cell.column] = qMax(widths[cell.column], cell.item->minimumSize().width());
+        else
+            spanning << cell;
+    }
+    const int spacing = qMax(0, m_layout->horizontalSpacing());
+    // Each cell over several columns widens the last of them by what it
+    // lacks: never less than the layout itself lays out.
+    std::sort(spanning.begin(), spanning.end(),
+              [](const Cell &a, const Cell &b) { return a.columnSpan < b.columnSpan; });
+    for (const Cell &cell : spanning) {
+        const int last = qMin(columns, cell.column + cell.columnSpan) - 1;
+        int width = 0;
+        int count = 0;
+        for (int c = cell.column; c <= last; ++c)
+            if (used[c]) {
+                width += widths[c];
+                ++count;
+            }
+        width += spacing * qMax(0, count - 1);
+        const int lack = cell.item->minimumSize().width() - width;
+        if (lack > 0)
+            widths[last] += lack;
+    }
+    int total = 0;
+    int count = 0;
+    for (int c = 0; c < columns; ++c)
+        if (used[c]) {
+            total += widths[c];
+            ++count;
+        }
+    int left, top, right, bottom;
+    m_layout->getContentsMargins(&left, &top, &right, &bottom);
+    return total + spacing * qMax(0, count - 1) + left + right;
+}
+
+// The side-by-side arrangement as it stands; while stacked, only the items
+// that left the layout are dropped.
+void FormWrap::readCells()
+{
+    if (m_stacked) {
+        QSet<QLayoutItem *> present;
+        for (int i = 0; i < m_layout->count(); ++i)
+            present.insert(m_layout->itemAt(i));
+        m_cells.erase(std::remove_if(m_cells.begin(), m_cells.end(),
+                                     [&present](const Cell &cell) { return !present.contains(cell.item); }),
+                      m_cells.end());
+        return;
+    }
+    m_cells.clear();
+    for (int i = 0; i < m_layout->count(); ++i) {
+        Cell cell{m_layout->itemAt(i), 0, 0, 1, 1};
+        m_layout->getItemPosition(i, &cell.row, &cell.column, &cell.rowSpan, &cell.columnSpan);
+        m_cells << cell;
+    }
+    m_columns = m_layout->columnCount();
+    m_columnStretch.clear();
+    m_rowStretch.clear();
+    for (int c = 0; c < m_columns; ++c)
+        if (m_layout->columnStretch(c))
+            m_columnStretch.insert(c, m_layout->columnStretch(c));
+    for (int r = 0; r < m_layout->rowCount(); ++r)
+        if (m_layout->rowStretch(r))
+            m_rowStretch.insert(r, m_layout->rowStretch(r));
+}
+
+void FormWrap::fit()
+{
+    // Items added while stacked were placed side by side: the form goes
+    // back to that arrangement to take them in.
+    if (m_stacked) {
+        QSet<QLayoutItem *> known;
+        for (const Cell &cell : qAsConst(m_cells))
+            known.insert(cell.item);
+        for (int i = 0; i < m_layout->count(); ++i)
+            if (!known.contains(m_layout->itemAt(i))) {
+                readCells();
+                arrange(false);
+                break;
+            }
+    }
+    readCells();
+    QList<Cell> stacked;
+    for (const Cell &cell : qAsConst(m_cells))
+        stacked << stackedCell(cell);
+    const QMargins margins = m_widget->contentsMargins();
+    int least = leastWidth(stacked, m_columns) + margins.left() + margins.right();
+    if (auto *box = qobject_cast<QGroupBox *>(m_widget))
+        least = qMax(least, titleWidth(box));
+    least = qMax(least, m_ownMinimumWidth);
+    if (m_widget->minimumWidth() != least)
+        m_widget->setMinimumWidth(least);
+    // A form not yet shown has no width of its own yet: side by side, so
+    // that the panes around take its preferred width from it.
+    const bool stack = m_widget->isVisible() && m_widget->contentsRect().width() < leastWidth(m_cells, m_columns);
+    if (stack != m_stacked)
+        arrange(stack);
+}
+
+void FormWrap::arrange(bool stacked)
+{
+    m_arranging = true;
+    // Items the form does not know yet stay where they were put.
+    QSet<QLayoutItem *> known;
+    for (const Cell &cell : qAsConst(m_cells))
+        known.insert(cell.item);
+    QList<Cell> others;
+    for (int i = 0; i < m_layout->count(); ++i)
+        if (!known.contains(m_layout->itemAt(i))) {
+            Cell cell{m_layout->itemAt(i), 0, 0, 1, 1};
+            m_layout->getItemPosition(i, &cell.row, &cell.column, &cell.rowSpan, &cell.columnSpan);
+            others << cell;
+        }
+    while (m_layout->count() > 0)
+        m_layout->takeAt(0);
+    for (int c = 0; c < m_layout->columnCount(); ++c)
+        m_layout->setColumnStretch(c, 0);
+    for (int r = 0; r < m_layout->rowCount(); ++r)
+        m_layout->setRowStretch(r, 0);
+    auto place = [this](const Cell &to) {
+        m_layout->addItem(to.item, to.row, to.column, to.rowSpan, to.columnSpan, to.item->alignment());
+        // Taking an inner layout out of the grid orphaned it.
+        if (QLayout *inner = to.item->layout())
+            inner->setParent(m_layout);
+    };
+    for (const Cell &cell : qAsConst(others))
+        place(cell);
+    for (const Cell &cell : qAsConst(m_cells))
+        place(stacked ? stackedCell(cell) : cell);
+    for (auto it = m_columnStretch.cbegin(); it != m_columnStretch.cend(); ++it)
+        if (!stacked || it.key() > 0)
+            m_layout->setColumnStretch(stacked ? it.key() - 1 : it.key(), it.value());
+    for (auto it = m_rowStretch.cbegin(); it != m_rowStretch.cend(); ++it)
+        m_layout->setRowStretch(stacked ? 2 * it.key() + 1 : it.key(), it.value());
+    m_stacked = stacked;
+    m_arranging = false;
+}
+
+bool FormWrap::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget && !m_arranging
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+        fit();
+    return QObject::eventFilter(watched, event);
+}
