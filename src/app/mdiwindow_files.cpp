@@ -3,9 +3,9 @@
 #include "app/mdiwindow.h"
 
 #include "core/documentfolders.h"
-#include "core/filedialogs.h"
+#include "base/filedialogs.h"
 #include "base/filesuffix.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorimage.h"
 #include "exchange/dxfexport.h"

@@ -6,8 +6,8 @@
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
 #include "core/documentfolders.h"
-#include "core/filedialogs.h"
-#include "core/messagebox.h"
+#include "base/filedialogs.h"
+#include "base/messagebox.h"
 #include "winding/layoutcoilsfile.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "base/buildpaths.h"
 #include "core/document.h"
 #include "core/documenterrors.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "core/undostack.h"
 #include "editors/motorgeometryscene.h"
 #include "scripting/scriptobject.h"

@@ -1,3 +1,4 @@
+#include "base/windowless.h"
 #include "platform/concurrency.h"
 #include "platform/desktop.h"
 #include "platform/fileassociation.h"
@@ -120,7 +121,7 @@ void TestPlatform::shortcutsAreSymbolicLinks()
 
 void TestPlatform::offscreenIsWindowless()
 {
-    QVERIFY(Platform::isWindowless());
+    QVERIFY(isWindowless());
 }
 
 void TestPlatform::openerProblem_data()
