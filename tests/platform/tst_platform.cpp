@@ -1,5 +1,5 @@
 #include "base/windowless.h"
-#include "platform/concurrency.h"
+#include "base/concurrency.h"
 #include "platform/desktop.h"
 #include "platform/fileassociation.h"
 #include "platform/processinfo.h"
