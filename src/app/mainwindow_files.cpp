@@ -7,7 +7,7 @@
 #include "app/commandredostackview.h"
 #include "app/commandundostackview.h"
 #include "app/mdiwindow.h"
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"

@@ -2,7 +2,7 @@
 // earlier program's projects, saving, the save question and the exports.
 #include "app/mdiwindow.h"
 
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"

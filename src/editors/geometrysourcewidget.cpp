@@ -1,6 +1,6 @@
 #include "editors/geometrysourcewidget.h"
 
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "base/filedialogs.h"
 #include "core/geometrysource.h"
 #include "base/messagebox.h"

@@ -5,7 +5,7 @@
 
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "base/filedialogs.h"
 #include "base/messagebox.h"
 #include "winding/layoutcoilsfile.h"

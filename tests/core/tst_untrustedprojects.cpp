@@ -6,7 +6,7 @@
 // read, then the motor generated.
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "core/documenterrors.h"
+#include "base/documenterrors.h"
 #include "base/messagebox.h"
 #include "core/undostack.h"
 #include "editors/motorgeometryscene.h"
