@@ -1,6 +1,6 @@
 #include "fuzzsupport.h"
 
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "core/metatypes.h"
 
 #include <QApplication>

@@ -3,8 +3,9 @@
 #include "core/batchmode.h"
 #include "core/commandlineoptions.h"
 #include "base/filesuffix.h"
-#include "core/messagehandler.h"
+#include "platform/messagehandler.h"
 #include "base/qdebugstream.h"
+#include "base/windowless.h"
 #include "editors/motorimage.h"
 #include "platform/com.h"
 #include "platform/desktop.h"
@@ -90,7 +91,7 @@ int main(int argc, char *argv[])
 
             {
                 // A run that never shows its window never waits on a box.
-                Platform::setWindowless(hidden);
+                setWindowless(hidden);
                 MainWindow window;
                 QElapsedTimer timer;
                 timer.start();

@@ -13,7 +13,7 @@
 // address-sanitizer builds, which reserve far more address space than they
 // use, have none unless it is set.
 #include "core/document.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "core/metatypes.h"
 #include "exchange/legacymatimporter.h"
 

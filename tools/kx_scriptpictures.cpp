@@ -4,7 +4,7 @@
 //
 //   kx_scriptpictures [scripts folder]    (default: the studio's scripts folder)
 #include "core/document.h"
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "geometry/geometrygenerator.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"

@@ -6,7 +6,7 @@
 #include "app/mdiwindow.h"
 #include "core/application.h"
 #include "base/filesuffix.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "platform/desktop.h"
 
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "app/commandredostackview.h"
 #include "app/commandundostackview.h"
 #include "app/mdiwindow.h"
-#include "core/documentfolders.h"
-#include "core/filedialogs.h"
+#include "platform/documentfolders.h"
+#include "base/filedialogs.h"
 #include "base/filesuffix.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // earlier program's projects, saving, the save question and the exports.
 #include "app/mdiwindow.h"
 
-#include "core/documentfolders.h"
-#include "core/filedialogs.h"
+#include "platform/documentfolders.h"
+#include "base/filedialogs.h"
 #include "base/filesuffix.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorimage.h"
 #include "exchange/dxfexport.h"

@@ -9,6 +9,8 @@
 class Application : public QApplication
 {
     Q_OBJECT
+    // Read by the folder look-ups below this library (platform/documentfolders.h).
+    Q_PROPERTY(int parentProcess MEMBER parentProcess)
 public:
     Application(int &argc, char **argv);
     ~Application() override;

@@ -3,7 +3,7 @@
 #include "core/commandlineoptions.h"
 #include "core/document.h"
 #include "base/filesuffix.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/document.h"
 
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "core/metatypes.h"
 #include "core/undostack.h"
 #include "core/geometrysource.h"

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "core/documenterrors.h"
-#include "core/materialpoint.h"
+#include "base/documenterrors.h"
+#include "materials/materialpoint.h"
 #include "geometry/geometrydata.h"
+#include "materials/materialsowner.h"
 #include "geometry/jsshape.h"
 #include "mesh/cdtfwd.h"
 #include "winding/statorwindingregions.h"
 #include "winding/winding.h"
+#include "winding/windingowner.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -33,7 +35,7 @@ class UndoStack;
 // editing mode, the state flags, the error words and the stored simulation data.
 // Owns the undo stack, the winding, the materials, the script engine and the two
 // script-parameter objects.
-class Document : public QObject
+class Document : public QObject, public MaterialsOwner, public WindingOwner
 {
     Q_OBJECT
 
@@ -98,7 +100,7 @@ public:
     void setMode(Document::Mode mode);
     bool isModeChanged() const { return m_modeChanged; }
     bool isModified() const { return m_modified; }
-    void setModified(bool modified);
+    void setModified(bool modified) override;
     bool isReadonly() const { return m_readonly; }
     void setReadonly(bool readonly);
     bool isSlave() const { return m_slave; }
@@ -131,8 +133,9 @@ public:
     // --- owned objects -------------------------------------------------------
     UndoStack *undoStack() const { return m_undoStack; }
     Winding *winding() const { return m_winding; }
-    Materials *materials() const { return m_materials; }
-    ScriptEngineManager *scriptEngineManager() const { return m_scriptEngineManager; }
+    Materials *materials() const override { return m_materials; }
+    QObject *materialsOwnerObject() override { return this; }
+    ScriptEngineManager *scriptEngineManager() const override { return m_scriptEngineManager; }
     ScriptObject *statorScriptObject() const { return m_statorScriptObject; }
     ScriptObject *rotorScriptObject() const { return m_rotorScriptObject; }
     const GeometryData &geometryData() const { return m_geometryData; }
@@ -151,7 +154,7 @@ public:
     void setStatorInnerDiameter(double diameter);
     double statorInnerRadius() const { return m_statorInnerDiameter / 2.0; }
     void setStatorInnerRadius(double radius) { setStatorInnerDiameter(2.0 * radius); }
-    int statorNumberSlots() const { return m_statorNumberSlots; }
+    int statorNumberSlots() const override { return m_statorNumberSlots; }
     void setStatorNumberSlots(int numberSlots);
     int statorNumberSlotLayers() const;
     void setStatorNumberSlotLayers(int layers);
@@ -167,7 +170,7 @@ public:
     void setStatorSlotGeometry(const JsShapePtrList &shapes);
     // The half-slot material points, fetched once from a loaded script and
     // each flagged valid when it lies in the half-slot sector.
-    const MaterialPointList &statorMaterialPoints();
+    const MaterialPointList &statorMaterialPoints() override;
     void setStatorMaterialPoints(const MaterialPointList &points);
 
     double rotorOuterDiameter() const { return m_rotorOuterDiameter; }
@@ -178,7 +181,7 @@ public:
     void setRotorInnerDiameter(double diameter);
     double rotorInnerRadius() const { return m_rotorInnerDiameter / 2.0; }
     void setRotorInnerRadius(double radius) { setRotorInnerDiameter(2.0 * radius); }
-    int rotorNumberPolePairs() const { return m_rotorNumberPolePairs; }
+    int rotorNumberPolePairs() const override { return m_rotorNumberPolePairs; }
     void setRotorNumberPolePairs(int polePairs);
     QString rotorScript() const { return m_rotorScript; }
     void setRotorScript(const QString &name);
@@ -189,7 +192,7 @@ public:
     // fetched once and kept.
     const JsShapePtrList &rotorPoleGeometry();
     void setRotorPoleGeometry(const JsShapePtrList &shapes);
-    const MaterialPointList &rotorMaterialPoints();
+    const MaterialPointList &rotorMaterialPoints() override;
     void setRotorMaterialPoints(const MaterialPointList &points);
 
     bool autoSizeBoundMesh() const { return m_autoSizeBoundMesh; }
@@ -208,9 +211,9 @@ public:
     void setBoundaryConditionMode(Document::BoundaryConditionMode mode);
     BoundaryCondition boundaryCondition() const { return m_boundaryCondition; }
     void setBoundaryCondition(Document::BoundaryCondition condition);
-    double laminationLength() const { return m_laminationLength; }
+    double laminationLength() const override { return m_laminationLength; }
     void setLaminationLength(double length);
-    double axialStatorSkew() const { return m_axialStatorSkew; }
+    double axialStatorSkew() const override { return m_axialStatorSkew; }
     void setAxialStatorSkew(double degrees);
     double axialRotorSkew() const { return m_axialRotorSkew; }
     void setAxialRotorSkew(double degrees);
@@ -241,7 +244,7 @@ public:
     bool isWindingOrMeshMode() const { return m_mode == Mode::Winding || m_mode == Mode::Mesh; }
 
     Q_INVOKABLE bool isInnerRotor() const { return m_machineType == MachineType::InnerRotor; }
-    Q_INVOKABLE bool isOuterRotor() const { return m_machineType == MachineType::OuterRotor; }
+    Q_INVOKABLE bool isOuterRotor() const override { return m_machineType == MachineType::OuterRotor; }
     Q_INVOKABLE bool isStatorNumberSlotLayersSingle() const;
     Q_INVOKABLE bool isStatorNumberSlotLayersDouble() const;
     Q_INVOKABLE bool isStatorSlotLayersOrientationUpperLower() const;
@@ -249,15 +252,15 @@ public:
 
     // --- error words ---------------------------------------------------------
     GeometryErrors geometryErrors() const { return m_geometryErrors; }
-    MaterialErrors statorMaterialErrors() const { return m_statorMaterialErrors; }
-    MaterialErrors rotorMaterialErrors() const { return m_rotorMaterialErrors; }
-    WindingErrors windingErrors() const { return m_windingErrors; }
+    MaterialErrors statorMaterialErrors() const override { return m_statorMaterialErrors; }
+    MaterialErrors rotorMaterialErrors() const override { return m_rotorMaterialErrors; }
+    WindingErrors windingErrors() const override { return m_windingErrors; }
     MeshErrors meshErrors() const { return m_meshErrors; }
-    void setStatorMaterialErrors(MaterialErrors errors);
-    void setRotorMaterialErrors(MaterialErrors errors);
-    void setWindingErrors(WindingErrors errors);
+    void setStatorMaterialErrors(MaterialErrors errors) override;
+    void setRotorMaterialErrors(MaterialErrors errors) override;
+    void setWindingErrors(WindingErrors errors) override;
     void setMeshErrors(MeshErrors errors);
-    void setWindingErrorFlag(WindingErrors bits, bool on);
+    void setWindingErrorFlag(WindingErrors bits, bool on) override;
     void setMeshErrorFlag(MeshErrors bits, bool on);
     QString geometryErrorsText() const;
     QString statorMaterialErrorsText() const;
@@ -327,7 +330,7 @@ public:
 
     // The stator's winding regions as the winding uses them; empty until the
     // generated regions carry their materials.
-    const StatorWindingRegions &statorWindingRegions() const { return m_statorWindingRegions; }
+    const StatorWindingRegions &statorWindingRegions() const override { return m_statorWindingRegions; }
     // Takes the winding regions of a new generation and announces that the
     // stator regions carry their materials again.
     void setStatorWindingRegions(const StatorWindingRegions &regions);
@@ -378,7 +381,7 @@ public:
     // Brings the boundary condition in line with the machine's symmetry.  A
     // condition that follows from the model is derived: its change does not
     // mark the document modified.
-    void updateBoundaryCondition();
+    void updateBoundaryCondition() override;
 
     // --- undo history ----------------------------------------------------------
     // Push one property change of the document, its winding or its materials,

@@ -2,7 +2,7 @@
 #include "core/document.h"
 
 #include "base/filesuffix.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "base/modellimits.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "core/document.h"
 
 #include "base/checkedvariant.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "base/modellimits.h"
 #include "base/streamchecks.h"
 #include "core/undohistory.h"

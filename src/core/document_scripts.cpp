@@ -2,7 +2,7 @@
 // scripts, and reloading a script file that was edited on disk.
 #include "core/document.h"
 
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "core/geometrysource.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"

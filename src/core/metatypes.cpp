@@ -2,8 +2,8 @@
 
 #include "base/checkedvariant.h"
 #include "core/document.h"
-#include "core/documenterrors.h"
-#include "core/materialpoint.h"
+#include "base/documenterrors.h"
+#include "materials/materialpoint.h"
 #include "geometry/geometrymetatypes.h"
 #include "geometry/jsshapeptrlist.h"
 #include "materials/abstractmaterial.h"

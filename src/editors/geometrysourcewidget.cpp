@@ -1,9 +1,9 @@
 #include "editors/geometrysourcewidget.h"
 
-#include "core/documentfolders.h"
-#include "core/filedialogs.h"
+#include "platform/documentfolders.h"
+#include "base/filedialogs.h"
 #include "core/geometrysource.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "editors/editorsresources.h"
 #include "platform/desktop.h"
 #include "scripting/geometryscriptlist.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/document.h"
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 
 #include <QPointer>
 #include <QSharedPointer>

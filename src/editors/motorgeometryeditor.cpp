@@ -2,7 +2,7 @@
 
 #include "core/document.h"
 #include "core/geometrysource.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "base/modellimits.h"
 #include "editors/editorsresources.h"
 #include "materials/materials.h"

@@ -5,7 +5,7 @@
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
 #include "core/geometrysource.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "base/modellimits.h"
 #include "core/undocommand.h"
 #include "exchange/dxfgeometrydlg.h"

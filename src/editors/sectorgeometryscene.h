@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/document.h"
-#include "core/documenterrors.h"
-#include "core/materialpoint.h"
+#include "base/documenterrors.h"
+#include "materials/materialpoint.h"
 #include "geometry/geometrydata.h"
 #include "geometry/jsshape.h"
 #include "views/basegeometryscene.h"

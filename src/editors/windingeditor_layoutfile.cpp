@@ -5,9 +5,9 @@
 
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
-#include "core/documentfolders.h"
-#include "core/filedialogs.h"
-#include "core/messagebox.h"
+#include "platform/documentfolders.h"
+#include "base/filedialogs.h"
+#include "base/messagebox.h"
 #include "winding/layoutcoilsfile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 #include "geometry/geometrydata.h"
 #include "geometry/jsshape.h"
 #include "winding/winding.h"

@@ -7,7 +7,7 @@
 
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "core/undocommand.h"
 #include "exchange/dxfgeometryscene.h"
 #include "geometry/shapelistoperations.h"

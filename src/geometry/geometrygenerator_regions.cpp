@@ -8,7 +8,7 @@
 #include "geometry/polarpoint.h"
 #include "geometry/segmentsides.h"
 #include "geometry/subdomain.h"
-#include "platform/concurrency.h"
+#include "base/concurrency.h"
 
 #include <QDebug>
 #include <QSet>

@@ -6,7 +6,7 @@
 #include "geometry/polarpoint.h"
 #include "geometry/spatialgrid.h"
 #include "geometry/subdomain.h"
-#include "platform/concurrency.h"
+#include "base/concurrency.h"
 
 #include <QDebug>
 #include <QHash>

@@ -1,8 +1,7 @@
 #include "geometry/subdomain.h"
 
 #include "geometry/geometryutils.h"
-#include "materials/abstractmaterial.h"
-#include "materials/emptymaterial.h"
+#include "geometry/subdomainmaterialhooks.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -18,27 +17,44 @@
 std::atomic<double> Subdomain::pickMargin{1.0};
 
 namespace {
-// The three places where a region talks to its material.
+SubdomainMaterialHooks &hooks()
+{
+    static SubdomainMaterialHooks h;
+    return h;
+}
+
+// The places where a region talks to its material.
+QSharedPointer<AbstractMaterial> emptyMaterial()
+{
+    return hooks().makeEmpty ? hooks().makeEmpty() : QSharedPointer<AbstractMaterial>();
+}
+
 QSharedPointer<AbstractMaterial> copyOf(const AbstractMaterial &material)
 {
-    return material.clone();
+    // Hooks are in place whenever a material object exists.
+    return hooks().copy(material);
 }
 
 bool sameMaterial(const AbstractMaterial &a, const AbstractMaterial &b)
 {
-    return a.equals(b);
+    return hooks().same(a, b);
 }
 
 QString describe(const AbstractMaterial &material)
 {
-    return material.description();
+    return hooks().describe(material);
 }
 } // namespace
+
+void Subdomain::setMaterialHooks(const SubdomainMaterialHooks &materialHooks)
+{
+    hooks() = materialHooks;
+}
 
 Subdomain::Subdomain(int id, const AbstractMaterial *material) : m_id(id)
 {
     initialize();
-    m_material = material ? copyOf(*material) : QSharedPointer<AbstractMaterial>(new EmptyMaterial);
+    m_material = material ? copyOf(*material) : emptyMaterial();
     setZValue(m_id);
     updateToolTip();
 }
@@ -46,7 +62,7 @@ Subdomain::Subdomain(int id, const AbstractMaterial *material) : m_id(id)
 Subdomain::Subdomain(int id, const SegmentList &segments, const QPainterPath &path) : m_id(id)
 {
     initialize();
-    m_material = QSharedPointer<AbstractMaterial>(new EmptyMaterial);
+    m_material = emptyMaterial();
     setZValue(m_id);
     m_segments = segments;
     markSegmentsHidden(m_segments, false);
@@ -201,7 +217,7 @@ void Subdomain::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
         }
         const double level = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
         if (m_material)
-            m_material->paint(painter, p, level, exposed, false);
+            hooks().paint(*m_material, painter, p, level, exposed);
         if (isSelected()) {
             QBrush hatch(QColor(30, 44, 255, 48), Qt::BDiagPattern);
             hatch.setTransform(painter->worldTransform().inverted());

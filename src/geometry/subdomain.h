@@ -10,6 +10,7 @@
 #include <atomic>
 
 class AbstractMaterial;
+struct SubdomainMaterialHooks;
 
 // One closed region of the machine cross-section as a graphics item: its
 // number (also its z value), scope, material, area, perimeter and the boundary
@@ -48,6 +49,8 @@ public:
     void updateToolTip();
 
     static QString scopeName(int scope);
+    // Installed by the materials library (registerMaterialClasses()).
+    static void setMaterialHooks(const SubdomainMaterialHooks &hooks);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;

@@ -1,5 +1,9 @@
 #include "materials/abstractmaterial.h"
 
+#include "geometry/subdomain.h"
+#include "geometry/subdomainmaterialhooks.h"
+#include "materials/emptymaterial.h"
+#include "materials/materialclasses.h"
 #include "materials/materialpaint.h"
 
 #include <QObject>
@@ -7,6 +11,51 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmapCache>
+
+namespace {
+
+QSharedPointer<AbstractMaterial> makeEmptyMaterial()
+{
+    return QSharedPointer<AbstractMaterial>(new EmptyMaterial);
+}
+
+QSharedPointer<AbstractMaterial> copyMaterial(const AbstractMaterial &material)
+{
+    return material.clone();
+}
+
+bool sameMaterial(const AbstractMaterial &a, const AbstractMaterial &b)
+{
+    return a.equals(b);
+}
+
+QString describeMaterial(const AbstractMaterial &material)
+{
+    return material.description();
+}
+
+void paintRegion(const AbstractMaterial &material, QPainter *painter, const QPainterPath &path, double scale,
+                 const QRectF &exposedRect)
+{
+    material.paint(painter, path, scale, exposedRect, false);
+}
+
+// Every program with a material object links this file, so its regions reach
+// their materials from the start.
+const bool subdomainHooksInstalled = (installSubdomainMaterialHooks(), true);
+
+} // namespace
+
+void installSubdomainMaterialHooks()
+{
+    SubdomainMaterialHooks hooks;
+    hooks.makeEmpty = &makeEmptyMaterial;
+    hooks.copy = &copyMaterial;
+    hooks.same = &sameMaterial;
+    hooks.describe = &describeMaterial;
+    hooks.paint = &paintRegion;
+    Subdomain::setMaterialHooks(hooks);
+}
 
 QBrush AbstractMaterial::brush() const
 {

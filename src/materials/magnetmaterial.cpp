@@ -1,7 +1,7 @@
 #include "materials/magnetmaterial.h"
 
-#include "core/document.h"
 #include "geometry/geometryutils.h"
+#include "geometry/polarpoint.h"
 #include "materials/materialpaint.h"
 
 #include <QDataStream>
@@ -190,7 +190,7 @@ QVector<QLineF> MagnetMaterial::radialArrowLines(const QRectF &frameRect, bool c
     double a[4];
     double rMax = 0;
     for (int i = 0; i < 4; ++i) {
-        a[i] = pointAngle(corners[i]);
+        a[i] = PolarPoint(corners[i]).angle;
         rMax = std::max(rMax, std::hypot(corners[i].x(), corners[i].y()));
     }
 

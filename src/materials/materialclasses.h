@@ -5,3 +5,8 @@
 // keeps them linked into every program that reads streams and is harmless when
 // repeated.
 void registerMaterialClasses();
+
+// Lets the regions of the geometry (Subdomain) copy, compare, describe and
+// paint materials.  Done when a program with material classes starts, and by
+// registerMaterialClasses().
+void installSubdomainMaterialHooks();

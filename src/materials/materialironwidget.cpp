@@ -1,7 +1,7 @@
 #include "materials/materialironwidget.h"
 
 #include "views/workspace.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "materials/bhcurvewidget.h"
 #include "materials/curveplot.h"
 #include "materials/ironlosswidget.h"

@@ -1,7 +1,7 @@
 #include "materials/materiallibrary.h"
 
 #include "base/buildpaths.h"
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "materials/materialfilereader.h"
 #include "platform/appfolders.h"
 

@@ -1,6 +1,6 @@
 #include "materials/materialmagnetwidget.h"
 
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "materials/curveplot.h"
 #include "ui_materialmagnetwidget.h"
 

@@ -1,10 +1,10 @@
 #include "materials/materials.h"
 
-#include "core/document.h"
-#include "core/documenterrors.h"
+#include "base/documenterrors.h"
 #include "base/streamchecks.h"
 #include "materials/abstractmaterial.h"
 #include "materials/magnetmaterial.h"
+#include "materials/materialsowner.h"
 
 #include <QDataStream>
 #include <QTimer>
@@ -31,17 +31,18 @@ MaterialErrors withBit(MaterialErrors word, quint32 bit, const QString &name, co
 
 } // namespace
 
-Materials::Materials(Document *document)
-    : QObject(document)
-    , m_document(document)
+Materials::Materials(MaterialsOwner *owner)
+    : QObject(owner ? owner->materialsOwnerObject() : nullptr)
+    , m_owner(owner)
 {
     setObjectName(QStringLiteral("materials"));
-    if (!document)
+    if (!owner)
         return;
-    connect(this, &Materials::changed, document, &Document::materialsChanged);
+    QObject *document = owner->materialsOwnerObject();
+    connect(this, SIGNAL(changed()), document, SIGNAL(materialsChanged()));
     connect(this, &Materials::changed, this, &Materials::updateMaterialErrors);
-    connect(document, &Document::statorSubdomainsMaterialChanged, this, &Materials::updateMaterialErrors);
-    connect(document, &Document::rotorSubdomainsMaterialChanged, this, &Materials::updateMaterialErrors);
+    connect(document, SIGNAL(statorSubdomainsMaterialChanged()), this, SLOT(updateMaterialErrors()));
+    connect(document, SIGNAL(rotorSubdomainsMaterialChanged()), this, SLOT(updateMaterialErrors()));
     QTimer::singleShot(0, this, &Materials::updateMaterialErrors);
 }
 
@@ -111,20 +112,20 @@ void Materials::updateRotorMagnets(const MaterialPointList &points)
 
 void Materials::updateMaterialErrors()
 {
-    if (!m_document)
+    if (!m_owner)
         return;
-    const MaterialPointList stator = m_document->statorMaterialPoints();
-    MaterialErrors s = m_document->statorMaterialErrors();
+    const MaterialPointList stator = m_owner->statorMaterialPoints();
+    MaterialErrors s = m_owner->statorMaterialErrors();
     s = withBit(s, MaterialError::StatorIron, m_statorIronMaterial, stator, AbstractMaterial::IronType);
     s = withBit(s, MaterialError::StatorWinding, m_statorWindingMaterial, stator, AbstractMaterial::WindingType);
-    m_document->setStatorMaterialErrors(s);
+    m_owner->setStatorMaterialErrors(s);
 
-    const MaterialPointList rotor = m_document->rotorMaterialPoints();
-    MaterialErrors r = m_document->rotorMaterialErrors();
+    const MaterialPointList rotor = m_owner->rotorMaterialPoints();
+    MaterialErrors r = m_owner->rotorMaterialErrors();
     r = withBit(r, MaterialError::RotorIron, m_rotorIronMaterial, rotor, AbstractMaterial::IronType);
     r = withBit(r, MaterialError::RotorMagnet, m_rotorMagnetMaterial, rotor, AbstractMaterial::MagnetType);
     r = withBit(r, MaterialError::RotorConductor, m_rotorConductorMaterial, rotor, AbstractMaterial::ConductorType);
-    m_document->setRotorMaterialErrors(r);
+    m_owner->setRotorMaterialErrors(r);
 }
 
 void Materials::save(QDataStream &stream) const

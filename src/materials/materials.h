@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 #include "materials/magnet.h"
 
 #include <QObject>
 #include <QString>
 
-class Document;
+class MaterialsOwner;
 class QDataStream;
 
 // The document's choice of library materials for the parts of the machine
@@ -34,7 +34,8 @@ public:
     // The record version save() writes and the newest load() reads.
     static constexpr qint32 kRecordVersion = 5;
 
-    explicit Materials(Document *document);
+    // Without an owner (null) the materials keep no error words.
+    explicit Materials(MaterialsOwner *owner);
 
     QString statorIronMaterial() const { return m_statorIronMaterial; }
     void setStatorIronMaterial(const QString &name);
@@ -86,10 +87,11 @@ Q_SIGNALS:
     void rotorConductorTemperatureChanged(double temperature);
     void rotorConductorMaterialChanged(const QString &name);
 
-private:
+private Q_SLOTS:
     void updateMaterialErrors();
 
-    Document *m_document = nullptr;
+private:
+    MaterialsOwner *m_owner = nullptr;
     double m_statorIronStacking = 0.9;
     QString m_statorIronMaterial;
     double m_statorWindingTemperature = 20.0;

@@ -3,7 +3,7 @@
 #include "core/document.h"
 #include "geometry/spatialgrid.h"
 #include "geometry/subdomain.h"
-#include "platform/concurrency.h"
+#include "base/concurrency.h"
 
 #include <QTransform>
 

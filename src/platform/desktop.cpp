@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "base/windowless.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -16,12 +18,6 @@ OpenHandler &openHandler()
 {
     static OpenHandler h;
     return h;
-}
-
-bool &forcedWindowless()
-{
-    static bool forced = false;
-    return forced;
 }
 
 } // namespace
@@ -77,23 +73,6 @@ QString resolveShellLink(const QString &linkPath)
 {
     const QFileInfo info(linkPath);
     return info.isSymLink() ? info.symLinkTarget() : QString();
-}
-
-void setWindowless(bool windowless)
-{
-    forcedWindowless() = windowless;
-}
-
-bool isWindowless()
-{
-    if (forcedWindowless())
-        return true;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return true;
-    if (platform.isEmpty())
-        return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return false;
 }
 
 } // namespace Platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/document.h"
-
 #include <QJsonObject>
 #include <QString>
 
@@ -16,9 +14,26 @@ public:
     GeometryScriptInfo() = default;
     explicit GeometryScriptInfo(const QString &name) : name(name) {}
 
-    bool isApplicable(const Document::MachineType &type) const;
-    QString picture(const Document::MachineType &type) const;
-    QString manual(const Document::MachineType &type) const;
+    // The machine type is a Document::MachineType (1 inner rotor, 2 outer
+    // rotor), taken by its value: the document lies above this library.
+    template<typename MachineType>
+    bool isApplicable(MachineType type) const
+    {
+        return isApplicableTo(static_cast<int>(type));
+    }
+    template<typename MachineType>
+    QString picture(MachineType type) const
+    {
+        return pictureFor(static_cast<int>(type));
+    }
+    template<typename MachineType>
+    QString manual(MachineType type) const
+    {
+        return manualFor(static_cast<int>(type));
+    }
+    bool isApplicableTo(int machineType) const;
+    QString pictureFor(int machineType) const;
+    QString manualFor(int machineType) const;
 
     QString name;
     QJsonObject pictures; // "picture", "picture_inner", "picture_outer": full paths

@@ -1,6 +1,6 @@
 #include "scripting/geometryscriptlist.h"
 
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 
 #include <QDebug>
 #include <QDir>
@@ -11,17 +11,21 @@
 
 namespace {
 
+// The codes of Document::MachineType.
+const int innerRotor = 1;
+const int outerRotor = 2;
+
 const char *const pictureKeys[] = {"picture", "picture_inner", "picture_outer"};
 const char *const manualKeys[] = {"manual", "manual_inner", "manual_outer"};
 
 QString byMachineType(const QJsonObject &files, const char *both, const char *inner, const char *outer,
-                      const Document::MachineType &type)
+                      int type)
 {
     if (files.contains(QLatin1String(both)))
         return files.value(QLatin1String(both)).toString();
-    if (type == Document::MachineType::InnerRotor)
+    if (type == innerRotor)
         return files.value(QLatin1String(inner)).toString();
-    if (type == Document::MachineType::OuterRotor)
+    if (type == outerRotor)
         return files.value(QLatin1String(outer)).toString();
     return QString();
 }
@@ -38,21 +42,21 @@ GeometryScriptList &catalogue(GeometryScriptList &list, const QString &fileName)
 
 } // namespace
 
-bool GeometryScriptInfo::isApplicable(const Document::MachineType &type) const
+bool GeometryScriptInfo::isApplicableTo(int type) const
 {
-    if (type == Document::MachineType::InnerRotor)
+    if (type == innerRotor)
         return applicability == InnerRotorOnly || applicability == AnyRotor;
-    if (type == Document::MachineType::OuterRotor)
+    if (type == outerRotor)
         return applicability == OuterRotorOnly || applicability == AnyRotor;
     return false;
 }
 
-QString GeometryScriptInfo::picture(const Document::MachineType &type) const
+QString GeometryScriptInfo::pictureFor(int type) const
 {
     return byMachineType(pictures, "picture", "picture_inner", "picture_outer", type);
 }
 
-QString GeometryScriptInfo::manual(const Document::MachineType &type) const
+QString GeometryScriptInfo::manualFor(int type) const
 {
     return byMachineType(manuals, "manual", "manual_inner", "manual_outer", type);
 }

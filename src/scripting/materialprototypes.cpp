@@ -9,7 +9,6 @@
 #include "scripting/magnetradialmaterialprototype.h"
 #include "scripting/magnetparallelmaterialprototype.h"
 
-#include "core/document.h"
 #include "scripting/scriptengineagent.h"
 #include "scripting/scriptenginemanager.h"
 
@@ -222,12 +221,13 @@ QScriptValue MagnetParallelMaterialPrototype::registerConstructor(QScriptEngine 
 
 namespace {
 
-// The number of winding layers of the document that owns the engine, or 0.
+// The number of winding layers of the document that owns the engine (its
+// property "statorNumberSlotLayers"), or 0.
 int documentLayers(QScriptEngine *engine)
 {
     auto *agent = engine ? dynamic_cast<ScriptEngineAgent *>(engine->agent()) : nullptr;
-    auto *document = agent && agent->manager() ? qobject_cast<Document *>(agent->manager()->parent()) : nullptr;
-    return document ? document->statorNumberSlotLayers() : 0;
+    QObject *owner = agent && agent->manager() ? agent->manager()->parent() : nullptr;
+    return owner ? owner->property("statorNumberSlotLayers").toInt() : 0;
 }
 
 QScriptValue directionToScript(QScriptEngine *engine, const Magnet::Direction &direction)

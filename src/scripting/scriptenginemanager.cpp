@@ -1,6 +1,6 @@
 #include "scripting/scriptenginemanager.h"
 
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "platform/scriptbindings.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptconstructors.h"

@@ -5,7 +5,7 @@
 // them their materials and their rotor or stator scope.  Misses and conflicts
 // go to the document's script console and material error words.
 
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 
 #include <QList>
 

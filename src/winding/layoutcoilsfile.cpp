@@ -1,6 +1,6 @@
 #include "winding/layoutcoilsfile.h"
 
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 
 #include <QDir>
 #include <QFile>

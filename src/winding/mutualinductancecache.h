@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/concurrency.h"
+#include "base/concurrency.h"
 #include "winding/winding.h"
 
 // The mutual inductances (H) of the coil pairs of one end-winding calculation.

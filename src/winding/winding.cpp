@@ -3,11 +3,12 @@
 // end-winding inductance.
 #include "winding/winding.h"
 
-#include "core/document.h"
 #include "materials/materials.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "winding/mutualinductancecache.h"
+#include "winding/statorwindingregions.h"
+#include "winding/windingowner.h"
 
 #include <QDebug>
 #include <QtMath>
@@ -91,7 +92,7 @@ QChar phaseLetter(int phase)
 
 Winding::Winding(QObject *document)
     : QObject(document)
-    , m_document(qobject_cast<Document *>(document))
+    , m_document(dynamic_cast<WindingOwner *>(document))
     , m_mutualInductanceCache(new MutualInductanceCache)
 {
     setObjectName(QStringLiteral("winding"));
@@ -103,12 +104,8 @@ Winding::Winding(QObject *document)
     connect(&m_endInductanceTimer, &QTimer::timeout, this, &Winding::deferCalcEndInductance);
 
     if (m_document) {
-        connect(m_document, &Document::generateMotorGeometryStarted, this, &Winding::cancelEndInductance);
-        connect(m_document, &Document::generateMotorGeometryFinished, this, [this] {
-            calcWireLength();
-            calcPhaseResistance();
-            scheduleCalcEndInductance();
-        });
+        connect(document, SIGNAL(generateMotorGeometryStarted()), this, SLOT(onGeometryStarted()));
+        connect(document, SIGNAL(generateMotorGeometryFinished()), this, SLOT(onGeometryFinished()));
     }
     QTimer::singleShot(0, this, &Winding::initConnections);
 }
@@ -118,26 +115,11 @@ Winding::~Winding() = default;
 void Winding::initConnections()
 {
     if (m_document) {
-        connect(m_document, &Document::statorSubdomainsMaterialChanged, this, [this] {
-            updateLayoutCoils();
-            calcWireDiameter();
-            calcFillFactors();
-            calcEndAxialOverhang();
-            calcWireLength();
-            calcPhaseResistance();
-            scheduleCalcEndInductance();
-        });
-        auto lengthChanged = [this] {
-            calcWireLength();
-            calcPhaseResistance();
-            scheduleCalcEndInductance();
-        };
-        connect(m_document, &Document::laminationLengthChanged, this, lengthChanged);
-        connect(m_document, &Document::axialStatorSkewChanged, this, lengthChanged);
-        connect(m_document, &Document::rotorNumberPolePairsChanged, this, [this] {
-            updateLayoutCoils();
-            Q_EMIT changed();
-        });
+        QObject *document = parent();
+        connect(document, SIGNAL(statorSubdomainsMaterialChanged()), this, SLOT(onStatorMaterialsChanged()));
+        connect(document, SIGNAL(laminationLengthChanged(double)), this, SLOT(onLengthChanged()));
+        connect(document, SIGNAL(axialStatorSkewChanged(double)), this, SLOT(onLengthChanged()));
+        connect(document, SIGNAL(rotorNumberPolePairsChanged(int)), this, SLOT(onPolePairsChanged()));
         if (Materials *materials = m_document->materials()) {
             connect(materials, &Materials::statorWindingMaterialChanged, this, &Winding::calcPhaseResistance);
             connect(materials, &Materials::statorWindingTemperatureChanged, this, &Winding::calcPhaseResistance);
@@ -150,6 +132,42 @@ void Winding::initConnections()
     }
     calcWireDiameter();
     Q_EMIT wireLengthChanged(m_wireLength);
+}
+
+void Winding::onGeometryStarted()
+{
+    cancelEndInductance();
+}
+
+void Winding::onGeometryFinished()
+{
+    calcWireLength();
+    calcPhaseResistance();
+    scheduleCalcEndInductance();
+}
+
+void Winding::onStatorMaterialsChanged()
+{
+    updateLayoutCoils();
+    calcWireDiameter();
+    calcFillFactors();
+    calcEndAxialOverhang();
+    calcWireLength();
+    calcPhaseResistance();
+    scheduleCalcEndInductance();
+}
+
+void Winding::onLengthChanged()
+{
+    calcWireLength();
+    calcPhaseResistance();
+    scheduleCalcEndInductance();
+}
+
+void Winding::onPolePairsChanged()
+{
+    updateLayoutCoils();
+    Q_EMIT changed();
 }
 
 // --- document values -----------------------------------------------------------

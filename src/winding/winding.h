@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/documenterrors.h"
+#include "base/documenterrors.h"
 #include "winding/point3d.h"
 
 #include <QColor>
@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-class Document;
+class WindingOwner;
 class QDataStream;
 struct MutualInductanceCache;
 
@@ -161,6 +161,8 @@ public:
     };
     using CoilFilamentsList = QList<CoilFilaments>;
 
+    // A parent that implements WindingOwner (the document) is the winding's
+    // owner; with any other parent the winding stands alone.
     explicit Winding(QObject *document);
     ~Winding() override;
 
@@ -348,7 +350,16 @@ private:
     void cancelEndInductance();
     void reportToConsole(const QString &text) const;
 
-    Document *m_document = nullptr;
+private Q_SLOTS:
+    // The owner's signals, connected by name (see WindingOwner).
+    void onGeometryStarted();
+    void onGeometryFinished();
+    void onStatorMaterialsChanged();
+    void onLengthChanged();
+    void onPolePairsChanged();
+
+private:
+    WindingOwner *m_document = nullptr;
     bool m_showAreaCoilFillFactor = false;
     bool m_showAreaSlotFillFactor = false;
     QTimer m_endInductanceTimer;

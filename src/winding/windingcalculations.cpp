@@ -2,7 +2,8 @@
 // end-turn polylines, wire length, phase resistance and winding factors.
 #include "winding/winding.h"
 
-#include "core/document.h"
+#include "winding/statorwindingregions.h"
+#include "winding/windingowner.h"
 #include "materials/materiallibrary.h"
 #include "materials/materials.h"
 #include "materials/wiregauge.h"
@@ -233,7 +234,7 @@ Winding::CoilFilaments Winding::coilFilaments(const Coil &coil) const
     if (layers == 1) {
         points << toMetres(p1, 0);
         double dr = 2.0 * sideRadius / s;
-        if (m_document && m_document->machineType() == Document::MachineType::OuterRotor)
+        if (m_document && m_document->isOuterRotor())
             dr = -dr;
         for (int i = 1; i < n; ++i) {
             if (i == s) {

@@ -2,7 +2,8 @@
 // coils when every coil has the same span, Hanselman's table method otherwise.
 #include "winding/winding.h"
 
-#include "core/document.h"
+#include "winding/statorwindingregions.h"
+#include "winding/windingowner.h"
 #include "winding/coilgeometry.h"
 #include "winding/filamentinductance.h"
 #include "winding/mutualinductancecache.h"

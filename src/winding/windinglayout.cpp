@@ -3,7 +3,8 @@
 // picture of the layout.
 #include "winding/winding.h"
 
-#include "core/document.h"
+#include "winding/statorwindingregions.h"
+#include "winding/windingowner.h"
 #include "winding/coilgeometry.h"
 #include "winding/parallelpaths.h"
 

@@ -2,7 +2,8 @@
 // recalculations that depend on the value.
 #include "winding/winding.h"
 
-#include "core/document.h"
+#include "winding/statorwindingregions.h"
+#include "winding/windingowner.h"
 
 #include <QDebug>
 

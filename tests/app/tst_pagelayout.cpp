@@ -5,7 +5,7 @@
 #include "app/mdiwindow.h"
 #include "core/application.h"
 #include "core/document.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 
 #include "../common/layoutcheck.h"
 #include "../common/projectfiles.h"

@@ -1,7 +1,7 @@
 #include "app/protectedbanner.h"
 #include "core/application.h"
 #include "core/document.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 
 #include "../common/projectfiles.h"
 

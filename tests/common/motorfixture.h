@@ -5,7 +5,7 @@
 // half of a rotor pole with a surface magnet, with their material points.
 
 #include "core/document.h"
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 #include "geometry/jsshape.h"
 #include "geometry/polarpoint.h"
 #include "materials/generalmaterial.h"

@@ -1,4 +1,4 @@
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -1,7 +1,7 @@
 #include "../common/logcapture.h"
 
 #include "core/matiolog.h"
-#include "core/messagehandler.h"
+#include "platform/messagehandler.h"
 #include "base/qdebugstream.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // class registry, and reads that cannot go on (unknown class, newer version).
 #include "../common/logcapture.h"
 
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 #include "core/metatypes.h"
 #include "base/persistence.h"
 #include "materials/conductormaterial.h"

@@ -6,8 +6,8 @@
 // read, then the motor generated.
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "core/documenterrors.h"
-#include "core/messagebox.h"
+#include "base/documenterrors.h"
+#include "base/messagebox.h"
 #include "core/undostack.h"
 #include "editors/motorgeometryscene.h"
 #include "scripting/scriptobject.h"

@@ -3,7 +3,7 @@
 #include "../common/logcapture.h"
 
 #include "core/document.h"
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 #include "core/metatypes.h"
 #include "materials/ironmaterial.h"
 #include "materials/magnetmaterial.h"

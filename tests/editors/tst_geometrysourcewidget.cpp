@@ -3,9 +3,9 @@
 // sources, Clear, the DXF file choice and the script context menus.
 #include "../common/logcapture.h"
 
-#include "core/filedialogs.h"
+#include "base/filedialogs.h"
 #include "core/geometrysource.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "editors/geometrysourcewidget.h"
 #include "platform/desktop.h"
 #include "scripting/geometryscriptlist.h"

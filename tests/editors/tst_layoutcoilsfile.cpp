@@ -4,8 +4,8 @@
 #include "../winding/statorregionsfixture.h"
 
 #include "core/document.h"
-#include "core/filedialogs.h"
-#include "core/messagebox.h"
+#include "base/filedialogs.h"
+#include "base/messagebox.h"
 #include "core/undostack.h"
 #include "editors/windingeditor.h"
 #include "winding/layoutcoilsfile.h"

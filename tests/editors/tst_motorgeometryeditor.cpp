@@ -5,8 +5,8 @@
 #include "../common/pythonscript.h"
 
 #include "core/document.h"
-#include "core/filedialogs.h"
-#include "core/messagebox.h"
+#include "base/filedialogs.h"
+#include "base/messagebox.h"
 #include "core/undostack.h"
 #include "editors/geometrysourcewidget.h"
 #include "editors/motorgeometryeditor.h"

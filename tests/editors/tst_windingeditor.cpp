@@ -2,7 +2,7 @@
 // step that undo takes back in the model and in the widget; the enabling and
 // warning rules; the derived values; the layout-method switch; the wheel.
 #include "core/document.h"
-#include "core/filedialogs.h"
+#include "base/filedialogs.h"
 #include "core/undostack.h"
 #include "editors/harmonicfactorview.h"
 #include "editors/motorgeometryscene.h"

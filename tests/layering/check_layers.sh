@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The libraries depend on each other downwards only:
 #  - base, at the bottom, includes nothing of the other libraries; platform
-#    includes only base; geometry includes nothing of core;
+#    and geometry include only base; base, platform, geometry, materials,
+#    scripting and winding include nothing of core (they reach the document
+#    through owner interfaces: MaterialsOwner, WindingOwner);
 #  - the model (core, geometry, scripting, winding, mesh) includes nothing of
 #    views, editors or app;
 #  - the model files of materials (everything but its widgets, combo boxes and
@@ -31,8 +33,10 @@ base=$(grep -nE '#include +"[a-z]+/' -r base 2>/dev/null | grep -vE '#include +"
 report "Base includes another library:" "$base"
 platform=$(grep -nE '#include +"[a-z]+/' -r platform 2>/dev/null | grep -vE '#include +"(base|platform)/')
 report "Platform includes more than base:" "$platform"
-core=$(grep -nE '#include +"core/' -r geometry 2>/dev/null)
-report "Geometry includes core:" "$core"
+geometry=$(grep -nE '#include +"[a-z]+/' -r geometry 2>/dev/null | grep -vE '#include +"(base|geometry)/')
+report "Geometry includes more than base:" "$geometry"
+below=$(grep -nE '#include +"core/' -r base platform geometry materials scripting winding 2>/dev/null)
+report "A library below core includes core:" "$below"
 
 model=$(grep -nE '#include +"(views|editors|app)/' -r core geometry scripting winding mesh 2>/dev/null)
 report "The model includes views, editors or app:" "$model"

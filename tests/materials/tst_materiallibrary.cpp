@@ -1,4 +1,4 @@
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 #include "materials/materiallibrary.h"
 
 #include <QSettings>

@@ -6,7 +6,7 @@
 #include "materials/materialconductorwidget.h"
 #include "materials/materialironwidget.h"
 #include "materials/materialmagnetwidget.h"
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 #include "platform/desktop.h"
 
 #include <QtTest>

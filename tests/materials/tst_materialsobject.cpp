@@ -1,7 +1,7 @@
 // The document's Materials object: setters and signals, the rotor magnets,
 // the material error bits and the stream record.
 #include "core/document.h"
-#include "core/documenterrors.h"
+#include "base/documenterrors.h"
 #include "materials/conductormaterial.h"
 #include "materials/ironmaterial.h"
 #include "materials/magnetmaterial.h"

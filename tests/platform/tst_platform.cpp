@@ -1,4 +1,5 @@
-#include "platform/concurrency.h"
+#include "base/windowless.h"
+#include "base/concurrency.h"
 #include "platform/desktop.h"
 #include "platform/fileassociation.h"
 #include "platform/processinfo.h"
@@ -120,7 +121,7 @@ void TestPlatform::shortcutsAreSymbolicLinks()
 
 void TestPlatform::offscreenIsWindowless()
 {
-    QVERIFY(Platform::isWindowless());
+    QVERIFY(isWindowless());
 }
 
 void TestPlatform::openerProblem_data()

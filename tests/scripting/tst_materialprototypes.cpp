@@ -1,5 +1,5 @@
 #include "core/document.h"
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
 #include "scripting/scriptconsole.h"

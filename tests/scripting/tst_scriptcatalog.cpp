@@ -1,4 +1,5 @@
-#include "core/documentfolders.h"
+#include "core/document.h"
+#include "platform/documentfolders.h"
 #include "scripting/geometryscriptlist.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "core/messagehandler.h"
+#include "platform/messagehandler.h"
 
 #include "platform/logsink.h"
 

@@ -1,6 +1,6 @@
-#include "core/messagebox.h"
+#include "base/messagebox.h"
 
-#include "platform/desktop.h"
+#include "base/windowless.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,7 +16,7 @@ MessageBoxHandler &handler()
 
 bool canShowWindows()
 {
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !Platform::isWindowless();
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !isWindowless();
 }
 
 // One log line per box, in the log's own format, at the box's level.

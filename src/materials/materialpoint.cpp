@@ -1,4 +1,4 @@
-#include "core/materialpoint.h"
+#include "materials/materialpoint.h"
 
 #include "base/persistence.h"
 #include "base/streamchecks.h"

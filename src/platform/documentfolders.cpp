@@ -1,6 +1,5 @@
-#include "core/documentfolders.h"
+#include "platform/documentfolders.h"
 
-#include "core/application.h"
 #include "platform/appfolders.h"
 
 #include <QCoreApplication>
@@ -87,8 +86,9 @@ void rememberFolder(const QString &name, const QString &folder)
 
 QString materialsDirectory()
 {
-    const auto *application = qobject_cast<const Application *>(QCoreApplication::instance());
-    return materialsDirectory(application ? application->parentProcess : 0);
+    // The studio's application object tells its run mode (Application::parentProcess).
+    const QCoreApplication *application = QCoreApplication::instance();
+    return materialsDirectory(application ? application->property("parentProcess").toInt() : 0);
 }
 
 QString materialsDirectory(int runMode)

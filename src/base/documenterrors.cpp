@@ -1,4 +1,4 @@
-#include "core/documenterrors.h"
+#include "base/documenterrors.h"
 
 #include "base/modellimits.h"
 

@@ -1,6 +1,6 @@
-#include "core/filedialogs.h"
+#include "base/filedialogs.h"
 
-#include "platform/desktop.h"
+#include "base/windowless.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -24,7 +24,7 @@ bool answerWithoutDialog(Kind kind, const QString &caption, const QString &dir, 
         *answer = handler()(kind, caption, dir, filter);
         return true;
     }
-    const bool windowed = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !Platform::isWindowless();
+    const bool windowed = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && !isWindowless();
     if (windowed)
         return false;
     qWarning().noquote() << QStringLiteral("No file dialog in a windowless run: \"%1\" cancelled").arg(caption);
