@@ -375,7 +375,6 @@ bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
 {
     bool settled = true;
     for (ArcMesh &record : arcs) {
-        qDebug() << "arc" << record.arc->radius() << "factor" << record.factor;
         if (record.factor < kSmallestFactor || qFuzzyCompare(record.factor, kSmallestFactor))
             continue;
         int free = 0;

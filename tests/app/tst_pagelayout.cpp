@@ -6,6 +6,9 @@
 #include "core/application.h"
 #include "core/document.h"
 #include "base/messagebox.h"
+#include "editors/windingpageviewer.h"
+#include "editors/windingscene.h"
+#include "editors/windingviewer.h"
 
 #include "../common/layoutcheck.h"
 #include "../common/projectfiles.h"
@@ -148,6 +151,14 @@ void TestPageLayout::pagesShowTheirTexts()
     const int pages = scenario == QLatin1String("example") ? 5 : 1;
     for (int mode = 0; mode < pages; ++mode) {
         document->setMode(Document::Mode(mode));
+        if (Document::Mode(mode) == Document::Mode::Winding) {
+            // The winding drawing is built after the page shows; the picture
+            // is of the drawn slots.
+            auto *page = dynamic_cast<WindingPageViewer *>(mdi->page(Document::Mode::Winding));
+            QVERIFY(page);
+            const WindingScene *scene = page->windingViewer()->windingScene();
+            QTRY_COMPARE_WITH_TIMEOUT(scene->numberSlotItems().size(), document->statorNumberSlots(), 30000);
+        }
         QStringList faults;
         const QString picture = QStringLiteral("%1_%2_%3").arg(sizeName(size), scenario, QLatin1String(kPageNames[mode]));
         QVERIFY2(settlesReadable(window, picture, &faults),
