@@ -7,17 +7,23 @@
 #include "core/document.h"
 #include "winding/winding.h"
 
+// The slot and pole counts, a double-layer winding and the bench's scripts.
+inline void setUpBenchSlotsAndScripts(Document &document, int slotCount, int polePairs)
+{
+    document.setStatorNumberSlots(slotCount);
+    document.setRotorNumberPolePairs(polePairs);
+    document.winding()->setNumberLayers(2);
+    document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
+    document.setRotorScript(QStringLiteral("interior_v.js"));
+}
+
 inline void setUpBenchMachine(Document &document, int slotCount, int polePairs)
 {
     document.setStatorOuterDiameter(300);
     document.setStatorInnerDiameter(180);
     document.setRotorOuterDiameter(176);
     document.setRotorInnerDiameter(60);
-    document.setStatorNumberSlots(slotCount);
-    document.setRotorNumberPolePairs(polePairs);
-    document.winding()->setNumberLayers(2);
-    document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
-    document.setRotorScript(QStringLiteral("interior_v.js"));
+    setUpBenchSlotsAndScripts(document, slotCount, polePairs);
 }
 
 // The same machine grown with its slot count: from 48 slots on, the bore grows
@@ -35,9 +41,5 @@ inline void setUpScaledBenchMachine(Document &document, int slotCount, int poleP
     document.setRotorInnerDiameter(bore - 120);
     document.setAutoSizeBoundMesh(false);
     document.setSizeBoundMesh(10);
-    document.setStatorNumberSlots(slotCount);
-    document.setRotorNumberPolePairs(polePairs);
-    document.winding()->setNumberLayers(2);
-    document.setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
-    document.setRotorScript(QStringLiteral("interior_v.js"));
+    setUpBenchSlotsAndScripts(document, slotCount, polePairs);
 }
