@@ -6,6 +6,7 @@
 #include "materials/materialsowner.h"
 #include "geometry/jsshape.h"
 #include "mesh/cdtfwd.h"
+#include "mesh/meshowner.h"
 #include "winding/statorwindingregions.h"
 #include "winding/winding.h"
 #include "winding/windingowner.h"
@@ -35,7 +36,7 @@ class UndoStack;
 // editing mode, the state flags, the error words and the stored simulation data.
 // Owns the undo stack, the winding, the materials, the script engine and the two
 // script-parameter objects.
-class Document : public QObject, public MaterialsOwner, public WindingOwner
+class Document : public QObject, public MaterialsOwner, public WindingOwner, public MeshOwner
 {
     Q_OBJECT
 
@@ -82,6 +83,10 @@ public:
     Q_ENUM(BoundaryConditionMode)
     enum BoundaryCondition { Antiperiodic = 0, Periodic = 1, None = 2 };
     Q_ENUM(BoundaryCondition)
+    // The mesh builder reads the condition through MeshOwner by these values.
+    static_assert(int(Antiperiodic) == MeshBoundary::Antiperiodic && int(Periodic) == MeshBoundary::Periodic
+                      && int(None) == MeshBoundary::None,
+                  "the mesh's boundary values are the document's");
     enum class Mode { GeometryMotor = 0, GeometryStator = 1, GeometryRotor = 2, Winding = 3, Mesh = 4, UnknownMode = -1 };
     Q_ENUM(Mode)
 
@@ -138,19 +143,19 @@ public:
     ScriptEngineManager *scriptEngineManager() const override { return m_scriptEngineManager; }
     ScriptObject *statorScriptObject() const { return m_statorScriptObject; }
     ScriptObject *rotorScriptObject() const { return m_rotorScriptObject; }
-    const GeometryData &geometryData() const { return m_geometryData; }
-    CDT &cdt() const { return *m_cdt; }
+    const GeometryData &geometryData() const override { return m_geometryData; }
+    CDT &cdt() const override { return *m_cdt; }
 
     // --- properties ----------------------------------------------------------
     MachineType machineType() const { return m_machineType; }
     void setMachineType(Document::MachineType type);
     int machinePeriodicity() const;
 
-    double statorOuterDiameter() const { return m_statorOuterDiameter; }
+    double statorOuterDiameter() const override { return m_statorOuterDiameter; }
     void setStatorOuterDiameter(double diameter);
     double statorOuterRadius() const { return m_statorOuterDiameter / 2.0; }
     void setStatorOuterRadius(double radius) { setStatorOuterDiameter(2.0 * radius); }
-    double statorInnerDiameter() const { return m_statorInnerDiameter; }
+    double statorInnerDiameter() const override { return m_statorInnerDiameter; }
     void setStatorInnerDiameter(double diameter);
     double statorInnerRadius() const { return m_statorInnerDiameter / 2.0; }
     void setStatorInnerRadius(double radius) { setStatorInnerDiameter(2.0 * radius); }
@@ -166,18 +171,18 @@ public:
     void setStatorScriptProperties(const QVariantMap &map);
     // The half-slot shapes: an import's stored list; else, with a loaded
     // script and ordered diameters, the script's shapes fetched once and kept.
-    const JsShapePtrList &statorSlotGeometry();
+    const JsShapePtrList &statorSlotGeometry() override;
     void setStatorSlotGeometry(const JsShapePtrList &shapes);
     // The half-slot material points, fetched once from a loaded script and
     // each flagged valid when it lies in the half-slot sector.
     const MaterialPointList &statorMaterialPoints() override;
     void setStatorMaterialPoints(const MaterialPointList &points);
 
-    double rotorOuterDiameter() const { return m_rotorOuterDiameter; }
+    double rotorOuterDiameter() const override { return m_rotorOuterDiameter; }
     void setRotorOuterDiameter(double diameter);
     double rotorOuterRadius() const { return m_rotorOuterDiameter / 2.0; }
     void setRotorOuterRadius(double radius) { setRotorOuterDiameter(2.0 * radius); }
-    double rotorInnerDiameter() const { return m_rotorInnerDiameter; }
+    double rotorInnerDiameter() const override { return m_rotorInnerDiameter; }
     void setRotorInnerDiameter(double diameter);
     double rotorInnerRadius() const { return m_rotorInnerDiameter / 2.0; }
     void setRotorInnerRadius(double radius) { setRotorInnerDiameter(2.0 * radius); }
@@ -190,26 +195,27 @@ public:
     // The half-pole shapes: an import's stored list; else, with a loaded script
     // and ordered diameters, the script's shapes closed into the pole outline,
     // fetched once and kept.
-    const JsShapePtrList &rotorPoleGeometry();
+    const JsShapePtrList &rotorPoleGeometry() override;
     void setRotorPoleGeometry(const JsShapePtrList &shapes);
     const MaterialPointList &rotorMaterialPoints() override;
     void setRotorMaterialPoints(const MaterialPointList &points);
 
     bool autoSizeBoundMesh() const { return m_autoSizeBoundMesh; }
     void setAutoSizeBoundMesh(bool on);
-    double sizeBoundMesh() const { return m_sizeBoundMesh; }
+    double sizeBoundMesh() const override { return m_sizeBoundMesh; }
     void setSizeBoundMesh(double size);
-    int airgapNumberLayers() const { return m_airgapNumberLayers; }
+    int airgapNumberLayers() const override { return m_airgapNumberLayers; }
     void setAirgapNumberLayers(int layers);
-    double airgapMeshQuality() const { return m_airgapMeshQuality; }
+    double airgapMeshQuality() const override { return m_airgapMeshQuality; }
     void setAirgapMeshQuality(double quality);
-    bool refineMeshInAirgap() const { return m_refineMeshInAirgap; }
+    bool refineMeshInAirgap() const override { return m_refineMeshInAirgap; }
     void setRefineMeshInAirgap(bool on);
     int airgapMeshSlices() const { return m_airgapMeshSlices; }
     void setAirgapMeshSlices(int slices);
     BoundaryConditionMode boundaryConditionMode() const { return m_boundaryConditionMode; }
     void setBoundaryConditionMode(Document::BoundaryConditionMode mode);
     BoundaryCondition boundaryCondition() const { return m_boundaryCondition; }
+    int meshBoundaryCondition() const override { return m_boundaryCondition; }
     void setBoundaryCondition(Document::BoundaryCondition condition);
     double laminationLength() const override { return m_laminationLength; }
     void setLaminationLength(double length);
@@ -219,14 +225,14 @@ public:
     void setAxialRotorSkew(double degrees);
 
     // --- derived values ------------------------------------------------------
-    double airgap() const;
-    double airgapMiddleRadius() const;
-    int periodicity() const { return m_periodicity; }
-    double periodAngle() const;
+    double airgap() const override;
+    double airgapMiddleRadius() const override;
+    int periodicity() const override { return m_periodicity; }
+    double periodAngle() const override;
     bool isStatorImported() const;
     bool isRotorImported() const;
-    bool isStatorGeometryValid() const { return m_statorSlotGeometryValid; }
-    bool isRotorGeometryValid() const { return m_rotorPoleGeometryValid; }
+    bool isStatorGeometryValid() const override { return m_statorSlotGeometryValid; }
+    bool isRotorGeometryValid() const override { return m_rotorPoleGeometryValid; }
     bool isRotorPoleGeometryLoaded() const { return m_rotorPoleGeometryLoaded; }
     // The half-pitch angle of a pole, 180 / (2p), and of a slot, 180 / Ns; 0
     // for a count below 1.
@@ -243,7 +249,7 @@ public:
     bool isGeometryMotorMode() const { return m_mode == Mode::GeometryMotor; }
     bool isWindingOrMeshMode() const { return m_mode == Mode::Winding || m_mode == Mode::Mesh; }
 
-    Q_INVOKABLE bool isInnerRotor() const { return m_machineType == MachineType::InnerRotor; }
+    Q_INVOKABLE bool isInnerRotor() const override { return m_machineType == MachineType::InnerRotor; }
     Q_INVOKABLE bool isOuterRotor() const override { return m_machineType == MachineType::OuterRotor; }
     Q_INVOKABLE bool isStatorNumberSlotLayersSingle() const;
     Q_INVOKABLE bool isStatorNumberSlotLayersDouble() const;
@@ -251,7 +257,7 @@ public:
     Q_INVOKABLE bool isStatorSlotLayersOrientationLeftRight() const;
 
     // --- error words ---------------------------------------------------------
-    GeometryErrors geometryErrors() const { return m_geometryErrors; }
+    GeometryErrors geometryErrors() const override { return m_geometryErrors; }
     MaterialErrors statorMaterialErrors() const override { return m_statorMaterialErrors; }
     MaterialErrors rotorMaterialErrors() const override { return m_rotorMaterialErrors; }
     WindingErrors windingErrors() const override { return m_windingErrors; }
@@ -259,9 +265,9 @@ public:
     void setStatorMaterialErrors(MaterialErrors errors) override;
     void setRotorMaterialErrors(MaterialErrors errors) override;
     void setWindingErrors(WindingErrors errors) override;
-    void setMeshErrors(MeshErrors errors);
+    void setMeshErrors(MeshErrors errors) override;
     void setWindingErrorFlag(WindingErrors bits, bool on) override;
-    void setMeshErrorFlag(MeshErrors bits, bool on);
+    void setMeshErrorFlag(MeshErrors bits, bool on) override;
     QString geometryErrorsText() const;
     QString statorMaterialErrorsText() const;
     QString rotorMaterialErrorsText() const;
@@ -305,7 +311,7 @@ public Q_SLOTS:
     bool generateMotorGeometry();
 
 public:
-    const SubdomainList &subdomains() const { return m_geometryData.subdomains; }
+    const SubdomainList &subdomains() const override { return m_geometryData.subdomains; }
     bool isGeneratingMotorGeometry() const { return m_generatingGeometry; }
     // Drops the stored simulation data (not in slave mode).
     void clearDataMA();

@@ -39,11 +39,11 @@ double squaredRadius(const QPointF &p)
 
 void MotorMeshBuilder::assemble(CDT &cdt)
 {
-    const Document *doc = m_document;
+    const MeshOwner *doc = m_owner;
     const double P = doc->periodAngle();
     const bool full = qFuzzyCompare(P, 360.0);
     const int L = doc->airgapNumberLayers();
-    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const bool innerRotor = doc->isInnerRotor();
     const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
     const double h = doc->airgap() / L;
 
@@ -85,7 +85,7 @@ void MotorMeshBuilder::assemble(CDT &cdt)
 namespace {
 // The chord of the air-gap rings: the side of an equilateral triangle of the
 // layer height, scaled by the air-gap quality.
-double ringChordLength(const Document *doc)
+double ringChordLength(const MeshOwner *doc)
 {
     const int layers = std::max(1, doc->airgapNumberLayers());
     return doc->airgapMeshQuality() * 2.0 * (doc->airgap() / layers) / 1.7320508075688772;
@@ -104,7 +104,7 @@ int copiesOfPitch(double sector, double pitch)
 
 bool MotorMeshBuilder::bandRingsAreItemRings() const
 {
-    const Document *doc = m_document;
+    const MeshOwner *doc = m_owner;
     return doc->refineMeshInAirgap() && doc->airgapNumberLayers() < 5;
 }
 
@@ -115,7 +115,7 @@ int MotorMeshBuilder::airgapRingChords() const
 
 RingDivision MotorMeshBuilder::ringDivision() const
 {
-    const Document *doc = m_document;
+    const MeshOwner *doc = m_owner;
     const double chord = ringChordLength(doc);
     if (!(chord > 0) || !std::isfinite(chord))
         return RingDivision();
@@ -191,7 +191,7 @@ RingDivision MotorMeshBuilder::chooseRingDivision(double target, int statorCopie
 
 int MotorMeshBuilder::itemRingChords(double pitch) const
 {
-    const Document *doc = m_document;
+    const MeshOwner *doc = m_owner;
     const int sector = airgapRingChords();
     const int halves = 2 * copiesOfPitch(doc->periodAngle(), pitch);
     if (sector > 0 && halves > 0) {
@@ -251,9 +251,9 @@ QVector<AirgapRing> gradingRings(double rFine, int nFine, double rCoarse, int nC
 
 void MotorMeshBuilder::layOutRings()
 {
-    const Document *doc = m_document;
+    const MeshOwner *doc = m_owner;
     const int L = doc->airgapNumberLayers();
-    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const bool innerRotor = doc->isInnerRotor();
     const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
     const double h = doc->airgap() / L;
     const int n = m_ringChords > 0 ? m_ringChords : airgapRingChords();
@@ -297,12 +297,12 @@ void MotorMeshBuilder::layOutRings()
 
 void MotorMeshBuilder::createAirgapLayers(CDT &cdt)
 {
-    const Document *doc = m_document;
+    const MeshOwner *doc = m_owner;
     const double P = doc->periodAngle();
     const double a1 = 90.0 - P / 2.0;
     const double a2 = 90.0 + P / 2.0;
     const int L = doc->airgapNumberLayers();
-    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const bool innerRotor = doc->isInnerRotor();
     const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
     const double h = doc->airgap() / L;
 
@@ -356,11 +356,11 @@ void MotorMeshBuilder::markRingVertices(CDT &cdt, double radius, double toleranc
 
 void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
 {
-    const Document *doc = m_document;
+    const MeshOwner *doc = m_owner;
     const int L = doc->airgapNumberLayers();
     if (L < 4)
         return;
-    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const bool innerRotor = doc->isInnerRotor();
     const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
     const double h = doc->airgap() / L;
     const double q = doc->airgapMeshQuality();

@@ -1,6 +1,6 @@
 #include "mesh/meshregions.h"
 
-#include "core/document.h"
+#include "mesh/meshowner.h"
 #include "geometry/spatialgrid.h"
 #include "geometry/subdomain.h"
 #include "base/concurrency.h"
@@ -56,18 +56,18 @@ bool oddRounded(double value)
 }
 } // namespace
 
-int regionAt(const Document &document, const QPointF &point)
+int regionAt(const MeshOwner &owner, const QPointF &point)
 {
     const double r = std::hypot(point.x(), point.y());
-    if (document.statorInnerDiameter() / 2.0 < r && r < document.statorOuterDiameter() / 2.0)
+    if (owner.statorInnerDiameter() / 2.0 < r && r < owner.statorOuterDiameter() / 2.0)
         return Subdomain::Stator;
-    if (document.rotorInnerDiameter() / 2.0 < r && r < document.rotorOuterDiameter() / 2.0)
+    if (owner.rotorInnerDiameter() / 2.0 < r && r < owner.rotorOuterDiameter() / 2.0)
         return Subdomain::Rotor;
-    if (document.isInnerRotor()) {
-        const double m = (document.statorInnerDiameter() / 2.0 + document.rotorOuterDiameter() / 2.0) / 2.0;
+    if (owner.isInnerRotor()) {
+        const double m = (owner.statorInnerDiameter() / 2.0 + owner.rotorOuterDiameter() / 2.0) / 2.0;
         return r > m ? Subdomain::StatorAirgap : Subdomain::RotorAirgap;
     }
-    const double m = (document.statorOuterDiameter() / 2.0 + document.rotorInnerDiameter() / 2.0) / 2.0;
+    const double m = (owner.statorOuterDiameter() / 2.0 + owner.rotorInnerDiameter() / 2.0) / 2.0;
     return r > m ? Subdomain::RotorAirgap : Subdomain::StatorAirgap;
 }
 
@@ -84,13 +84,13 @@ QPointF triangleCentroid(const MeshTables &tables, const std::array<int, 3> &ver
     return (tables.points.at(vertices[0]) + tables.points.at(vertices[1]) + tables.points.at(vertices[2])) / 3.0;
 }
 
-QVector<MeshElement> meshElementSubdomains(const Document &document, const MeshTables &tables)
+QVector<MeshElement> meshElementSubdomains(const MeshOwner &owner, const MeshTables &tables)
 {
     QVector<MeshElement> elements;
     // Regions without a scope are the outlines the generation found around
     // whole drawings; they are no part of the machine.
     SubdomainList sorted;
-    for (const QSharedPointer<Subdomain> &region : document.subdomains())
+    for (const QSharedPointer<Subdomain> &region : owner.subdomains())
         if (region->scope() >= Subdomain::Stator && region->scope() <= Subdomain::RotorAirgap)
             sorted.append(region);
     if (sorted.isEmpty())
@@ -100,10 +100,10 @@ QVector<MeshElement> meshElementSubdomains(const Document &document, const MeshT
 
     double rotorAngle = 0;
     double statorAngle = 0;
-    const double sector = document.periodAngle();
-    if (std::abs(sector - 360.0) > 1e-5 && document.rotorNumberPolePairs() >= 1 && document.statorNumberSlots() >= 1) {
-        const double polePitch = 180.0 / document.rotorNumberPolePairs();
-        const double slotPitch = 360.0 / document.statorNumberSlots();
+    const double sector = owner.periodAngle();
+    if (std::abs(sector - 360.0) > 1e-5 && owner.rotorNumberPolePairs() >= 1 && owner.statorNumberSlots() >= 1) {
+        const double polePitch = 180.0 / owner.rotorNumberPolePairs();
+        const double slotPitch = 360.0 / owner.statorNumberSlots();
         rotorAngle = oddRounded(sector / polePitch) ? 0.0 : polePitch / 2.0;
         statorAngle = oddRounded(sector / slotPitch) ? 0.0 : slotPitch / 2.0;
     }
@@ -118,7 +118,7 @@ QVector<MeshElement> meshElementSubdomains(const Document &document, const MeshT
     MeshElement *data = elements.data();
     Concurrency::parallel_for(0, int(elements.size()), [&](int i) {
         QPointF c = triangleCentroid(tables, data[i].vertices);
-        const int region = regionAt(document, c);
+        const int region = regionAt(owner, c);
         if (region == Subdomain::Stator)
             c = statorTransform.map(c);
         else if (region == Subdomain::Rotor)

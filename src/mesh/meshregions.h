@@ -12,7 +12,7 @@
 
 #include <array>
 
-class Document;
+class MeshOwner;
 class Subdomain;
 
 // A triangle of the domain: its vertex numbers and the subdomain it lies in
@@ -26,7 +26,7 @@ struct MeshElement
 // The scope of the ring a point lies in: 0 inside the stator's diameters, 1
 // inside the rotor's, otherwise the half of the air gap (3 stator side, 4 rotor
 // side) by the middle radius of the air gap.
-int regionAt(const Document &document, const QPointF &point);
+int regionAt(const MeshOwner &owner, const QPointF &point);
 
 // The first subdomain of the list that contains the point, or null.
 QSharedPointer<Subdomain> findSubdomainContaining(const SubdomainList &list, const QPointF &point);
@@ -39,7 +39,7 @@ QSharedPointer<Subdomain> findSubdomainContaining(const SubdomainList &list, con
 // lazily computed path data are filled first, on the calling thread.  Then
 // every area of the mesh that no constraint divides takes one region, as
 // adoptRegionsOfAreas gives it.
-QVector<MeshElement> meshElementSubdomains(const Document &document, const MeshTables &tables);
+QVector<MeshElement> meshElementSubdomains(const MeshOwner &owner, const MeshTables &tables);
 
 // Gives every triangle of an area that no constrained edge divides the region
 // that holds most of that area.  A triangle whose centroid lies a little off

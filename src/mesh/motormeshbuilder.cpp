@@ -44,8 +44,8 @@ void removeConstraints(CDT &cdt, const std::vector<VertexPair> &pairs)
 }
 } // namespace
 
-MotorMeshBuilder::MotorMeshBuilder(Document *document)
-    : m_document(document)
+MotorMeshBuilder::MotorMeshBuilder(MeshOwner *owner)
+    : m_owner(owner)
 {
 }
 
@@ -53,7 +53,7 @@ MotorMeshBuilder::~MotorMeshBuilder() = default;
 
 QString MotorMeshBuilder::refusalReason() const
 {
-    const Document *doc = m_document;
+    const MeshOwner *doc = m_owner;
     if (!doc)
         return tr("there is no document");
     if (doc->statorNumberSlots() < 1)
@@ -91,11 +91,11 @@ MeshItemInput MotorMeshBuilder::statorInput() const
 
 MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
 {
-    Document *doc = m_document;
+    MeshOwner *doc = m_owner;
     MeshItemInput in;
     in.rotor = rotor;
     in.name = rotor ? QStringLiteral("rotor") : QStringLiteral("stator");
-    const bool innerRotor = doc->machineType() == Document::MachineType::InnerRotor;
+    const bool innerRotor = doc->isInnerRotor();
     const int layers = std::max(1, doc->airgapNumberLayers());
     in.layerHeight = doc->airgap() / layers;
     const RingDivision division = ringDivision();
@@ -122,14 +122,14 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
     }
     in.pitch = in.unitPitches * pitch;
     in.periodAngle = doc->periodAngle();
-    in.condition = doc->boundaryCondition();
+    in.condition = doc->meshBoundaryCondition();
     // The copies of a span start at the sector's counter-clockwise end (at 90
     // degrees on the whole circle), so that pitches lie where single-pitch
     // copies would put them: centred on the span's middle unless an even
     // number of them fills a sector.
     if (in.unitPitches > 1)
         in.shapes = halfUnitShapes(in.shapes, pitch, in.unitPitches,
-                                   in.condition == Document::None || in.unitPitches % 2 != 0);
+                                   in.condition == MeshBoundary::None || in.unitPitches % 2 != 0);
     in.ringChords = itemRingChords(in.pitch);
     in.a1 = 90.0 - in.pitch / 2.0;
     in.a2 = 90.0;
@@ -159,7 +159,7 @@ void MotorMeshBuilder::build(int threads)
         QMutexLocker lock(&m_errorMutex);
         m_errors.clear();
     }
-    Document *doc = m_document;
+    MeshOwner *doc = m_owner;
     doc->setMeshErrors(0);
     CDT &cdt = doc->cdt();
     clearCdt(cdt);
@@ -323,12 +323,12 @@ QStringList MotorMeshBuilder::errors() const
 void MotorMeshBuilder::publishErrors()
 {
     const QStringList reports = errors();
-    if (reports.isEmpty() || !m_document)
+    if (reports.isEmpty() || !m_owner)
         return;
-    ScriptConsole *console = m_document->scriptEngineManager()->console();
+    ScriptConsole *console = m_owner->scriptEngineManager()->console();
     for (const QString &text : reports)
         Q_EMIT console->error(text);
-    m_document->setMeshErrorFlag(MeshError::Critical, true);
+    m_owner->setMeshErrorFlag(MeshError::Critical, true);
 }
 
 void MotorMeshBuilder::runLloydOptimization(CDT &cdt, const QString &name)
@@ -347,7 +347,7 @@ void MotorMeshBuilder::runLloydOptimization(CDT &cdt, const QString &name)
 }
 
 CDT MotorMeshBuilder::replicateMesh(const CDT &half, double pitch, double periodAngle,
-                                    Document::BoundaryCondition condition, const QString &name)
+                                    int condition, const QString &name)
 {
     CDT whole;
     whole.merge(half);
@@ -361,7 +361,7 @@ CDT MotorMeshBuilder::replicateMesh(const CDT &half, double pitch, double period
         logCgalError(tr("Critical error while replicating %1 mesh.").arg(name),
                      tr("%1 copies of %2 degrees do not tile the sector of %3 degrees")
                          .arg(count).arg(fuzzyNumberText(pitch), fuzzyNumberText(periodAngle)));
-    const double offset = condition == Document::None ? 0.0 : (periodAngle - pitch) / 2.0;
+    const double offset = condition == MeshBoundary::None ? 0.0 : (periodAngle - pitch) / 2.0;
     for (int i = 0; i < count; ++i)
         result.merge(whole.rotated(offset - i * pitch));
     return result;
@@ -372,8 +372,8 @@ void MotorMeshBuilder::removeRadialConstraints(CDT &cdt, double angle, double r1
     const double a = normalizeAngle(angle);
     if (qFuzzyCompare(r1, r2)) {
         // The whole radial extent of the machine.
-        const double radii[] = {m_document->statorInnerDiameter() / 2.0, m_document->statorOuterDiameter() / 2.0,
-                                m_document->rotorOuterDiameter() / 2.0, m_document->rotorInnerDiameter() / 2.0};
+        const double radii[] = {m_owner->statorInnerDiameter() / 2.0, m_owner->statorOuterDiameter() / 2.0,
+                                m_owner->rotorOuterDiameter() / 2.0, m_owner->rotorInnerDiameter() / 2.0};
         r1 = *std::min_element(std::begin(radii), std::end(radii));
         r2 = *std::max_element(std::begin(radii), std::end(radii));
     }

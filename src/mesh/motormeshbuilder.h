@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document.h"
+#include "mesh/meshowner.h"
 #include "geometry/jsshape.h"
 #include "mesh/cdtfwd.h"
 
@@ -69,7 +69,7 @@ struct MeshItemInput
     double sizeBound = 0;
     bool refineInAirgap = true;
     double periodAngle = 360;
-    Document::BoundaryCondition condition = Document::None;
+    int condition = MeshBoundary::None;  // one of MeshBoundary's values
     int maxRefineSteps = 0;   // 0: no limit
     bool optimize = true;     // Lloyd optimisation (off only to look at the refined mesh)
 };
@@ -122,12 +122,12 @@ class MotorMeshBuilder
     Q_DECLARE_TR_FUNCTIONS(MeshScene)
 
 public:
-    explicit MotorMeshBuilder(Document *document);
+    explicit MotorMeshBuilder(MeshOwner *owner);
     ~MotorMeshBuilder();
     MotorMeshBuilder(const MotorMeshBuilder &) = delete;
     MotorMeshBuilder &operator=(const MotorMeshBuilder &) = delete;
 
-    Document *document() const { return m_document; }
+    MeshOwner *owner() const { return m_owner; }
 
     // Why the document cannot be meshed now (a bad count, no air gap, a
     // geometry error); empty when it can.
@@ -239,7 +239,7 @@ public:
     void runLloydOptimization(CDT &cdt, const QString &name);
     // The half-pitch mesh and its mirror image, turned over the sector.
     // Copies that do not tile the sector are reported under the item's name.
-    CDT replicateMesh(const CDT &half, double pitch, double periodAngle, Document::BoundaryCondition condition,
+    CDT replicateMesh(const CDT &half, double pitch, double periodAngle, int condition,
                       const QString &name);
     void removeRadialConstraints(CDT &cdt, double angle, double r1, double r2) const;
     static void removeRingConstraints(CDT &cdt, double radius, double tolerance);
@@ -272,7 +272,7 @@ private:
     void assemble(CDT &cdt);
     void removeOutsideVertices(CDT &cdt);
 
-    Document *m_document = nullptr;
+    MeshOwner *m_owner = nullptr;
     QList<ArcMesh> m_rotorArcMeshes;
     QList<ArcMesh> m_statorArcMeshes;
     MeshItemInput m_rotorInput;

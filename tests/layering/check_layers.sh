@@ -2,8 +2,9 @@
 # The libraries depend on each other downwards only:
 #  - base, at the bottom, includes nothing of the other libraries; platform
 #    and geometry include only base; base, platform, geometry, materials,
-#    scripting and winding include nothing of core (they reach the document
-#    through owner interfaces: MaterialsOwner, WindingOwner);
+#    scripting, winding and mesh include nothing of core (they reach the
+#    document through owner interfaces: MaterialsOwner, WindingOwner,
+#    MeshOwner);
 #  - the model (core, geometry, scripting, winding, mesh) includes nothing of
 #    views, editors or app;
 #  - the model files of materials (everything but its widgets, combo boxes and
@@ -35,7 +36,7 @@ platform=$(grep -nE '#include +"[a-z]+/' -r platform 2>/dev/null | grep -vE '#in
 report "Platform includes more than base:" "$platform"
 geometry=$(grep -nE '#include +"[a-z]+/' -r geometry 2>/dev/null | grep -vE '#include +"(base|geometry)/')
 report "Geometry includes more than base:" "$geometry"
-below=$(grep -nE '#include +"core/' -r base platform geometry materials scripting winding 2>/dev/null)
+below=$(grep -nE '#include +"core/' -r base platform geometry materials scripting winding mesh 2>/dev/null)
 report "A library below core includes core:" "$below"
 
 model=$(grep -nE '#include +"(views|editors|app)/' -r core geometry scripting winding mesh 2>/dev/null)
