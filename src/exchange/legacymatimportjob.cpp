@@ -16,11 +16,6 @@ namespace {
 // What a reason from the helper may hold at most.
 constexpr qint64 kMaximumReasonBytes = 4096;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LegacyMatImportJob", text);
-}
-
 } // namespace
 
 LegacyMatImportJob::LegacyMatImportJob(const QString &fileName, QObject *parent)
