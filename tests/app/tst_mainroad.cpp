@@ -17,6 +17,7 @@
 #include "winding/winding.h"
 
 #include "../common/matmodelsummary.h"
+#include "../common/pagesettled.h"
 #include "../common/projectfiles.h"
 #include "../common/pythonscript.h"
 
@@ -169,7 +170,7 @@ void TestMainRoad::exampleToFilesAndBack()
     QVERIFY(apply && apply->isEnabled());
     apply->click();
     QVERIFY(!document->isGeometryModified());
-    QTest::qWait(300);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("motor_54_slots"));
 
     // The winding factor of 54 slots and the mesh of the new machine.
@@ -180,7 +181,7 @@ void TestMainRoad::exampleToFilesAndBack()
     QVERIFY(edited.regions > before.regions);
     QVERIFY(edited.triangles > 100);
     QVERIFY(edited.triangles != before.triangles);
-    QTest::qWait(300);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("mesh_54_slots"));
 
     // Export to MAT from the mesh page.
@@ -232,7 +233,7 @@ void TestMainRoad::exampleToFilesAndBack()
     QCOMPARE(reopened.fundamentalFactor, edited.fundamentalFactor);
     QCOMPARE(reopened.factorShown, edited.factorShown);
     QCOMPARE(reopened.triangles, edited.triangles);
-    QTest::qWait(300);
+    QVERIFY(pageSettled(again, again->document()));
     savePicture(again, QStringLiteral("mesh_reopened"));
     again->document()->setModified(false);
     FileDialogs::setHandler(nullptr);

@@ -19,6 +19,7 @@
 #include "views/workspace.h"
 
 #include "../common/legacyproject.h"
+#include "../common/pagesettled.h"
 #include "../common/projectfiles.h"
 
 #include <QLineEdit>
@@ -1157,7 +1158,7 @@ void TestMainWindow::picturesOfThePages()
     const char *names[] = {"motor", "stator", "rotor", "winding", "mesh"};
     for (int mode = 0; mode < 5; ++mode) {
         mdi->document()->setMode(Document::Mode(mode));
-        QTest::qWait(600);
+        QVERIFY(pageSettled(&window, mdi->document()));
         const QImage picture = window.grab().toImage();
         QVERIFY(!picture.isNull());
         QVERIFY(picture.save(QStringLiteral("pictures/studio_%1_%2.png").arg(mode).arg(QLatin1String(names[mode]))));
@@ -1168,7 +1169,7 @@ void TestMainWindow::picturesOfThePages()
     const QString secret = m_dir.filePath(QStringLiteral("secret.ksts"));
     QVERIFY(writeProtectedExample(secret));
     QVERIFY(window.loadFile(secret));
-    QTest::qWait(300);
+    QVERIFY(pageSettled(&window, window.activeMdiWindow()->document()));
     QVERIFY(window.grab().toImage().save(QStringLiteral("pictures/studio_protected.png")));
 }
 
@@ -1563,7 +1564,7 @@ void TestMainWindow::commandLine()
     if (slave) {
         // The slave's window, for the eye.
         window.resize(1200, 760);
-        QTest::qWait(400);
+        QVERIFY(pageSettled(&window, document));
         QDir().mkpath(QStringLiteral("pictures"));
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
         QVERIFY(window.grab().save(QStringLiteral("pictures/commandline_%1.png").arg(name)));

@@ -21,6 +21,8 @@
 #include "views/modifiedfadelabel.h"
 #include "views/workspace.h"
 
+#include "../common/pagesettled.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -102,18 +104,18 @@ void TestSlotCountEdit::slotCountReachesEveryPage()
     QTRY_VERIFY(!statorScene->isRegenerationPending() && !statorScene->isGenerating()
                 && !statorScene->generatedGeometry().nodes.isEmpty());
     const double spanBefore = sectorSpan(statorScene);
-    QTest::qWait(300);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("stator_before"));
     document->setMode(Document::Mode::Winding);
     QTRY_COMPARE(windingScene->numberSlotItems().size(), 36);
-    QTest::qWait(300);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("winding_before"));
     document->setMode(Document::Mode::GeometryMotor);
     const int regionsBefore = windingRegions(document);
     QVERIFY(regionsBefore > 0);
     const double wireBefore = document->winding()->wireLength();
     QVERIFY(wireBefore > 0);
-    QTest::qWait(400);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("motor_before"));
 
     // The edit, on the motor page: one undo step and the "Apply" banner; the
@@ -130,7 +132,7 @@ void TestSlotCountEdit::slotCountReachesEveryPage()
     auto *apply = banner->findChild<QPushButton *>(QStringLiteral("buttonApply"));
     QVERIFY(apply && apply->isEnabled());
     QCOMPARE(windingRegions(document), regionsBefore);
-    QTest::qWait(300);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("motor_modified"));
 
     apply->click();
@@ -138,18 +140,18 @@ void TestSlotCountEdit::slotCountReachesEveryPage()
     QCOMPARE(windingRegions(document) * 36, regionsBefore * 54);
     // The winding is laid out again in the new slots.
     QTRY_VERIFY(document->winding()->wireLength() > 0 && document->winding()->wireLength() != wireBefore);
-    QTest::qWait(400);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("motor_after"));
 
     // The stator page draws the narrower pitch, the winding page 54 slots.
     document->setMode(Document::Mode::GeometryStator);
     QTRY_VERIFY(!statorScene->isRegenerationPending() && !statorScene->isGenerating());
     QVERIFY(std::abs(sectorSpan(statorScene) / spanBefore - 36.0 / 54.0) < 1e-6);
-    QTest::qWait(300);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("stator_after"));
     document->setMode(Document::Mode::Winding);
     QTRY_COMPARE(windingScene->numberSlotItems().size(), 54);
-    QTest::qWait(300);
+    QVERIFY(pageSettled(mdi, document));
     savePicture(mdi, QStringLiteral("winding_after"));
 
     // One undo takes the machine back to 36 slots, the field too.
