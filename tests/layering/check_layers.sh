@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
-# The libraries depend on each other downwards only:
-#  - base, at the bottom, includes nothing of the other libraries; platform
-#    and geometry include only base; base, platform, geometry, materials,
-#    scripting, winding and mesh include nothing of core (they reach the
-#    document through owner interfaces: MaterialsOwner, WindingOwner,
-#    MeshOwner);
-#  - the model (core, geometry, scripting, winding, mesh) includes nothing of
-#    views, editors or app;
-#  - the model files of materials (everything but its widgets, combo boxes and
-#    plots) and of exchange (everything but the DXF import dialog with its
-#    preview scene, view and marker) include no widget header, nor views,
-#    editors or app;
-#  - the widget layers build on each other upwards only: views includes nothing
-#    of the materials' widgets, exchange, editors or app; materials and
-#    exchange include nothing of editors;
+# The libraries depend on each other downwards only.  From the bottom up:
+#   base, platform, geometry, materials (the material classes and readers),
+#   scripting, winding, mesh, core (the model), then views, the materials'
+#   widgets (their widgets, combo boxes and plots), exchange, editors, app;
+# each library includes only those before it in this order (CMake links each
+# with what it uses; src/CMakeLists.txt), so base includes nothing of the
+# others, platform and geometry only base, and nothing below core includes
+# core (those parts reach the document through owner interfaces:
+# MaterialsOwner, WindingOwner, MeshOwner).  Besides:
+#  - the model files of materials and of exchange (everything but the DXF
+#    import dialog with its preview scene, view and marker) include no widget
+#    header;
 #  - nothing outside app (and main.cpp) includes a header of app.
 # Prints every include that breaks a rule and fails when there is one.
 set -u
@@ -30,17 +27,25 @@ report() {
     fi
 }
 
-base=$(grep -nE '#include +"[a-z]+/' -r base 2>/dev/null | grep -vE '#include +"base/')
-report "Base includes another library:" "$base"
-platform=$(grep -nE '#include +"[a-z]+/' -r platform 2>/dev/null | grep -vE '#include +"(base|platform)/')
-report "Platform includes more than base:" "$platform"
-geometry=$(grep -nE '#include +"[a-z]+/' -r geometry 2>/dev/null | grep -vE '#include +"(base|geometry)/')
-report "Geometry includes more than base:" "$geometry"
-below=$(grep -nE '#include +"core/' -r base platform geometry materials scripting winding mesh 2>/dev/null)
-report "A library below core includes core:" "$below"
+ORDER=(base platform geometry materials scripting winding mesh core views materialwidgets exchange editors app)
+MATERIAL_WIDGETS='(widget|combobox|curveplot)[^/]*\.(h|cpp)$'
 
-model=$(grep -nE '#include +"(views|editors|app)/' -r core geometry scripting winding mesh 2>/dev/null)
-report "The model includes views, editors or app:" "$model"
+# Every quoted include of another library's header that points upwards.
+upward=$(grep -rnE '#include +"[a-z]+/[a-z_0-9]+\.h"' "${ORDER[@]/materialwidgets/materials}" | sort -u | awk \
+    -v order="${ORDER[*]}" -v widgets="$MATERIAL_WIDGETS" '
+    BEGIN { n = split(order, names, " "); for (i = 1; i <= n; i++) rank[names[i]] = i }
+    function library(path,   folder) {
+        folder = path; sub(/\/.*/, "", folder)
+        return (folder == "materials" && path ~ widgets) ? "materialwidgets" : folder
+    }
+    {
+        split($0, part, ":"); file = part[1]; line = part[2]
+        header = $0; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
+        from = library(file); to = library(header)
+        if (from != to && (from in rank) && (to in rank) && rank[to] > rank[from])
+            printf "%s:%s: %s includes %s (%s lies above it)\n", file, line, from, header, to
+    }')
+report "A library includes one above it:" "$upward"
 
 # Widget headers: every class header Qt installs for QtWidgets, the module
 # header itself, designer forms and the plotting library.
@@ -62,14 +67,9 @@ model_widget_includes() {
     printf '%s' "$found" | sed '/^$/d'
 }
 report "Model files of materials include widget headers:" \
-    "$(model_widget_includes materials '(widget|combobox|curveplot)[^/]*\.(h|cpp)$')"
+    "$(model_widget_includes materials "$MATERIAL_WIDGETS")"
 report "Model files of exchange include widget headers:" \
     "$(model_widget_includes exchange '(dxfgeometry(dlg|scene|view)|animcircle)[^/]*\.(h|cpp)$')"
-
-views=$(grep -nE '#include +"(exchange|editors|app)/|#include +"materials/[a-z]*(widget|combobox|curveplot)[a-z]*\.h"' -r views 2>/dev/null)
-report "Views include the layers above them:" "$views"
-upper=$(grep -nE '#include +"editors/' -r materials exchange 2>/dev/null)
-report "Materials or exchange include editors:" "$upper"
 
 outside=$(grep -nE '#include +"app/' -r . --include='*.h' --include='*.cpp' | grep -vE '^\./(app/|main\.cpp:)')
 report "Files outside app include app:" "$outside"
