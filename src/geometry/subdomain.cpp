@@ -1,7 +1,6 @@
 #include "geometry/subdomain.h"
 
 #include "geometry/geometryutils.h"
-#include "geometry/subdomainmaterialhooks.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -17,44 +16,24 @@
 std::atomic<double> Subdomain::pickMargin{1.0};
 
 namespace {
-SubdomainMaterialHooks &hooks()
-{
-    static SubdomainMaterialHooks h;
-    return h;
-}
+// Constant-initialised, so a factory installed during static initialisation stays.
+Subdomain::EmptyMaterialFactory emptyMaterialFactory = nullptr;
 
-// The places where a region talks to its material.
-QSharedPointer<AbstractMaterial> emptyMaterial()
+QSharedPointer<RegionMaterial> emptyMaterial()
 {
-    return hooks().makeEmpty ? hooks().makeEmpty() : QSharedPointer<AbstractMaterial>();
-}
-
-QSharedPointer<AbstractMaterial> copyOf(const AbstractMaterial &material)
-{
-    // Hooks are in place whenever a material object exists.
-    return hooks().copy(material);
-}
-
-bool sameMaterial(const AbstractMaterial &a, const AbstractMaterial &b)
-{
-    return hooks().same(a, b);
-}
-
-QString describe(const AbstractMaterial &material)
-{
-    return hooks().describe(material);
+    return emptyMaterialFactory ? emptyMaterialFactory() : QSharedPointer<RegionMaterial>();
 }
 } // namespace
 
-void Subdomain::setMaterialHooks(const SubdomainMaterialHooks &materialHooks)
+void Subdomain::setEmptyMaterialFactory(EmptyMaterialFactory factory)
 {
-    hooks() = materialHooks;
+    emptyMaterialFactory = factory;
 }
 
-Subdomain::Subdomain(int id, const AbstractMaterial *material) : m_id(id)
+Subdomain::Subdomain(int id, const RegionMaterial *material) : m_id(id)
 {
     initialize();
-    m_material = material ? copyOf(*material) : emptyMaterial();
+    m_material = material ? material->regionCopy() : emptyMaterial();
     setZValue(m_id);
     updateToolTip();
 }
@@ -109,18 +88,18 @@ void Subdomain::setScope(const int &scope)
     updateToolTip();
 }
 
-void Subdomain::setMaterial(const AbstractMaterial *material)
+void Subdomain::setMaterial(const RegionMaterial *material)
 {
     if (!material)
         return;
-    if (m_material && sameMaterial(*m_material, *material))
+    if (m_material && m_material->sameAs(*material))
         return;
-    m_material = copyOf(*material);
+    m_material = material->regionCopy();
     updateToolTip();
     update(QRectF());
 }
 
-void Subdomain::setMaterial(const AbstractMaterial &material)
+void Subdomain::setMaterial(const RegionMaterial &material)
 {
     setMaterial(&material);
 }
@@ -160,7 +139,7 @@ void Subdomain::setSegmentsHidden(bool hidden)
 
 void Subdomain::updateToolTip()
 {
-    const QString description = m_material ? describe(*m_material) : QString();
+    const QString description = m_material ? m_material->description() : QString();
     setToolTip(QCoreApplication::translate("Subdomain", "Subdomain %1").arg(m_id)
                + QCoreApplication::translate("Subdomain", "\nMaterial: %1").arg(description)
                + QCoreApplication::translate("Subdomain", "\nArea: %1").arg(m_area, 0, 'g', 6)
@@ -217,7 +196,7 @@ void Subdomain::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
         }
         const double level = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
         if (m_material)
-            hooks().paint(*m_material, painter, p, level, exposed);
+            m_material->paint(painter, p, level, exposed, false);
         if (isSelected()) {
             QBrush hatch(QColor(30, 44, 255, 48), Qt::BDiagPattern);
             hatch.setTransform(painter->worldTransform().inverted());

@@ -2,6 +2,7 @@
 
 #include "geometry/customgraphicsitem.h"
 #include "geometry/pointinpathindex.h"
+#include "geometry/regionmaterial.h"
 #include "geometry/segmentlist.h"
 
 #include <QGraphicsPathItem>
@@ -10,7 +11,6 @@
 #include <atomic>
 
 class AbstractMaterial;
-struct SubdomainMaterialHooks;
 
 // One closed region of the machine cross-section as a graphics item: its
 // number (also its z value), scope, material, area, perimeter and the boundary
@@ -21,14 +21,20 @@ public:
     enum Scope { Stator = 0, Rotor = 1, Airgap = 2, StatorAirgap = 3, RotorAirgap = 4 };
 
     // A region without a path, scope -1, with a copy of the material (or none).
-    explicit Subdomain(int id = 0, const AbstractMaterial *material = nullptr);
+    explicit Subdomain(int id = 0, const RegionMaterial *material = nullptr);
     // A region with its boundary contour and path; area and perimeter from the path.
     Subdomain(int id, const SegmentList &segments, const QPainterPath &path);
     ~Subdomain() override;
 
     int id() const { return m_id; }
     int scope() const { return m_scope; }
-    QSharedPointer<AbstractMaterial> material() const { return m_material; }
+    // The region's material as a class of the materials library, cast in the
+    // caller, which knows that class; null when the region has none.
+    template <class Material = AbstractMaterial>
+    QSharedPointer<Material> material() const
+    {
+        return m_material.template dynamicCast<Material>();
+    }
     double area() const { return m_area; }
     double perimeter() const { return m_perimeter; }
     const SegmentList &segments() const { return m_segments; }
@@ -39,8 +45,8 @@ public:
     void setId(int id);
     void setScope(const int &scope);
     // Keeps a copy of the material unless it equals the current one.
-    void setMaterial(const AbstractMaterial *material);
-    void setMaterial(const AbstractMaterial &material);
+    void setMaterial(const RegionMaterial *material);
+    void setMaterial(const RegionMaterial &material);
     void setArea(const double &area);
     void setPerimeter(const double &perimeter);
     void setPath(const QPainterPath &path);
@@ -49,8 +55,11 @@ public:
     void updateToolTip();
 
     static QString scopeName(int scope);
-    // Installed by the materials library (registerMaterialClasses()).
-    static void setMaterialHooks(const SubdomainMaterialHooks &hooks);
+    // Makes the material of a region that has none assigned; installed by the
+    // materials library (registerMaterialClasses()).  Until then a new region
+    // has no material.
+    using EmptyMaterialFactory = QSharedPointer<RegionMaterial> (*)();
+    static void setEmptyMaterialFactory(EmptyMaterialFactory factory);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -70,7 +79,7 @@ private:
     int m_id = 0;
     int m_scope = -1;
     SegmentList m_segments;
-    QSharedPointer<AbstractMaterial> m_material;
+    QSharedPointer<RegionMaterial> m_material;
     double m_area = 0;
     double m_perimeter = 0;
     QRectF m_bounds;

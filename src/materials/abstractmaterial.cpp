@@ -1,7 +1,6 @@
 #include "materials/abstractmaterial.h"
 
 #include "geometry/subdomain.h"
-#include "geometry/subdomainmaterialhooks.h"
 #include "materials/emptymaterial.h"
 #include "materials/materialclasses.h"
 #include "materials/materialpaint.h"
@@ -14,47 +13,30 @@
 
 namespace {
 
-QSharedPointer<AbstractMaterial> makeEmptyMaterial()
+QSharedPointer<RegionMaterial> makeEmptyMaterial()
 {
-    return QSharedPointer<AbstractMaterial>(new EmptyMaterial);
+    return QSharedPointer<EmptyMaterial>::create();
 }
 
-QSharedPointer<AbstractMaterial> copyMaterial(const AbstractMaterial &material)
-{
-    return material.clone();
-}
-
-bool sameMaterial(const AbstractMaterial &a, const AbstractMaterial &b)
-{
-    return a.equals(b);
-}
-
-QString describeMaterial(const AbstractMaterial &material)
-{
-    return material.description();
-}
-
-void paintRegion(const AbstractMaterial &material, QPainter *painter, const QPainterPath &path, double scale,
-                 const QRectF &exposedRect)
-{
-    material.paint(painter, path, scale, exposedRect, false);
-}
-
-// Every program with a material object links this file, so its regions reach
-// their materials from the start.
-const bool subdomainHooksInstalled = (installSubdomainMaterialHooks(), true);
+// Every program with a material object links this file, so its new regions
+// get the empty material from the start.
+const bool emptyRegionMaterialInstalled = (installEmptyRegionMaterial(), true);
 
 } // namespace
 
-void installSubdomainMaterialHooks()
+void installEmptyRegionMaterial()
 {
-    SubdomainMaterialHooks hooks;
-    hooks.makeEmpty = &makeEmptyMaterial;
-    hooks.copy = &copyMaterial;
-    hooks.same = &sameMaterial;
-    hooks.describe = &describeMaterial;
-    hooks.paint = &paintRegion;
-    Subdomain::setMaterialHooks(hooks);
+    Subdomain::setEmptyMaterialFactory(&makeEmptyMaterial);
+}
+
+QSharedPointer<RegionMaterial> AbstractMaterial::regionCopy() const
+{
+    return clone();
+}
+
+bool AbstractMaterial::sameAs(const RegionMaterial &other) const
+{
+    return equals(dynamic_cast<const AbstractMaterial *>(&other));
 }
 
 QBrush AbstractMaterial::brush() const

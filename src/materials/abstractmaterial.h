@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/persistence.h"
+#include "geometry/regionmaterial.h"
 
 #include <QBrush>
 #include <QColor>
@@ -16,8 +17,9 @@ class QRectF;
 // The material of a region or of a material assignment point: what the region
 // is made of.  Materials are persistent objects, held through QSharedPointer,
 // copied with clone() and compared with equals().  Code that changes a material
-// does so on its own clone.
-class AbstractMaterial : public QPersistence
+// does so on its own clone.  A region of the geometry reaches its material as
+// a RegionMaterial.
+class AbstractMaterial : public QPersistence, public RegionMaterial
 {
 public:
     enum Type {
@@ -45,13 +47,17 @@ public:
     // Paints a region of this material.  The caller has clipped the painter to
     // the region; scale is device pixels per scene unit and exposedRect the part
     // of the scene being drawn.
-    virtual void paint(QPainter *painter, const QPainterPath &path, double scale, const QRectF &exposedRect,
-                       bool noOutline) const;
+    void paint(QPainter *painter, const QPainterPath &path, double scale, const QRectF &exposedRect,
+               bool noOutline) const override;
     // One line of text, such as "Magnet, Parallel 90°".
-    virtual QString description() const = 0;
+    QString description() const override = 0;
     // True when other has this type (subclasses compare their own data too).
     virtual bool equals(const AbstractMaterial &other) const;
     bool equals(const AbstractMaterial *other) const { return other && equals(*other); }
+
+    // A region's copy and comparison: clone() and equals().
+    QSharedPointer<RegionMaterial> regionCopy() const override;
+    bool sameAs(const RegionMaterial &other) const override;
 
     // The type code (an AbstractMaterial::Type; other values are kept as read).
     int type() const { return m_type; }

@@ -15,5 +15,5 @@ void registerMaterialClasses()
     QPersistence::registerClass(IronMaterial::persistentClassRecord);
     QPersistence::registerClass(MagnetMaterial::persistentClassRecord);
     QPersistence::registerClass(WindingMaterial::persistentClassRecord);
-    installSubdomainMaterialHooks();
+    installEmptyRegionMaterial();
 }

@@ -6,7 +6,6 @@
 // repeated.
 void registerMaterialClasses();
 
-// Lets the regions of the geometry (Subdomain) copy, compare, describe and
-// paint materials.  Done when a program with material classes starts, and by
-// registerMaterialClasses().
-void installSubdomainMaterialHooks();
+// Gives a new region of the geometry (Subdomain) the empty material.  Done
+// when a program with material classes starts, and by registerMaterialClasses().
+void installEmptyRegionMaterial();
