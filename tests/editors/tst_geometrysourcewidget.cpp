@@ -319,7 +319,7 @@ private Q_SLOTS:
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         chooser.menu()->popup(chooser.mapToGlobal(QPoint(0, chooser.height())));
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowExposed(chooser.menu()));
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
         QDir().mkpath(folder);
         QVERIFY(chooser.grab().save(folder + QStringLiteral("/geometrysource_button.png")));

@@ -6,6 +6,7 @@
 #include "editors/harmonicfactorview.h"
 #include "winding/winding.h"
 
+#include <QGraphicsRectItem>
 #include <QPointer>
 #include <QToolTip>
 #include <QtCharts/QBarCategoryAxis>
@@ -15,6 +16,8 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace QtCharts;
 
@@ -26,6 +29,30 @@ QVector<double> windingFactors(const Winding *winding)
     for (int n = 1; n <= 79; n += 2)
         values << winding->windingFactor(n);
     return values;
+}
+
+// Whether the drawn bars stand as high as their factors in the plot area (to
+// within a pixel or two: the axis maps onto a rectangle a little smaller).
+bool barsGrown(QChartView *chartView, const QVector<double> &factors)
+{
+    QChart *chart = chartView->chart();
+    const QRectF plot = chart->mapRectToScene(chart->plotArea());
+    if (plot.height() < 10)
+        return false;
+    QList<QRectF> bars;
+    for (QGraphicsItem *item : chartView->scene()->items())
+        if (auto *rectItem = qgraphicsitem_cast<QGraphicsRectItem *>(item); rectItem && rectItem->isVisible()) {
+            const QRectF bar = rectItem->mapRectToScene(rectItem->rect());
+            if (bar.width() < plot.width() / 4 && bar.left() >= plot.left() - 1 && bar.right() <= plot.right() + 1)
+                bars << bar;
+        }
+    if (bars.size() != factors.size())
+        return false;
+    std::sort(bars.begin(), bars.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    for (int i = 0; i < bars.size(); ++i)
+        if (std::abs(bars.at(i).height() - std::abs(factors.at(i)) * plot.height()) > 2.0)
+            return false;
+    return true;
 }
 
 void compareBars(const HarmonicFactorView &view, const Winding *winding)
@@ -120,8 +147,10 @@ void TestHarmonicFactorView::chartLayout()
     QCOMPARE(view->series()->barSets().size(), 1);
     QCOMPARE(view->series()->barSets().first()->label(), QStringLiteral("Factor"));
 
-    // The bars grow in over the chart's animation.
-    QTest::qWait(chart->animationDuration() + 200);
+    // The bars grow in over the chart's animation: the picture shows them grown.
+    QCOMPARE(chart->animationOptions(), QChart::SeriesAnimations);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTRY_VERIFY_WITH_TIMEOUT(barsGrown(chartView, view->factors()), 30000);
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
     QDir().mkpath(dir);
     QVERIFY(view->grab().save(dir + QStringLiteral("/harmonic_factors_12_1.png")));

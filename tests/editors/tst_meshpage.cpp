@@ -10,7 +10,10 @@
 #include "editors/motorgeometryscene.h"
 #include "geometry/polarpoint.h"
 #include "mesh/meshstatistics.h"
+#include "views/progressfadelabel.h"
 #include "views/warningfadelabel.h"
+
+#include "../common/pagesettled.h"
 
 #include <QGraphicsItem>
 #include <QShortcut>
@@ -63,7 +66,10 @@ private Q_SLOTS:
         QVERIFY(meshStatistics(document.cdt()).triangles > 1000);
         QCOMPARE(document.meshErrors(), 0u);
         QVERIFY(!page.widgetLayers->isVisible());
-        QTest::qWait(400);
+        // The picture shows the settled page, without the build's fading banner.
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(pageSettled(&page, &document));
+        QTRY_VERIFY_WITH_TIMEOUT(page.meshViewer()->progressLabel()->isHidden(), 30000);
         const QImage picture = page.grab().toImage();
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
         QDir().mkpath(dir);
@@ -78,7 +84,8 @@ private Q_SLOTS:
         view->setZoomAutoFit(false);
         view->setScale(120);
         view->centerOn(PolarPoint(document.airgapMiddleRadius(), 61).toPoint());
-        QTest::qWait(400);
+        QVERIFY(pageSettled(&page, &document));
+        QVERIFY(page.meshViewer()->progressLabel()->isHidden());
         QVERIFY(page.grab().toImage().save(dir + QStringLiteral("/meshpage_example_airgap.png")));
     }
 

@@ -845,13 +845,17 @@ private Q_SLOTS:
         editor.resize(420, 1180);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        QTest::qWait(50);
+        // The panel follows a change at once; its layouts on the events the
+        // change posts, handled before each picture.
+        QCoreApplication::sendPostedEvents();
         QVERIFY(editor.grab().save(pictureFolder() + QStringLiteral("/motorgeometryeditor_motor.png")));
         document.setStatorScript(QStringLiteral("C:/drawings/stator slot.dxf"));
-        QTest::qWait(50);
+        QCOMPARE(child<QToolButton>(editor, "buttonEditStator")->text(), QStringLiteral("View stator"));
+        QCoreApplication::sendPostedEvents();
         QVERIFY(editor.grab().save(pictureFolder() + QStringLiteral("/motorgeometryeditor_importedstator.png")));
         document.setMode(Document::Mode::GeometryRotor);
-        QTest::qWait(50);
+        QCOMPARE(child<QToolButton>(editor, "buttonEditRotor")->text(), QStringLiteral("Exit rotor editor"));
+        QCoreApplication::sendPostedEvents();
         QVERIFY(editor.grab().save(pictureFolder() + QStringLiteral("/motorgeometryeditor_rotorpage.png")));
     }
 };

@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScriptEngine>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -226,18 +225,20 @@ void TestMotorGeometryViewer::rightAwayRegeneratesHalfASecondLater()
     QVERIFY(!bannerShown);
     QCOMPARE(started.count(), 0);
 
-    // A second edit before the regeneration neither restarts the timer nor
-    // shows the banner.  No event is processed from here to the check, so the
-    // timer cannot fire meanwhile; the sleep only lets its remaining time fall
-    // far enough that a restart would raise it again.
-    QThread::msleep(100);
-    const int before = timer->remainingTime();
-    page.document.pushSetProperty(QStringLiteral("statorNumberSlots"), 12);
+    // Further edits before the regeneration neither stop nor restart the
+    // timer, nor show the banner.  No event is processed from here to the
+    // checks, so the timer cannot fire meanwhile.  A restart shows on a timer
+    // held stopped for the last edit: it would run again; the test then lets
+    // it run out as it would have.
+    page.document.pushSetProperty(QStringLiteral("statorNumberSlots"), 36);
     QVERIFY(timer->isActive());
-    QVERIFY2(timer->remainingTime() <= before,
-             qPrintable(QStringLiteral("%1 ms left after the edit, %2 before").arg(timer->remainingTime()).arg(before)));
+    timer->stop();
+    page.document.pushSetProperty(QStringLiteral("statorNumberSlots"), 12);
+    QVERIFY(!timer->isActive());
     QVERIFY(page.viewer.modifiedLabel()->isHidden());
     QVERIFY(!page.blurred());
+    QCOMPARE(started.count(), 0);
+    timer->start();
 
     // One regeneration, of the last edit's geometry.
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1 && !page.document.isGeometryModified(), 60000);

@@ -243,7 +243,7 @@ private Q_SLOTS:
         editor.setDocument(&document);
         document.setMode(Document::Mode::GeometryRotor);
         QSignalSpy generated(&scene, &RotorGeometryScene::generateRotorGeometryFinished);
-        QTRY_COMPARE(generated.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(generated.count(), 1, 30000);
 
         auto *box = editor.settingsFrame()->findChild<QDoubleSpinBox *>(QStringLiteral("Hm"));
         QVERIFY(box);
@@ -252,8 +252,12 @@ private Q_SLOTS:
             box->setValue(box->value() - 0.5);
         QCOMPARE(document.undoStack()->count(), before + 5);
         QVERIFY(scene.isRegenerationPending());
-        QTRY_COMPARE(generated.count(), 2);
-        QTest::qWait(400);
+        QTRY_COMPARE_WITH_TIMEOUT(generated.count(), 2, 30000);
+        // Generation runs in one go: with the events of the edits handled, the
+        // geometry up to date and no regeneration pending, no other one follows.
+        QCoreApplication::processEvents();
+        QVERIFY(!scene.isRegenerationPending());
+        QVERIFY(!scene.isGeometryInvalid());
         QCOMPARE(generated.count(), 2);
     }
 

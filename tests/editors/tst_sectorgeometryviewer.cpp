@@ -248,10 +248,17 @@ private Q_SLOTS:
         QTRY_VERIFY(viewer.warningLabel()->isHidden());
         QTRY_VERIFY(viewer.progressLabel()->isHidden());
 
-        // Back on the page with nothing to generate: no progress shows.
+        // Back on the page with nothing to generate: the regeneration timer
+        // runs out without a generation, and no progress shows.
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.statorScene()->isRegenerationPending(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.statorScene()->isGenerating(), 30000);
+        QSignalSpy started(viewer.statorScene(), &StatorGeometryScene::generateStatorGeometryStarted);
         document.setMode(Document::Mode::GeometryMotor);
         document.setMode(Document::Mode::GeometryStator);
-        QTest::qWait(500);
+        QVERIFY(viewer.statorScene()->isRegenerationPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer.statorScene()->isRegenerationPending(), 30000);
+        QVERIFY(!viewer.statorScene()->isGenerating());
+        QCOMPARE(started.count(), 0);
         QVERIFY(viewer.progressLabel()->isHidden());
 
         document.setStatorNumberSlots(0);

@@ -1,6 +1,8 @@
 // The winding panel: every property edited through its widget is one undo
 // step that undo takes back in the model and in the widget; the enabling and
 // warning rules; the derived values; the layout-method switch; the wheel.
+#include "../common/pagesettled.h"
+
 #include "core/document.h"
 #include "base/filedialogs.h"
 #include "core/undostack.h"
@@ -472,20 +474,30 @@ void TestWindingEditor::fromFileChosenInTheBoxAsksForTheFile()
     panel.editor.show();
     QVERIFY(QTest::qWaitForWindowActive(&panel.editor));
     auto *box = panel.widget<QComboBox>("comboBoxLayoutCoilsMode");
+    // The file is asked for by an animated press of the import button: the
+    // press shows at once, the click (and the dialog) follows it.
+    auto *button = panel.widget<QToolButton>("buttonImportLayoutCoilFromFile");
+    QSignalSpy pressed(button, &QAbstractButton::pressed);
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     edit(box, QStringLiteral("From file"));
+    QCOMPARE(pressed.count(), 1);
     QCOMPARE(dialogs, 0);
-    QTRY_COMPARE(dialogs, 1); // after the button's 100 ms press
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 30000);
+    QVERIFY(!button->isDown());
     // Cancelled: the winding keeps its mode and (empty) layout.
     QCOMPARE(panel.document.winding()->modeLayoutCoils(), Winding::ModeLayoutCoils::FromFile);
 
-    // A mode forced by three layers opens nothing.
+    // A mode forced by three layers opens nothing: the button is not pressed.
     panel.widget("spinBoxNumberTurns")->setFocus();
     QTRY_VERIFY(!box->hasFocus());
     panel.document.winding()->setModeLayoutCoils(Winding::ModeLayoutCoils::Automatic);
     panel.document.winding()->setNumberLayers(4);
-    QTest::qWait(300);
+    QCOMPARE(panel.document.winding()->modeLayoutCoils(), Winding::ModeLayoutCoils::FromFile);
+    QCOMPARE(box->currentText(), QStringLiteral("From file"));
+    QCoreApplication::processEvents();
+    QCOMPARE(pressed.count(), 1);
+    QVERIFY(!button->isDown());
     QCOMPARE(dialogs, 1);
     FileDialogs::setHandler(nullptr);
 }
@@ -571,7 +583,9 @@ void TestWindingEditor::picture()
     panel.editor.resize(490, 1400);
     panel.editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel.editor));
-    QTest::qWait(400); // the end-winding inductance follows 250 ms after a change
+    // The end-winding inductance follows a change on a timer: the picture shows its value.
+    QVERIFY(pageSettled(&panel.editor, &panel.document));
+    QVERIFY(panel.document.winding()->isAvailable(Winding::Quantity::EndInductance));
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
     QDir().mkpath(dir);
     QVERIFY(panel.editor.grab().save(dir + QStringLiteral("/winding_editor_36_3.png")));
