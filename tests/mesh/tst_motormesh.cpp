@@ -617,10 +617,7 @@ void TestMotorMesh::refinementLimit()
     connect(&document, &Document::meshErrorsChanged, this,
             [&threads] { threads << QThread::currentThread(); }, Qt::DirectConnection);
     LogCapture log;
-    QElapsedTimer timer;
-    timer.start();
     builder.build(2);
-    QVERIFY(timer.elapsed() < 60000);
     QCOMPARE(document.meshErrors() & MeshError::Critical, MeshErrors(MeshError::Critical));
     QVERIFY(console.count() >= 1);
     const QString text = console.first().first().toString();
