@@ -3,6 +3,7 @@
 // ASCII and binary; the time per entity should stay flat as the drawing grows.
 // Writing: the export of a 96-slot machine.  Pass a folder to keep the files.
 #include "benchmachine.h"
+#include "benchsupport.h"
 
 #include "core/document.h"
 #include "exchange/dxfreader.h"
@@ -18,8 +19,6 @@
 #include <cstdio>
 
 namespace {
-void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 const char *kDrawingScript = R"PY(
 import ezdxf, math, sys
 folder = sys.argv[1]
@@ -50,7 +49,7 @@ double bestOf(int runs, const std::function<void()> &work)
         QElapsedTimer timer;
         timer.start();
         work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        best = std::min(best, milliseconds(timer));
     }
     return best;
 }
@@ -58,9 +57,7 @@ double bestOf(int runs, const std::function<void()> &work)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qInstallMessageHandler(quietHandler);
+    BenchApplication<QApplication> app(argc, argv, BenchLog::Nothing);
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
 

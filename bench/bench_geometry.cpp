@@ -3,6 +3,8 @@
 // through the full graph build that a drawing import uses.  Prints the shape
 // and region counts, the times (the motor's with the replication) and the
 // ratio of each time to the previous one.
+#include "benchsupport.h"
+
 #include "core/document.h"
 #include "geometry/geometrygenerator.h"
 #include "geometry/polarpoint.h"
@@ -86,9 +88,7 @@ JsShapePtrList rotorHalfPole(int poles)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    qSetMessagePattern(QStringLiteral("%{message}"));
+    BenchApplication<QGuiApplication> app(argc, argv, BenchLog::Everything);
     QTextStream out(stdout);
     {
         // The thread pools start once, outside the measurements.
@@ -112,12 +112,12 @@ int main(int argc, char **argv)
             all = replicatedMotor(slot, slotCount, pole, poles);
             GeometryGenerator motor;
             data = generateSubdomainsBlocking(&motor, all, 0, true, true);
-            motorMs = std::min(motorMs, timer.nsecsElapsed() / 1e6);
+            motorMs = std::min(motorMs, milliseconds(timer));
 
             timer.restart();
             GeometryGenerator drawing;
             imported = drawing.generate(all, 0, true, false);
-            importMs = std::min(importMs, timer.nsecsElapsed() / 1e6);
+            importMs = std::min(importMs, milliseconds(timer));
         }
 
         int outlines = 0;

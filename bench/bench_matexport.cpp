@@ -2,8 +2,8 @@
 // it: for the bundled example and a 48-slot, 8-pole machine, the triangle
 // count, the time of the region search alone and of the whole export (best of
 // three, the region search included).  Target: under 200 ms for the example.
-#include "benchlog.h"
 #include "benchmachine.h"
+#include "benchsupport.h"
 
 #include "base/buildpaths.h"
 #include "core/document.h"
@@ -34,11 +34,11 @@ void report(QTextStream &out, const QString &name, Document &document, const QSt
         QElapsedTimer timer;
         timer.start();
         const QVector<MeshElement> elements = meshElementSubdomains(document, tables);
-        regionsMs = std::min(regionsMs, timer.nsecsElapsed() / 1e6);
+        regionsMs = std::min(regionsMs, milliseconds(timer));
         timer.restart();
         MatModelExporter exporter(document);
         ok = exporter.exportToMat(file) && ok;
-        exportMs = std::min(exportMs, timer.nsecsElapsed() / 1e6);
+        exportMs = std::min(exportMs, milliseconds(timer));
     }
     out << QStringLiteral("%1  %2 triangles, %3 vertices: regions %4 ms, export %5 ms%6\n")
                .arg(name, -28)
@@ -53,9 +53,7 @@ void report(QTextStream &out, const QString &name, Document &document, const QSt
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    logCriticalMessagesOnly();
+    BenchApplication<QApplication> app(argc, argv, BenchLog::Critical);
     QTextStream out(stdout);
     QTemporaryDir dir;
     out << "MAT model export, best of three runs on " << QThread::idealThreadCount() << " threads.\n";

@@ -10,8 +10,8 @@
 // (items, assembly, Lloyd) and the air-gap ring chords are printed too.
 // Without gmsh (scripts/install-deps --bench installs it) only our figures are
 // printed.
-#include "benchlog.h"
 #include "benchmachine.h"
+#include "benchsupport.h"
 
 #include "base/buildpaths.h"
 #include "core/document.h"
@@ -251,7 +251,7 @@ Reference runGmsh(const QString &gmsh, const MeshTables &tables, double sizeBoun
         r.failure = QStringLiteral("gmsh failed: ") + QString::fromLocal8Bit(process.readAllStandardError()).left(200);
         return r;
     }
-    r.processMs = timer.nsecsElapsed() / 1e6;
+    r.processMs = milliseconds(timer);
     const QString log = QString::fromLocal8Bit(process.readAllStandardOutput());
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Done meshing 2D \\(Wall ([0-9.eE+-]+)s")).match(log);
@@ -425,9 +425,7 @@ void report(QTextStream &out, const QString &gmsh, const QString &name, Document
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    logCriticalMessagesOnly();
+    BenchApplication<QApplication> app(argc, argv, BenchLog::Critical);
     QTextStream out(stdout);
     const QString gmsh = QStandardPaths::findExecutable(QStringLiteral("gmsh"));
     out << "Motor mesh and gmsh, best of " << kRuns << " runs each on " << QThread::idealThreadCount()

@@ -9,6 +9,7 @@
 // regions, 4 for a quadratic one; last the time from opening the bundled
 // example in a document window to its motor page drawn on the screen.
 #include "benchmachine.h"
+#include "benchsupport.h"
 
 #include "app/mdiwindow.h"
 #include "base/buildpaths.h"
@@ -37,14 +38,14 @@ Times measure(Document &document)
         QElapsedTimer timer;
         timer.start();
         document.generateMotorGeometry();
-        t.generate = std::min(t.generate, timer.nsecsElapsed() / 1e6);
+        t.generate = std::min(t.generate, milliseconds(timer));
     }
     MotorGeometryScene scene(&document);
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
         document.generateMotorGeometry();
-        t.withScene = std::min(t.withScene, timer.nsecsElapsed() / 1e6);
+        t.withScene = std::min(t.withScene, milliseconds(timer));
     }
     for (const QSharedPointer<Subdomain> &s : document.subdomains())
         t.regions += s->isVisible();
@@ -64,7 +65,7 @@ double sceneStep(Document &document)
     double best = 1e300;
     for (int run = 0; run < 15; ++run) {
         document.generateMotorGeometry();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        best = std::min(best, milliseconds(timer));
     }
     return best;
 }
@@ -82,7 +83,7 @@ double openExample()
     window.show();
     QWidget *page = window.page(Document::Mode::GeometryMotor);
     page->grab();
-    return timer.nsecsElapsed() / 1e6;
+    return milliseconds(timer);
 }
 
 void print(QTextStream &out, const QString &name, const Document &document, const Times &t)
@@ -100,16 +101,8 @@ void print(QTextStream &out, const QString &name, const Document &document, cons
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qSetMessagePattern(QStringLiteral("%{message}"));
     // The log lines of every generation would drown the table.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        // The offscreen platform's note on size hints is not the studio's.
-        if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-            && message != QLatin1String("This plugin does not support propagateSizeHints()"))
-            QTextStream(stderr) << message << '\n';
-    });
+    BenchApplication<QApplication> app(argc, argv, BenchLog::Warnings);
     QTextStream out(stdout);
     out << "Whole-motor generation, best of three runs; regions shown with a scope.\n";
     out << "machine                         slots  poles  regions  generate ms  with scene ms\n";

@@ -1,5 +1,7 @@
 // Prints how long the example project takes to open, to generate its whole
 // motor, and to save.
+#include "benchsupport.h"
+
 #include "base/buildpaths.h"
 #include "core/document.h"
 
@@ -9,15 +11,9 @@
 
 #include <cstdio>
 
-namespace {
-void quietHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qInstallMessageHandler(quietHandler);
+    BenchApplication<QApplication> app(argc, argv, BenchLog::Nothing);
     const QString example = buildAssetsDirectory() + QStringLiteral("/examples/example.kst");
     QTemporaryDir dir;
     const int runs = 5;
@@ -31,10 +27,10 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot open %s\n", qPrintable(example));
             return 1;
         }
-        open += timer.nsecsElapsed() / 1e6;
+        open += milliseconds(timer);
         timer.restart();
         document.generateMotorGeometry();
-        generate += timer.nsecsElapsed() / 1e6;
+        generate += milliseconds(timer);
         regions = document.geometryData().subdomains.size();
         document.setModified(true);
         timer.restart();
@@ -42,7 +38,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot save\n");
             return 1;
         }
-        save += timer.nsecsElapsed() / 1e6;
+        save += milliseconds(timer);
     }
     std::printf("example project (%d regions), mean of %d runs\n", regions, runs);
     std::printf("  open      %8.2f ms\n", open / runs);

@@ -10,8 +10,8 @@
 // whose geometry is refused is named with its error and measures nothing.
 // Slot counts given as arguments measure only those machines, and a word
 // ("coprime" or "common") only that series.
-#include "benchlog.h"
 #include "benchmachine.h"
+#include "benchsupport.h"
 
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
@@ -31,7 +31,7 @@ constexpr int kRuns = 3;
 
 double msSince(QElapsedTimer &timer)
 {
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const double ms = milliseconds(timer);
     timer.restart();
     return ms;
 }
@@ -104,9 +104,7 @@ QString ratio(double now, double before)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    logCriticalMessagesOnly();
+    BenchApplication<QApplication> app(argc, argv, BenchLog::Critical);
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString matFile = dir.filePath(QStringLiteral("road.mat"));

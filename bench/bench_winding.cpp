@@ -1,5 +1,7 @@
 // Prints the time of the automatic layout, of the winding calculations and of
 // the end-winding inductance for double-layer machines of 12, 48 and 96 slots.
+#include "benchsupport.h"
+
 #include "../tests/winding/statorregionsfixture.h"
 
 #include "core/document.h"
@@ -14,18 +16,6 @@
 
 namespace {
 
-void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtInfoMsg || type == QtDebugMsg)
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-double milliseconds(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
-
 struct Machine
 {
     int numberSlots;
@@ -36,8 +26,7 @@ struct Machine
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler(quietHandler);
+    BenchApplication<QCoreApplication> app(argc, argv, BenchLog::Warnings);
 
     // The bundled library's annealed copper.
     const QString copper = QStringLiteral("copper");

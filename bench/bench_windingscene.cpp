@@ -1,6 +1,8 @@
 // Prints the time a slot-count edit of a 96-slot, double-layer machine takes
 // on the winding page: the motor regeneration it needs, and the rebuild of
 // the winding scene (cells, labels, slot numbers, end turns) that follows.
+#include "benchsupport.h"
+
 #include "core/document.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/windingscene.h"
@@ -18,18 +20,6 @@
 
 namespace {
 
-void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtInfoMsg || type == QtDebugMsg)
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-double milliseconds(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -40,9 +30,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    qInstallMessageHandler(quietHandler);
+    BenchApplication<QApplication> app(argc, argv, BenchLog::Warnings);
 
     Document document;
     MotorGeometryScene motor(&document);

@@ -11,6 +11,7 @@
 #include "editors/windingviewer.h"
 
 #include "../common/layoutcheck.h"
+#include "../common/pagesettled.h"
 #include "../common/projectfiles.h"
 
 #include <QAction>
@@ -151,13 +152,14 @@ void TestPageLayout::pagesShowTheirTexts()
     const int pages = scenario == QLatin1String("example") ? 5 : 1;
     for (int mode = 0; mode < pages; ++mode) {
         document->setMode(Document::Mode(mode));
+        QVERIFY(pageSettled(&window, document));
         if (Document::Mode(mode) == Document::Mode::Winding) {
-            // The winding drawing is built after the page shows; the picture
-            // is of the drawn slots.
+            // The winding drawing is built after the page shows: the settled
+            // page, and so the picture, has every slot drawn.
             auto *page = dynamic_cast<WindingPageViewer *>(mdi->page(Document::Mode::Winding));
             QVERIFY(page);
             const WindingScene *scene = page->windingViewer()->windingScene();
-            QTRY_COMPARE_WITH_TIMEOUT(scene->numberSlotItems().size(), document->statorNumberSlots(), 30000);
+            QCOMPARE(scene->numberSlotItems().size(), document->statorNumberSlots());
         }
         QStringList faults;
         const QString picture = QStringLiteral("%1_%2_%3").arg(sizeName(size), scenario, QLatin1String(kPageNames[mode]));

@@ -1,0 +1,73 @@
+#pragma once
+
+// What every bench sets up before it measures: a windowless platform, the
+// application object it needs and a log that leaves standard output to the
+// figures.
+
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QtGlobal>
+
+// How much of the studio's log reaches standard error (the message alone).
+enum class BenchLog {
+    Nothing,
+    Critical, // what went wrong
+    Warnings, // and what might have
+    Everything,
+};
+
+inline void installBenchLog(BenchLog log)
+{
+    switch (log) {
+    case BenchLog::Nothing:
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        break;
+    case BenchLog::Critical:
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                QTextStream(stderr) << message << '\n';
+        });
+        break;
+    case BenchLog::Warnings:
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            // The offscreen platform's note on size hints is not the studio's.
+            if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+                && message != QLatin1String("This plugin does not support propagateSizeHints()"))
+                QTextStream(stderr) << message << '\n';
+        });
+        break;
+    case BenchLog::Everything:
+        qInstallMessageHandler(nullptr);
+        qSetMessagePattern(QStringLiteral("%{message}"));
+        break;
+    }
+}
+
+// The application object of a bench (QCoreApplication, QGuiApplication or
+// QApplication, as its work needs), on the offscreen platform unless the
+// caller chose one, with the bench's log.
+template <typename Application>
+class BenchApplication : public Application
+{
+public:
+    BenchApplication(int &argc, char **argv, BenchLog log)
+        : Application(offscreen(argc), argv)
+    {
+        installBenchLog(log);
+    }
+
+private:
+    // The platform is read when the application object is made: it is set
+    // on the way to the base's constructor.
+    static int &offscreen(int &argc)
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+};
+
+inline double milliseconds(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
