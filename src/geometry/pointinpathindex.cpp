@@ -8,7 +8,7 @@ namespace {
 constexpr int kMaxBands = 1 << 16;
 }
 
-PointInPathIndex::PointInPathIndex(const QPainterPath &path)
+PointInPathIndex::PointInPathIndex(const QPainterPath &path, qint64 copyLimit)
     : m_path(path)
 {
     const int count = path.elementCount();
@@ -28,9 +28,9 @@ PointInPathIndex::PointInPathIndex(const QPainterPath &path)
         if (qFuzzyCompare(a.y(), b.y()))
             return;
         if (b.y() < a.y())
-            edges.append(Edge{b.x(), b.y(), a.x(), a.y(), -1});
+            edges.append(Edge{b.x(), b.y(), a.y(), (a.x() - b.x()) / (a.y() - b.y()), -1});
         else
-            edges.append(Edge{a.x(), a.y(), b.x(), b.y(), 1});
+            edges.append(Edge{a.x(), a.y(), b.y(), (b.x() - a.x()) / (b.y() - a.y()), 1});
     };
     QPointF last;
     QPointF start;
@@ -70,17 +70,26 @@ PointInPathIndex::PointInPathIndex(const QPainterPath &path)
         bands = std::max(1, bands / 2);
     }
 
-    // Each band lists the numbers of its edges: an edge crosses many bands
-    // where the path has long steep runs (the teeth of a large machine at the
-    // top and bottom of its bore), and a number is a tenth of an edge's size.
     m_bandStart.fill(0, m_bandCount + 1);
     for (const Edge &edge : qAsConst(edges))
         for (int b = bandOf(edge.y1), last = bandOf(edge.y2); b <= last; ++b)
             ++m_bandStart[b + 1];
     for (int b = 0; b < m_bandCount; ++b)
         m_bandStart[b + 1] += m_bandStart[b];
-    m_bandEdges.resize(m_bandStart[m_bandCount]);
+    const qint64 listed = m_bandStart[m_bandCount];
     QVector<int> fill = m_bandStart;
+    if (listed * qint64(sizeof(Edge)) <= copyLimit) {
+        QVector<Edge> copies(static_cast<int>(listed));
+        for (const Edge &edge : qAsConst(edges))
+            for (int b = bandOf(edge.y1), last = bandOf(edge.y2); b <= last; ++b)
+                copies[fill[b]++] = edge;
+        m_edges = std::move(copies);
+        return;
+    }
+    // Numbers, not copies, where long steep runs (the teeth of a large
+    // machine at the top and bottom of its bore) would list an edge in
+    // hundreds of bands: a number is a tenth of an edge's size.
+    m_bandEdges.resize(int(listed));
     for (int i = 0; i < edges.size(); ++i)
         for (int b = bandOf(edges[i].y1), last = bandOf(edges[i].y2); b <= last; ++b)
             m_bandEdges[fill[b]++] = i;
@@ -101,20 +110,27 @@ bool PointInPathIndex::contains(const QPointF &point) const
 {
     if (!m_polygonal)
         return m_path.contains(point);
-    if (m_bandEdges.isEmpty() && m_path.isEmpty())
+    if (m_edges.isEmpty())
         return false;
     if (!m_rect.contains(point))
         return false;
     const double y = point.y();
     const int band = bandOf(y);
     int winding = 0;
-    for (int i = m_bandStart[band], end = m_bandStart[band + 1]; i < end; ++i) {
-        const Edge &e = m_edges[m_bandEdges[i]];
-        if (y >= e.y1 && y < e.y2) {
-            const double x = e.x1 + ((e.x2 - e.x1) / (e.y2 - e.y1)) * (y - e.y1);
-            if (x <= point.x())
-                winding += e.dir;
-        }
+    const auto cross = [&](const Edge &e) {
+        if (y >= e.y1 && y < e.y2 && e.x1 + e.slope * (y - e.y1) <= point.x())
+            winding += e.dir;
+    };
+    const Edge *edges = m_edges.constData();
+    const int begin = m_bandStart[band];
+    const int end = m_bandStart[band + 1];
+    if (m_bandEdges.isEmpty()) {
+        for (int i = begin; i < end; ++i)
+            cross(edges[i]);
+    } else {
+        const int *numbers = m_bandEdges.constData();
+        for (int i = begin; i < end; ++i)
+            cross(edges[numbers[i]]);
     }
     return m_path.fillRule() == Qt::WindingFill ? winding != 0 : (winding % 2) != 0;
 }

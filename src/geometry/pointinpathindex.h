@@ -13,20 +13,25 @@
 class PointInPathIndex
 {
 public:
+    // Up to this many bytes, each band holds copies of its edges (the quickest
+    // to scan); beyond, the numbers of its edges.
+    static constexpr qint64 DefaultCopyLimit = 4 << 20;
+
     PointInPathIndex() = default;
-    explicit PointInPathIndex(const QPainterPath &path);
+    explicit PointInPathIndex(const QPainterPath &path, qint64 copyLimit = DefaultCopyLimit);
 
     bool contains(const QPointF &point) const;
 
 private:
-    // An edge that is not horizontal, its ends ordered by y; dir is +1 when
-    // the path runs upwards along it, -1 when downwards.
+    // An edge that is not horizontal, its ends ordered by y, with its change
+    // of x per unit of y; dir is +1 when the path runs upwards along it, -1
+    // when downwards.
     struct Edge
     {
         double x1;
         double y1;
-        double x2;
         double y2;
+        double slope;
         int dir;
     };
 
@@ -38,7 +43,8 @@ private:
     double m_bottom = 0;
     double m_bandHeight = 1;
     int m_bandCount = 0;
-    // The edges of band b are m_edges at the numbers
+    // The edges of band b are m_edges[m_bandStart[b] .. m_bandStart[b + 1]),
+    // or, when m_bandEdges is filled, m_edges at the numbers
     // m_bandEdges[m_bandStart[b] .. m_bandStart[b + 1]).
     QVector<int> m_bandStart;
     QVector<int> m_bandEdges;

@@ -154,7 +154,10 @@ void TestSubdomain::pathIndexAnswersAsThePath_data()
 void TestSubdomain::pathIndexAnswersAsThePath()
 {
     QFETCH(QPainterPath, path);
-    const PointInPathIndex index(path);
+    // Bands holding copies of their edges, as regions of ordinary size have,
+    // and bands holding edge numbers, as the largest regions have.
+    const PointInPathIndex copies(path);
+    const PointInPathIndex numbers(path, 0);
     const QRectF box = path.isEmpty() ? QRectF(-1, -1, 2, 2) : path.controlPointRect().adjusted(-2, -2, 2, 2);
     QRandomGenerator random(7);
     int inside = 0;
@@ -165,7 +168,9 @@ void TestSubdomain::pathIndexAnswersAsThePath()
         if (i % 4 == 0)
             p = QPointF(std::round(p.x()), std::round(p.y()));
         const bool expected = path.contains(p);
-        QVERIFY2(index.contains(p) == expected, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+        const QString at = QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
+        QVERIFY2(copies.contains(p) == expected, qPrintable(at));
+        QVERIFY2(numbers.contains(p) == expected, qPrintable(at));
         inside += expected;
     }
     if (!path.isEmpty())
