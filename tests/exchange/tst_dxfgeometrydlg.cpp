@@ -756,7 +756,9 @@ void TestDxfGeometryDlg::picture()
     assign(dialog, {QPointF(2, 65), QPointF(2, 72)}, "buttonSetWindingMaterial");
     dialog.scene()->clearSelection();
     regionAt(dialog, QPointF(2, 72))->setSelected(true);
-    QTest::qWait(300);
+    // The panels follow the selection at once; their layout follows through
+    // posted events.
+    QCoreApplication::sendPostedEvents();
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
     QDir().mkpath(dir);
     const QImage image = dialog.grab().toImage();
@@ -769,7 +771,8 @@ void TestDxfGeometryDlg::picture()
     refused.resize(1000, 760);
     refused.show();
     QTRY_VERIFY(refused.hasAnalysed());
-    QTest::qWait(700);
+    QTRY_VERIFY(!refused.markers().isEmpty());
+    QCoreApplication::sendPostedEvents();
     QVERIFY(refused.grab().toImage().save(dir + QStringLiteral("/dxfgeometrydlg_refused.png")));
 
     // A rotor pole with its magnet selected: the magnetisation options.
@@ -780,7 +783,7 @@ void TestDxfGeometryDlg::picture()
     assign(rotor, {polar(2.5, 70)}, "buttonSetIronMaterial");
     assign(rotor, {polar(4.25, 52)}, "buttonSetGeneralMaterial");
     assign(rotor, {polar(4.25, 75)}, "buttonSetMagnetMaterial");
-    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(rotor.grab().toImage().save(dir + QStringLiteral("/dxfgeometrydlg_rotor.png")));
 }
 

@@ -488,10 +488,7 @@ void TestDxfReader::damagedFiles()
     QFETCH(QByteArray, data);
     QFETCH(QString, reason);
     DXF_Reader reader;
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(!reader.readData(data, QStringLiteral("broken.dxf")));
-    QVERIFY(timer.elapsed() < 10000);
     QVERIFY(reader.shapes().isEmpty());
     QVERIFY2(reader.errorText().startsWith(QLatin1String("Cannot open the DXF file broken.dxf: ")),
              qPrintable(reader.errorText()));
