@@ -6,6 +6,7 @@
 
 #include "platform/desktop.h"
 
+#include <QPointer>
 #include <QSignalBlocker>
 
 MaterialConductorWidget::MaterialConductorWidget(QWidget *parent) : QWidget(parent), ui(new Ui::MaterialConductorWidget)
@@ -64,6 +65,12 @@ void MaterialConductorWidget::openMaterialFile()
     if (!ui->comboBoxMaterial->isMaterialAvailable())
         return;
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    if (!Platform::openFile(path))
-        showCritical(tr("Can't open file %1").arg(path), this);
+    const QPointer<QWidget> widget(this);
+    const QString text = tr("Can't open file %1").arg(path);
+    // The opener may start and then find nothing to show the file with.
+    if (!Platform::openFile(path, [widget, text](const QString &reason) {
+            if (widget)
+                showCritical(text + QLatin1Char('\n') + reason, widget);
+        }))
+        showCritical(text, this);
 }
