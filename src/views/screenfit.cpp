@@ -48,7 +48,7 @@ void ScreenFit::install(QObject *owner)
 
 void ScreenFit::fitWhenShown(QWidget *window)
 {
-    window->setProperty(FitOwnerProperty, window->geometry());
+    window->setProperty(FitOwnerProperty, window->size());
 }
 
 QRect ScreenFit::fitted(const QRect &frame, const QRect &available)
@@ -108,19 +108,19 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         // The owner places itself for the screen, unless it asked to be
         // fitted when it shows.
         // A geometry set since then (a program's or a test's own) is kept.
-        const bool fitted = window != m_owner || window->property(FitOwnerProperty).toRect() == window->geometry();
+        const bool fitted = window != m_owner || window->property(FitOwnerProperty).toSize() == window->size();
         if (type == QEvent::Show && fitted && isFittedWindow(window)) {
             fit(window, frameMargins(window));
             if (ownFrame(window).isNull()) {
                 if (!m_awaitingFrame.contains(window))
                     m_awaitingFrame << window;
             } else if (window == m_owner) {
-                window->setProperty(FitOwnerProperty, QRect());
+                window->setProperty(FitOwnerProperty, QSize());
             }
         } else if (type != QEvent::Show && m_awaitingFrame.contains(window) && !ownFrame(window).isNull()) {
             m_awaitingFrame.removeAll(window);
             if (window == m_owner)
-                window->setProperty(FitOwnerProperty, QRect());
+                window->setProperty(FitOwnerProperty, QSize());
             if (isFittedWindow(window))
                 fit(window, ownFrame(window));
         }
