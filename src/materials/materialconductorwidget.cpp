@@ -1,12 +1,10 @@
 #include "materials/materialconductorwidget.h"
 
-#include "base/messagebox.h"
 #include "materials/curveplot.h"
 #include "ui_materialconductorwidget.h"
 
 #include "platform/desktop.h"
 
-#include <QPointer>
 #include <QSignalBlocker>
 
 MaterialConductorWidget::MaterialConductorWidget(QWidget *parent) : QWidget(parent), ui(new Ui::MaterialConductorWidget)
@@ -65,12 +63,5 @@ void MaterialConductorWidget::openMaterialFile()
     if (!ui->comboBoxMaterial->isMaterialAvailable())
         return;
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    const QPointer<QWidget> widget(this);
-    const QString text = tr("Can't open file %1").arg(path);
-    // The opener may start and then find nothing to show the file with.
-    if (!Platform::openFile(path, [widget, text](const QString &reason) {
-            if (widget)
-                showCritical(text + QLatin1Char('\n') + reason, widget);
-        }))
-        showCritical(text, this);
+    Platform::openOrTell(path, tr("Can't open file %1").arg(path), this);
 }

@@ -10,7 +10,6 @@
 
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 #include <QSignalBlocker>
 
 MaterialIronWidget::MaterialIronWidget(QWidget *parent) : QWidget(parent), ui(new Ui::MaterialIronWidget)
@@ -70,14 +69,11 @@ void MaterialIronWidget::openMaterialFile()
         return;
     // The library files are plain text: open them in the desktop's editor.
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    const QPointer<QWidget> widget(this);
     const QString text = tr("Can't open file %1").arg(path);
-    // The opener may start and then find no editor for the file.
-    if (!QFileInfo(path).isFile() || !Platform::openTextFile(path, [widget, text](const QString &reason) {
-            if (widget)
-                showCritical(text + QLatin1Char('\n') + reason, widget);
-        }))
+    if (!QFileInfo(path).isFile())
         showCritical(text, this);
+    else
+        Platform::openOrTell(path, text, this, true);
 }
 
 void MaterialIronWidget::showBHCurve()

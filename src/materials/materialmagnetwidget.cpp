@@ -1,12 +1,10 @@
 #include "materials/materialmagnetwidget.h"
 
-#include "base/messagebox.h"
 #include "materials/curveplot.h"
 #include "ui_materialmagnetwidget.h"
 
 #include "platform/desktop.h"
 
-#include <QPointer>
 #include <QSignalBlocker>
 
 MaterialMagnetWidget::MaterialMagnetWidget(QWidget *parent) : QWidget(parent), ui(new Ui::MaterialMagnetWidget)
@@ -59,12 +57,5 @@ void MaterialMagnetWidget::openMaterialFile()
     if (!ui->comboBoxMaterial->isMaterialAvailable())
         return;
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    const QPointer<QWidget> widget(this);
-    const QString text = tr("Can't open file %1").arg(path);
-    // The opener may start and then find nothing to show the file with.
-    if (!Platform::openFile(path, [widget, text](const QString &reason) {
-            if (widget)
-                showCritical(text + QLatin1Char('\n') + reason, widget);
-        }))
-        showCritical(text, this);
+    Platform::openOrTell(path, tr("Can't open file %1").arg(path), this);
 }

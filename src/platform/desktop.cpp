@@ -1,5 +1,6 @@
 #include "platform/desktop.h"
 
+#include "base/messagebox.h"
 #include "base/windowless.h"
 
 #include <QDesktopServices>
@@ -137,6 +138,17 @@ bool openTextFile(const QString &path, const OpenFailed &failed)
 {
     // The desktop's opener starts the editor set for text files.
     return openFile(path, failed);
+}
+
+void openOrTell(const QString &path, const QString &text, QWidget *parent, bool textFile)
+{
+    const QPointer<QWidget> widget(parent);
+    const OpenFailed failed = [widget, text](const QString &reason) {
+        if (widget)
+            showCritical(text + QLatin1Char('\n') + reason, widget);
+    };
+    if (!(textFile ? openTextFile(path, failed) : openFile(path, failed)))
+        showCritical(text, parent);
 }
 
 QString openerProblem(const QString &path)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace Platform {
 
 // Told, on the GUI thread, why the desktop's opener could not open a file
@@ -20,6 +22,11 @@ bool openTextFile(const QString &path, const OpenFailed &failed = {});
 // opener for its type.  False when no opener can be started; `failed` hears
 // of a later failure.
 bool openFile(const QString &path, const OpenFailed &failed = {});
+
+// Opens a file as openFile() (or openTextFile(), for `textFile`) does; where
+// nothing can or does open it, shows `text` in a critical box over `parent`,
+// with the opener's reason when it gave one.
+void openOrTell(const QString &path, const QString &text, QWidget *parent, bool textFile = false);
 
 // Why the desktop cannot open a file like path: xdg-open is not installed, or
 // no application is set for the file's type.  "" when an opener is there.
