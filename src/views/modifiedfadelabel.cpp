@@ -14,6 +14,7 @@ ModifiedFadeLabel::ModifiedFadeLabel(QWidget *parent)
 {
     ui->setupUi(this);
     m_formSize = size();
+    m_formMargins = layout()->contentsMargins();
     // In a narrow drawing the banner narrows too: its texts break into lines.
     ui->labelText->setWordWrap(true);
     new ButtonTextWrap(ui->checkBoxRigthAwayApplyChanges);
@@ -56,8 +57,12 @@ QSize ModifiedFadeLabel::minimumSizeHint() const
 void ModifiedFadeLabel::placeIn(const QRect &area)
 {
     m_area = area;
-    // A little of the drawing shows on either side.
+    // A little of the drawing shows on either side; in a narrow drawing the
+    // banner's own margins narrow too.
     constexpr int Margin = 6;
+    const int margin = area.width() - 2 * Margin < m_formSize.width() ? Margin : m_formMargins.left();
+    if (layout()->contentsMargins().left() != margin)
+        layout()->setContentsMargins(margin, margin, margin, margin);
     const int width = qMax(qMin(m_formSize.width(), area.width() - 2 * Margin), minimumSizeHint().width());
     const int content = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     const int height = qMax(m_formSize.height(), content);

@@ -2,6 +2,7 @@
 
 #include "views/fadelabel.h"
 
+#include <QMargins>
 #include <QRect>
 
 namespace Ui {
@@ -38,5 +39,6 @@ protected:
 private:
     Ui::ModifiedFadeLabel *ui;
     QSize m_formSize;
+    QMargins m_formMargins;
     QRect m_area;
 };
