@@ -44,12 +44,11 @@ int NumberSlotItem::shownStep(int count, double radius, const QFont &font)
     return count;
 }
 
-bool NumberSlotItem::isShownAt(double scale) const
+bool NumberSlotItem::isShownAt(double scale, const QFont &font) const
 {
     if (!(scale > 0) || m_count <= 0)
         return false;
-    const QFont font = QApplication::font();
-    const double radius = std::hypot(pos().x(), pos().y()) * scale + textOffset(font);
+    const double radius = std::hypot(pos().x(), pos().y()) * scale + textOffset(QApplication::font());
     const int step = shownStep(m_count, radius, font);
     // The last number shown keeps a whole step from number 1 after it.
     const int index = m_number - 1;
@@ -80,7 +79,7 @@ void NumberSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
     Q_UNUSED(option)
     Q_UNUSED(widget)
     const double s = sceneScale(painter);
-    if (!isShownAt(s))
+    if (!isShownAt(s, painter->font()))
         return;
     // Outwards from the machine's centre, along the line through the item.
     const QPointF p = pos();

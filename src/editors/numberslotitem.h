@@ -22,8 +22,9 @@ public:
     // a circle of `radius` pixels: 1 where all fit, up to `count` (only the
     // first) where hardly any do.
     static int shownStep(int count, double radius, const QFont &font);
-    // Whether the number is written at `scale` pixels per millimetre.
-    bool isShownAt(double scale) const;
+    // Whether the number is written at `scale` pixels per millimetre in
+    // `font`.
+    bool isShownAt(double scale, const QFont &font) const;
     void updateGeometry();
 
     QRectF boundingRect() const override;

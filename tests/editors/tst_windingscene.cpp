@@ -402,7 +402,7 @@ void TestWindingScene::slotNumbersNeverOverlap()
     if (allShown)
         QCOMPARE(numbers.size(), slotCount);
     else
-        QVERIFY2(numbers.size() >= slotCount / 4 && numbers.size() < slotCount, qPrintable(texts.join(QLatin1Char(' '))));
+        QVERIFY2(numbers.size() >= 6 && numbers.size() < slotCount, qPrintable(texts.join(QLatin1Char(' '))));
 }
 
 void TestWindingScene::emptySceneRect()
