@@ -14,6 +14,7 @@
 #include "views/lockeditwidget.h"
 #include "views/pageviewer.h"
 #include "views/protectedwidget.h"
+#include "views/screenfit.h"
 #include "views/unlockeditwidget.h"
 #include "views/workspace.h"
 
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
@@ -107,6 +109,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_redoStackView = new CommandRedoStackView(this);
 
     ui->setupUi(this);
+    // This window, the studio's other windows and its dialogs open inside the
+    // screen, frames included.
+    ScreenFit::install(this);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     if (auto *tabBar = ui->mdiArea->findChild<QTabBar *>())
         tabBar->setExpanding(false);
@@ -232,9 +237,12 @@ void MainWindow::readSettings()
     const bool restored = !geometry.isEmpty() && restoreGeometry(geometry);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!restored && screen) {
-        const QRect first = firstStartGeometry(screen->availableGeometry());
-        resize(first.size());
-        move(first.topLeft());
+        // The frame fits the area; the window manager tells its margins once
+        // the window is shown, and the screen fit then takes them off.
+        const QRect frame = firstStartGeometry(screen->availableGeometry());
+        resize(frame.size().shrunkBy(ScreenFit::frameMargins(this)));
+        move(frame.topLeft());
+        ScreenFit::fitWhenShown(this);
     }
     restoreState(settings.value(kStateKey).toByteArray());
     m_workspace->setRightAwayApplyChangesGeometry(settings.value(kRightAwayKey, false).toBool());
@@ -405,13 +413,17 @@ void MainWindow::actionHelp()
         showCritical(tr("<b>The user manual file %1 not found</b>").arg(path), this);
         return;
     }
-    if (Platform::openFile(path))
+    const QString text = tr("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString());
+    // The opener may start and then find nothing to show the manual with.
+    const QPointer<MainWindow> window(this);
+    const bool started = Platform::openFile(path, [window, text](const QString &reason) {
+        if (window)
+            showCritical(text + QStringLiteral("<br>") + reason.toHtmlEscaped(), window);
+    });
+    if (started)
         return;
-    QString text = tr("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString());
     const QString problem = Platform::openerProblem(path);
-    if (!problem.isEmpty())
-        text += QStringLiteral("<br>") + problem.toHtmlEscaped();
-    showCritical(text, this);
+    showCritical(problem.isEmpty() ? text : text + QStringLiteral("<br>") + problem.toHtmlEscaped(), this);
 }
 
 void MainWindow::actionAbout()

@@ -113,9 +113,9 @@ private:
     friend class TestMainWindow;
     friend class TestPageLayout;
 
-    // Where the window opens on a screen's available area when no geometry is
-    // stored: centred, half as wide and two thirds as high as the area, but
-    // never smaller than the pages need (while the area allows).
+    // Where the window's frame opens on a screen's available area when no
+    // geometry is stored: centred, half as wide and two thirds as high as the
+    // area, but never smaller than the pages need (while the area allows).
     static QRect firstStartGeometry(const QRect &available);
 
     void createActions();

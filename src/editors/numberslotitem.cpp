@@ -13,9 +13,13 @@
 
 namespace {
 constexpr double NominalHalfSize = 5.0;
-}
+// Room kept between the texts of two neighbouring numbers, in pixels.
+constexpr double NumberGap = 3.0;
+} // namespace
 
-NumberSlotItem::NumberSlotItem(int number) : m_number(number)
+NumberSlotItem::NumberSlotItem(int number, int count)
+    : m_number(number)
+    , m_count(count)
 {
     setFlags(QGraphicsItem::ItemIsSelectable);
     setAcceptHoverEvents(true);
@@ -24,6 +28,31 @@ NumberSlotItem::NumberSlotItem(int number) : m_number(number)
 double NumberSlotItem::textOffset(const QFont &font)
 {
     return QFontMetricsF(font).height() / 2.0 + 10.0;
+}
+
+int NumberSlotItem::shownStep(int count, double radius, const QFont &font)
+{
+    if (count <= 1)
+        return 1;
+    // The widest number has the most digits; two texts of that size never
+    // touch when their centres are a diagonal apart.
+    const QRectF text = QFontMetricsF(font).boundingRect(QString::number(count));
+    const double need = std::hypot(text.width(), text.height()) + NumberGap;
+    for (int step = 1; step < count; ++step)
+        if (2.0 * radius * std::sin(M_PI * step / count) >= need)
+            return step;
+    return count;
+}
+
+bool NumberSlotItem::isShownAt(double scale, const QFont &font) const
+{
+    if (!(scale > 0) || m_count <= 0)
+        return false;
+    const double radius = std::hypot(pos().x(), pos().y()) * scale + textOffset(QApplication::font());
+    const int step = shownStep(m_count, radius, font);
+    // The last number shown keeps a whole step from number 1 after it.
+    const int index = m_number - 1;
+    return index % step == 0 && index + step <= m_count;
 }
 
 void NumberSlotItem::updateGeometry()
@@ -50,7 +79,7 @@ void NumberSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
     Q_UNUSED(option)
     Q_UNUSED(widget)
     const double s = sceneScale(painter);
-    if (!(s > 0))
+    if (!isShownAt(s, painter->font()))
         return;
     // Outwards from the machine's centre, along the line through the item.
     const QPointF p = pos();

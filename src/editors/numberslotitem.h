@@ -2,16 +2,29 @@
 
 #include <QGraphicsItem>
 
+class QFont;
+
 // The 1-based number of a slot, written upright just outside the slot's
-// outermost point, at constant screen size.
+// outermost point, at constant screen size.  Where the slots lie too close on
+// screen for every number to be read, only every second (third, ...) number
+// is written, so that no two overlap.
 class NumberSlotItem : public QGraphicsItem
 {
 public:
-    explicit NumberSlotItem(int number);
+    // `count` is the number of slots around the stator.
+    NumberSlotItem(int number, int count);
 
     int number() const { return m_number; }
+    int count() const { return m_count; }
     // Distance in pixels from the item's position to the centre of its text.
     static double textOffset(const QFont &font);
+    // Every how many slots a number is written when the texts' centres lie on
+    // a circle of `radius` pixels: 1 where all fit, up to `count` (only the
+    // first) where hardly any do.
+    static int shownStep(int count, double radius, const QFont &font);
+    // Whether the number is written at `scale` pixels per millimetre in
+    // `font`.
+    bool isShownAt(double scale, const QFont &font) const;
     void updateGeometry();
 
     QRectF boundingRect() const override;
@@ -19,4 +32,5 @@ public:
 
 private:
     int m_number = 0;
+    int m_count = 0;
 };

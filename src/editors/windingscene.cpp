@@ -172,7 +172,7 @@ void WindingScene::addSlotNumbers()
         return;
     for (int i = 0; i < q; ++i) {
         const double a = qDegreesToRadians(90.0 - i * 360.0 / q);
-        auto *item = new NumberSlotItem(i + 1);
+        auto *item = new NumberSlotItem(i + 1, q);
         item->setPos(snapped(r * std::cos(a)), snapped(r * std::sin(a)));
         m_numberSlotItems.append(item);
         addItem(item);

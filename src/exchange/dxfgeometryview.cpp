@@ -134,6 +134,11 @@ void DxfGeometryView::placeOverlays()
     m_zoomPanel->adjustSize();
     const QSize panel = m_zoomPanel->size();
     m_zoomPanel->move(area.center().x() - panel.width() / 2, area.bottom() + 1 - panel.height());
-    const QSize label = m_tolerantDistanceLabel->size();
-    m_tolerantDistanceLabel->move(area.right() + 1 - label.width(), area.bottom() + 1 - label.height());
+    // In the bottom-right corner; where the picture is too narrow for it
+    // beside the zoom buttons, just above them.
+    QRect label(QPoint(), m_tolerantDistanceLabel->size());
+    label.moveBottomRight(area.bottomRight());
+    if (label.intersects(m_zoomPanel->geometry()))
+        label.moveBottom(m_zoomPanel->geometry().top() - 1);
+    m_tolerantDistanceLabel->move(label.topLeft());
 }

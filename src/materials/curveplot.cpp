@@ -19,6 +19,31 @@ QCPItemText *messageItem(const QCustomPlot *plot)
 {
     return plot->findChild<QCPItemText *>(QLatin1String(messageName));
 }
+
+// A title that breaks into lines at the plot's width instead of making the
+// window as wide as a long material description.
+class WrappedTitle : public QCPTextElement
+{
+public:
+    using QCPTextElement::QCPTextElement;
+
+protected:
+    QSize minimumOuterSizeHint() const override
+    {
+        const QFontMetrics metrics(mFont);
+        const int margins = mMargins.left() + mMargins.right();
+        int widestWord = 0;
+        for (const QString &word : mText.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widestWord = qMax(widestWord, metrics.horizontalAdvance(word));
+        const int width = qMax(widestWord, mParentPlot->viewport().width() - margins);
+        const QRect text = metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap | Qt::AlignCenter, mText);
+        return QSize(widestWord + margins, text.height() + mMargins.top() + mMargins.bottom());
+    }
+    QSize maximumOuterSizeHint() const override
+    {
+        return QSize(QWIDGETSIZE_MAX, minimumOuterSizeHint().height());
+    }
+};
 } // namespace
 
 void initResources()
@@ -33,7 +58,9 @@ void setup(QCustomPlot *plot, const QString &title)
                           | QCP::iSelectLegend);
     plot->axisRect()->setupFullAxesBox(false);
     plot->plotLayout()->insertRow(0);
-    plot->plotLayout()->addElement(0, 0, new QCPTextElement(plot, title, QFont(QStringLiteral("sans"), 10, QFont::Bold)));
+    auto *element = new WrappedTitle(plot, title, QFont(QStringLiteral("sans"), 10, QFont::Bold));
+    element->setTextFlags(Qt::AlignCenter | Qt::TextWordWrap);
+    plot->plotLayout()->addElement(0, 0, element);
 }
 
 void zoomReset(QCustomPlot *plot)

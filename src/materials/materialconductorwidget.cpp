@@ -1,6 +1,5 @@
 #include "materials/materialconductorwidget.h"
 
-#include "base/messagebox.h"
 #include "materials/curveplot.h"
 #include "ui_materialconductorwidget.h"
 
@@ -64,6 +63,5 @@ void MaterialConductorWidget::openMaterialFile()
     if (!ui->comboBoxMaterial->isMaterialAvailable())
         return;
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    if (!Platform::openFile(path))
-        showCritical(tr("Can't open file %1").arg(path), this);
+    Platform::openOrTell(path, tr("Can't open file %1").arg(path), this);
 }

@@ -69,8 +69,11 @@ void MaterialIronWidget::openMaterialFile()
         return;
     // The library files are plain text: open them in the desktop's editor.
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    if (!QFileInfo(path).isFile() || !Platform::openTextFile(path))
-        showCritical(tr("Can't open file %1").arg(path), this);
+    const QString text = tr("Can't open file %1").arg(path);
+    if (!QFileInfo(path).isFile())
+        showCritical(text, this);
+    else
+        Platform::openOrTell(path, text, this, true);
 }
 
 void MaterialIronWidget::showBHCurve()

@@ -1,6 +1,5 @@
 #include "materials/materialmagnetwidget.h"
 
-#include "base/messagebox.h"
 #include "materials/curveplot.h"
 #include "ui_materialmagnetwidget.h"
 
@@ -58,6 +57,5 @@ void MaterialMagnetWidget::openMaterialFile()
     if (!ui->comboBoxMaterial->isMaterialAvailable())
         return;
     const QString path = ui->comboBoxMaterial->currentMaterial().path;
-    if (!Platform::openFile(path))
-        showCritical(tr("Can't open file %1").arg(path), this);
+    Platform::openOrTell(path, tr("Can't open file %1").arg(path), this);
 }

@@ -70,6 +70,14 @@ void WindingMaterial::paint(QPainter *painter, const QPainterPath &path, double 
         QRectF badge(0, 0, side, side);
         badge.moveCenter(c);
         badge.adjust(1, -1, 0, 0);
+        // A badge larger than its region on screen would lie over its
+        // neighbours' badges: it is drawn once the region is zoomed to hold it.
+        QRectF inScene(0, 0, side / scale, side / scale);
+        inScene.moveCenter(c);
+        if (!path.contains(inScene)) {
+            painter->restore();
+            return;
+        }
 
         // Pixel units around the centroid, y mirrored so the text stands upright
         // in a y-up scene.

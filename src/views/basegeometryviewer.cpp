@@ -200,9 +200,16 @@ void BaseGeometryViewer::placeReadOuts()
     // not fit the drawing), in the bottom right corner; the selected area
     // above it, as wide.
     const QRect v = viewport()->geometry();
-    m_cursorPosWidget->fitWidth(v.width());
+    // Beside the ruler read-out in the bottom left corner; above it where the
+    // drawing is too narrow for both side by side.
+    QRect ruler(QPoint(), m_rulerWidget->size());
+    ruler.moveBottomLeft(QPoint(v.left(), readOutsBottom()));
+    const int beside = m_rulerWidget->isHidden() ? v.width() : v.width() - ruler.width() - 1;
+    m_cursorPosWidget->fitWidth(beside);
     QRect cursor(QPoint(), m_cursorPosWidget->sizeHint().expandedTo(m_cursorPosWidget->minimumSize()));
     cursor.moveBottomRight(QPoint(v.right(), readOutsBottom()));
+    if (!m_rulerWidget->isHidden() && cursor.intersects(ruler))
+        cursor.moveBottom(ruler.top() - 1);
     m_cursorPosWidget->setGeometry(cursor);
 
     QRect area = m_selectedAreaWidget->geometry();
@@ -238,9 +245,7 @@ void BaseGeometryViewer::layoutOverlays()
     progress.moveCenter(v.center());
     m_progressLabel->setGeometry(progress);
 
-    QRect modified = m_modifiedLabel->geometry();
-    modified.moveCenter(v.center());
-    m_modifiedLabel->setGeometry(modified);
+    m_modifiedLabel->placeIn(v);
 }
 
 void BaseGeometryViewer::showHintLinesAt(const QPointF &scenePos)
@@ -286,6 +291,9 @@ bool BaseGeometryViewer::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_warningLabel && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         layoutOverlays();
+    // The ruler read-out grew or shrank: the cursor read-out keeps clear of it.
+    if (watched == m_rulerWidget && event->type() == QEvent::Resize)
+        placeReadOuts();
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 

@@ -56,11 +56,25 @@ QString CursorPosWidget::angleText() const
 
 void CursorPosWidget::fitWidth(int width)
 {
+    // One line where it fits, else two (X and Y, R and A), else one pair a
+    // line.
     const QMargins margins = ui->gridLayout->contentsMargins();
-    int line = margins.left() + margins.right() + 7 * ui->gridLayout->horizontalSpacing();
-    for (const QWidget *cell : cells())
-        line += qMax(cell->sizeHint().width(), cell->minimumWidth());
-    const int rows = line > width ? 2 : 1;
+    const QList<QWidget *> cells = this->cells();
+    int rows = 1;
+    for (; rows < 4; rows *= 2) {
+        const int columns = cells.size() / rows;
+        int line = margins.left() + margins.right() + (columns - 1) * ui->gridLayout->horizontalSpacing();
+        for (int column = 0; column < columns; ++column) {
+            int widest = 0;
+            for (int row = 0; row < rows; ++row) {
+                const QWidget *cell = cells.at(row * columns + column);
+                widest = qMax(widest, qMax(cell->sizeHint().width(), cell->minimumWidth()));
+            }
+            line += widest;
+        }
+        if (line <= width)
+            break;
+    }
     if (rows != m_rows)
         arrange(rows);
 }

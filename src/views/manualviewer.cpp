@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QSettings>
 #include <QTextDocument>
@@ -78,6 +80,8 @@ void ManualViewer::openImage(const QString &path)
 {
     // An empty path would otherwise name the working folder.
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    m_page = false;
+    ui->image->setMinimumHeight(0);
     if (absolute.isEmpty()) {
         m_image = QImage();
         ui->image->setText(tr("User guide file not specified"));
@@ -87,8 +91,10 @@ void ManualViewer::openImage(const QString &path)
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     m_image = reader.read();
-    if (m_image.isNull() && isHtmlFile(QFileInfo(absolute)))
+    if (m_image.isNull() && isHtmlFile(QFileInfo(absolute))) {
         m_image = renderHtmlPage(absolute);
+        m_page = !m_image.isNull();
+    }
     if (m_image.isNull()) {
         ui->image->setText(tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(absolute), reader.errorString()));
         return;
@@ -112,7 +118,9 @@ void ManualViewer::fitToPicture()
     const QRect available = screen->availableGeometry();
     const QSize room = available.size() * 4 / 5;
     QSize picture = m_image.size();
-    if (picture.width() > room.width() || picture.height() > room.height())
+    if (m_page)
+        picture = picture.boundedTo(room); // read downwards, at the text's own size
+    else if (picture.width() > room.width() || picture.height() > room.height())
         picture.scale(room, Qt::KeepAspectRatio);
     const int chrome = statusBar() ? statusBar()->sizeHint().height() : 0;
     const QSize size = QSize(picture.width(), picture.height() + chrome).expandedTo(minimumSizeHint()).expandedTo(QSize(458, 335)).boundedTo(available.size());
@@ -124,11 +132,24 @@ void ManualViewer::showScaledImage()
 {
     if (m_image.isNull())
         return;
-    const QSize size = ui->image->size();
-    if (size.isEmpty())
+    const QSize room = ui->scrollArea->maximumViewportSize();
+    if (room.isEmpty())
         return;
-    ui->image->setPixmap(
-        QPixmap::fromImage(m_image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (!m_page) {
+        ui->image->setMinimumHeight(0);
+        ui->image->setPixmap(
+            QPixmap::fromImage(m_image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        return;
+    }
+    // A guide page keeps its text readable: never wider than the window, never
+    // enlarged, and as long as it is; the window scrolls down it.
+    int width = qMin(room.width(), m_image.width());
+    if (m_image.height() * width / m_image.width() > room.height())
+        width = qMin(room.width() - ui->scrollArea->verticalScrollBar()->sizeHint().width(), m_image.width());
+    width = qMax(width, 1);
+    const QImage shown = m_image.scaledToWidth(width, Qt::SmoothTransformation);
+    ui->image->setMinimumHeight(shown.height());
+    ui->image->setPixmap(QPixmap::fromImage(shown));
 }
 
 void ManualViewer::closeEvent(QCloseEvent *event)

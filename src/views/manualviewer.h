@@ -10,7 +10,8 @@ class ManualViewer;
 }
 
 // The user-guide window of the geometry scripts: one picture, scaled to fit the
-// window with its aspect ratio kept.  It remembers its size and place between
+// window with its aspect ratio kept; a guide page written as HTML fits the
+// window's width and scrolls down.  It remembers its size and place between
 // runs and deletes itself when closed.
 class ManualViewer : public QMainWindow
 {
@@ -40,6 +41,9 @@ private:
 
     Ui::ManualViewer *ui;
     QImage m_image;
+    // The picture is a guide page laid out from HTML: shown at its text's own
+    // size at most, scrolled rather than shrunk to the window's height.
+    bool m_page = false;
     // The window has a place: stored from an earlier run, or fitted to the
     // first picture.
     bool m_placed = false;

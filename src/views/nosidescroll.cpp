@@ -30,7 +30,23 @@ bool NoSideScroll::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_area->widget() && event->type() == QEvent::LayoutRequest)
         fit();
+    if (watched == m_area->widget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitHeight();
     return QObject::eventFilter(watched, event);
+}
+
+void NoSideScroll::fitHeight()
+{
+    // The scroll area asks wrapped contents for their height at its whole
+    // width, then narrows them by its scroll bar: one more line of wrapped
+    // text each, which it never gives them.  Their least height is taken at
+    // the width they are given.
+    QWidget *contents = m_area->widget();
+    if (!contents || !contents->hasHeightForWidth() || !m_area->widgetResizable())
+        return;
+    const int height = contents->heightForWidth(contents->width());
+    if (height > 0 && height != contents->minimumHeight())
+        contents->setMinimumHeight(height);
 }
 
 void NoSideScroll::fit()

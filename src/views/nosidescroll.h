@@ -23,6 +23,7 @@ protected:
 
 private:
     void fit();
+    void fitHeight();
 
     QScrollArea *m_area;
 };

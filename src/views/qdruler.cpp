@@ -157,12 +157,16 @@ void QDRuler::paintEvent(QPaintEvent *)
                 QRect labelRect = metrics.boundingRect(label).adjusted(-3, 0, 3, 0);
                 labelRect.moveCenter(QPoint(px, 0));
                 labelRect.moveTop(0);
-                painter.drawText(labelRect, Qt::AlignCenter, label);
+                // A number cut at the ruler's end would read as another one.
+                if (labelRect.left() >= 0 && labelRect.right() < w)
+                    painter.drawText(labelRect, Qt::AlignCenter, label);
             } else {
                 const int py = qRound(toView.map(QPointF(0, value)).y());
                 painter.drawLine(QLineF(w, py, w - 7, py));
                 const int bw = metrics.boundingRect(label).width();
                 const QPointF origin(12, py + bw / 2.0);
+                if (origin.y() - bw < 0 || origin.y() > h)
+                    continue;
                 painter.save();
                 QTransform rotation;
                 rotation.translate(origin.x(), origin.y());

@@ -18,6 +18,7 @@
 #include "views/unlockeditwidget.h"
 #include "views/workspace.h"
 
+#include "../common/fakeopener.h"
 #include "../common/legacyproject.h"
 #include "../common/pagesettled.h"
 #include "../common/projectfiles.h"
@@ -209,6 +210,7 @@ private Q_SLOTS:
     void closingAsksAndCancelKeepsStudioOpen();
     void settingsRestored();
     void manualOpenedFromHelp();
+    void manualNothingOpensIt();
     void aboutBox();
     void rightAwaySwitch();
     void workspaceReachesTheActiveDocument();
@@ -1040,6 +1042,23 @@ void TestMainWindow::manualOpenedFromHelp()
              QStringLiteral("<b>Can't open url %1</b><br>xdg-open is not installed (Debian package xdg-utils).")
                  .arg(QUrl::fromLocalFile(path).toString()));
     QCOMPARE(Form(window).actionHelp->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+// The desktop's opener starts but finds nothing to show the manual with (no
+// PDF viewer installed): the studio says so with the opener's words.
+void TestMainWindow::manualNothingOpensIt()
+{
+    const QString path = MainWindow::manualPath();
+    NothingOpensIt opener;
+    QVERIFY(opener.isValid());
+
+    MainWindow window;
+    Answers answers{QMessageBox::Ok};
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open url file://")));
+    Form(window).actionHelp->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.asked.size(), 1, 20000);
+    QCOMPARE(answers.asked.first(), QStringLiteral("<b>Can't open url %1</b><br>%2")
+                                        .arg(QUrl::fromLocalFile(path).toString(), NothingOpensIt::reason(path)));
 }
 
 void TestMainWindow::aboutBox()

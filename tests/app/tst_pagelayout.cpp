@@ -1,6 +1,11 @@
-// Every page, editor and banner of the studio shows its whole text at the
-// window sizes engineers use: nothing elided or cut, no editor or side panel
-// that scrolls sideways.  The pictures go to pictures/layout_*.png for the eye.
+// Every page, editor, banner, window and dialog of the studio can be read at
+// the screen sizes engineers use: nothing elided or cut, nothing squeezed
+// below the size it needs, nothing lying over something else, no editor or
+// side panel that scrolls sideways, every window inside the screen, and no
+// two numbers of a drawing written over one another.  The pages are looked at
+// as the example opens, after the edits that bring up the "Geometry modified"
+// banner and the console, and with each bundled script's parameter form.
+// The pictures go to pictures/layout_*.png for the eye.
 #include "app/mainwindow.h"
 #include "app/mdiwindow.h"
 #include "core/application.h"
@@ -9,17 +14,30 @@
 #include "editors/windingpageviewer.h"
 #include "editors/windingscene.h"
 #include "editors/windingviewer.h"
+#include "exchange/dxfexport.h"
+#include "exchange/dxfgeometrydlg.h"
+#include "scripting/geometryscriptlist.h"
+#include "views/manualviewer.h"
+#include "views/modifiedfadelabel.h"
+#include "views/qdruler.h"
 
+#include "../common/drawntexts.h"
 #include "../common/layoutcheck.h"
 #include "../common/pagesettled.h"
 #include "../common/projectfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsView>
+#include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QToolBox>
+#include <QToolButton>
 #include <QtTest>
+
+#include <qcustomplot.h>
 
 namespace {
 
@@ -28,6 +46,82 @@ const char *const kPageNames[] = {"motor", "stator", "rotor", "winding", "mesh"}
 QString sizeName(const QSize &size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+const QList<QSize> kScreenSizes{{800, 667}, {1280, 800}, {1920, 1080}};
+
+void addScreenSizes()
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize &size : kScreenSizes)
+        QTest::newRow(qPrintable(sizeName(size))) << size;
+}
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    text.toInt(&ok);
+    return ok;
+}
+
+// What the drawings write that cannot be read: numbers of a drawing written
+// over one another (the slot numbers), and ruler numbers cut at the ruler's
+// end.
+QStringList drawingFaults(QWidget *window)
+{
+    QStringList found;
+    for (QGraphicsView *view : window->findChildren<QGraphicsView *>()) {
+        if (!view->isVisible() || view->window() != window)
+            continue;
+        QList<DrawnText> numbers;
+        for (const DrawnText &drawn : drawnTexts(view->viewport()))
+            if (isNumber(drawn.text))
+                numbers << drawn;
+        for (int i = 0; i < numbers.size(); ++i)
+            for (int j = i + 1; j < numbers.size(); ++j)
+                if (numbers.at(i).rect.intersects(numbers.at(j).rect))
+                    found << QStringLiteral("%1: the numbers %2 and %3 are written over one another")
+                                 .arg(layoutcheck::describe(view), numbers.at(i).text, numbers.at(j).text);
+    }
+    // The titles of the curve plots.
+    for (QCustomPlot *plot : window->findChildren<QCustomPlot *>()) {
+        if (!plot->isVisible())
+            continue;
+        for (int i = 0; i < plot->plotLayout()->elementCount(); ++i) {
+            auto *title = qobject_cast<QCPTextElement *>(plot->plotLayout()->elementAt(i));
+            if (!title)
+                continue;
+            const QRect room = title->rect();
+            const QRect text = QFontMetrics(title->font()).boundingRect(QRect(0, 0, room.width(), 0), title->textFlags(),
+                                                                       title->text());
+            if (text.width() > room.width() + 1 || text.height() > room.height() + 1)
+                found << QStringLiteral("%1: its title '%2' needs %3 x %4 px, it has %5 x %6")
+                             .arg(layoutcheck::describe(plot), title->text())
+                             .arg(text.width()).arg(text.height()).arg(room.width()).arg(room.height());
+        }
+    }
+    for (QDRuler *ruler : window->findChildren<QDRuler *>()) {
+        if (!ruler->isVisible() || ruler->window() != window)
+            continue;
+        // Along the ruler: its numbers stand across it.
+        const bool horizontal = ruler->width() > ruler->height();
+        for (const DrawnText &drawn : drawnTexts(ruler))
+            if (horizontal ? drawn.rect.left() < -0.5 || drawn.rect.right() > ruler->width() + 0.5
+                           : drawn.rect.top() < -0.5 || drawn.rect.bottom() > ruler->height() + 0.5)
+                found << QStringLiteral("%1: '%2' is cut at the ruler's end").arg(layoutcheck::describe(ruler), drawn.text);
+    }
+    return found;
+}
+
+// The windows and dialogs of the studio that are open beside the main window.
+QList<QWidget *> otherWindows(const QWidget *main)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget != main && widget->isVisible()
+            && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog))
+            found << widget;
+    return found;
 }
 
 } // namespace
@@ -45,6 +139,12 @@ private Q_SLOTS:
     void firstStartLeavesRoomForThePages();
     void restoredSplittersKeepProportions_data();
     void restoredSplittersKeepProportions();
+    void editsBringUpTheBannerAndTheConsole_data();
+    void editsBringUpTheBannerAndTheConsole();
+    void everyScriptFormFits_data();
+    void everyScriptFormFits();
+    void windowsFitTheScreen();
+    void firstStartFrameFitsTheScreen();
 
 private:
     static void enterSlaveMode(MainWindow &window)
@@ -66,9 +166,14 @@ private:
         QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
     }
     static QRect firstStartGeometry(const QRect &available) { return MainWindow::firstStartGeometry(available); }
-    // Waits until the window shows every text whole; the pages settle after
-    // their timers.  Then keeps a picture of it.
-    static bool settlesReadable(MainWindow &window, const QString &picture, QStringList *faults);
+    // Waits until the window (the main window or another one) can be read
+    // whole; the pages settle after their timers, the layouts after posted
+    // events.  A window the studio sized itself (`sizedByStudio`) must also
+    // fit the screen it is on.  Then keeps a picture of it.
+    enum Sizing { SizedByTest, SizedByStudio };
+    static bool settlesReadable(QWidget *window, Sizing sizing, const QString &picture, QStringList *faults);
+    // The example in a main window of the given size, on its motor page.
+    static bool openExample(MainWindow &window, const QSize &size, const QString &project);
 
     QTemporaryDir m_dir;
 };
@@ -89,17 +194,36 @@ void TestPageLayout::init()
     QSettings().clear();
 }
 
-bool TestPageLayout::settlesReadable(MainWindow &window, const QString &picture, QStringList *faults)
+bool TestPageLayout::settlesReadable(QWidget *window, Sizing sizing, const QString &picture, QStringList *faults)
 {
+    const auto find = [window, sizing] {
+        QStringList found = layoutcheck::faults(window) + drawingFaults(window);
+        const QString off = sizing == SizedByStudio ? layoutcheck::offScreen(window) : QString();
+        if (!off.isEmpty())
+            found << off;
+        return found;
+    };
     QDeadlineTimer deadline(15000);
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        *faults = layoutcheck::faults(&window);
+        *faults = find();
     } while (!faults->isEmpty() && !deadline.hasExpired());
-    window.grab().save(QStringLiteral("pictures/layout_%1.png").arg(picture));
+    window->grab().save(QStringLiteral("pictures/layout_%1.png").arg(picture));
     for (const QString &fault : *faults)
         qWarning().noquote() << fault;
     return faults->isEmpty();
+}
+
+bool TestPageLayout::openExample(MainWindow &window, const QSize &size, const QString &project)
+{
+    if (!copyExampleProject(project))
+        return false;
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !window.loadFile(project))
+        return false;
+    MdiWindow *mdi = window.activeMdiWindow();
+    return mdi && pageSettled(&window, mdi->document());
 }
 
 void TestPageLayout::pagesShowTheirTexts_data()
@@ -163,7 +287,7 @@ void TestPageLayout::pagesShowTheirTexts()
         }
         QStringList faults;
         const QString picture = QStringLiteral("%1_%2_%3").arg(sizeName(size), scenario, QLatin1String(kPageNames[mode]));
-        QVERIFY2(settlesReadable(window, picture, &faults),
+        QVERIFY2(settlesReadable(&window, SizedByTest, picture, &faults),
                  qPrintable(QStringLiteral("%1 page:\n  ").arg(QLatin1String(kPageNames[mode])) + faults.join(QStringLiteral("\n  "))));
         // The editors and the side panel leave the drawing its room (at
         // 800 px the winding editor's layout table takes the most).
@@ -248,6 +372,179 @@ void TestPageLayout::restoredSplittersKeepProportions()
     const int total = s->sizes().at(0) + s->sizes().at(1);
     QTRY_VERIFY2(qAbs(double(s->sizes().at(0)) / total - share) < 0.02,
                  qPrintable(QStringLiteral("%1 of %2 px, share %3").arg(s->sizes().at(0)).arg(total).arg(share)));
+}
+
+void TestPageLayout::editsBringUpTheBannerAndTheConsole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("slotCount");
+    for (const QSize &size : kScreenSizes)
+        for (int slotCount : {54, 72})
+            QTest::newRow(qPrintable(QStringLiteral("%1_%2_slots").arg(sizeName(size)).arg(slotCount))) << size << slotCount;
+}
+
+// An edit of the motor's dimensions brings up the "Geometry modified" banner
+// over the drawing; the winding page then draws the new slots with their
+// numbers; a script's complaint opens the console under the pages.
+void TestPageLayout::editsBringUpTheBannerAndTheConsole()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, slotCount);
+    MainWindow window;
+    QVERIFY(openExample(window, size, m_dir.filePath(QStringLiteral("edited.kst"))));
+    MdiWindow *mdi = window.activeMdiWindow();
+    Document *document = mdi->document();
+    const QString name = QStringLiteral("%1_%2_slots").arg(sizeName(size)).arg(slotCount);
+
+    document->pushSetProperty(QStringLiteral("statorNumberSlots"), slotCount);
+    QVERIFY(document->isGeometryModified());
+    ModifiedFadeLabel *banner = nullptr;
+    for (ModifiedFadeLabel *label : mdi->findChildren<ModifiedFadeLabel *>())
+        if (label->isVisible())
+            banner = label;
+    QVERIFY(banner);
+    QStringList faults;
+    QVERIFY2(settlesReadable(&window, SizedByTest, name + QStringLiteral("_banner"), &faults),
+             qPrintable(QStringLiteral("motor page with the banner:\n  ") + faults.join(QStringLiteral("\n  "))));
+    // The banner lies inside the drawing, its check box within reach.
+    auto *viewer = qobject_cast<QGraphicsView *>(banner->parentWidget());
+    QVERIFY(viewer);
+    QVERIFY(viewer->viewport()->geometry().contains(banner->geometry()));
+
+    document->setMode(Document::Mode::Winding);
+    QVERIFY(pageSettled(&window, document));
+    auto *page = dynamic_cast<WindingPageViewer *>(mdi->page(Document::Mode::Winding));
+    QVERIFY(page);
+    QTRY_COMPARE(page->windingViewer()->windingScene()->numberSlotItems().size(), slotCount);
+    QVERIFY2(settlesReadable(&window, SizedByTest, name + QStringLiteral("_winding"), &faults),
+             qPrintable(QStringLiteral("winding page:\n  ") + faults.join(QStringLiteral("\n  "))));
+
+    document->setMode(Document::Mode::GeometryMotor);
+    QVERIFY(pageSettled(&window, document));
+    mdi->commandLine()->setText(QStringLiteral("console.warn('Parameters do not fit the machine')"));
+    mdi->evaluateCommand();
+    QTRY_VERIFY(mdi->isConsoleOpen());
+    QVERIFY2(settlesReadable(&window, SizedByTest, name + QStringLiteral("_console"), &faults),
+             qPrintable(QStringLiteral("motor page with the console:\n  ") + faults.join(QStringLiteral("\n  "))));
+    document->setModified(false);
+}
+
+void TestPageLayout::everyScriptFormFits_data()
+{
+    addScreenSizes();
+}
+
+// Each bundled rotor and stator script builds its own parameter form in the
+// motor page's editor; every one of them fits beside the drawing.
+void TestPageLayout::everyScriptFormFits()
+{
+    QFETCH(QSize, size);
+    MainWindow window;
+    QVERIFY(openExample(window, size, m_dir.filePath(QStringLiteral("scripts.kst"))));
+    Document *document = window.activeMdiWindow()->document();
+    for (const bool stator : {false, true}) {
+        const GeometryScriptList &catalogue = stator ? statorScripts() : rotorScripts();
+        for (const GeometryScriptInfo &entry : catalogue) {
+            if (!entry.exists || !entry.isApplicableTo(int(document->machineType())))
+                continue;
+            document->pushSetProperty(stator ? QStringLiteral("statorScript") : QStringLiteral("rotorScript"),
+                                      entry.script);
+            QVERIFY(pageSettled(&window, document));
+            QStringList faults;
+            const QString picture = QStringLiteral("%1_script_%2").arg(sizeName(size), QFileInfo(entry.script).baseName());
+            QVERIFY2(settlesReadable(&window, SizedByTest, picture, &faults),
+                     qPrintable(QStringLiteral("motor page with '%1':\n  ").arg(entry.name) + faults.join(QStringLiteral("\n  "))));
+        }
+    }
+    document->setModified(false);
+}
+
+// The windows and dialogs the studio opens beside its main window (curves of
+// an iron material, harmonic winding factors, the user guide, the DXF
+// import) fit the screen they open on, and their contents can be read.
+void TestPageLayout::windowsFitTheScreen()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    MainWindow window;
+    QVERIFY(openExample(window, available.size(), m_dir.filePath(QStringLiteral("windows.kst"))));
+    MdiWindow *mdi = window.activeMdiWindow();
+    Document *document = mdi->document();
+    const QString screen = sizeName(available.size());
+
+    const auto checkOpened = [&](const QString &name) {
+        QList<QWidget *> opened;
+        if (!QTest::qWaitFor([&] { return !(opened = otherWindows(&window)).isEmpty(); }, 10000))
+            return QStringLiteral("%1 did not open").arg(name);
+        QStringList all;
+        for (QWidget *other : opened) {
+            if (!QTest::qWaitForWindowExposed(other))
+                return QStringLiteral("%1 is not shown").arg(name);
+            QStringList faults;
+            if (!settlesReadable(other, SizedByStudio, QStringLiteral("%1_window_%2").arg(screen, name), &faults))
+                all << name + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
+            other->close();
+        }
+        return all.join(QLatin1Char('\n'));
+    };
+    QString faults;
+
+    // The iron material's menu in the layers panel.
+    for (const QString &text : {QStringLiteral("B-H curve..."), QStringLiteral("Iron loss...")}) {
+        QAction *action = nullptr;
+        for (QAction *candidate : mdi->findChildren<QAction *>())
+            if (candidate->text() == text && candidate->isEnabled())
+                action = candidate;
+        QVERIFY2(action, qPrintable(text));
+        action->trigger();
+        faults = checkOpened(text.left(text.size() - 3).remove(QLatin1Char(' ')));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
+
+    document->setMode(Document::Mode::Winding);
+    QVERIFY(pageSettled(&window, document));
+    auto *harmonics = mdi->findChild<QAbstractButton *>(QStringLiteral("buttonShowHarmonicWindingFactors"));
+    QVERIFY(harmonics);
+    harmonics->click();
+    faults = checkOpened(QStringLiteral("harmonicfactors"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+
+    document->setMode(Document::Mode::GeometryRotor);
+    QVERIFY(pageSettled(&window, document));
+    QAbstractButton *guide = nullptr;
+    for (QAbstractButton *button : mdi->findChildren<QAbstractButton *>(QStringLiteral("buttonManual")))
+        if (button->isVisible() && button->isEnabled())
+            guide = button;
+    QVERIFY(guide);
+    guide->click();
+    faults = checkOpened(QStringLiteral("userguide"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+
+    const QString drawing = m_dir.filePath(QStringLiteral("motor.dxf"));
+    QVERIFY(exportToDxf(document, drawing));
+    auto *dialog = new DxfGeometryDlg(drawing, document, DxfGeometryDlg::StatorSlot, &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    QTRY_VERIFY(dialog->hasAnalysed());
+    faults = checkOpened(QStringLiteral("dxfimport"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    document->setModified(false);
+}
+
+// At the first start the window, its frame (title bar, borders) included,
+// opens inside the screen.  Under a window manager (KX_WINDOW_FRAMES set) the
+// frame is awaited first.
+void TestPageLayout::firstStartFrameFitsTheScreen()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (qEnvironmentVariableIsSet("KX_WINDOW_FRAMES"))
+        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry() != window.geometry(), 10000);
+    QTRY_VERIFY2(layoutcheck::offScreen(&window).isEmpty(), qPrintable(layoutcheck::offScreen(&window)));
+    QStringList faults;
+    QVERIFY2(settlesReadable(&window, SizedByStudio, QStringLiteral("first_start_%1").arg(sizeName(window.screen()->size())),
+                             &faults),
+             qPrintable(faults.join(QStringLiteral("\n  "))));
 }
 
 int main(int argc, char *argv[])

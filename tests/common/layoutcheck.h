@@ -1,17 +1,23 @@
 #pragma once
 
-// Finds what a person cannot read in a laid-out window: labels, buttons, combo
-// boxes and line edits that show less than their text (too small, or cut by a
-// parent), and scroll areas that scroll sideways.
+// Finds what a person cannot read or reach in a laid-out window: labels,
+// buttons, combo boxes and line edits that show less than their text (too
+// small, or cut by a parent), widgets squeezed below their least size, visible
+// widgets lying over one another, scroll areas that scroll sideways, and
+// windows that do not fit the screen they are on.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
@@ -144,10 +150,104 @@ inline int neededWidth(const QWidget *widget, int *available)
     return 0;
 }
 
-// Everything under `root` that shows less than its text, or scrolls sideways.
+// The least size a layout gives the widget, as Qt's layouts work it out: the
+// minimum size hint (or the size hint where the policy does not let it
+// shrink), overridden by a minimum size set on the widget.
+inline QSize leastSize(const QWidget *widget)
+{
+    const QSizePolicy policy = widget->sizePolicy();
+    const QSize hint = widget->sizeHint();
+    const QSize minHint = widget->minimumSizeHint();
+    QSize least(0, 0);
+    if (policy.horizontalPolicy() != QSizePolicy::Ignored)
+        least.setWidth(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag ? minHint.width()
+                                                                           : qMax(hint.width(), minHint.width()));
+    if (policy.verticalPolicy() != QSizePolicy::Ignored)
+        least.setHeight(policy.verticalPolicy() & QSizePolicy::ShrinkFlag ? minHint.height()
+                                                                         : qMax(hint.height(), minHint.height()));
+    least = least.boundedTo(widget->maximumSize());
+    if (widget->minimumWidth() > 0)
+        least.setWidth(widget->minimumWidth());
+    if (widget->minimumHeight() > 0)
+        least.setHeight(widget->minimumHeight());
+    return least.expandedTo(QSize(0, 0));
+}
+
+// Why the widget is smaller than it can be shown whole, or "".  The height of
+// a widget whose height follows its width (wrapped text) is judged at its width.
+inline QString squeezed(const QWidget *widget)
+{
+    const QSize least = leastSize(widget);
+    if (widget->width() < least.width())
+        return QStringLiteral("%1 px wide for at least %2 px").arg(widget->width()).arg(least.width());
+    if (widget->hasHeightForWidth()) {
+        const int need = widget->heightForWidth(widget->width());
+        if (widget->height() < need)
+            return QStringLiteral("%1 px high for %2 px at its width").arg(widget->height()).arg(need);
+    } else if (widget->height() < least.height()) {
+        return QStringLiteral("%1 px high for at least %2 px").arg(widget->height()).arg(least.height());
+    }
+    return QString();
+}
+
+// Pairs of visible children of `parent` that lie over one another.  The
+// overlays of a scroll area (read-outs, banners, buttons laid over a drawing)
+// lie over its viewport by design, not over each other.
+inline QStringList overlaps(const QWidget *parent)
+{
+    QList<const QWidget *> children;
+    for (const QObject *object : parent->children())
+        if (object->isWidgetType()) {
+            const auto *child = static_cast<const QWidget *>(object);
+            if (child->isVisible() && !child->isWindow() && child->width() > 0 && child->height() > 0)
+                children << child;
+        }
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(parent);
+    QStringList found;
+    for (int i = 0; i < children.size(); ++i)
+        for (int j = i + 1; j < children.size(); ++j) {
+            const QWidget *a = children.at(i);
+            const QWidget *b = children.at(j);
+            if (area && (a == area->viewport() || b == area->viewport()))
+                continue;
+            const QRect common = a->geometry() & b->geometry();
+            if (!common.isEmpty())
+                found << QStringLiteral("%1 and %2 overlap by %3 x %4 px")
+                             .arg(describe(a), describe(b))
+                             .arg(common.width())
+                             .arg(common.height());
+        }
+    return found;
+}
+
+// Why the window does not fit the screen it is on (frame included), or
+// cannot be made to fit there, or "".
+inline QString offScreen(const QWidget *window)
+{
+    const QRect available = window->screen() ? window->screen()->availableGeometry() : QRect();
+    const QRect frame = window->frameGeometry();
+    if (!available.contains(frame))
+        return QStringLiteral("%1 (%2 x %3 at %4, %5 with its frame) is not inside the screen's %6 x %7 at %8, %9")
+            .arg(QLatin1String(window->metaObject()->className()))
+            .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
+            .arg(available.width()).arg(available.height()).arg(available.x()).arg(available.y());
+    const QSize margins = frame.size() - window->size();
+    const QSize least = window->minimumSize().expandedTo(window->isWindow() && window->layout()
+                                                             ? window->layout()->totalMinimumSize()
+                                                             : QSize());
+    if (least.width() + margins.width() > available.width() || least.height() + margins.height() > available.height())
+        return QStringLiteral("%1 cannot be made smaller than %2 x %3, the screen's area is %4 x %5")
+            .arg(QLatin1String(window->metaObject()->className()))
+            .arg(least.width()).arg(least.height()).arg(available.width()).arg(available.height());
+    return QString();
+}
+
+// Everything under `root` that shows less than its text, is squeezed below
+// its least size, lies over a sibling, or scrolls sideways.
 inline QStringList faults(QWidget *root)
 {
     QStringList found;
+    found << overlaps(root);
     const QList<QWidget *> widgets = root->findChildren<QWidget *>();
     for (QWidget *widget : widgets) {
         if (!widget->isVisible() || widget->window() != root->window())
@@ -155,6 +255,7 @@ inline QStringList faults(QWidget *root)
         if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
             if (!qobject_cast<QGraphicsView *>(area) && area->horizontalScrollBar()->isVisible())
                 found << describe(widget) + QStringLiteral(" scrolls sideways");
+            found << overlaps(widget);
             continue;
         }
         // A pane its splitter collapsed, or a part scrolled out of sight,
@@ -174,6 +275,16 @@ inline QStringList faults(QWidget *root)
         }
         if (seen.height() < widget->height() && !scrolled) {
             found << describe(widget) + QStringLiteral(" cut at top or bottom (%1 of %2 px seen)").arg(seen.height()).arg(widget->height());
+            continue;
+        }
+        found << overlaps(widget);
+        // A spin box or combo box sizes its own line edit; its text is judged
+        // below.
+        const bool owned = qobject_cast<const QAbstractSpinBox *>(widget->parentWidget())
+                           || qobject_cast<const QComboBox *>(widget->parentWidget());
+        const QString small = owned ? QString() : squeezed(widget);
+        if (!small.isEmpty()) {
+            found << describe(widget) + QStringLiteral(" is ") + small;
             continue;
         }
         if (auto *label = qobject_cast<QLabel *>(widget)) {

@@ -17,6 +17,8 @@
 #include "views/modifiedfadelabel.h"
 #include "views/workspace.h"
 
+#include "../common/testworkspace.h"
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,18 +33,6 @@
 #include <cmath>
 
 namespace {
-// The main window as the panels see it, without a main window.
-class TestWorkspace : public Workspace
-{
-public:
-    TestWorkspace()
-        : Workspace(nullptr)
-    {
-    }
-    QWidget *activeDocumentWindow() const override { return nullptr; }
-    QString activeDocumentBaseName() const override { return QString(); }
-};
-
 template<typename T>
 T *child(const QObject *parent, const QString &name)
 {

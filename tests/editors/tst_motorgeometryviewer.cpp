@@ -4,6 +4,7 @@
 // warnings, the material frames, the zoom panel's way back to the fitted view,
 // and a side without geometry drawn as its outline.
 #include "../common/logcapture.h"
+#include "../common/testworkspace.h"
 
 #include "base/buildpaths.h"
 #include "core/document.h"
@@ -34,17 +35,6 @@
 #include <cmath>
 
 namespace {
-class TestWorkspace : public Workspace
-{
-public:
-    TestWorkspace()
-        : Workspace(nullptr)
-    {
-    }
-    QWidget *activeDocumentWindow() const override { return nullptr; }
-    QString activeDocumentBaseName() const override { return QString(); }
-};
-
 // The example's document with its motor view and panel, shown.
 struct Page
 {

@@ -23,6 +23,8 @@
 #include "views/workspace.h"
 #include "winding/winding.h"
 
+#include "../common/drawntexts.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -102,6 +104,18 @@ bool fadesEnded(const WindingScene *scene)
             return false;
     return true;
 }
+// The slot numbers the drawing writes: texts of digits only.
+QList<DrawnText> slotNumbersDrawn(QWidget *drawing)
+{
+    QList<DrawnText> numbers;
+    for (const DrawnText &drawn : drawnTexts(drawing)) {
+        bool ok = false;
+        drawn.text.toInt(&ok);
+        if (ok)
+            numbers << drawn;
+    }
+    return numbers;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Machine)
@@ -119,6 +133,8 @@ private Q_SLOTS:
     void discsStayInTheirCells_data();
     void discsStayInTheirCells();
     void slotNumbersRunClockwiseFromTheTop();
+    void slotNumbersNeverOverlap_data();
+    void slotNumbersNeverOverlap();
     void emptySceneRect();
     void changesCoalesceIntoOneRebuild();
     void noRebuildWhileGeometryModified();
@@ -330,6 +346,63 @@ void TestWindingScene::slotNumbersRunClockwiseFromTheTop()
     QCOMPARE(numbers.at(3)->pos(), QPointF(r, 0));
     QCOMPARE(numbers.at(6)->pos(), QPointF(0, -r));
     QCOMPARE(numbers.at(9)->pos(), QPointF(-r, 0));
+}
+
+void TestWindingScene::slotNumbersNeverOverlap_data()
+{
+    QTest::addColumn<int>("slotCount");
+    QTest::addColumn<int>("polePairs");
+    QTest::addColumn<int>("pageWidth");
+    QTest::addColumn<bool>("allShown");
+    QTest::newRow("12 slots, narrow page") << 12 << 5 << 420 << true;
+    QTest::newRow("54 slots, narrow page") << 54 << 3 << 420 << false;
+    QTest::newRow("72 slots, narrow page") << 72 << 4 << 420 << false;
+    QTest::newRow("73 slots, narrow page") << 73 << 4 << 420 << false;
+    QTest::newRow("72 slots, wide page") << 72 << 4 << 2400 << true;
+}
+
+// Where the slots lie too close on screen, every second (third, ...) number
+// is written, so that none is written over another; the numbers that are
+// written keep their places, number 1 always among them.
+void TestWindingScene::slotNumbersNeverOverlap()
+{
+    QFETCH(int, slotCount);
+    QFETCH(int, polePairs);
+    QFETCH(int, pageWidth);
+    QFETCH(bool, allShown);
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingPageViewer page(&document);
+    page.resize(pageWidth, pageWidth * 3 / 4);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    setUp(document, Machine{slotCount, polePairs, 2});
+    QVERIFY(showWinding(document, page.windingViewer()->windingScene()));
+    QCOMPARE(page.windingViewer()->windingScene()->numberSlotItems().size(), slotCount);
+
+    QWidget *drawing = page.windingViewer()->viewport();
+    QList<DrawnText> numbers;
+    QTRY_VERIFY(!(numbers = slotNumbersDrawn(drawing)).isEmpty());
+    for (int i = 0; i < numbers.size(); ++i)
+        for (int j = i + 1; j < numbers.size(); ++j)
+            QVERIFY2(!numbers.at(i).rect.intersects(numbers.at(j).rect),
+                     qPrintable(QStringLiteral("%1 at %2, %3 and %4 at %5, %6 (%7 x %8)")
+                                    .arg(numbers.at(i).text)
+                                    .arg(numbers.at(i).rect.x())
+                                    .arg(numbers.at(i).rect.y())
+                                    .arg(numbers.at(j).text)
+                                    .arg(numbers.at(j).rect.x())
+                                    .arg(numbers.at(j).rect.y())
+                                    .arg(numbers.at(j).rect.width())
+                                    .arg(numbers.at(j).rect.height())));
+    QStringList texts;
+    for (const DrawnText &number : numbers)
+        texts << number.text;
+    QVERIFY(texts.contains(QStringLiteral("1")));
+    if (allShown)
+        QCOMPARE(numbers.size(), slotCount);
+    else
+        QVERIFY2(numbers.size() >= 6 && numbers.size() < slotCount, qPrintable(texts.join(QLatin1Char(' '))));
 }
 
 void TestWindingScene::emptySceneRect()

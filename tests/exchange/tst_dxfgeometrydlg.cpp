@@ -451,7 +451,12 @@ void TestDxfGeometryDlg::previewOverlays()
         QCOMPARE(panel.bottom(), area.bottom());
         QVERIFY(std::abs(panel.center().x() - area.center().x()) <= 1);
         QCOMPARE(label.right(), area.right());
-        QCOMPARE(label.bottom(), area.bottom());
+        // In the corner, or just above the zoom buttons where the corner
+        // would put it over them.
+        QRect corner(QPoint(), label.size());
+        corner.moveBottomRight(area.bottomRight());
+        QCOMPARE(label.bottom(), corner.intersects(panel) ? panel.top() - 1 : area.bottom());
+        QVERIFY(!label.intersects(panel));
     }
     QVERIFY(view->tolerantDistanceLabel()->text().startsWith(QLatin1String("Tolerant distance: ")));
     const QList<AnimCircle *> markers = dialog.markers();

@@ -413,6 +413,36 @@ private slots:
         QCOMPARE(pixelsDifferentFrom(badge, second.color(), QRect(0, 0, 40, 40)), 0);
     }
 
+    // A region too small on screen for its layer badge (a slot half of a
+    // machine drawn a few hundred pixels wide) shows none: badges larger
+    // than their regions lie over their neighbours'.
+    void windingBadgeOnlyWhereItFits_data()
+    {
+        QTest::addColumn<double>("width"); // of the region, in pixels
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("wide") << 60.0 << true;
+        QTest::newRow("narrow") << 8.0 << false;
+    }
+    void windingBadgeOnlyWhereItFits()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, badge);
+        const WindingMaterial second(2);
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainterPath path;
+        path.addRect(QRectF(50 - width / 4, 0, width / 2, 100));
+        QPainter painter(&image);
+        painter.setTransform(QTransform::fromScale(2, -2) * QTransform::fromTranslate(0, 200));
+        second.paint(&painter, path, 2.0, QRectF(0, 0, 100, 100), true);
+        painter.end();
+        const QRect region = QRect(int(100 - width / 2), 0, int(width), 200).adjusted(1, 1, -1, -1);
+        const QRect around(60, 80, 80, 40);
+        QCOMPARE(pixelsDifferentFrom(image, second.color(), region & around) > 0, badge);
+        // Nothing is drawn beside the region.
+        QCOMPARE(pixelsDifferentFrom(image, Qt::white, QRect(0, 80, int(100 - width / 2) - 3, 40)), 0);
+    }
+
     void arrowHeads()
     {
         QVERIFY(arrowHeadPath(QPointF(1, 1), QPointF(1, 1), 5).isEmpty());

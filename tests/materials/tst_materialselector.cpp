@@ -9,6 +9,8 @@
 #include "base/messagebox.h"
 #include "platform/desktop.h"
 
+#include "../common/fakeopener.h"
+
 #include <QtTest>
 
 
@@ -44,6 +46,7 @@ private Q_SLOTS:
     void numberFieldsReadBothDecimalForms();
     void editableLeavesTheDetailButton();
     void failureToOpenAFileIsReported();
+    void nothingThatOpensAFileIsReported();
     void ironMenuOpensWindows();
     void pictures();
 
@@ -236,6 +239,36 @@ void TestMaterialSelector::failureToOpenAFileIsReported()
     QCOMPARE(boxes.last(), QStringLiteral("Can't open file ") + ironPath);
 
     Platform::setOpenHandler(nullptr);
+    setMessageBoxHandler(nullptr);
+}
+
+// The desktop's opener starts, then finds nothing to open the material file
+// with: the "eye" button's click ends in the same box, with the opener's
+// words.
+void TestMaterialSelector::nothingThatOpensAFileIsReported()
+{
+    NothingOpensIt opener;
+    QVERIFY(opener.isValid());
+    QStringList boxes;
+    setMessageBoxHandler([&boxes](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+        boxes << text;
+        return QMessageBox::Ok;
+    });
+
+    MaterialMagnetWidget magnet;
+    magnet.setMaterial(QStringLiteral("n45sh"));
+    MaterialIronWidget iron;
+    iron.setMaterial(QStringLiteral("m400-50a"));
+    const QList<QPair<QWidget *, QString>> widgets{
+        {&magnet, magnet.findChild<MagnetComboBox *>(QStringLiteral("comboBoxMaterial"))->currentMaterial().path},
+        {&iron, iron.findChild<IronComboBox *>(QStringLiteral("comboBoxMaterial"))->currentMaterial().path}};
+    QStringList expected;
+    for (const auto &[widget, path] : widgets) {
+        QVERIFY(QFileInfo(path).isFile());
+        widget->findChild<QToolButton *>(QStringLiteral("buttonDetail"))->click();
+        expected << QStringLiteral("Can't open file %1\n%2").arg(path, NothingOpensIt::reason(path));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes, expected, 20000);
+    }
     setMessageBoxHandler(nullptr);
 }
 

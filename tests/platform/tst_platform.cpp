@@ -5,6 +5,7 @@
 #include "platform/processinfo.h"
 
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void offscreenIsWindowless();
     void openerProblem_data();
     void openerProblem();
+    void openerOutcome_data();
+    void openerOutcome();
 };
 
 void TestPlatform::runMode_data()
@@ -160,6 +163,61 @@ void TestPlatform::openerProblem()
     const QString answer = Platform::openerProblem(QStringLiteral("/somewhere/manual.pdf"));
     qputenv("PATH", oldPath);
     QCOMPARE(answer, problem);
+}
+
+void TestPlatform::openerOutcome_data()
+{
+    QTest::addColumn<QString>("opener"); // the stand-in's body; "" for none at all
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("reason"); // what the caller hears later; "" for nothing
+    // What xdg-open does where no application opens PDF files: it starts,
+    // then says so and ends with code 3.
+    QTest::newRow("nothing opens the file")
+        << "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3" << true
+        << "xdg-open: no method available for opening '%1'";
+    QTest::newRow("opened") << "exit 0" << true << "";
+    QTest::newRow("the viewer failed silently") << "exit 4" << true << "xdg-open ended with code 4.";
+    QTest::newRow("no opener") << "" << false << "";
+}
+
+// The desktop's opener may start and then find nothing to open the file
+// with: the caller hears of it, with the opener's own words, and the path
+// reaches the opener as one argument.
+void TestPlatform::openerOutcome()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, started);
+    QFETCH(QString, reason);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString program = bin.filePath(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n[ $# -eq 1 ] || exit 9\n" + opener + "\n").toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    }
+    Platform::setOpenerProgram(program);
+    const QString path = QStringLiteral("/some folder/manual.pdf");
+    QStringList heard;
+    bool ended = false;
+    const bool result = Platform::openFile(path, [&heard](const QString &why) { heard << why; });
+    Platform::setOpenerProgram(QString());
+    QCOMPARE(result, started);
+    if (started) {
+        // The opener's end is seen by the process it ran in.
+        auto *process = [] {
+            for (QObject *child : QCoreApplication::instance()->children())
+                for (QProcess *p : child->findChildren<QProcess *>())
+                    return p;
+            return static_cast<QProcess *>(nullptr);
+        }();
+        QVERIFY(process);
+        connect(process, &QObject::destroyed, this, [&ended] { ended = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+    }
+    QCOMPARE(heard, reason.isEmpty() ? QStringList() : QStringList{reason.arg(path)});
 }
 
 QTEST_MAIN(TestPlatform)

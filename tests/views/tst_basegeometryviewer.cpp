@@ -18,6 +18,11 @@
 #include "views/rulerwidget.h"
 #include "views/selectedareawidget.h"
 #include "views/warningfadelabel.h"
+#include "../common/layoutcheck.h"
+#include "../common/testworkspace.h"
+
+#include <QCheckBox>
+#include <QPushButton>
 
 #include <QtTest>
 
@@ -90,6 +95,8 @@ private Q_SLOTS:
     void warningStripLiftsTheReadOuts();
     void warningStripHeight();
     void overlaysStayInPlaceOnResize();
+    void bannerFitsANarrowDrawing_data();
+    void bannerFitsANarrowDrawing();
     void rulerSwitchPlacesTheRuler();
     void rulerMeasuresTwoClicks();
     void selectedArea();
@@ -343,6 +350,56 @@ void TestBaseGeometryViewer::overlaysStayInPlaceOnResize()
         QCOMPARE(m_viewer->rulerWidget()->geometry().bottomLeft(), v.bottomLeft());
         QVERIFY((m_viewer->progressLabel()->geometry().center() - v.center()).manhattanLength() <= 1);
         QVERIFY((m_viewer->modifiedLabel()->geometry().center() - v.center()).manhattanLength() <= 1);
+    }
+}
+
+void TestBaseGeometryViewer::bannerFitsANarrowDrawing_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 700;
+    QTest::newRow("a third of 800 px") << 260;
+    QTest::newRow("narrower") << 200;
+}
+
+// The "Geometry modified" banner lies inside the drawing however narrow it
+// is: its button and its check box can be reached, its caption read whole
+// (broken into lines where the drawing is narrow).
+void TestBaseGeometryViewer::bannerFitsANarrowDrawing()
+{
+    QFETCH(int, width);
+    TestWorkspace workspace; // the check box shows while the switch is off
+    delete m_viewer;
+    m_viewer = new BaseGeometryViewer(m_layers);
+    m_viewer->setScene(m_scene);
+    m_viewer->resize(width, 420);
+    m_viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
+    m_viewer->showModifiedLabel();
+    ModifiedFadeLabel *banner = m_viewer->modifiedLabel();
+    auto *box = banner->findChild<QCheckBox *>(QStringLiteral("checkBoxRigthAwayApplyChanges"));
+    auto *apply = banner->findChild<QPushButton *>(QStringLiteral("buttonApply"));
+    QVERIFY(box && apply);
+    QTRY_VERIFY(box->isVisible());
+    const QRect v = viewportGeometry();
+    const auto faults = [&] {
+        QStringList found = layoutcheck::faults(banner);
+        if (!v.contains(banner->geometry()))
+            found << QStringLiteral("the banner's %1 x %2 lie outside the drawing's %3 x %4")
+                         .arg(banner->width()).arg(banner->height()).arg(v.width()).arg(v.height());
+        const QString squeezed = layoutcheck::squeezed(banner);
+        if (!squeezed.isEmpty())
+            found << QStringLiteral("the banner is ") + squeezed;
+        return found;
+    };
+    QTRY_VERIFY2(faults().isEmpty(), qPrintable(faults().join(QLatin1Char('\n'))));
+    for (QWidget *control : {static_cast<QWidget *>(box), static_cast<QWidget *>(apply)})
+        QVERIFY(banner->rect().contains(QRect(control->mapTo(banner, QPoint()), control->size())));
+    QCOMPARE(QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+             QStringLiteral("Do not ask again, apply changes rigth away"));
+    // The form's size where there is room, taller where its texts need it.
+    if (width >= 700) {
+        QCOMPARE(banner->width(), 364);
+        QVERIFY(banner->height() >= 134);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -151,6 +153,32 @@ private Q_SLOTS:
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/pictures");
         QDir().mkpath(dir);
         QVERIFY(viewer.grab().save(dir + QStringLiteral("/manualviewer_spoke.png")));
+    }
+
+    // A guide page opens with its text at its own size, or nearly: the window
+    // is as wide as the page where the screen allows, and a page longer than
+    // the window scrolls down instead of shrinking to its height.
+    void guidePageReadsAtItsOwnSize()
+    {
+        QSettings().remove(QStringLiteral("ManualViewer"));
+        const QString path = buildAssetsDirectory() + QStringLiteral("/scripts/rotor/manual/spoke.html");
+        ManualViewer viewer;
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.openImage(path);
+        QVERIFY(!viewer.image().isNull());
+        const QRect available = viewer.screen()->availableGeometry();
+        QVERIFY(available.contains(viewer.frameGeometry()));
+        QTRY_VERIFY2(shownSize(viewer).width() >= viewer.image().width() * 9 / 10,
+                     qPrintable(QStringLiteral("%1 px of a %2 px page").arg(shownSize(viewer).width()).arg(viewer.image().width())));
+        // Shrunk it is not: the page's height keeps the width's ratio.
+        const QSize shown = shownSize(viewer);
+        QVERIFY(qAbs(shown.height() - viewer.image().height() * shown.width() / viewer.image().width()) <= 1);
+        viewer.resize(viewer.width(), 240);
+        QTRY_VERIFY(shownSize(viewer).width() >= viewer.image().width() * 9 / 10);
+        auto *bar = viewer.findChild<QScrollArea *>()->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+        QVERIFY(viewer.imageLabel()->width() >= shownSize(viewer).width());
     }
 
     // Without a stored place the first guide opens large enough to read: a

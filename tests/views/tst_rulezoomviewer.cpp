@@ -2,6 +2,8 @@
 #include "views/qdruler.h"
 #include "views/rulezoomviewer.h"
 
+#include "../common/drawntexts.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void stepWhenNothingIsWideEnough();
     void rulersPaintFarFromOrigin_data();
     void rulersPaintFarFromOrigin();
+    void rulerNumbersAreWhole_data();
+    void rulerNumbersAreWhole();
     void setSceneWithSameSceneKeepsConnections();
     void scrollBarsBesideViewport();
 
@@ -365,6 +369,52 @@ void TestRuleZoomViewer::rulersPaintFarFromOrigin()
     const int edge = horizontal.width() * 2;
     QVERIFY2(inkPixels(horizontal) > edge, "no ticks on the horizontal ruler");
     QVERIFY2(inkPixels(vertical) > vertical.height() * 2, "no ticks on the vertical ruler");
+}
+
+void TestRuleZoomViewer::rulerNumbersAreWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPointF>("centre");
+    for (const QSize &size : {QSize(230, 180), QSize(420, 320), QSize(977, 611)})
+        for (const QPointF &centre : {QPointF(0, 0), QPointF(13.7, -8.1), QPointF(-31.3, 17.9)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(centre.x())
+                                         .arg(centre.y())))
+                << size << centre;
+}
+
+// A number at a ruler's end is written whole or not at all: a number cut at
+// the drawing's edge reads as another one.
+void TestRuleZoomViewer::rulerNumbersAreWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPointF, centre);
+    m_view->resize(size);
+    m_view->setZoomAutoFit(false);
+    waitForAnimation();
+    m_view->setScale(4.0);
+    waitForAnimation();
+    m_view->centerOn(centre);
+    QApplication::processEvents();
+    for (QDRuler *ruler : {m_view->horizontalRuler(), m_view->verticalRuler()}) {
+        const QList<DrawnText> texts = drawnTexts(ruler);
+        QVERIFY(!texts.isEmpty());
+        // Along the ruler: its numbers stand across it.
+        const bool horizontal = ruler->width() > ruler->height();
+        for (const DrawnText &text : texts)
+            QVERIFY2(horizontal ? text.rect.left() >= -0.5 && text.rect.right() <= ruler->width() + 0.5
+                                : text.rect.top() >= -0.5 && text.rect.bottom() <= ruler->height() + 0.5,
+                     qPrintable(QStringLiteral("'%1' at %2, %3 (%4 x %5) on a ruler of %6 x %7")
+                                    .arg(text.text)
+                                    .arg(text.rect.x())
+                                    .arg(text.rect.y())
+                                    .arg(text.rect.width())
+                                    .arg(text.rect.height())
+                                    .arg(ruler->width())
+                                    .arg(ruler->height())));
+    }
 }
 
 void TestRuleZoomViewer::setSceneWithSameSceneKeepsConnections()

@@ -1,7 +1,7 @@
 // Renders the user manual from its Markdown source into a PDF file:
-//   kx_manualpdf <manual.md> <manual.pdf>
-// Pictures named in the Markdown are found relative to the source's folder and
-// fitted to the width of the page.
+//   kx_manualpdf <manual.md> <manual.pdf> [picture folder]
+// Pictures named in the Markdown are found relative to the picture folder (the
+// source's folder when none is given) and fitted to the width of the page.
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -130,14 +130,14 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3)
-        return fail(QStringLiteral("usage: kx_manualpdf <manual.md> <manual.pdf>"));
+    if (args.size() != 3 && args.size() != 4)
+        return fail(QStringLiteral("usage: kx_manualpdf <manual.md> <manual.pdf> [picture folder]"));
 
     QFile source(args.at(1));
     if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(QStringLiteral("cannot read %1: %2").arg(args.at(1), source.errorString()));
     const QString markdown = QString::fromUtf8(source.readAll());
-    const QString folder = QFileInfo(args.at(1)).absolutePath();
+    const QString folder = args.size() == 4 ? QFileInfo(args.at(3)).absoluteFilePath() : QFileInfo(args.at(1)).absolutePath();
 
     QTextDocument document;
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -1,0 +1,130 @@
+#include "views/screenfit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+const char InstalledProperty[] = "kxScreenFitInstalled";
+const char FitOwnerProperty[] = "kxScreenFitWhenShown";
+
+bool isFittedWindow(const QWidget *widget)
+{
+    if (!widget->isWindow())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return false;
+    return !(widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+QMargins ownFrame(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+} // namespace
+
+ScreenFit::ScreenFit(QObject *owner)
+    : QObject(owner)
+    , m_owner(qobject_cast<QWidget *>(owner))
+{
+    qApp->installEventFilter(this);
+}
+
+void ScreenFit::install(QObject *owner)
+{
+    if (!qApp || qApp->property(InstalledProperty).toBool())
+        return;
+    qApp->setProperty(InstalledProperty, true);
+    auto *fit = new ScreenFit(owner);
+    connect(fit, &QObject::destroyed, qApp, [] { qApp->setProperty(InstalledProperty, false); });
+}
+
+void ScreenFit::fitWhenShown(QWidget *window)
+{
+    window->setProperty(FitOwnerProperty, window->size());
+}
+
+QRect ScreenFit::fitted(const QRect &frame, const QRect &available)
+{
+    if (available.isEmpty())
+        return frame;
+    QRect r(frame.topLeft(), frame.size().boundedTo(available.size()));
+    if (r.right() > available.right())
+        r.moveRight(available.right());
+    if (r.bottom() > available.bottom())
+        r.moveBottom(available.bottom());
+    if (r.left() < available.left())
+        r.moveLeft(available.left());
+    if (r.top() < available.top())
+        r.moveTop(available.top());
+    return r;
+}
+
+QMargins ScreenFit::frameMargins(const QWidget *window)
+{
+    const QMargins own = ownFrame(window);
+    if (!own.isNull())
+        return own;
+    // Not framed yet: the window manager frames it as it framed the others.
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parent && parent->isVisible() && !ownFrame(parent).isNull())
+        return ownFrame(parent);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *other : windows)
+        if (other != window && other->isVisible() && isFittedWindow(other) && !ownFrame(other).isNull())
+            return ownFrame(other);
+    return QMargins();
+}
+
+void ScreenFit::fit(QWidget *window, const QMargins &margins)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect frame = window->geometry().marginsAdded(margins);
+    const QRect target = fitted(frame, screen->availableGeometry());
+    if (target == frame)
+        return;
+    if (target.size() != frame.size())
+        window->resize(target.size().shrunkBy(margins));
+    // move() places the frame.
+    if (target.topLeft() != frame.topLeft())
+        window->move(target.topLeft());
+}
+
+bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate)
+        && watched->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(watched);
+        // The owner places itself for the screen, unless it asked to be
+        // fitted when it shows.
+        // A geometry set since then (a program's or a test's own) is kept.
+        const bool fitted = window != m_owner || window->property(FitOwnerProperty).toSize() == window->size();
+        if (type == QEvent::Show && fitted && isFittedWindow(window)) {
+            fit(window, frameMargins(window));
+            if (ownFrame(window).isNull()) {
+                if (!m_awaitingFrame.contains(window))
+                    m_awaitingFrame << window;
+            } else if (window == m_owner) {
+                window->setProperty(FitOwnerProperty, QSize());
+            }
+        } else if (type != QEvent::Show && m_awaitingFrame.contains(window) && !ownFrame(window).isNull()) {
+            m_awaitingFrame.removeAll(window);
+            if (window == m_owner)
+                window->setProperty(FitOwnerProperty, QSize());
+            if (isFittedWindow(window))
+                fit(window, ownFrame(window));
+        }
+        m_awaitingFrame.removeAll(nullptr);
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QWidget;
+
+// Keeps every top-level window and dialog of the application, its frame
+// included, inside the available geometry of the screen it opens on: a window
+// whose form is larger than a small screen opens smaller, and one placed
+// partly off the screen is moved onto it.  The window manager adds the frame
+// only once a window is shown, so a window is fitted with the frame of the
+// windows already framed, and fitted again once its own frame is known.
+class ScreenFit : public QObject
+{
+    Q_OBJECT
+public:
+    // Watches all windows of the application from now on, until `owner` is
+    // destroyed.  Installing it twice changes nothing.  An owner that is a
+    // window places itself for the screen and is left alone, unless it asks
+    // with fitWhenShown().
+    static void install(QObject *owner);
+    // Has the owner window fitted, with its frame, when it next shows, unless
+    // its geometry is changed before.
+    static void fitWhenShown(QWidget *window);
+
+    // The frame rectangle closest to `frame` that lies inside `available`:
+    // no larger than it, moved onto it.  An empty `available` leaves `frame`.
+    static QRect fitted(const QRect &frame, const QRect &available);
+
+    // Fits `window` (a top-level widget) now, with `margins` as its frame.
+    static void fit(QWidget *window, const QMargins &margins);
+
+    // The frame a window manager adds around `window`, as far as it is known:
+    // its own once framed, otherwise that of another framed window.
+    static QMargins frameMargins(const QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit ScreenFit(QObject *owner);
+
+    QPointer<QWidget> m_owner;
+    // Windows fitted without their own frame, to fit again once it is known.
+    QList<QPointer<QWidget>> m_awaitingFrame;
+};

@@ -1,0 +1,101 @@
+// Windows and dialogs open inside the screen, frames included, whatever the
+// size of their forms.
+#include "views/screenfit.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestScreenFit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fitted_data();
+    void fitted();
+    void largeFormsOpenInsideTheScreen_data();
+    void largeFormsOpenInsideTheScreen();
+    void popupsAreLeftAlone();
+};
+
+void TestScreenFit::fitted_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+    const QRect screen(0, 0, 800, 667);
+    QTest::newRow("inside") << QRect(10, 20, 300, 200) << screen << QRect(10, 20, 300, 200);
+    QTest::newRow("whole screen") << screen << screen << screen;
+    QTest::newRow("too wide") << QRect(0, 0, 1042, 496) << screen << QRect(0, 0, 800, 496);
+    QTest::newRow("too high, placed low") << QRect(100, 300, 500, 900) << screen << QRect(100, 0, 500, 667);
+    QTest::newRow("off the right and bottom") << QRect(700, 600, 300, 200) << screen << QRect(500, 467, 300, 200);
+    QTest::newRow("off the left and top") << QRect(-40, -30, 300, 200) << screen << QRect(0, 0, 300, 200);
+    QTest::newRow("below a panel") << QRect(0, 0, 1024, 768) << QRect(0, 32, 1024, 736) << QRect(0, 32, 1024, 736);
+    QTest::newRow("second screen") << QRect(1900, 10, 900, 500) << QRect(1920, 0, 800, 600)
+                                   << QRect(1920, 10, 800, 500);
+    QTest::newRow("no screen") << QRect(5, 5, 3000, 2000) << QRect() << QRect(5, 5, 3000, 2000);
+}
+
+void TestScreenFit::fitted()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    QCOMPARE(ScreenFit::fitted(frame, available), expected);
+}
+
+void TestScreenFit::largeFormsOpenInsideTheScreen_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("window wider and higher than the screen") << false << QSize(1223, 949) << QPoint();
+    QTest::newRow("dialog placed off the screen") << true << QSize(300, 200) << QPoint(5000, 4000);
+    QTest::newRow("dialog higher than the screen") << true << QSize(1000, 966) << QPoint(0, 0);
+}
+
+void TestScreenFit::largeFormsOpenInsideTheScreen()
+{
+    QFETCH(bool, dialog);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, position);
+    QObject owner;
+    ScreenFit::install(&owner);
+    QScopedPointer<QWidget> window(dialog ? static_cast<QWidget *>(new QDialog) : new QMainWindow);
+    auto *content = new QLabel(QStringLiteral("Magnetic flux density, T"));
+    if (auto *main = qobject_cast<QMainWindow *>(window.data()))
+        main->setCentralWidget(content);
+    else
+        (new QVBoxLayout(window.data()))->addWidget(content);
+    window->resize(size);
+    if (!position.isNull())
+        window->move(position);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    const QRect available = window->screen()->availableGeometry();
+    QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 x %2 at %3, %4").arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())));
+    // As large as the screen lets it be.
+    const int frame = window->frameGeometry().width() - window->width();
+    QCOMPARE(window->width(), qMin(size.width(), available.width() - frame));
+}
+
+// Menus, tool tips and other popups place themselves.
+void TestScreenFit::popupsAreLeftAlone()
+{
+    QObject owner;
+    ScreenFit::install(&owner);
+    QWidget popup(nullptr, Qt::Popup);
+    popup.resize(2000, 50);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QCOMPARE(popup.size(), QSize(2000, 50));
+}
+
+QTEST_MAIN(TestScreenFit)
+#include "tst_screenfit.moc"
