@@ -11,8 +11,9 @@ NoSideScroll::NoSideScroll(QScrollArea *area)
 {
     setObjectName(QStringLiteral("NoSideScroll"));
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (QWidget *contents = area->widget())
-        contents->installEventFilter(this);
+    m_contents = area->widget();
+    if (m_contents)
+        m_contents->installEventFilter(this);
     fit();
 }
 
@@ -28,10 +29,12 @@ void NoSideScroll::guardAll(QObject *root)
 
 bool NoSideScroll::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area->widget() && event->type() == QEvent::LayoutRequest)
-        fit();
-    if (watched == m_area->widget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::LayoutRequest || type == QEvent::Resize) && watched == m_contents && m_area->widget() == m_contents) {
+        if (type == QEvent::LayoutRequest)
+            fit();
         fitHeight();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QScrollArea;
 
@@ -26,4 +28,7 @@ private:
     void fitHeight();
 
     QScrollArea *m_area;
+    // The contents watched: compared by their own pointer, never by asking
+    // the area, which may be half destroyed when its children go.
+    QPointer<QWidget> m_contents;
 };
