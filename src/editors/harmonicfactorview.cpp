@@ -6,12 +6,12 @@
 #include "ui_harmonicfactorview.h"
 
 #include <QCursor>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QToolTip>
-#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
 
@@ -37,25 +37,24 @@ HarmonicFactorView::HarmonicFactorView(Winding *winding, QWidget *parent)
     chart->legend()->hide();
     chart->createDefaultAxes();
 
-    QStringList categories;
-    for (int n = 1; n <= HighestHarmonic; n += 2)
-        categories << QString::number(n);
-    auto *axisX = new QBarCategoryAxis;
-    axisX->append(categories);
-    axisX->setTitleText(tr("Harmonic"));
-    // Forty two-digit orders share the width of the window: at the chart's
-    // own label size they would be cut to "...".
-    QFont labelsFont = axisX->labelsFont();
-    labelsFont.setPointSizeF(QFontInfo(labelsFont).pointSizeF() * 0.65);
-    axisX->setLabelsFont(labelsFont);
+    // The orders stand at the bars' places 0, 1, 2, ...; which of them are
+    // written depends on the width (see spaceOrders).
+    m_orders = new QCategoryAxis;
+    m_orders->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_orders->setStartValue(-0.5);
+    m_orders->setRange(-0.5, OrderCount - 0.5);
+    m_orders->setGridLineVisible(false);
+    m_orders->setTitleText(tr("Harmonic"));
     // The default axes of an empty series are replaced by the harmonics below
     // and a fixed factor range.
     for (QAbstractAxis *axis : chart->axes(Qt::Horizontal, m_series)) {
         chart->removeAxis(axis);
         delete axis;
     }
-    chart->addAxis(axisX, Qt::AlignBottom);
-    m_series->attachAxis(axisX);
+    chart->addAxis(m_orders, Qt::AlignBottom);
+    m_series->attachAxis(m_orders);
+    spaceOrders(1);
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF &plotArea) { spaceOrders(orderStep(plotArea.width())); });
     QList<QAbstractAxis *> vertical = chart->axes(Qt::Vertical, m_series);
     QAbstractAxis *axisY = vertical.isEmpty() ? nullptr : vertical.first();
     if (!axisY) {
@@ -65,7 +64,7 @@ HarmonicFactorView::HarmonicFactorView(Winding *winding, QWidget *parent)
     }
     axisY->setRange(0, 1);
     axisY->setTitleText(tr("Winding factor"));
-    axisX->setTitleFont(axisY->titleFont());
+    m_orders->setTitleFont(axisY->titleFont());
 
     ui->chartView->setChart(chart);
     ui->chartView->setRenderHint(QPainter::Antialiasing);
@@ -92,6 +91,38 @@ HarmonicFactorView::HarmonicFactorView(Winding *winding, QWidget *parent)
 HarmonicFactorView::~HarmonicFactorView()
 {
     delete ui;
+}
+
+int HarmonicFactorView::orderStep(qreal plotWidth) const
+{
+    // Each written order is given the width of its share of the axis less the
+    // chart's padding on either side; below the widest order's width the
+    // chart cuts it to "...".  Every k-th order is written instead, k from a
+    // few round steps, so that the written ones stay easy to count.
+    const qreal widest = QFontMetricsF(m_orders->labelsFont()).horizontalAdvance(QString::number(HighestHarmonic));
+    const qreal padding = 9;
+    for (int step : {1, 2, 3, 4, 5, 10, 20}) {
+        const int written = (OrderCount + step - 1) / step;
+        if (plotWidth / (written + 1) >= widest + padding)
+            return step;
+    }
+    return OrderCount;
+}
+
+void HarmonicFactorView::spaceOrders(int step)
+{
+    if (step == m_orderStep)
+        return;
+    m_orderStep = step;
+    for (const QString &label : m_orders->categoriesLabels())
+        m_orders->remove(label);
+    for (int i = 0; i < OrderCount; i += step)
+        m_orders->append(QString::number(2 * i + 1), i);
+}
+
+QStringList HarmonicFactorView::writtenOrders() const
+{
+    return m_orders->categoriesLabels();
 }
 
 QVector<double> HarmonicFactorView::factors() const

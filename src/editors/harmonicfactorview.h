@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <QVector>
 
 class Winding;
@@ -9,6 +10,7 @@ class Winding;
 namespace QtCharts {
 class QBarSeries;
 class QBarSet;
+class QCategoryAxis;
 } // namespace QtCharts
 
 namespace Ui {
@@ -23,6 +25,7 @@ class HarmonicFactorView : public QMainWindow
     Q_OBJECT
 public:
     static constexpr int HighestHarmonic = 79;
+    static constexpr int OrderCount = (HighestHarmonic + 1) / 2;
 
     HarmonicFactorView(Winding *winding, QWidget *parent = nullptr);
     ~HarmonicFactorView() override;
@@ -35,9 +38,17 @@ public:
     // The factors on show, harmonic 1 first.
     QVector<double> factors() const;
     QtCharts::QBarSeries *series() const { return m_series; }
+    // The orders written under the bars: all of them where the chart is wide
+    // enough, every k-th where it is not.
+    QStringList writtenOrders() const;
 
 private:
+    int orderStep(qreal plotWidth) const;
+    void spaceOrders(int step);
+
     Ui::HarmonicFactorView *ui;
     QPointer<Winding> m_winding;
     QtCharts::QBarSeries *m_series = nullptr;
+    QtCharts::QCategoryAxis *m_orders = nullptr;
+    int m_orderStep = 0;
 };

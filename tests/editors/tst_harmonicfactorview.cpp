@@ -7,9 +7,10 @@
 #include "winding/winding.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsTextItem>
 #include <QPointer>
 #include <QToolTip>
-#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void followsTheWinding();
     void twoWindowsFollowTheirWinding();
     void toolTipOfTinyBarIsZero();
+    void harmonicNumbersShownWhole_data();
+    void harmonicNumbersShownWhole();
 };
 
 void TestHarmonicFactorView::barsOfWindings_data()
@@ -131,11 +134,21 @@ void TestHarmonicFactorView::chartLayout()
     QVERIFY(!chart->legend()->isVisible());
     const QList<QAbstractAxis *> horizontal = chart->axes(Qt::Horizontal, view->series());
     QCOMPARE(horizontal.size(), 1);
-    auto *categories = qobject_cast<QBarCategoryAxis *>(horizontal.first());
+    auto *categories = qobject_cast<QCategoryAxis *>(horizontal.first());
     QVERIFY(categories);
-    QCOMPARE(categories->count(), 40);
-    QCOMPARE(categories->at(0), QStringLiteral("1"));
-    QCOMPARE(categories->at(39), QStringLiteral("79"));
+    // The orders written stand under their own bars (bar i is order 2i + 1),
+    // evenly spaced, the fundamental first.
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTRY_VERIFY(!view->writtenOrders().isEmpty());
+    const QStringList orders = view->writtenOrders();
+    QCOMPARE(orders.first(), QStringLiteral("1"));
+    const int step = orders.size() > 1 ? (orders.at(1).toInt() - 1) / 2 : 40;
+    QVERIFY(step >= 1);
+    for (int i = 0; i < orders.size(); ++i) {
+        QCOMPARE(orders.at(i).toInt(), 2 * i * step + 1);
+        QCOMPARE(categories->endValue(orders.at(i)), qreal(i * step));
+    }
+    QVERIFY(orders.size() * step >= 40 && orders.last().toInt() + 2 * step > 79);
     QCOMPARE(categories->titleText(), QStringLiteral("Harmonic"));
     const QList<QAbstractAxis *> vertical = chart->axes(Qt::Vertical, view->series());
     QCOMPARE(vertical.size(), 1);
@@ -231,6 +244,53 @@ void TestHarmonicFactorView::toolTipOfTinyBarIsZero()
     QCOMPARE(QToolTip::text(), QStringLiteral("0"));
     view.showValueToolTip(false, 1, &set);
     QCOMPARE(QToolTip::text(), QStringLiteral("0.25"));
+}
+
+void TestHarmonicFactorView::harmonicNumbersShownWhole_data()
+{
+    QTest::addColumn<int>("width");
+    // The window at its own size, at the width it gets on a 1280 and an
+    // 800 px wide screen beside the studio, and narrower still.
+    QTest::newRow("own size") << 0;
+    QTest::newRow("800") << 780;
+    QTest::newRow("640") << 640;
+    QTest::newRow("480") << 480;
+}
+
+void TestHarmonicFactorView::harmonicNumbersShownWhole()
+{
+    QFETCH(int, width);
+    Document document;
+    configureWinding(document, 12, 1, 2);
+    HarmonicFactorView view(document.winding());
+    view.setAttribute(Qt::WA_DeleteOnClose, false);
+    if (width > 0)
+        view.resize(width, view.height());
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *chartView = view.findChild<QChartView *>(QStringLiteral("chartView"));
+    QVERIFY(chartView);
+    // The chart lays its axes out when it is drawn; every odd order up to the
+    // highest is then written out in full, none cut to an ellipsis.
+    QStringList shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            chartView->grab();
+            shown.clear();
+            for (QGraphicsItem *item : chartView->scene()->items())
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                    shown << text->toPlainText();
+            return shown.contains(QStringLiteral("Harmonic"));
+        }(),
+        30000);
+    // Where the window is narrow only every k-th order is written, starting
+    // with the fundamental, but each of those in full.
+    const QStringList written = view.writtenOrders();
+    QVERIFY(written.size() >= 4);
+    QCOMPARE(written.first(), QStringLiteral("1"));
+    for (const QString &order : written)
+        QVERIFY2(shown.contains(order), qPrintable(QStringLiteral("order %1 is not shown whole: %2").arg(order, shown.join(QLatin1Char(' ')))));
+    for (const QString &text : qAsConst(shown))
+        QVERIFY2(!text.contains(QStringLiteral("...")) && !text.contains(QChar(0x2026)), qPrintable(text));
 }
 
 QTEST_MAIN(TestHarmonicFactorView)
