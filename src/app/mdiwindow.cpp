@@ -11,6 +11,7 @@
 #include "core/undostack.h"
 #include "editors/mesheditor.h"
 #include "editors/meshpageviewer.h"
+#include "editors/meshscene.h"
 #include "editors/motorgeometryeditor.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorgeometryviewer.h"
@@ -96,6 +97,9 @@ MdiWindow::MdiWindow(QWidget *parent)
     m_toolBoxEditors->layout()->setSpacing(1);
     ui->splitterHorizontal->setStretchFactor(1, 1);
 
+    // Created after the form: the pages that show them go first.
+    m_scene = new MotorGeometryScene(m_document, this);
+    m_meshScene = new MeshScene(m_document, this);
     createEditors();
     connect(m_toolBoxEditors, &QToolBox::currentChanged, this, &MdiWindow::editorChanged);
     createPageViewers();
@@ -142,20 +146,17 @@ MdiWindow::~MdiWindow()
     delete ui;
 }
 
+// The tool-box pages get their titles and icons now, their editors when they
+// first show.
 void MdiWindow::createEditors()
 {
-    addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
-    addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
-    addEditor(new MeshEditor(m_document), tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
-    // The editors' forms put their captions above the fields in a narrow
-    // column, and scroll downwards only: the column is never narrower than
-    // their controls need.
-    FormWrap::wrapAll(m_toolBoxEditors);
-    NoSideScroll::guardAll(m_toolBoxEditors);
+    addEditor(tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
+    addEditor(tr("Winding Editor"), QStringLiteral(":/winding.png"));
+    addEditor(tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
 }
 
-// The form holds the three tool-box pages; each call fills the next one.
-void MdiWindow::addEditor(QWidget *editor, const QString &title, const QString &icon)
+// The form holds the three tool-box pages; each call names the next one.
+void MdiWindow::addEditor(const QString &title, const QString &icon)
 {
     const int index = m_editorsPlaced++;
     QWidget *page = m_toolBoxEditors->widget(index);
@@ -168,33 +169,113 @@ void MdiWindow::addEditor(QWidget *editor, const QString &title, const QString &
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    layout->addWidget(editor);
 }
 
-// The pages in the order of the modes that select them.
-void MdiWindow::createPageViewers()
+void MdiWindow::ensureEditor(int index)
 {
-    auto *motorPage = new MotorPageViewer(m_document, m_viewersWidget);
-    m_viewer = motorPage->motorViewer();
-    m_scene = motorPage->motorViewer()->motorScene();
-    m_viewersWidget->addWidget(motorPage);                    // GeometryMotor
-    m_viewersWidget->addWidget(new StatorPageViewer(m_document, m_viewersWidget)); // GeometryStator
-    m_viewersWidget->addWidget(new RotorPageViewer(m_document, m_viewersWidget));  // GeometryRotor
-    m_viewersWidget->addWidget(new WindingPageViewer(m_document, m_viewersWidget)); // Winding
-    m_viewersWidget->addWidget(new MeshPageViewer(m_document, m_viewersWidget)); // Mesh
+    QWidget *page = m_toolBoxEditors->widget(index);
+    if (!page || builtEditor(index))
+        return;
+    QWidget *editor = nullptr;
+    switch (index) {
+    case 0:
+        editor = new MotorGeometryEditor(m_document);
+        break;
+    case 1:
+        editor = new WindingEditor(m_document);
+        break;
+    case 2:
+        editor = new MeshEditor(m_document);
+        break;
+    default:
+        return;
+    }
+    page->layout()->addWidget(editor);
+    // The editors' forms put their captions above the fields in a narrow
+    // column, and scroll downwards only: the column is never narrower than
+    // their controls need.
+    FormWrap::wrapAll(page);
+    NoSideScroll::guardAll(page);
+    // The column makes room for the new editor's fields beside their
+    // captions, as it does for those built before.
+    if (m_editorsSplit)
+        m_editorsSplit->apply();
 }
 
-QWidget *MdiWindow::page(Document::Mode mode) const
-{
-    return m_viewersWidget->widget(static_cast<int>(mode));
-}
-
-QWidget *MdiWindow::editor(int index) const
+QWidget *MdiWindow::builtEditor(int index) const
 {
     QWidget *page = m_toolBoxEditors->widget(index);
     if (!page || !page->layout() || page->layout()->count() == 0)
         return nullptr;
     return page->layout()->itemAt(0)->widget();
+}
+
+// The pages' places in the order of the modes that select them.
+void MdiWindow::createPageViewers()
+{
+    m_pages.fill(nullptr, 5);
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_viewersWidget->addWidget(new QWidget(m_viewersWidget));
+}
+
+void MdiWindow::ensurePage(int index)
+{
+    if (index < 0 || index >= m_pages.size() || m_pages.at(index))
+        return;
+    PageViewer *page = nullptr;
+    switch (Document::Mode(index)) {
+    case Document::Mode::GeometryMotor: {
+        auto *motorPage = new MotorPageViewer(m_document, m_viewersWidget, m_scene);
+        m_viewer = motorPage->motorViewer();
+        page = motorPage;
+        break;
+    }
+    case Document::Mode::GeometryStator:
+        page = new StatorPageViewer(m_document, m_viewersWidget);
+        break;
+    case Document::Mode::GeometryRotor:
+        page = new RotorPageViewer(m_document, m_viewersWidget);
+        break;
+    case Document::Mode::Winding:
+        page = new WindingPageViewer(m_document, m_viewersWidget);
+        break;
+    case Document::Mode::Mesh:
+        page = new MeshPageViewer(m_document, m_viewersWidget, m_meshScene);
+        break;
+    default:
+        return;
+    }
+    m_pages[index] = page;
+    // The page takes its stand-in's place in the stack, and its place as the
+    // page shown.
+    QWidget *standIn = m_viewersWidget->widget(index);
+    const bool shown = m_viewersWidget->currentIndex() == index;
+    m_viewersWidget->insertWidget(index, page);
+    m_viewersWidget->removeWidget(standIn);
+    delete standIn;
+    if (shown)
+        m_viewersWidget->setCurrentIndex(index);
+}
+
+QWidget *MdiWindow::page(Document::Mode mode)
+{
+    ensurePage(static_cast<int>(mode));
+    return m_viewersWidget->widget(static_cast<int>(mode));
+}
+
+QWidget *MdiWindow::editor(int index)
+{
+    ensureEditor(index);
+    return builtEditor(index);
+}
+
+void MdiWindow::showEvent(QShowEvent *event)
+{
+    m_document->setGenerateInBackground(true);
+    // What shows first is built now, before the window's first paint.
+    ensureEditor(m_toolBoxEditors->currentIndex());
+    ensurePage(m_viewersWidget->currentIndex());
+    QWidget::showEvent(event);
 }
 
 QToolBox *MdiWindow::toolBox() const
@@ -224,6 +305,8 @@ QSplitter *MdiWindow::verticalSplitter() const
 
 void MdiWindow::editorChanged(int index)
 {
+    if (isVisible())
+        ensureEditor(index);
     m_document->setMode(modeOfEditor(index));
 }
 
@@ -235,8 +318,11 @@ void MdiWindow::showPage(Document::Mode mode)
         disconnect(m_connectedPage, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
         m_connectedPage = nullptr;
     }
-    if (mode != Document::Mode::UnknownMode)
+    if (mode != Document::Mode::UnknownMode) {
+        if (isVisible())
+            ensurePage(static_cast<int>(mode));
         m_viewersWidget->setCurrentIndex(static_cast<int>(mode));
+    }
     if (PageViewer *current = currentPage()) {
         // The main window's zoom actions follow the page shown.
         connect(current, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
@@ -247,6 +333,8 @@ void MdiWindow::showPage(Document::Mode mode)
     const int editorIndex = editorOfMode(mode);
     if (editorIndex >= 0) {
         const QSignalBlocker blocker(m_toolBoxEditors);
+        if (isVisible())
+            ensureEditor(editorIndex);
         m_toolBoxEditors->setCurrentIndex(editorIndex);
     }
     Q_EMIT aboutToUpdateUI();
@@ -423,7 +511,7 @@ int MdiWindow::editorsWidthHint() const
     m_editorWidths.resize(m_toolBoxEditors->count());
     int width = 0;
     for (int i = 0; i < m_toolBoxEditors->count(); ++i)
-        if (const QWidget *e = editor(i)) {
+        if (const QWidget *e = builtEditor(i)) {
             const QList<FormWrap *> forms = e->findChildren<FormWrap *>();
             if (std::none_of(forms.cbegin(), forms.cend(), [](const FormWrap *form) { return form->isStacked(); }))
                 m_editorWidths[i] = e->sizeHint().width();
