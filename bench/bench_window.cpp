@@ -128,6 +128,9 @@ public:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         return m_drawn;
     }
+    // The processor time of the window's thread from that paint until the
+    // event loop turned again, ms.
+    double paintCpuMs() const { return m_paintCpu; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -138,7 +141,9 @@ protected:
         if (!view || view->viewport() != watched || !view->isVisible() || view->scene() != m_scene() || !m_ready())
             return false;
         m_pending = true;
-        QTimer::singleShot(0, this, [this] {
+        const double start = threadCpuMs();
+        QTimer::singleShot(0, this, [this, start] {
+            m_paintCpu = threadCpuMs() - start;
             m_pending = false;
             m_drawn = true;
         });
@@ -150,6 +155,7 @@ private:
     std::function<bool()> m_ready;
     bool m_drawn = false;
     bool m_pending = false;
+    double m_paintCpu = 0;
 };
 
 // Turns the event loop until the document has its regions.
@@ -419,7 +425,7 @@ void meshPage(const QString &folder)
         Document document;
         setUpBenchMachine(document, 48, 4);
         document.setAutoSizeBoundMesh(false);
-        document.setSizeBoundMesh(0.45);
+        document.setSizeBoundMesh(0.38);
         document.markLoaded();
         if (!document.save(path, nullptr)) {
             std::printf("  cannot write %s\n", qPrintable(path));
@@ -438,6 +444,7 @@ void meshPage(const QString &folder)
     std::vector<double> drawn;
     std::vector<double> gaps;
     std::vector<double> busy;
+    std::vector<double> firstPaint;
     int triangles = 0;
     for (int run = 0; run < 3; ++run) {
         QGraphicsScene *meshScene = nullptr;
@@ -457,6 +464,7 @@ void meshPage(const QString &folder)
             return;
         }
         drawn.push_back(milliseconds(timer));
+        firstPaint.push_back(watch.paintCpuMs());
         // What follows the build: the page settles.
         QElapsedTimer settle;
         settle.start();
@@ -467,11 +475,12 @@ void meshPage(const QString &folder)
         triangles = int(meshTables(document->cdt()).triangles.size());
         if (run + 1 < 3) {
             document->setMode(Document::Mode::GeometryMotor);
-            document->setSizeBoundMesh(run % 2 ? 0.45 : 0.4501);
+            document->setSizeBoundMesh(run % 2 ? 0.38 : 0.3801);
         }
     }
     const QByteArray what = QStringLiteral("%1 triangles, build and draw").arg(triangles).toLatin1();
     printRow(what.constData(), drawn, gaps, busy);
+    printRow("first paint of the mesh (processor)", firstPaint);
     QGraphicsView *view = nullptr;
     for (QGraphicsView *v : mdi->page(Document::Mode::Mesh)->findChildren<QGraphicsView *>())
         view = v;
