@@ -316,7 +316,7 @@ public Q_SLOTS:
     // the background, the call only starts the work on a pool thread and
     // generateMotorGeometryFinished follows; a call while that runs asks for
     // one more run after it.  Otherwise the call returns with the regions,
-    // waiting first for a generation that runs in the background.
+    // having waited in a local event loop that holds back user input.
     bool generateMotorGeometry();
 
 public:

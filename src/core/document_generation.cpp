@@ -141,18 +141,10 @@ bool Document::generateMotorGeometry()
         return false;
     }
     if (m_generation) {
-        if (m_generateInBackground) {
-            // Served by one more run once this one has ended.
-            m_generateAgain = true;
-            return true;
-        }
-        // Whoever waits for the regions gets those of the document as it is
-        // now: the running generation first, then one of the present state
-        // when something changed meanwhile.
-        waitForMotorGeometry();
-        if (!m_geometryModified && !m_needsRegeneration)
-            return true;
-        return generateMotorGeometry();
+        // In the background (only there does one run on its own): served by
+        // one more run once this one has ended.
+        m_generateAgain = true;
+        return true;
     }
     if (m_generatingGeometry)
         return false;
