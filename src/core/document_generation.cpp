@@ -234,7 +234,7 @@ void Document::takeGeneratedGeometry()
     // Reached from the watcher's signal or from a wait, whichever comes
     // first; the other finds nothing left to do.
     QFutureWatcher<MotorGeometryResult> *generation = m_generation;
-    if (!generation || !generation->isFinished())
+    if (!generation || !generation->future().isFinished())
         return;
     m_generation = nullptr;
     const MotorGeometryResult result = generation->result();

@@ -21,6 +21,17 @@ QPen roundPen(const QColor &color, double width, bool cosmetic)
     return pen;
 }
 
+// An edge between two faces is outlined by both: a cosmetic pen thinner than
+// a pixel, which the raster engine draws as a line of that share of the
+// pen's opacity, gives it the opacity of two such lines drawn at once.
+QPen sharedEdgePen(QPen pen)
+{
+    const double width = pen.widthF();
+    if (pen.isCosmetic() && width > 0 && width < 1)
+        pen.setWidthF(1.0 - (1.0 - width) * (1.0 - width));
+    return pen;
+}
+
 double signedArea(const QPointF &a, const QPointF &b, const QPointF &c)
 {
     return ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y())) / 2.0;
@@ -108,7 +119,8 @@ private:
 struct GraphicsMeshItem::Drawing
 {
     QPainterPath domain;      // the outline of the faces of the domain
-    LineGrid edges;           // every edge of a face of the domain, once
+    LineGrid sharedEdges;     // edges between two faces of the domain
+    LineGrid edges;           // edges of one face of the domain
     LineGrid ringLines;       // constrained edges of air-gap rings and sector lines
     LineGrid boundaryLines;   // other constrained edges: region boundaries
     QVector<QPointF> smallFaces; // three corners per face below kSmallFaceArea
@@ -223,6 +235,7 @@ const GraphicsMeshItem::Drawing &GraphicsMeshItem::drawing()
     }
     d.domain.setFillRule(Qt::WindingFill);
 
+    QVector<QLineF> shared;
     QVector<QLineF> rings;
     QVector<QLineF> boundaries;
     for (auto e = t->finite_edges_begin(); e != t->finite_edges_end(); ++e) {
@@ -230,15 +243,18 @@ const GraphicsMeshItem::Drawing &GraphicsMeshItem::drawing()
         const auto b = e->first->vertex(CDT::cw(e->second));
         const QLineF line(CDT::toQPointF(a->point()), CDT::toQPointF(b->point()));
         const auto other = e->first->neighbor(e->second);
-        const bool inDomain = (!t->is_infinite(e->first) && e->first->is_in_domain())
-            || (!t->is_infinite(other) && other->is_in_domain());
-        if (inDomain)
+        const int faces = int(!t->is_infinite(e->first) && e->first->is_in_domain())
+            + int(!t->is_infinite(other) && other->is_in_domain());
+        if (faces == 2)
+            shared << line;
+        else if (faces == 1)
             edges << line;
         if (t->is_constrained(*e)) {
             const bool ring = a->level() == MeshLevel::Ring && b->level() == MeshLevel::Ring;
             (ring ? rings : boundaries) << line;
         }
     }
+    d.sharedEdges.build(shared);
     d.edges.build(edges);
     d.ringLines.build(rings);
     d.boundaryLines.build(boundaries);
@@ -283,6 +299,8 @@ void GraphicsMeshItem::paintFaces(QPainter *painter, const QRectF &exposed)
     if (outlines) {
         painter->setPen(edgesPen());
         d.edges.draw(painter, exposed);
+        painter->setPen(sharedEdgePen(edgesPen()));
+        d.sharedEdges.draw(painter, exposed);
     }
 
     if (visibleConstraints()) {

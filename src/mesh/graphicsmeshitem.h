@@ -15,8 +15,9 @@
 // edges, and in the extended display the vertex levels and very small faces.
 //
 // A mesh of several hundred thousand faces is drawn in a few batched calls
-// from what modelChanged() gathers once: the outline of the domain for the
-// fill, every edge once, sorted into the cells of a grid so that a paint
+// from what the first paint after modelChanged() gathers: the outline of the
+// domain for the fill, and every edge once (an edge of two faces as dark as
+// two outlines make it), sorted into the cells of a grid so that a paint
 // draws only the cells it exposes.  The item keeps its picture in device
 // coordinates, so that a repaint that changes neither the mesh nor the zoom
 // costs a copy.

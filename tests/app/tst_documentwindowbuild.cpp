@@ -14,6 +14,7 @@
 #include "editors/windingeditor.h"
 #include "editors/windingpageviewer.h"
 #include "geometry/subdomain.h"
+#include "mesh/cdt.h"
 #include "views/basegeometryviewer.h"
 #include "views/pageviewer.h"
 #include "../common/matmodelsummary.h"
@@ -83,20 +84,20 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.findChildren<PageViewer *>().size(), 1);
-        QVERIFY(qobject_cast<MotorPageViewer *>(window.currentPage()));
+        QVERIFY(dynamic_cast<MotorPageViewer *>(window.currentPage()));
         QCOMPARE(builtEditors(window), QStringList{QStringLiteral("geometry")});
         // The page shows the window's own motor scene, with the regions.
         QCOMPARE(window.motorViewer()->scene(), window.motorScene());
 
         window.document()->setMode(Document::Mode::Winding);
-        QVERIFY(qobject_cast<WindingPageViewer *>(window.currentPage()));
+        QVERIFY(dynamic_cast<WindingPageViewer *>(window.currentPage()));
         QVERIFY(window.currentPage()->isVisible());
         QCOMPARE(window.findChildren<PageViewer *>().size(), 2);
         QCOMPARE(builtEditors(window), (QStringList{QStringLiteral("geometry"), QStringLiteral("winding")}));
 
         // Asked for, a page is built though it never showed.
         QVERIFY(dynamic_cast<PageViewer *>(window.page(Document::Mode::GeometryStator)));
-        QVERIFY(qobject_cast<WindingPageViewer *>(window.currentPage()));
+        QVERIFY(dynamic_cast<WindingPageViewer *>(window.currentPage()));
         QVERIFY(window.editor(2));
         QCOMPARE(builtEditors(window).size(), 3);
     }

@@ -4,6 +4,7 @@
 #include "geometry/subdomain.h"
 #include "materials/abstractmaterial.h"
 #include "materials/emptymaterial.h"
+#include "materials/generalmaterial.h"
 #include "materials/ironmaterial.h"
 
 #include <QGraphicsScene>
@@ -25,7 +26,7 @@ public:
 };
 
 // A material whose painting reaches beyond the region it is given.
-class SpillingMaterial : public IronMaterial
+class SpillingMaterial : public GeneralMaterial
 {
 public:
     QSharedPointer<AbstractMaterial> clone() const override { return QSharedPointer<SpillingMaterial>::create(*this); }

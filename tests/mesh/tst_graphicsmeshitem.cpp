@@ -68,19 +68,28 @@ QImage paintFaceByFace(const CDT &cdt, GraphicsMeshItem &item, const QRectF &rec
     return image;
 }
 
-// The share of the pixels of a column range that differ by more than the
-// tolerance in a channel.
-double differing(const QImage &a, const QImage &b, int fromColumn, int toColumn, int tolerance)
+bool close(const QColor &p, const QColor &q, int tolerance)
+{
+    return std::abs(p.red() - q.red()) <= tolerance && std::abs(p.green() - q.green()) <= tolerance
+        && std::abs(p.blue() - q.blue()) <= tolerance;
+}
+
+// The share of the pixels of a column range of a that differ by more than
+// the tolerance in a channel from every pixel of b within `reach` pixels (a
+// line may fall a pixel aside when drawn another way).
+double differing(const QImage &a, const QImage &b, int fromColumn, int toColumn, int tolerance, int reach = 0)
 {
     int count = 0;
     int total = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = fromColumn; x < toColumn; ++x) {
             const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
+            bool found = false;
+            for (int dy = -reach; dy <= reach && !found; ++dy)
+                for (int dx = -reach; dx <= reach && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) && close(p, b.pixelColor(x + dx, y + dy), tolerance);
             ++total;
-            if (std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance
-                || std::abs(p.blue() - q.blue()) > tolerance)
+            if (!found)
                 ++count;
         }
     return total ? double(count) / total : 0.0;
@@ -206,7 +215,8 @@ private Q_SLOTS:
         const double k = 20;
         const QImage reference = paintFaceByFace(cdt, item, rect, k);
         const QImage whole = paintExposed(item, rect, k, item.boundingRect());
-        QVERIFY(differing(whole, reference, 0, whole.width(), 24) < 0.02);
+        QVERIFY(differing(whole, reference, 0, whole.width(), 24, 1) < 0.01);
+        QVERIFY(differing(reference, whole, 0, whole.width(), 24, 1) < 0.01);
 
         // The left half exposed: drawn there as in the whole picture, nothing
         // drawn further right than a line's width.
