@@ -153,6 +153,9 @@ void MdiWindow::createEditors()
     addEditor(tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
     addEditor(tr("Winding Editor"), QStringLiteral(":/winding.png"));
     addEditor(tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
+    // The tool box's pages scroll downwards only: the column is never
+    // narrower than the controls of their editors need.
+    NoSideScroll::guardAll(m_toolBoxEditors);
 }
 
 // The form holds the three tool-box pages; each call names the next one.
@@ -191,9 +194,20 @@ void MdiWindow::ensureEditor(int index)
         return;
     }
     page->layout()->addWidget(editor);
-    // The editors' forms put their captions above the fields in a narrow
-    // column, and scroll downwards only: the column is never narrower than
-    // their controls need.
+    // Made after the project was read: it shows what the load showed the
+    // editors made before it.
+    if (m_documentLoaded) {
+        if (auto *mesh = qobject_cast<MeshEditor *>(editor))
+            mesh->refreshAll();
+        else if (auto *winding = qobject_cast<WindingEditor *>(editor))
+            winding->showDocument();
+    }
+    // Its width with the captions beside the fields, before the column can
+    // stack them.
+    m_editorWidths.resize(m_toolBoxEditors->count());
+    m_editorWidths[index] = editor->sizeHint().width();
+    // The editor's forms put their captions above the fields in a narrow
+    // column, and its own panels scroll downwards only too.
     FormWrap::wrapAll(page);
     NoSideScroll::guardAll(page);
     // The column makes room for the new editor's fields beside their
@@ -415,6 +429,7 @@ void MdiWindow::documentWasModified()
 
 void MdiWindow::documentLoaded()
 {
+    m_documentLoaded = true;
     if (!m_document->isProtected()) {
         showPage(m_document->mode());
         return;

@@ -186,6 +186,7 @@ private:
     BaseGeometryViewer *m_viewer = nullptr;
     // The pages built so far, by mode.
     QVector<QWidget *> m_pages;
+    bool m_documentLoaded = false;
     PageViewer *m_connectedPage = nullptr;
     int m_editorsPlaced = 0;
     SplitterShare *m_editorsSplit = nullptr;

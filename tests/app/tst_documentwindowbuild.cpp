@@ -102,6 +102,36 @@ private Q_SLOTS:
         QCOMPARE(builtEditors(window).size(), 3);
     }
 
+    // An editor first shown after the project was read shows the project's
+    // values, not those its form starts with.
+    void editorBuiltAfterLoadShowsTheProject()
+    {
+        const QString project = m_dir.filePath(QStringLiteral("values.kst"));
+        QVERIFY(copyExampleProject(project));
+        {
+            MdiWindow writer;
+            QVERIFY(writer.loadFile(project));
+            writer.document()->winding()->setStrandsConductor(7);
+            writer.document()->setAirgapMeshSlices(5);
+            QVERIFY(writer.document()->save(project, nullptr));
+        }
+        MdiWindow window;
+        QVERIFY(window.loadFile(project));
+        QVERIFY(builtEditors(window).isEmpty());
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        window.document()->setMode(Document::Mode::Winding);
+        auto *strands = window.findChild<WindingEditor *>()->findChild<QSpinBox *>(QStringLiteral("spinBoxStrandsConductor"));
+        QVERIFY(strands);
+        QCOMPARE(strands->value(), 7);
+        window.document()->setMode(Document::Mode::Mesh);
+        auto *slices = window.findChild<MeshEditor *>()->findChild<QSpinBox *>(QStringLiteral("spinBoxAirgapMeshSlices"));
+        QVERIFY(slices);
+        QCOMPARE(slices->value(), 5);
+    }
+
     // In a window on the screen the regions of a project opened are searched
     // while the window goes on; the document is unmodified when they arrive,
     // and the page then shows them.
