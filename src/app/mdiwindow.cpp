@@ -267,8 +267,11 @@ void MdiWindow::ensurePage(int index)
     m_viewersWidget->insertWidget(index, page);
     m_viewersWidget->removeWidget(standIn);
     delete standIn;
-    if (shown)
+    if (shown) {
         m_viewersWidget->setCurrentIndex(index);
+        followCurrentPage();
+        Q_EMIT aboutToUpdateUI();
+    }
 }
 
 QWidget *MdiWindow::page(Document::Mode mode)
@@ -326,24 +329,12 @@ void MdiWindow::editorChanged(int index)
 
 void MdiWindow::showPage(Document::Mode mode)
 {
-    if (m_connectedPage) {
-        disconnect(m_connectedPage, &PageViewer::aboutToUpdateUI, this, &MdiWindow::aboutToUpdateUI);
-        disconnect(m_connectedPage, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
-        disconnect(m_connectedPage, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
-        m_connectedPage = nullptr;
-    }
     if (mode != Document::Mode::UnknownMode) {
         if (isVisible())
             ensurePage(static_cast<int>(mode));
         m_viewersWidget->setCurrentIndex(static_cast<int>(mode));
     }
-    if (PageViewer *current = currentPage()) {
-        // The main window's zoom actions follow the page shown.
-        connect(current, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
-        connect(current, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
-        connect(current, &PageViewer::aboutToUpdateUI, this, &MdiWindow::aboutToUpdateUI);
-        m_connectedPage = current;
-    }
+    followCurrentPage();
     const int editorIndex = editorOfMode(mode);
     if (editorIndex >= 0) {
         const QSignalBlocker blocker(m_toolBoxEditors);
@@ -352,6 +343,26 @@ void MdiWindow::showPage(Document::Mode mode)
         m_toolBoxEditors->setCurrentIndex(editorIndex);
     }
     Q_EMIT aboutToUpdateUI();
+}
+
+void MdiWindow::followCurrentPage()
+{
+    PageViewer *current = currentPage();
+    if (current == m_connectedPage)
+        return;
+    if (m_connectedPage) {
+        disconnect(m_connectedPage, &PageViewer::aboutToUpdateUI, this, &MdiWindow::aboutToUpdateUI);
+        disconnect(m_connectedPage, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
+        disconnect(m_connectedPage, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
+        m_connectedPage = nullptr;
+    }
+    if (current) {
+        // The main window's zoom actions follow the page shown.
+        connect(current, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
+        connect(current, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
+        connect(current, &PageViewer::aboutToUpdateUI, this, &MdiWindow::aboutToUpdateUI);
+        m_connectedPage = current;
+    }
 }
 
 PageViewer *MdiWindow::currentPage() const

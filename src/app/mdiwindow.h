@@ -165,6 +165,8 @@ private:
     void ensurePage(int index);
     // The editor when it was built, else null.
     QWidget *builtEditor(int index) const;
+    // The main window's zoom actions follow the page shown.
+    void followCurrentPage();
     void editorChanged(int index);
     void documentLoaded();
     void restoreSplitterStates();

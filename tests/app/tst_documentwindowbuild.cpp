@@ -88,6 +88,10 @@ private Q_SLOTS:
         QCOMPARE(builtEditors(window), QStringList{QStringLiteral("geometry")});
         // The page shows the window's own motor scene, with the regions.
         QCOMPARE(window.motorViewer()->scene(), window.motorScene());
+        // The main window's zoom actions follow the page built as it showed.
+        QSignalSpy zoomShown(&window, &MdiWindow::aboutToUpdateUI);
+        window.currentPage()->zoomIn();
+        QVERIFY(!zoomShown.isEmpty());
 
         window.document()->setMode(Document::Mode::Winding);
         QVERIFY(dynamic_cast<WindingPageViewer *>(window.currentPage()));
