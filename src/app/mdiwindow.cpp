@@ -8,6 +8,7 @@
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"
+#include "base/windowless.h"
 #include "core/undostack.h"
 #include "editors/mesheditor.h"
 #include "editors/meshpageviewer.h"
@@ -274,6 +275,15 @@ void MdiWindow::ensurePage(int index)
     }
 }
 
+void MdiWindow::generateInBackgroundWhenShown()
+{
+    // Where someone can use the window meanwhile, the regions are searched
+    // while it goes on answering; a run nobody watches (batch, a hidden
+    // slave, tests on the offscreen platform) has them at once.
+    if (window()->isVisible() && !isWindowless())
+        m_document->setGenerateInBackground(true);
+}
+
 QWidget *MdiWindow::page(Document::Mode mode)
 {
     ensurePage(static_cast<int>(mode));
@@ -288,7 +298,7 @@ QWidget *MdiWindow::editor(int index)
 
 void MdiWindow::showEvent(QShowEvent *event)
 {
-    m_document->setGenerateInBackground(true);
+    generateInBackgroundWhenShown();
     // What shows first is built now, before the window's first paint.
     ensureEditor(m_toolBoxEditors->currentIndex());
     ensurePage(m_viewersWidget->currentIndex());

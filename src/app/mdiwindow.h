@@ -178,6 +178,9 @@ private:
     // Generates the motor of a project just read or made, which stays
     // unmodified.
     void generateUnmodified();
+    // Sets the document to generate in the background once the window can be
+    // used while it does.
+    void generateInBackgroundWhenShown();
 
     Ui::MdiWindow *ui;
     Document *m_document = nullptr;

@@ -118,9 +118,7 @@ bool MdiWindow::loadFile(const QString &fileName)
 
 void MdiWindow::generateUnmodified()
 {
-    // In a window on the screen the regions are searched while it shows.
-    if (window()->isVisible())
-        m_document->setGenerateInBackground(true);
+    generateInBackgroundWhenShown();
     // What the generation brings up to date (the boundary condition the
     // winding allows, the materials' checks) is not an edit of the user's,
     // also when it ends later.
@@ -346,8 +344,7 @@ bool MdiWindow::takeImportedProject(const QString &path, LegacyMatImportJob *job
     setCurrentFile(info.absolutePath() + QDir::separator() + info.completeBaseName() + QLatin1Char('.')
                    + projectFileSuffix());
     m_document->markLoaded();
-    if (window()->isVisible())
-        m_document->setGenerateInBackground(true);
+    generateInBackgroundWhenShown();
     m_document->generateMotorGeometry();
     m_document->setModified(true);
     m_isUntitled = true;

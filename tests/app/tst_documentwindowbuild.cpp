@@ -148,9 +148,12 @@ private Q_SLOTS:
         top.show();
         QVERIFY(QTest::qWaitForWindowExposed(&top));
         auto *window = new MdiWindow(&top);
+        // As on a display (the offscreen platform has nobody to use the
+        // window meanwhile, and generates at once).
+        window->document()->setGenerateInBackground(true);
         QSignalSpy finished(window->document(), &Document::generateMotorGeometryFinished);
         QVERIFY(window->loadFile(project));
-        QVERIFY(window->document()->generatesInBackground());
+        QVERIFY(window->document()->isGeneratingMotorGeometry() || finished.count() == 1);
         window->show();
         QVERIFY(finished.count() == 1 || finished.wait(60000));
         QVERIFY(!window->document()->isGeneratingMotorGeometry());
@@ -158,6 +161,22 @@ private Q_SLOTS:
         QVERIFY(!window->document()->subdomains().isEmpty());
         QCOMPARE(window->motorScene()->geometryItems().size(), window->document()->subdomains().size());
         QVERIFY(!window->document()->statorWindingRegions().isEmpty());
+    }
+
+    // Where nobody can use the window meanwhile (the offscreen platform), a
+    // project opened in a shown window has its regions when the open returns.
+    void windowlessWindowGeneratesAtOnce()
+    {
+        const QString project = m_dir.filePath(QStringLiteral("atonce.kst"));
+        QVERIFY(copyExampleProject(project));
+        MdiWindow window;
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.loadFile(project));
+        QVERIFY(!window.document()->isGeneratingMotorGeometry());
+        QVERIFY(!window.document()->subdomains().isEmpty());
+        QCOMPARE(window.motorScene()->geometryItems().size(), window.document()->subdomains().size());
     }
 
 private:
