@@ -373,6 +373,16 @@ void hiddenSlave(const QString &example, const QString &folder)
     printRow("hidden slave run (-p hidden)", runs);
 }
 
+// Writes a project made here as if it had been read, or says why not.
+bool saveProject(Document &document, const QString &path)
+{
+    document.markLoaded();
+    if (document.save(path, nullptr))
+        return true;
+    std::printf("  cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 void largeMachines(const QString &folder)
 {
     const int counts[] = {192, 768};
@@ -381,11 +391,8 @@ void largeMachines(const QString &folder)
         {
             Document document;
             setUpScaledBenchMachine(document, slotCount, slotCount / 6);
-            document.markLoaded();
-            if (!document.save(path, nullptr)) {
-                std::printf("  cannot write %s\n", qPrintable(path));
+            if (!saveProject(document, path))
                 return;
-            }
         }
         MainWindow window;
         showMainWindow(window);
@@ -426,11 +433,8 @@ void meshPage(const QString &folder)
         setUpBenchMachine(document, 48, 4);
         document.setAutoSizeBoundMesh(false);
         document.setSizeBoundMesh(0.38);
-        document.markLoaded();
-        if (!document.save(path, nullptr)) {
-            std::printf("  cannot write %s\n", qPrintable(path));
+        if (!saveProject(document, path))
             return;
-        }
     }
     MainWindow window;
     showMainWindow(window);
