@@ -8,9 +8,11 @@
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"
+#include "base/windowless.h"
 #include "core/undostack.h"
 #include "editors/mesheditor.h"
 #include "editors/meshpageviewer.h"
+#include "editors/meshscene.h"
 #include "editors/motorgeometryeditor.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorgeometryviewer.h"
@@ -96,6 +98,9 @@ MdiWindow::MdiWindow(QWidget *parent)
     m_toolBoxEditors->layout()->setSpacing(1);
     ui->splitterHorizontal->setStretchFactor(1, 1);
 
+    // Created after the form: the pages that show them go first.
+    m_scene = new MotorGeometryScene(m_document, this);
+    m_meshScene = new MeshScene(m_document, this);
     createEditors();
     connect(m_toolBoxEditors, &QToolBox::currentChanged, this, &MdiWindow::editorChanged);
     createPageViewers();
@@ -142,20 +147,20 @@ MdiWindow::~MdiWindow()
     delete ui;
 }
 
+// The tool-box pages get their titles and icons now, their editors when they
+// first show.
 void MdiWindow::createEditors()
 {
-    addEditor(new MotorGeometryEditor(m_document), tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
-    addEditor(new WindingEditor(m_document), tr("Winding Editor"), QStringLiteral(":/winding.png"));
-    addEditor(new MeshEditor(m_document), tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
-    // The editors' forms put their captions above the fields in a narrow
-    // column, and scroll downwards only: the column is never narrower than
-    // their controls need.
-    FormWrap::wrapAll(m_toolBoxEditors);
+    addEditor(tr("Geometry Editor"), QStringLiteral(":/geometry.png"));
+    addEditor(tr("Winding Editor"), QStringLiteral(":/winding.png"));
+    addEditor(tr("Mesh Editor"), QStringLiteral(":/mesh.png"));
+    // The tool box's pages scroll downwards only: the column is never
+    // narrower than the controls of their editors need.
     NoSideScroll::guardAll(m_toolBoxEditors);
 }
 
-// The form holds the three tool-box pages; each call fills the next one.
-void MdiWindow::addEditor(QWidget *editor, const QString &title, const QString &icon)
+// The form holds the three tool-box pages; each call names the next one.
+void MdiWindow::addEditor(const QString &title, const QString &icon)
 {
     const int index = m_editorsPlaced++;
     QWidget *page = m_toolBoxEditors->widget(index);
@@ -168,33 +173,136 @@ void MdiWindow::addEditor(QWidget *editor, const QString &title, const QString &
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    layout->addWidget(editor);
 }
 
-// The pages in the order of the modes that select them.
-void MdiWindow::createPageViewers()
+void MdiWindow::ensureEditor(int index)
 {
-    auto *motorPage = new MotorPageViewer(m_document, m_viewersWidget);
-    m_viewer = motorPage->motorViewer();
-    m_scene = motorPage->motorViewer()->motorScene();
-    m_viewersWidget->addWidget(motorPage);                    // GeometryMotor
-    m_viewersWidget->addWidget(new StatorPageViewer(m_document, m_viewersWidget)); // GeometryStator
-    m_viewersWidget->addWidget(new RotorPageViewer(m_document, m_viewersWidget));  // GeometryRotor
-    m_viewersWidget->addWidget(new WindingPageViewer(m_document, m_viewersWidget)); // Winding
-    m_viewersWidget->addWidget(new MeshPageViewer(m_document, m_viewersWidget)); // Mesh
+    QWidget *page = m_toolBoxEditors->widget(index);
+    if (!page || builtEditor(index))
+        return;
+    QWidget *editor = nullptr;
+    switch (index) {
+    case 0:
+        editor = new MotorGeometryEditor(m_document);
+        break;
+    case 1:
+        editor = new WindingEditor(m_document);
+        break;
+    case 2:
+        editor = new MeshEditor(m_document);
+        break;
+    default:
+        return;
+    }
+    page->layout()->addWidget(editor);
+    // Made after the project was read: it shows what the load showed the
+    // editors made before it.
+    if (m_documentLoaded) {
+        if (auto *mesh = qobject_cast<MeshEditor *>(editor))
+            mesh->refreshAll();
+        else if (auto *winding = qobject_cast<WindingEditor *>(editor))
+            winding->showDocument();
+    }
+    // Its width with the captions beside the fields, before the column can
+    // stack them.
+    m_editorWidths.resize(m_toolBoxEditors->count());
+    m_editorWidths[index] = editor->sizeHint().width();
+    // The editor's forms put their captions above the fields in a narrow
+    // column, and its own panels scroll downwards only too.
+    FormWrap::wrapAll(page);
+    NoSideScroll::guardAll(page);
+    // The column makes room for the new editor's fields beside their
+    // captions, as it does for those built before.
+    if (m_editorsSplit)
+        m_editorsSplit->apply();
 }
 
-QWidget *MdiWindow::page(Document::Mode mode) const
-{
-    return m_viewersWidget->widget(static_cast<int>(mode));
-}
-
-QWidget *MdiWindow::editor(int index) const
+QWidget *MdiWindow::builtEditor(int index) const
 {
     QWidget *page = m_toolBoxEditors->widget(index);
     if (!page || !page->layout() || page->layout()->count() == 0)
         return nullptr;
     return page->layout()->itemAt(0)->widget();
+}
+
+// The pages' places in the order of the modes that select them.
+void MdiWindow::createPageViewers()
+{
+    m_pages.fill(nullptr, 5);
+    for (int i = 0; i < m_pages.size(); ++i)
+        m_viewersWidget->addWidget(new QWidget(m_viewersWidget));
+}
+
+void MdiWindow::ensurePage(int index)
+{
+    if (index < 0 || index >= m_pages.size() || m_pages.at(index))
+        return;
+    PageViewer *page = nullptr;
+    switch (Document::Mode(index)) {
+    case Document::Mode::GeometryMotor: {
+        auto *motorPage = new MotorPageViewer(m_document, m_viewersWidget, m_scene);
+        m_viewer = motorPage->motorViewer();
+        page = motorPage;
+        break;
+    }
+    case Document::Mode::GeometryStator:
+        page = new StatorPageViewer(m_document, m_viewersWidget);
+        break;
+    case Document::Mode::GeometryRotor:
+        page = new RotorPageViewer(m_document, m_viewersWidget);
+        break;
+    case Document::Mode::Winding:
+        page = new WindingPageViewer(m_document, m_viewersWidget);
+        break;
+    case Document::Mode::Mesh:
+        page = new MeshPageViewer(m_document, m_viewersWidget, m_meshScene);
+        break;
+    default:
+        return;
+    }
+    m_pages[index] = page;
+    // The page takes its stand-in's place in the stack, and its place as the
+    // page shown.
+    QWidget *standIn = m_viewersWidget->widget(index);
+    const bool shown = m_viewersWidget->currentIndex() == index;
+    m_viewersWidget->insertWidget(index, page);
+    m_viewersWidget->removeWidget(standIn);
+    delete standIn;
+    if (shown) {
+        m_viewersWidget->setCurrentIndex(index);
+        followCurrentPage();
+        Q_EMIT aboutToUpdateUI();
+    }
+}
+
+void MdiWindow::generateInBackgroundWhenShown()
+{
+    // Where someone can use the window meanwhile, the regions are searched
+    // while it goes on answering; a run nobody watches (batch, a hidden
+    // slave, tests on the offscreen platform) has them at once.
+    if (window()->isVisible() && !isWindowless())
+        m_document->setGenerateInBackground(true);
+}
+
+QWidget *MdiWindow::page(Document::Mode mode)
+{
+    ensurePage(static_cast<int>(mode));
+    return m_viewersWidget->widget(static_cast<int>(mode));
+}
+
+QWidget *MdiWindow::editor(int index)
+{
+    ensureEditor(index);
+    return builtEditor(index);
+}
+
+void MdiWindow::showEvent(QShowEvent *event)
+{
+    generateInBackgroundWhenShown();
+    // What shows first is built now, before the window's first paint.
+    ensureEditor(m_toolBoxEditors->currentIndex());
+    ensurePage(m_viewersWidget->currentIndex());
+    QWidget::showEvent(event);
 }
 
 QToolBox *MdiWindow::toolBox() const
@@ -224,32 +332,47 @@ QSplitter *MdiWindow::verticalSplitter() const
 
 void MdiWindow::editorChanged(int index)
 {
+    if (isVisible())
+        ensureEditor(index);
     m_document->setMode(modeOfEditor(index));
 }
 
 void MdiWindow::showPage(Document::Mode mode)
 {
+    if (mode != Document::Mode::UnknownMode) {
+        if (isVisible())
+            ensurePage(static_cast<int>(mode));
+        m_viewersWidget->setCurrentIndex(static_cast<int>(mode));
+    }
+    followCurrentPage();
+    const int editorIndex = editorOfMode(mode);
+    if (editorIndex >= 0) {
+        const QSignalBlocker blocker(m_toolBoxEditors);
+        if (isVisible())
+            ensureEditor(editorIndex);
+        m_toolBoxEditors->setCurrentIndex(editorIndex);
+    }
+    Q_EMIT aboutToUpdateUI();
+}
+
+void MdiWindow::followCurrentPage()
+{
+    PageViewer *current = currentPage();
+    if (current == m_connectedPage)
+        return;
     if (m_connectedPage) {
         disconnect(m_connectedPage, &PageViewer::aboutToUpdateUI, this, &MdiWindow::aboutToUpdateUI);
         disconnect(m_connectedPage, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
         disconnect(m_connectedPage, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
         m_connectedPage = nullptr;
     }
-    if (mode != Document::Mode::UnknownMode)
-        m_viewersWidget->setCurrentIndex(static_cast<int>(mode));
-    if (PageViewer *current = currentPage()) {
+    if (current) {
         // The main window's zoom actions follow the page shown.
         connect(current, &PageViewer::scaleChanged, this, &MdiWindow::aboutToUpdateUI);
         connect(current, &PageViewer::zoomAutoFitChanged, this, &MdiWindow::aboutToUpdateUI);
         connect(current, &PageViewer::aboutToUpdateUI, this, &MdiWindow::aboutToUpdateUI);
         m_connectedPage = current;
     }
-    const int editorIndex = editorOfMode(mode);
-    if (editorIndex >= 0) {
-        const QSignalBlocker blocker(m_toolBoxEditors);
-        m_toolBoxEditors->setCurrentIndex(editorIndex);
-    }
-    Q_EMIT aboutToUpdateUI();
 }
 
 PageViewer *MdiWindow::currentPage() const
@@ -327,6 +450,7 @@ void MdiWindow::documentWasModified()
 
 void MdiWindow::documentLoaded()
 {
+    m_documentLoaded = true;
     if (!m_document->isProtected()) {
         showPage(m_document->mode());
         return;
@@ -423,7 +547,7 @@ int MdiWindow::editorsWidthHint() const
     m_editorWidths.resize(m_toolBoxEditors->count());
     int width = 0;
     for (int i = 0; i < m_toolBoxEditors->count(); ++i)
-        if (const QWidget *e = editor(i)) {
+        if (const QWidget *e = builtEditor(i)) {
             const QList<FormWrap *> forms = e->findChildren<FormWrap *>();
             if (std::none_of(forms.cbegin(), forms.cend(), [](const FormWrap *form) { return form->isStacked(); }))
                 m_editorWidths[i] = e->sizeHint().width();

@@ -9,6 +9,7 @@
 class BaseGeometryViewer;
 class ConsoleWidget;
 class LegacyMatImportJob;
+class MeshScene;
 class MotorGeometryScene;
 class PageViewer;
 class QLineEdit;
@@ -39,7 +40,12 @@ public:
     ~MdiWindow() override;
 
     Document *document() const { return m_document; }
+    // The scenes the window keeps whether their pages were built or not: the
+    // motor scene gives the regions their scopes and materials, the mesh
+    // scene builds the mesh.
     MotorGeometryScene *motorScene() const { return m_scene; }
+    MeshScene *meshScene() const { return m_meshScene; }
+    // The motor page's view; null until that page is built.
     BaseGeometryViewer *motorViewer() const { return m_viewer; }
 
     // A new project of default dimensions named new_motor_<n>, n counting up
@@ -90,7 +96,10 @@ public:
     void updateGeometryAndMesh();
 
     // --- pages, zoom and history -------------------------------------------------
-    // The page shown when it is a PageViewer, else null.
+    // The page shown when it is a PageViewer, else null.  A page is built
+    // when it first shows (or is asked for through page()); until then the
+    // stack holds an empty stand-in, and a window that never shows builds
+    // none.
     PageViewer *currentPage() const;
     bool canUndo() const;
     bool canRedo() const;
@@ -104,10 +113,12 @@ public:
     void undo();
     void redo();
 
-    // The page of a mode (its index in the page stack), or null.
-    QWidget *page(Document::Mode mode) const;
-    // The editor of a tool-box page: 0 geometry, 1 winding, 2 mesh.
-    QWidget *editor(int index) const;
+    // The page of a mode (its index in the page stack), built if it was not
+    // yet, or null.
+    QWidget *page(Document::Mode mode);
+    // The editor of a tool-box page: 0 geometry, 1 winding, 2 mesh; built,
+    // like the pages, when first shown or asked for.
+    QWidget *editor(int index);
     QToolBox *toolBox() const;
 
     // Shows the page of the mode and selects its editor without setting the
@@ -140,6 +151,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private Q_SLOTS:
     void documentWasModified();
@@ -147,7 +159,14 @@ private Q_SLOTS:
 private:
     void createEditors();
     void createPageViewers();
-    void addEditor(QWidget *editor, const QString &title, const QString &icon);
+    void addEditor(const QString &title, const QString &icon);
+    // Builds the editor or page of that index unless it is there already.
+    void ensureEditor(int index);
+    void ensurePage(int index);
+    // The editor when it was built, else null.
+    QWidget *builtEditor(int index) const;
+    // The main window's zoom actions follow the page shown.
+    void followCurrentPage();
     void editorChanged(int index);
     void documentLoaded();
     void restoreSplitterStates();
@@ -156,13 +175,23 @@ private:
     void saveSplitterStates();
     void updateTabToolTip(const QString &path);
     bool takeImportedProject(const QString &path, LegacyMatImportJob *job);
+    // Generates the motor of a project just read or made, which stays
+    // unmodified.
+    void generateUnmodified();
+    // Sets the document to generate in the background once the window can be
+    // used while it does.
+    void generateInBackgroundWhenShown();
 
     Ui::MdiWindow *ui;
     Document *m_document = nullptr;
     QToolBox *m_toolBoxEditors = nullptr;
     QStackedWidget *m_viewersWidget = nullptr;
     MotorGeometryScene *m_scene = nullptr;
+    MeshScene *m_meshScene = nullptr;
     BaseGeometryViewer *m_viewer = nullptr;
+    // The pages built so far, by mode.
+    QVector<QWidget *> m_pages;
+    bool m_documentLoaded = false;
     PageViewer *m_connectedPage = nullptr;
     int m_editorsPlaced = 0;
     SplitterShare *m_editorsSplit = nullptr;

@@ -6,6 +6,7 @@
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"
+#include "core/undostack.h"
 #include "editors/motorgeometryscene.h"
 #include "editors/motorimage.h"
 #include "exchange/dxfexport.h"
@@ -21,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTabBar>
+
+#include <memory>
 
 namespace {
 
@@ -95,9 +98,9 @@ void MdiWindow::newFile()
     setWindowTitle(QStringLiteral("[*]") + currentFileBaseName());
     updateTabToolTip(m_curFile);
     m_document->markLoaded();
-    m_document->generateMotorGeometry();
-    m_document->setModified(false);
-    m_viewer->fitSceneInView();
+    generateUnmodified();
+    if (m_viewer)
+        m_viewer->fitSceneInView();
 }
 
 bool MdiWindow::loadFile(const QString &fileName)
@@ -107,12 +110,30 @@ bool MdiWindow::loadFile(const QString &fileName)
     setCurrentFile(fileName);
     if (m_document->isProtected())
         return true;
+    generateUnmodified();
+    if (m_viewer)
+        m_viewer->fitSceneInView();
+    return true;
+}
+
+void MdiWindow::generateUnmodified()
+{
+    generateInBackgroundWhenShown();
     // What the generation brings up to date (the boundary condition the
-    // winding allows, the materials' checks) is not an edit of the user's.
+    // winding allows, the materials' checks) is not an edit of the user's,
+    // also when it ends later.
     m_document->generateMotorGeometry();
     m_document->setModified(false);
-    m_viewer->fitSceneInView();
-    return true;
+    if (!m_document->isGeneratingMotorGeometry())
+        return;
+    const int step = m_document->undoStack()->index();
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(m_document, &Document::generateMotorGeometryFinished, this, [this, once, step] {
+        disconnect(*once);
+        // The user's edits meanwhile went through the history.
+        if (m_document->undoStack()->index() == step)
+            m_document->setModified(false);
+    });
 }
 
 QString MdiWindow::currentFileBaseName() const
@@ -260,7 +281,9 @@ bool MdiWindow::saveFile(const QString &path)
     {
         const WaitCursor wait;
         if (protectedForm) {
-            // The preview is the motor page's scene as it is shown.
+            // The preview is the motor page's scene as it is shown, once the
+            // regions searched meanwhile are there.
+            m_document->waitForMotorGeometry();
             const QImage preview = renderSceneImage(m_scene);
             saved = m_document->save(path, preview.isNull() ? nullptr : &preview);
         } else {
@@ -321,10 +344,12 @@ bool MdiWindow::takeImportedProject(const QString &path, LegacyMatImportJob *job
     setCurrentFile(info.absolutePath() + QDir::separator() + info.completeBaseName() + QLatin1Char('.')
                    + projectFileSuffix());
     m_document->markLoaded();
+    generateInBackgroundWhenShown();
     m_document->generateMotorGeometry();
     m_document->setModified(true);
     m_isUntitled = true;
-    m_viewer->fitSceneInView();
+    if (m_viewer)
+        m_viewer->fitSceneInView();
     return true;
 }
 
@@ -342,6 +367,7 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
     bool exported = false;
     {
         const WaitCursor wait;
+        m_document->waitForMotorGeometry();
         exported = exportToDxf(m_document, name, &reason);
     }
     if (!exported)
@@ -385,10 +411,13 @@ void MdiWindow::updateGeometryAndMesh()
 {
     const WaitCursor wait;
     // Passing through the motor page regenerates a modified geometry, through
-    // the mesh page a mesh that no longer fits it.
+    // the mesh page a mesh that no longer fits it; each waits for the other.
+    const bool background = m_document->generatesInBackground();
+    m_document->setGenerateInBackground(false);
     const Document::Mode mode = m_document->mode();
     m_document->setMode(Document::Mode::GeometryMotor);
     m_document->setMode(Document::Mode::Winding);
     m_document->setMode(Document::Mode::Mesh);
     m_document->setMode(mode);
+    m_document->setGenerateInBackground(background);
 }

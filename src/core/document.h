@@ -12,6 +12,7 @@
 #include "winding/windingowner.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPair>
@@ -21,6 +22,10 @@
 
 #include <functional>
 #include <memory>
+
+template <typename T>
+class QFutureWatcher;
+struct MotorGeometryResult;
 
 class Materials;
 class QEvent;
@@ -307,10 +312,21 @@ public:
     // --- motor geometry ------------------------------------------------------
 public Q_SLOTS:
     // Builds the regions of the whole machine; false when nothing was generated
-    // (a source page is shown, or a generation already runs).
+    // (a source page is shown, or a generation already runs).  Generating in
+    // the background, the call only starts the work on a pool thread and
+    // generateMotorGeometryFinished follows; a call while that runs asks for
+    // one more run after it.  Otherwise the call returns with the regions,
+    // having waited in a local event loop that holds back user input.
     bool generateMotorGeometry();
 
 public:
+    // Set by a document window that shows: the window goes on answering while
+    // the regions are searched.  Turning it off waits for a running generation.
+    void setGenerateInBackground(bool on);
+    bool generatesInBackground() const { return m_generateInBackground; }
+    // Returns once no generation runs in the background, its regions taken
+    // over (generateMotorGeometryFinished emitted).
+    void waitForMotorGeometry();
     const SubdomainList &subdomains() const override { return m_geometryData.subdomains; }
     bool isGeneratingMotorGeometry() const { return m_generatingGeometry; }
     // Drops the stored simulation data (not in slave mode).
@@ -492,6 +508,9 @@ protected:
 
 private:
     void markModified() { setModified(true); }
+    // The end of a generation, on the GUI thread: the regions taken over.
+    void takeGeneratedGeometry();
+    void finishMotorGeometry(const MotorGeometryResult &result);
     // Sets the boundary condition the symmetry allows; only a user's edit
     // marks the document modified.
     void applyBoundaryCondition(Document::BoundaryCondition requested, bool userEdit);
@@ -523,8 +542,15 @@ private:
     bool m_generatingGeometry = false;
     bool m_buildingMesh = false;
     bool m_deleteAfterGeneration = false;
+    bool m_generateInBackground = false;
+    // The generation running in the background, and whether another was asked
+    // for meanwhile.
+    QFutureWatcher<MotorGeometryResult> *m_generation = nullptr;
+    bool m_generateAgain = false;
+    QElapsedTimer m_generationTimer;
     // Counts every change that makes the generated geometry stale.
     quint64 m_geometryChangeCount = 0;
+    quint64 m_changesAtGenerationStart = 0;
     bool m_readonly = false;
     bool m_slave = false;
     int m_commandDepth = 0;

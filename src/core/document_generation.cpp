@@ -4,7 +4,6 @@
 #include "geometry/geometrygenerator.h"
 #include "geometry/geometryutils.h"
 #include "geometry/shapelistoperations.h"
-#include "geometry/subdomaingeneration.h"
 #include "geometry/uniqueshapeindex.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
@@ -12,7 +11,11 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 namespace {
 // The whole pitch from its right half: the half and its mirror image, split
@@ -49,6 +52,69 @@ JsShapePtrList replicateShapes(const JsShapePtrList &shapes, int count)
     return result;
 }
 
+// What a generation reads of the document, taken on the GUI thread; the
+// rest of the work needs nothing else and runs on any thread.
+struct MotorGeometryJob
+{
+    JsShapePtrList slot; // the half slot, empty for a stator of two circles
+    int slotCount = 0;
+    JsShapePtrList pole; // the half pole, empty for a rotor of two circles
+    int poleCount = 0;
+    double statorOuterRadius = 0;
+    double statorInnerRadius = 0;
+    double rotorInnerRadius = 0;
+    double rotorOuterRadius = 0;
+};
+
+struct MotorGeometryResult
+{
+    GeometryData data;
+    QList<QPointF> thinPlaces;
+};
+
+namespace {
+// Copies that share nothing with the document's caches, which the GUI thread
+// may drop while a pool thread works.
+JsShapePtrList detached(const JsShapePtrList &shapes)
+{
+    JsShapePtrList copies;
+    copies.reserve(shapes.size());
+    for (const JsShapePtr &shape : shapes)
+        copies << shape->clone();
+    return copies;
+}
+
+// The whole machine from one slot and one pole: the pitches replicated, a
+// side without its pitch drawn as its two circles, and the regions of it all
+// searched, their holes cut out.
+MotorGeometryResult generateMotorRegions(const MotorGeometryJob &job)
+{
+    JsShapePtrList statorAll;
+    if (!job.slot.isEmpty())
+        statorAll = replicateShapes(wholePitch(job.slot), job.slotCount);
+    if (statorAll.isEmpty()) {
+        appendCircle(statorAll, job.statorOuterRadius);
+        appendCircle(statorAll, job.statorInnerRadius);
+    }
+    JsShapePtrList rotorAll;
+    if (!job.pole.isEmpty())
+        rotorAll = replicateShapes(wholePitch(job.pole), job.poleCount);
+    if (rotorAll.isEmpty()) {
+        appendCircle(rotorAll, job.rotorInnerRadius);
+        appendCircle(rotorAll, job.rotorOuterRadius);
+    }
+    JsShapePtrList all;
+    appendUniqueShapes(all, statorAll);
+    appendUniqueShapes(all, rotorAll);
+
+    MotorGeometryResult result;
+    GeometryGenerator generator;
+    result.data = generator.generate(all, 0, true, true);
+    result.thinPlaces = generator.thinPlaces;
+    return result;
+}
+} // namespace
+
 bool Document::generateMotorGeometry()
 {
     // Never in the middle of another change (a timer may fire while a
@@ -74,6 +140,12 @@ bool Document::generateMotorGeometry()
         m_needsRegeneration = true;
         return false;
     }
+    if (m_generation) {
+        // In the background (only there does one run on its own): served by
+        // one more run once this one has ended.
+        m_generateAgain = true;
+        return true;
+    }
     if (m_generatingGeometry)
         return false;
     if (!isSizeSupported()) {
@@ -90,44 +162,96 @@ bool Document::generateMotorGeometry()
 
     m_generatingGeometry = true;
     Q_EMIT generateMotorGeometryStarted();
-    QElapsedTimer timer;
-    timer.start();
-    const quint64 changesAtStart = m_geometryChangeCount;
+    m_generationTimer.start();
+    m_changesAtGenerationStart = m_geometryChangeCount;
 
-    JsShapePtrList statorAll;
+    // The scripts run here; replication and the region search need nothing
+    // of the document.
+    MotorGeometryJob job;
     const JsShapePtrList slot = statorSlotGeometry();
-    if (m_statorSlotGeometryValid && !slot.isEmpty() && m_statorNumberSlots >= 1)
-        statorAll = replicateShapes(wholePitch(slot), m_statorNumberSlots);
-    if (statorAll.isEmpty()) {
-        appendCircle(statorAll, m_statorOuterDiameter / 2.0);
-        appendCircle(statorAll, m_statorInnerDiameter / 2.0);
+    if (m_statorSlotGeometryValid && !slot.isEmpty() && m_statorNumberSlots >= 1) {
+        job.slot = detached(slot);
+        job.slotCount = m_statorNumberSlots;
     }
-
-    JsShapePtrList rotorAll;
     const JsShapePtrList pole = rotorPoleGeometry();
-    if (m_rotorPoleGeometryValid && !pole.isEmpty() && m_rotorNumberPolePairs >= 1)
-        rotorAll = replicateShapes(wholePitch(pole), 2 * m_rotorNumberPolePairs);
-    if (rotorAll.isEmpty()) {
-        appendCircle(rotorAll, m_rotorInnerDiameter / 2.0);
-        appendCircle(rotorAll, m_rotorOuterDiameter / 2.0);
+    if (m_rotorPoleGeometryValid && !pole.isEmpty() && m_rotorNumberPolePairs >= 1) {
+        job.pole = detached(pole);
+        job.poleCount = 2 * m_rotorNumberPolePairs;
     }
-
-    JsShapePtrList all;
-    appendUniqueShapes(all, statorAll);
-    appendUniqueShapes(all, rotorAll);
+    job.statorOuterRadius = m_statorOuterDiameter / 2.0;
+    job.statorInnerRadius = m_statorInnerDiameter / 2.0;
+    job.rotorInnerRadius = m_rotorInnerDiameter / 2.0;
+    job.rotorOuterRadius = m_rotorOuterDiameter / 2.0;
 
     m_geometryData.clear();
     m_thinPlaces.clear();
-    GeometryGenerator generator;
-    // The interface goes on painting while the regions are searched; whoever
-    // destroys the document meanwhile (its window closed from a timer) leaves
-    // nothing for this call to touch afterwards.
+    if (!m_generateInBackground) {
+        // The caller wants the regions now: it waits in a local event loop
+        // that goes on painting and delivering timers but holds back user
+        // input.  Whoever destroys the document meanwhile (its window closed
+        // from a timer) leaves nothing for this call to touch afterwards.
+        QPointer<Document> self(this);
+        QEventLoop loop;
+        QFutureWatcher<MotorGeometryResult> watcher;
+        connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        const QFuture<MotorGeometryResult> future =
+            QtConcurrent::run(QThreadPool::globalInstance(), &generateMotorRegions, job);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self)
+            return false;
+        finishMotorGeometry(future.result());
+        return true;
+    }
+    // The window goes on answering meanwhile, and shows the regions of the
+    // last generation until the new ones are taken over.
+    m_generation = new QFutureWatcher<MotorGeometryResult>(this);
+    connect(m_generation, &QFutureWatcherBase::finished, this, &Document::takeGeneratedGeometry);
+    m_generation->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &generateMotorRegions, job));
+    return true;
+}
+
+void Document::setGenerateInBackground(bool on)
+{
+    if (on == m_generateInBackground)
+        return;
+    m_generateInBackground = on;
+    if (!on)
+        waitForMotorGeometry();
+}
+
+void Document::waitForMotorGeometry()
+{
+    if (!m_generation)
+        return;
+    m_generation->waitForFinished();
+    takeGeneratedGeometry();
+}
+
+void Document::takeGeneratedGeometry()
+{
+    // Reached from the watcher's signal or from a wait, whichever comes
+    // first; the other finds nothing left to do.
+    QFutureWatcher<MotorGeometryResult> *generation = m_generation;
+    if (!generation || !generation->future().isFinished())
+        return;
+    m_generation = nullptr;
+    const MotorGeometryResult result = generation->result();
+    generation->disconnect(this);
+    generation->deleteLater();
+    const bool again = m_generateAgain;
+    m_generateAgain = false;
     QPointer<Document> self(this);
-    GeometryData result = generateSubdomainsBlocking(&generator, all, 0, true, true);
-    if (!self)
-        return false;
-    m_geometryData = result;
-    m_thinPlaces = generator.thinPlaces;
+    finishMotorGeometry(result);
+    if (self && again && !m_deleteAfterGeneration)
+        generateMotorGeometry();
+}
+
+void Document::finishMotorGeometry(const MotorGeometryResult &result)
+{
+    m_geometryData = result.data;
+    m_thinPlaces = result.thinPlaces;
     if (!m_thinPlaces.isEmpty()) {
         // Teeth or bridges thinner than the tolerance were pinched to a point;
         // the regions on either side merged, split or vanished.
@@ -143,22 +267,24 @@ bool Document::generateMotorGeometry()
 
     // An edit made while the regions were searched is not in them: the
     // geometry then stays marked modified.
-    if (m_geometryChangeCount == changesAtStart) {
+    if (m_geometryChangeCount == m_changesAtGenerationStart) {
         setGeometryModified(false);
         m_needsRegeneration = false;
     } else {
         qInfo() << "Geometry changed while it was generated";
     }
-    qInfo() << "Geometry generated at" << timer.elapsed() << "ms";
+    qInfo() << "Geometry generated at" << m_generationTimer.elapsed() << "ms";
 
+    // Whoever destroys the document from a listener (its window closed from
+    // a timer) leaves nothing for this call to touch afterwards.
+    QPointer<Document> self(this);
     m_generatingGeometry = false;
     Q_EMIT generateMotorGeometryFinished();
     if (!self)
-        return true;
+        return;
     updateGeometryErrors();
     if (m_deleteAfterGeneration)
         deleteLater();
-    return true;
 }
 
 bool Document::event(QEvent *event)

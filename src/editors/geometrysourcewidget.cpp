@@ -4,6 +4,7 @@
 #include "base/filedialogs.h"
 #include "core/geometrysource.h"
 #include "base/messagebox.h"
+#include "editors/catalogueicon.h"
 #include "editors/editorsresources.h"
 #include "platform/desktop.h"
 #include "scripting/geometryscriptlist.h"
@@ -134,7 +135,7 @@ void GeometrySourceWidget::updateMenu()
         action->setData(i);
         const QString picture = entry.picture(m_machineType);
         if (!picture.isEmpty() && QFile::exists(picture)) {
-            action->setIcon(QIcon(picture));
+            action->setIcon(catalogueIcon(picture));
             action->setToolTip(QStringLiteral("<img src='%1' width='128' height='128'>").arg(picture));
         }
         action->setStatusTip(tr("Load the script '%1'").arg(action->text()));

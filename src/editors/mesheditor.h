@@ -21,6 +21,9 @@ public:
     MeshEditor(Document *document, QWidget *parent = nullptr);
     ~MeshEditor() override;
 
+    // Shows every value of the document, as a load of it does.
+    void refreshAll();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -29,7 +32,6 @@ private:
     // switch, so that undo brings the manual size back.
     void pushAutoSizeBoundMesh(bool checked);
 
-    void refreshAll();
     void refreshAutoSizeBoundMesh();
     void refreshSizeBoundMesh();
     void refreshAirgapNumberLayers();

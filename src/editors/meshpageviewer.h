@@ -3,6 +3,7 @@
 #include "views/pageviewer.h"
 
 class Document;
+class MeshScene;
 class MeshViewer;
 
 // The mesh page of a document window (the page of the Mesh mode): the mesh
@@ -10,7 +11,8 @@ class MeshViewer;
 class MeshPageViewer : public PageViewer
 {
 public:
-    MeshPageViewer(Document *document, QWidget *parent = nullptr);
+    // Shows the scene given (which the caller keeps), or one of its own.
+    MeshPageViewer(Document *document, QWidget *parent = nullptr, MeshScene *scene = nullptr);
     ~MeshPageViewer() override;
 
     RuleZoomViewer *viewer() const override;

@@ -7,11 +7,11 @@
 
 #include <QShortcut>
 
-MeshViewer::MeshViewer(Document *document, LayersWidget *layers, QWidget *parent)
+MeshViewer::MeshViewer(Document *document, LayersWidget *layers, QWidget *parent, MeshScene *scene)
     : BaseGeometryViewer(layers, parent)
     , m_document(document)
 {
-    m_meshScene = new MeshScene(document, this);
+    m_meshScene = scene ? scene : new MeshScene(document, this);
     setScene(m_meshScene);
     // The mesh page has no layers.
     if (layers) {

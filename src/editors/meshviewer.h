@@ -14,7 +14,8 @@ class MeshViewer : public BaseGeometryViewer
 {
     Q_OBJECT
 public:
-    MeshViewer(Document *document, LayersWidget *layers, QWidget *parent = nullptr);
+    // Shows the scene given (which the caller keeps), or one of its own.
+    MeshViewer(Document *document, LayersWidget *layers, QWidget *parent = nullptr, MeshScene *scene = nullptr);
     ~MeshViewer() override;
 
     MeshScene *meshScene() const { return m_meshScene; }

@@ -11,10 +11,11 @@
 
 #include <cmath>
 
-MotorGeometryViewer::MotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent)
+MotorGeometryViewer::MotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent,
+                                         MotorGeometryScene *scene)
     : BaseGeometryViewer(layers, parent)
     , m_document(document)
-    , m_motorScene(new MotorGeometryScene(document, this))
+    , m_motorScene(scene ? scene : new MotorGeometryScene(document, this))
     , m_frameTimer(new QTimer(this))
     , m_regenerationTimer(new QTimer(this))
 {
@@ -41,6 +42,8 @@ MotorGeometryViewer::MotorGeometryViewer(Document *document, LayersWidget *layer
             m_frameTimer->start();
         });
         connect(document, &Document::modeChanged, m_frameTimer, QOverload<>::of(&QTimer::start));
+        // Made when its page first shows, after the regions came.
+        m_frameTimer->start();
     }
     connect(m_motorScene, &QGraphicsScene::selectionChanged, this, &MotorGeometryViewer::showSelectedMaterial);
     if (document) {

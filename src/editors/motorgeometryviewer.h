@@ -23,7 +23,9 @@ class MotorGeometryViewer : public BaseGeometryViewer
 public:
     // The page's layers panel (null when the view has none).
     LayersWidget *layersWidget() const;
-    MotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent = nullptr);
+    // Shows the scene given (which the caller keeps), or one of its own.
+    MotorGeometryViewer(Document *document, LayersWidget *layers, QWidget *parent = nullptr,
+                        MotorGeometryScene *scene = nullptr);
     ~MotorGeometryViewer() override;
 
     Document *document() const { return m_document; }

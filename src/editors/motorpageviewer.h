@@ -3,6 +3,7 @@
 #include "views/pageviewer.h"
 
 class Document;
+class MotorGeometryScene;
 class MotorGeometryViewer;
 
 // The motor page of a document window: the whole-motor view beside the
@@ -10,7 +11,8 @@ class MotorGeometryViewer;
 class MotorPageViewer : public PageViewer
 {
 public:
-    MotorPageViewer(Document *document, QWidget *parent = nullptr);
+    // Shows the scene given (which the caller keeps), or one of its own.
+    MotorPageViewer(Document *document, QWidget *parent = nullptr, MotorGeometryScene *scene = nullptr);
     ~MotorPageViewer() override;
 
     RuleZoomViewer *viewer() const override;

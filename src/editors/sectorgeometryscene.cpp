@@ -75,6 +75,10 @@ SectorGeometryScene::SectorGeometryScene(Document *document, const QString &sour
             &SectorGeometryScene::visibleMaterialAssignedPointsChanged);
     connect(this, &BaseGeometryScene::visibleBasePointsChanged, this,
             &SectorGeometryScene::visibleBasePointsChanged);
+    // A page is built when it first shows, its mode already set: the scene
+    // then starts as a change of mode would start it (once the page it
+    // belongs to is made).
+    QTimer::singleShot(0, this, &SectorGeometryScene::regenerateIfCurrent);
 }
 
 SectorGeometryScene::~SectorGeometryScene()

@@ -431,6 +431,14 @@ void WindingEditor::showHarmonicFactors()
     new HarmonicFactorView(m_winding, Workspace::window());
 }
 
+void WindingEditor::showDocument()
+{
+    if (!m_document || !m_winding)
+        return;
+    updateFromDocument();
+    showCalculatedValues();
+}
+
 void WindingEditor::updateFromDocument()
 {
     Winding *w = m_winding.data();

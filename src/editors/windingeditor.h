@@ -36,6 +36,8 @@ public:
     bool loadLayoutCoils(const QString &fileName);
 
     Document *document() const { return m_document; }
+    // Shows the document as a load of it and the generation of its motor do.
+    void showDocument();
 
 private:
     void connectEdits();

@@ -53,6 +53,9 @@ WindingScene::WindingScene(Document *document, QObject *parent)
         connect(winding, &Winding::showAreaCoilFillFactorChanged, this, &WindingScene::showAreaCoilFillFactor);
         connect(winding, &Winding::showAreaSlotFillFactorChanged, this, &WindingScene::showAreaSlotFillFactor);
         connect(winding, &Winding::currentCoilChanged, this, &WindingScene::highlightCurrentCoil);
+        // Made when its page first shows, in the winding mode already.
+        if (document->mode() == Document::Mode::Winding)
+            scheduleRebuild();
     }
     readSettings();
 }

@@ -61,7 +61,12 @@ void Subdomain::initialize()
 {
     setFlag(QGraphicsItem::ItemIsMovable, false);
     setFlag(QGraphicsItem::ItemIsSelectable, true);
-    setFlag(QGraphicsItem::ItemClipsToShape, true);
+    // A view draws a machine of thousands of regions again and again (the
+    // cursor's hint lines, fading labels, hover): each region keeps its
+    // picture at the view's zoom, clipped to its shape when it is drawn
+    // (a clip the scene would set for every copy of the picture).
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, true);
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     setFlag(QGraphicsItem::ItemSendsGeometryChanges, false);
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
@@ -189,12 +194,12 @@ void Subdomain::paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     if (flags() & QGraphicsItem::ItemIsSelectable) {
         const QPainterPath p = path();
-        QRectF exposed = p.boundingRect();
-        if (scene() && !scene()->views().isEmpty()) {
-            const QGraphicsView *view = scene()->views().first();
-            exposed &= view->mapToScene(view->rect()).boundingRect();
-        }
+        // Of a region that spans the machine (the yoke, the air gap) a paint
+        // often exposes a small part.
+        const QRectF exposed =
+            option && !option->exposedRect.isNull() ? option->exposedRect : p.boundingRect();
         const double level = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+        painter->setClipPath(p, Qt::IntersectClip);
         if (m_material)
             m_material->paint(painter, p, level, exposed, false);
         if (isSelected()) {

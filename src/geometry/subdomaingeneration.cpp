@@ -20,15 +20,17 @@ GeometryData generateSubdomainsBlocking(GeometryGenerator *generator, const JsSh
     if (!generator)
         return GeometryData();
     QEventLoop loop;
-    QFutureWatcher<SubdomainList> watcher;
+    QFutureWatcher<GeometryData> watcher;
     QObject::connect(&watcher, SIGNAL(finished()), &loop, SLOT(quit()));
-    const QFuture<SubdomainList> future = QtConcurrent::run(QThreadPool::globalInstance(), &generateSubdomainsTask,
-                                                            generator, shapes, tolerance, mergeNodesOnly);
+    // The whole of it on the pool, the region contours and holes included.
+    const QFuture<GeometryData> future =
+        QtConcurrent::run(QThreadPool::globalInstance(), [generator, shapes, tolerance, resolveHoles, mergeNodesOnly] {
+            return generator->generate(shapes, tolerance, resolveHoles, mergeNodesOnly);
+        });
     watcher.setFuture(future);
     // A task that has already ended still reports through the watcher once the
     // loop runs; user input waits until the geometry is there.
     if (!future.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    generator->subdomains = future.result();
-    return generator->makeData(resolveHoles);
+    return future.result();
 }

@@ -47,8 +47,6 @@ QBrush AbstractMaterial::brush() const
 void AbstractMaterial::paint(QPainter *painter, const QPainterPath &path, double scale, const QRectF &exposedRect,
                              bool noOutline) const
 {
-    Q_UNUSED(scale)
-    Q_UNUSED(exposedRect)
     if (!painter)
         return;
     painter->fillPath(path, brush());
@@ -56,7 +54,7 @@ void AbstractMaterial::paint(QPainter *painter, const QPainterPath &path, double
         return;
     QPen pen(color().darker(150), 1.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     pen.setCosmetic(true);
-    painter->strokePath(path, pen);
+    strokeOutline(painter, path, pen, scale, exposedRect);
 }
 
 bool AbstractMaterial::equals(const AbstractMaterial &other) const

@@ -4,6 +4,8 @@
 #include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QVector>
 
 #include <algorithm>
 
@@ -31,6 +33,49 @@ void drawArrow(QPainter *painter, const QPointF &from, const QPointF &to, const 
     const QPainterPath head = arrowHeadPath(from, to, headSize);
     if (!head.isEmpty())
         painter->drawPath(head);
+}
+
+void strokeOutline(QPainter *painter, const QPainterPath &path, const QPen &pen, double scale,
+                   const QRectF &exposed)
+{
+    if (!painter)
+        return;
+    // How far a line's pixels reach beyond it.
+    const double reach = scale > 0 ? (pen.widthF() + 2.0) / scale : 0.0;
+    const QRectF near = exposed.adjusted(-reach, -reach, reach, reach);
+    QVector<QLineF> lines;
+    lines.reserve(path.elementCount());
+    QPointF start;
+    QPointF last;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement) {
+            painter->strokePath(path, pen);
+            return;
+        }
+        const QPointF p(e.x, e.y);
+        if (e.isMoveTo()) {
+            if (!lines.isEmpty() && last != start)
+                lines << QLineF(last, start); // the subpath before closes
+            start = p;
+        } else {
+            lines << QLineF(last, p);
+        }
+        last = p;
+    }
+    if (path.elementCount() > 0 && last != start)
+        lines << QLineF(last, start);
+    if (!exposed.isNull()) {
+        auto hidden = [&near](const QLineF &line) {
+            return !near.intersects(QRectF(line.p1(), line.p2()).normalized().adjusted(-1e-9, -1e-9, 1e-9, 1e-9));
+        };
+        lines.erase(std::remove_if(lines.begin(), lines.end(), hidden), lines.end());
+    }
+    painter->save();
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawLines(lines);
+    painter->restore();
 }
 
 QPixmap paintMaterialIcon(QChar letter, const QColor &textColor, const QBrush &fill, int size)

@@ -1,11 +1,18 @@
 #include "mesh/graphicsmeshitem.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // Faces below this area (mm squared) are marked in the extended display.
 constexpr double kSmallFaceArea = 0.001;
+// About this many lines share a cell of the grid a paint picks its lines from.
+constexpr int kLinesPerCell = 2048;
 
 QPen roundPen(const QColor &color, double width, bool cosmetic)
 {
@@ -14,11 +21,112 @@ QPen roundPen(const QColor &color, double width, bool cosmetic)
     return pen;
 }
 
+// An edge between two faces is outlined by both: a cosmetic pen thinner than
+// a pixel, which the raster engine draws as a line of that share of the
+// pen's opacity, gives it the opacity of two such lines drawn at once.
+QPen sharedEdgePen(QPen pen)
+{
+    const double width = pen.widthF();
+    if (pen.isCosmetic() && width > 0 && width < 1)
+        pen.setWidthF(1.0 - (1.0 - width) * (1.0 - width));
+    return pen;
+}
+
 double signedArea(const QPointF &a, const QPointF &b, const QPointF &c)
 {
     return ((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y())) / 2.0;
 }
+
+// Lines sorted into the cells of a grid by their midpoints: the lines that
+// may cross a rectangle are those of the cells under it widened by half the
+// longest line, drawn one run of cells of a row at a time.
+class LineGrid
+{
+public:
+    void build(const QVector<QLineF> &lines)
+    {
+        m_lines.clear();
+        m_first.clear();
+        m_reach = 0;
+        m_bounds = QRectF();
+        for (const QLineF &line : lines) {
+            m_bounds |= QRectF(line.p1(), line.p2()).normalized().adjusted(0, 0, 1e-9, 1e-9);
+            m_reach = std::max(m_reach, line.length() / 2.0);
+        }
+        const int cells = std::max(1, int(lines.size() / kLinesPerCell));
+        m_columns = m_rows = std::max(1, int(std::ceil(std::sqrt(double(cells)))));
+        m_first.fill(0, m_columns * m_rows + 1);
+        QVector<int> cellOf(lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            cellOf[i] = cell(lines.at(i).center());
+            ++m_first[cellOf[i] + 1];
+        }
+        for (int c = 0; c < m_columns * m_rows; ++c)
+            m_first[c + 1] += m_first[c];
+        m_lines.resize(lines.size());
+        QVector<int> next = m_first;
+        for (int i = 0; i < lines.size(); ++i)
+            m_lines[next[cellOf[i]]++] = lines.at(i);
+    }
+
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+    void draw(QPainter *painter, const QRectF &exposed) const
+    {
+        if (m_lines.isEmpty())
+            return;
+        const QRectF reach = exposed.adjusted(-m_reach, -m_reach, m_reach, m_reach);
+        if (exposed.isNull() || reach.contains(m_bounds)) {
+            painter->drawLines(m_lines.constData(), m_lines.size());
+            return;
+        }
+        if (!reach.intersects(m_bounds))
+            return;
+        const int c0 = column(reach.left());
+        const int c1 = column(reach.right());
+        for (int r = row(reach.top()); r <= row(reach.bottom()); ++r) {
+            const int begin = m_first.at(r * m_columns + c0);
+            const int end = m_first.at(r * m_columns + c1 + 1);
+            if (end > begin)
+                painter->drawLines(m_lines.constData() + begin, end - begin);
+        }
+    }
+
+private:
+    int column(double x) const
+    {
+        const double w = m_bounds.width() / m_columns;
+        return std::clamp(int(std::floor((x - m_bounds.left()) / w)), 0, m_columns - 1);
+    }
+    int row(double y) const
+    {
+        const double h = m_bounds.height() / m_rows;
+        return std::clamp(int(std::floor((y - m_bounds.top()) / h)), 0, m_rows - 1);
+    }
+    int cell(const QPointF &p) const { return row(p.y()) * m_columns + column(p.x()); }
+
+    QVector<QLineF> m_lines;
+    QVector<int> m_first; // where each cell's lines begin, row by row
+    QRectF m_bounds;
+    int m_columns = 1;
+    int m_rows = 1;
+    double m_reach = 0;
+};
+
 } // namespace
+
+// What a paint draws, gathered from the mesh once per change.
+struct GraphicsMeshItem::Drawing
+{
+    QPainterPath domain;      // the outline of the faces of the domain
+    LineGrid sharedEdges;     // edges between two faces of the domain
+    LineGrid edges;           // edges of one face of the domain
+    LineGrid ringLines;       // constrained edges of air-gap rings and sector lines
+    LineGrid boundaryLines;   // other constrained edges: region boundaries
+    QVector<QPointF> smallFaces; // three corners per face below kSmallFaceArea
+    QVector<QPointF> levelVertices;
+    QVector<QPointF> freeVertices;
+};
 
 MeshDrawing::~MeshDrawing() = default;
 
@@ -35,6 +143,9 @@ GraphicsMeshItem::GraphicsMeshItem(CDT *cdt)
     setConstraintsPen(roundPen(QColor(255, 128, 128), 1.5, true));
     setFacesInDomainBrush(QBrush(QColor(255, 255, 255, 31), Qt::SolidPattern));
     setVisibleInsideEdges(true);
+    // Paints learn what they expose; the picture stays between them.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     update();
 }
 
@@ -42,6 +153,7 @@ GraphicsMeshItem::~GraphicsMeshItem() = default;
 
 void GraphicsMeshItem::modelChanged()
 {
+    m_drawing.reset();
     if (t->number_of_vertices() == 0)
         hide();
     else if (!isVisible())
@@ -53,70 +165,170 @@ void GraphicsMeshItem::modelChanged()
     update();
 }
 
+void GraphicsMeshItem::setExtendedDisplay(bool on)
+{
+    if (on == m_extendedDisplay)
+        return;
+    m_extendedDisplay = on;
+    // The picture kept from before has no marks, or has them.
+    update();
+}
+
+const GraphicsMeshItem::Drawing &GraphicsMeshItem::drawing()
+{
+    if (m_drawing)
+        return *m_drawing;
+    m_drawing = std::make_unique<Drawing>();
+    Drawing &d = *m_drawing;
+    if (t->dimension() < 2)
+        return d;
+
+    // The domain's outline: every edge of a face of the domain whose other
+    // side is not, counter-clockwise around the domain, chained into closed
+    // loops (at every vertex as many leave as arrive).
+    struct Directed
+    {
+        const void *from;
+        const void *to;
+        QPointF p;
+    };
+    QVector<Directed> border;
+    QVector<QLineF> edges;
+    for (auto f = t->finite_faces_begin(); f != t->finite_faces_end(); ++f) {
+        if (!f->is_in_domain())
+            continue;
+        const QPointF p[3] = {CDT::toQPointF(f->vertex(0)->point()), CDT::toQPointF(f->vertex(1)->point()),
+                              CDT::toQPointF(f->vertex(2)->point())};
+        if (signedArea(p[0], p[1], p[2]) < kSmallFaceArea)
+            d.smallFaces << p[0] << p[1] << p[2];
+        for (int i = 0; i < 3; ++i) {
+            const auto n = f->neighbor(i);
+            if (!t->is_infinite(n) && n->is_in_domain())
+                continue;
+            border.push_back({&*f->vertex(CDT::ccw(i)), &*f->vertex(CDT::cw(i)), p[CDT::ccw(i)]});
+        }
+    }
+    QHash<const void *, QVector<int>> leaving;
+    leaving.reserve(border.size());
+    for (int i = 0; i < border.size(); ++i)
+        leaving[border.at(i).from].push_back(i);
+    QVector<bool> used(border.size(), false);
+    for (int start = 0; start < border.size(); ++start) {
+        if (used.at(start))
+            continue;
+        d.domain.moveTo(border.at(start).p);
+        int e = start;
+        while (e >= 0) {
+            used[e] = true;
+            QVector<int> &next = leaving[border.at(e).to];
+            e = -1;
+            while (!next.isEmpty()) {
+                const int candidate = next.takeLast();
+                if (!used.at(candidate)) {
+                    e = candidate;
+                    d.domain.lineTo(border.at(e).p);
+                    break;
+                }
+            }
+        }
+        d.domain.closeSubpath();
+    }
+    d.domain.setFillRule(Qt::WindingFill);
+
+    QVector<QLineF> shared;
+    QVector<QLineF> rings;
+    QVector<QLineF> boundaries;
+    for (auto e = t->finite_edges_begin(); e != t->finite_edges_end(); ++e) {
+        const auto a = e->first->vertex(CDT::ccw(e->second));
+        const auto b = e->first->vertex(CDT::cw(e->second));
+        const QLineF line(CDT::toQPointF(a->point()), CDT::toQPointF(b->point()));
+        const auto other = e->first->neighbor(e->second);
+        const int faces = int(!t->is_infinite(e->first) && e->first->is_in_domain())
+            + int(!t->is_infinite(other) && other->is_in_domain());
+        if (faces == 2)
+            shared << line;
+        else if (faces == 1)
+            edges << line;
+        if (t->is_constrained(*e)) {
+            const bool ring = a->level() == MeshLevel::Ring && b->level() == MeshLevel::Ring;
+            (ring ? rings : boundaries) << line;
+        }
+    }
+    d.sharedEdges.build(shared);
+    d.edges.build(edges);
+    d.ringLines.build(rings);
+    d.boundaryLines.build(boundaries);
+
+    for (auto v = t->finite_vertices_begin(); v != t->finite_vertices_end(); ++v)
+        (v->level() != MeshLevel::Free ? d.levelVertices : d.freeVertices) << CDT::toQPointF(v->point());
+    return d;
+}
+
 void GraphicsMeshItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     Q_UNUSED(widget)
     painter->setPen(edgesPen());
-    if (t->dimension() < 2 || option->exposedRect.contains(boundingRect()))
-        paintFaces(painter);
+    if (t->dimension() < 2)
+        return;
+    QRectF exposed = option ? option->exposedRect : QRectF();
+    if (!exposed.isNull()) {
+        // Wide lines and the marks of the extended display reach a few pixels
+        // beyond what they join.
+        const double scale = std::sqrt(std::abs(painter->worldTransform().determinant()));
+        const double margin = scale > 0 ? 6.0 / scale : 0.0;
+        exposed.adjust(-margin, -margin, margin, margin);
+    }
+    paintFaces(painter, exposed);
 }
 
-void GraphicsMeshItem::paintFaces(QPainter *painter)
+void GraphicsMeshItem::paintFaces(QPainter *painter, const QRectF &exposed)
 {
+    const Drawing &d = drawing();
     const bool faces = visibleFacesInDomain();
     const bool outlines = visibleInsideEdges();
-    if (faces || outlines) {
-        painter->setBrush(faces ? facesInDomainBrush() : QBrush(Qt::NoBrush));
-        painter->setPen(outlines ? edgesPen() : QPen(Qt::NoPen));
-        const QBrush smallFaceBrush(QColor(200, 255, 200, 63), Qt::SolidPattern);
-        for (auto f = t->finite_faces_begin(); f != t->finite_faces_end(); ++f) {
-            if (!f->is_in_domain())
-                continue;
-            const QPointF p[3] = {CDT::toQPointF(f->vertex(0)->point()), CDT::toQPointF(f->vertex(1)->point()),
-                                  CDT::toQPointF(f->vertex(2)->point())};
-            if (m_extendedDisplay) {
-                if (!faces)
-                    painter->setBrush(Qt::NoBrush);
-                else if (signedArea(p[0], p[1], p[2]) < kSmallFaceArea)
-                    painter->setBrush(smallFaceBrush);
-                else
-                    painter->setBrush(facesInDomainBrush());
-            }
-            painter->drawPolygon(p, 3);
+    if (faces) {
+        painter->fillPath(d.domain, facesInDomainBrush());
+        if (m_extendedDisplay && !d.smallFaces.isEmpty()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QBrush(QColor(200, 255, 200, 63), Qt::SolidPattern));
+            for (int i = 0; i + 2 < d.smallFaces.size(); i += 3)
+                painter->drawPolygon(d.smallFaces.constData() + i, 3);
         }
+    }
+    painter->setBrush(Qt::NoBrush);
+    if (outlines) {
+        painter->setPen(edgesPen());
+        d.edges.draw(painter, exposed);
+        painter->setPen(sharedEdgePen(edgesPen()));
+        d.sharedEdges.draw(painter, exposed);
     }
 
     if (visibleConstraints()) {
-        painter->setBrush(Qt::NoBrush);
-        for (auto e = t->finite_edges_begin(); e != t->finite_edges_end(); ++e) {
-            if (!t->is_constrained(*e))
-                continue;
-            const auto a = e->first->vertex(CDT::ccw(e->second));
-            const auto b = e->first->vertex(CDT::cw(e->second));
-            const bool ring = a->level() == MeshLevel::Ring && b->level() == MeshLevel::Ring;
-            painter->setPen(ring ? edgesPen() : constraintsPen());
-            painter->drawLine(CDT::toQPointF(a->point()), CDT::toQPointF(b->point()));
-        }
+        painter->setPen(edgesPen());
+        d.ringLines.draw(painter, exposed);
+        painter->setPen(constraintsPen());
+        d.boundaryLines.draw(painter, exposed);
     }
 
     if (m_extendedDisplay) {
+        // The marks keep their size in pixels at every zoom.
         const QTransform transform = painter->worldTransform();
         painter->resetTransform();
-        const QPen levelPen = roundPen(QColor(255, 0, 0, 63), 9, false);
-        for (auto v = t->finite_vertices_begin(); v != t->finite_vertices_end(); ++v) {
-            painter->setPen(v->level() != MeshLevel::Free ? levelPen : verticesPen());
-            painter->drawPoint(transform.map(CDT::toQPointF(v->point())));
-        }
-        painter->setPen(roundPen(QColor(0, 255, 0, 64), 7, false));
-        for (auto f = t->finite_faces_begin(); f != t->finite_faces_end(); ++f) {
-            if (!f->is_in_domain())
-                continue;
-            const QPointF a = CDT::toQPointF(f->vertex(0)->point());
-            const QPointF b = CDT::toQPointF(f->vertex(1)->point());
-            const QPointF c = CDT::toQPointF(f->vertex(2)->point());
-            if (signedArea(a, b, c) < kSmallFaceArea)
-                painter->drawPoint(transform.map((a + b + c) / 3.0));
-        }
+        auto marks = [&](const QVector<QPointF> &points, const QPen &pen) {
+            QVector<QPointF> shown;
+            shown.reserve(points.size());
+            for (const QPointF &p : points)
+                if (exposed.isNull() || exposed.contains(p))
+                    shown << transform.map(p);
+            painter->setPen(pen);
+            painter->drawPoints(shown.constData(), shown.size());
+        };
+        marks(d.freeVertices, verticesPen());
+        marks(d.levelVertices, roundPen(QColor(255, 0, 0, 63), 9, false));
+        QVector<QPointF> centres;
+        for (int i = 0; i + 2 < d.smallFaces.size(); i += 3)
+            centres << (d.smallFaces.at(i) + d.smallFaces.at(i + 1) + d.smallFaces.at(i + 2)) / 3.0;
+        marks(centres, roundPen(QColor(0, 255, 0, 64), 7, false));
         painter->setWorldTransform(transform);
     }
 }

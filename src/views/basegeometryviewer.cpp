@@ -151,7 +151,7 @@ void BaseGeometryViewer::followGeometryModified(Document *document, QTimer *rege
         showProgress();
     });
     const QPointer<QTimer> timer = regenerationTimer;
-    connect(document, &Document::geomertyModifiedChanged, this, [this, timer](bool modified) {
+    auto follow = [this, timer](bool modified) {
         const Workspace *workspace = Workspace::instance();
         if (modified && workspace && workspace->rightAwayApplyChangesGeometry()) {
             if (timer)
@@ -166,7 +166,16 @@ void BaseGeometryViewer::followGeometryModified(Document *document, QTimer *rege
             hideModifiedLabel();
             viewport()->setGraphicsEffect(nullptr);
         }
-    });
+    };
+    connect(document, &Document::geomertyModifiedChanged, this, follow);
+    // A view made while the geometry waits for, or is in, its regeneration
+    // says so from the start.
+    if (document->isGeneratingMotorGeometry()) {
+        hideModifiedLabel();
+        showProgress();
+    } else if (document->isGeometryModified()) {
+        follow(true);
+    }
     const QPointer<Document> alive = document;
     connect(m_modifiedLabel, &ModifiedFadeLabel::buttonClicked, this, [this, alive] {
         m_modifiedLabel->setApplyEnabled(false);

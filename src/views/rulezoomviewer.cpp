@@ -7,10 +7,12 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QTimeLine>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 double sceneScale(QPainter *painter)
@@ -18,6 +20,11 @@ double sceneScale(QPainter *painter)
     const QRectF unit = painter->worldTransform().map(QPolygonF(QRectF(0, 0, 1, 1))).boundingRect();
     return qMax(unit.width(), unit.height());
 }
+
+namespace {
+// Room for the pictures the items of the views keep.
+constexpr int kItemPicturesKiB = 256 * 1024;
+} // namespace
 
 RuleZoomViewer::RuleZoomViewer(QWidget *parent)
     : QGraphicsView(parent)
@@ -32,6 +39,9 @@ RuleZoomViewer::RuleZoomViewer(QWidget *parent)
     setOptimizationFlag(QGraphicsView::DontSavePainterState);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setCacheMode(QGraphicsView::CacheBackground);
+    // The items keep their pictures at the view's zoom in the pixmap cache:
+    // the regions of a large machine, the mesh, each as large as the view.
+    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), kItemPicturesKiB));
     setDragMode(QGraphicsView::NoDrag);
     setRubberBandSelectionMode(Qt::ContainsItemShape);
 

@@ -4,6 +4,7 @@
 #include "geometry/subdomain.h"
 #include "materials/abstractmaterial.h"
 #include "materials/emptymaterial.h"
+#include "materials/generalmaterial.h"
 #include "materials/ironmaterial.h"
 
 #include <QGraphicsScene>
@@ -21,6 +22,17 @@ public:
     void paint(QPainter *painter, const QPainterPath &path, double, const QRectF &, bool) const override
     {
         painter->fillPath(path, Qt::red);
+    }
+};
+
+// A material whose painting reaches beyond the region it is given.
+class SpillingMaterial : public GeneralMaterial
+{
+public:
+    QSharedPointer<AbstractMaterial> clone() const override { return QSharedPointer<SpillingMaterial>::create(*this); }
+    void paint(QPainter *painter, const QPainterPath &path, double, const QRectF &, bool) const override
+    {
+        painter->fillRect(path.boundingRect().adjusted(-3, -3, 3, 3), Qt::blue);
     }
 };
 
@@ -73,7 +85,6 @@ void TestSubdomain::fromContour()
     QCOMPARE(region.zValue(), 3.0);
     QVERIFY(region.toolTip().startsWith(QStringLiteral("Subdomain 3\n")));
     QVERIFY(region.flags() & QGraphicsItem::ItemIsSelectable);
-    QVERIFY(region.flags() & QGraphicsItem::ItemClipsToShape);
     QVERIFY(!(region.flags() & QGraphicsItem::ItemIsMovable));
     region.setSegmentsHidden(true);
     QVERIFY(contour[2]->hidden);
@@ -240,6 +251,30 @@ void TestSubdomain::painting()
     painter.end();
     QCOMPARE(image.pixelColor(5, 5), QColor(Qt::red));
     QCOMPARE(image.pixelColor(25, 5), QColor(242, 242, 242));
+
+    // A region draws only inside its shape, whatever its material paints;
+    // the picture it keeps follows a new material.
+    QGraphicsScene triangles;
+    QPainterPath triangle;
+    triangle.addPolygon(QPolygonF({QPointF(0, 0), QPointF(10, 0), QPointF(0, 10), QPointF(0, 0)}));
+    auto *spilling = new Subdomain(1, SegmentList(), triangle);
+    spilling->setMaterial(SpillingMaterial());
+    triangles.addItem(spilling);
+    auto draw = [&triangles] {
+        QImage picture(40, 40, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        triangles.render(&p, QRectF(0, 0, 40, 40), QRectF(-5, -5, 20, 20));
+        return picture;
+    };
+    QImage drawn = draw();
+    QCOMPARE(drawn.pixelColor(14, 14), QColor(Qt::blue));   // (2, 2) inside
+    QCOMPARE(drawn.pixelColor(30, 30), QColor(Qt::white));  // (10, 10) beside the slope
+    QCOMPARE(drawn.pixelColor(6, 6), QColor(Qt::white));    // (-2, -2) outside the corner
+    spilling->setMaterial(iron);
+    drawn = draw();
+    QCOMPARE(drawn.pixelColor(14, 14), QColor(Qt::red));
+    QCOMPARE(drawn.pixelColor(30, 30), QColor(Qt::white));
 }
 
 void TestSubdomain::pathItemHelpers()

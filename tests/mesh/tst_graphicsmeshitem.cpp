@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QtTest>
 
 namespace {
@@ -24,6 +25,74 @@ QImage render(QGraphicsScene &scene, const QRectF &rect, double k)
 QColor at(const QImage &image, const QRectF &rect, double k, const QPointF &p)
 {
     return image.pixelColor(int((p.x() - rect.left()) * k), int((p.y() - rect.top()) * k));
+}
+
+// The item painted 1:k onto a grey image (its faint fill shows), without
+// antialiasing, as a view exposes the given part of it.
+QImage paintExposed(GraphicsMeshItem &item, const QRectF &rect, double k, const QRectF &exposed)
+{
+    QImage image(int(rect.width() * k), int(rect.height() * k), QImage::Format_ARGB32);
+    image.fill(QColor(128, 128, 128));
+    QPainter painter(&image);
+    painter.scale(k, k);
+    painter.translate(-rect.topLeft());
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = exposed;
+    item.paint(&painter, &option, nullptr);
+    return image;
+}
+
+// The same mesh drawn the plain way: every face of the domain a polygon of its
+// own, filled and outlined, then the constrained edges.
+QImage paintFaceByFace(const CDT &cdt, GraphicsMeshItem &item, const QRectF &rect, double k)
+{
+    QImage image(int(rect.width() * k), int(rect.height() * k), QImage::Format_ARGB32);
+    image.fill(QColor(128, 128, 128));
+    QPainter painter(&image);
+    painter.scale(k, k);
+    painter.translate(-rect.topLeft());
+    painter.setPen(item.edgesPen());
+    painter.setBrush(item.facesInDomainBrush());
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain())
+            continue;
+        const QPointF p[3] = {CDT::toQPointF(f->vertex(0)->point()), CDT::toQPointF(f->vertex(1)->point()),
+                              CDT::toQPointF(f->vertex(2)->point())};
+        painter.drawPolygon(p, 3);
+    }
+    painter.setPen(item.constraintsPen());
+    for (auto e = cdt.finite_edges_begin(); e != cdt.finite_edges_end(); ++e)
+        if (cdt.is_constrained(*e))
+            painter.drawLine(CDT::toQPointF(e->first->vertex(CDT::ccw(e->second))->point()),
+                             CDT::toQPointF(e->first->vertex(CDT::cw(e->second))->point()));
+    return image;
+}
+
+bool close(const QColor &p, const QColor &q, int tolerance)
+{
+    return std::abs(p.red() - q.red()) <= tolerance && std::abs(p.green() - q.green()) <= tolerance
+        && std::abs(p.blue() - q.blue()) <= tolerance;
+}
+
+// The share of the pixels of a column range of a that differ by more than
+// the tolerance in a channel from every pixel of b within `reach` pixels (a
+// line may fall a pixel aside when drawn another way).
+double differing(const QImage &a, const QImage &b, int fromColumn, int toColumn, int tolerance, int reach = 0)
+{
+    int count = 0;
+    int total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = fromColumn; x < toColumn; ++x) {
+            const QColor p = a.pixelColor(x, y);
+            bool found = false;
+            for (int dy = -reach; dy <= reach && !found; ++dy)
+                for (int dx = -reach; dx <= reach && !found; ++dx)
+                    found = b.valid(x + dx, y + dy) && close(p, b.pixelColor(x + dx, y + dy), tolerance);
+            ++total;
+            if (!found)
+                ++count;
+        }
+    return total ? double(count) / total : 0.0;
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance)
@@ -125,6 +194,38 @@ private Q_SLOTS:
         const QColor boundary = at(extended, rect, k, QPointF(10.05, 0));
         QVERIFY(boundary.red() > boundary.blue());
         scene.removeItem(&item);
+    }
+
+    // A paint that exposes part of the mesh draws that part as the whole mesh
+    // drawn face by face shows it; the rest of the picture is left alone.
+    void exposedPartDrawnLikeEveryFace()
+    {
+        CDT cdt;
+        const QPointF corner[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+        for (int i = 0; i < 4; ++i)
+            cdt.insertSegment(corner[i], corner[(i + 1) % 4], MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(5, 5), QPointF(15, 5), MeshLevel::Boundary);
+        for (double x = 1.3; x < 20; x += 1.7)
+            for (double y = 0.9; y < 20; y += 1.9)
+                cdt.insertPoint(QPointF(x, y));
+        markMeshDomain(cdt, {});
+        GraphicsMeshItem item(&cdt);
+        item.modelChanged();
+        const QRectF rect(-1, -1, 22, 22);
+        const double k = 20;
+        const QImage reference = paintFaceByFace(cdt, item, rect, k);
+        const QImage whole = paintExposed(item, rect, k, item.boundingRect());
+        QVERIFY(differing(whole, reference, 0, whole.width(), 24, 1) < 0.01);
+        QVERIFY(differing(reference, whole, 0, whole.width(), 24, 1) < 0.01);
+
+        // The left half exposed: drawn there as in the whole picture, nothing
+        // drawn further right than a line's width.
+        const QImage left = paintExposed(item, rect, k, QRectF(0, 0, 10, 20));
+        const int cut = int((10 - rect.left()) * k);
+        QVERIFY(differing(left, whole, 0, cut - 2, 0) == 0.0);
+        QImage blank(left.size(), QImage::Format_ARGB32);
+        blank.fill(QColor(128, 128, 128));
+        QVERIFY(differing(left, blank, 0, cut - 2, 8) > 0.5);
     }
 };
 

@@ -1,0 +1,525 @@
+// Prints how long the engineer waits in the window, timed by the window's own
+// paints and by the longest stall of its thread (the longest gap between the
+// ticks of a 1 ms timer):
+// - the example opened in a running studio, to its drawn motor page;
+// - the example opened from the start of a process, to its drawn motor page;
+// - a hidden slave run of the example, as the parent program sees it;
+// - large machines opened to their drawn motor page, and a repaint of it;
+// - a mesh of about 300 000 triangles built on the mesh page, and a repaint.
+// Run it under xvfb-run to include the native window; by default it draws on
+// the offscreen platform.  Arguments: any of "open", "start", "slave",
+// "large", "mesh" to run only those parts.
+#include "benchmachine.h"
+#include "benchsupport.h"
+
+#include "app/mainwindow.h"
+#include "app/mdiwindow.h"
+#include "base/buildpaths.h"
+#include "core/application.h"
+#include "core/document.h"
+#include "editors/meshscene.h"
+#include "editors/motorgeometryscene.h"
+#include "mesh/cdt.h"
+#include "mesh/meshtables.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGraphicsView>
+#include <QMdiArea>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+
+qint64 monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The longest gap between the ticks of a 1 ms timer while it runs: how long
+// the window's thread did not turn its event loop, on the clock and in the
+// processor time the thread used meanwhile (which a loaded machine does not
+// stretch).
+class GapProbe : public QObject
+{
+public:
+    GapProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, &GapProbe::tick);
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_longestCpu = 0;
+        m_clock.start();
+        m_cpu = threadCpuMs();
+        m_timer.start();
+    }
+    // The longest gap on the clock, ms.
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest / 1e6;
+    }
+    // The longest gap in the thread's processor time, ms.
+    double longestCpu() const { return m_longestCpu; }
+
+private:
+    void tick()
+    {
+        const double cpu = threadCpuMs();
+        m_longestCpu = std::max(m_longestCpu, cpu - m_cpu);
+        m_cpu = cpu;
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed());
+        m_clock.restart();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+    double m_cpu = 0;
+    double m_longestCpu = 0;
+};
+
+// Ends a wait at the first paint of a view of the scene once ready() holds,
+// when the event loop turns again (the picture is then on its way out).
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(std::function<QGraphicsScene *()> scene, std::function<bool()> ready)
+        : m_scene(std::move(scene)), m_ready(std::move(ready))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    // False when nothing was drawn within the limit.
+    bool wait(int limitMs = 120000)
+    {
+        m_drawn = false;
+        QElapsedTimer limit;
+        limit.start();
+        while (!m_drawn && limit.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return m_drawn;
+    }
+    // The processor time of the window's thread from that paint until the
+    // event loop turned again, ms.
+    double paintCpuMs() const { return m_paintCpu; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_drawn || m_pending)
+            return false;
+        auto *view = qobject_cast<QGraphicsView *>(watched->parent());
+        if (!view || view->viewport() != watched || !view->isVisible() || view->scene() != m_scene() || !m_ready())
+            return false;
+        m_pending = true;
+        const double start = threadCpuMs();
+        QTimer::singleShot(0, this, [this, start] {
+            m_paintCpu = threadCpuMs() - start;
+            m_pending = false;
+            m_drawn = true;
+        });
+        return false;
+    }
+
+private:
+    std::function<QGraphicsScene *()> m_scene;
+    std::function<bool()> m_ready;
+    bool m_drawn = false;
+    bool m_pending = false;
+    double m_paintCpu = 0;
+};
+
+// Turns the event loop until the document has its regions.
+void waitForRegions(const Document *document)
+{
+    while (document->isGeneratingMotorGeometry())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+MdiWindow *lastDocumentWindow(const MainWindow &window)
+{
+    const QList<MdiWindow *> windows = window.findChildren<MdiWindow *>();
+    return windows.isEmpty() ? nullptr : windows.last();
+}
+
+bool regionsShown(MdiWindow *mdi)
+{
+    if (!mdi)
+        return false;
+    const Document *document = mdi->document();
+    return !document->isGeneratingMotorGeometry() && !document->subdomains().isEmpty()
+        && mdi->motorScene()->items().size() >= document->subdomains().size();
+}
+
+void closeDocuments(MainWindow &window)
+{
+    for (MdiWindow *mdi : window.findChildren<MdiWindow *>()) {
+        waitForRegions(mdi->document());
+        mdi->document()->setModified(false);
+    }
+    if (auto *area = window.findChild<QMdiArea *>())
+        area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+struct Opened
+{
+    double drawnMs = -1;
+    double longestGapMs = 0;
+    double longestBusyMs = 0;
+};
+
+// Opens the project in the running studio and waits for its drawn motor page.
+Opened openToDrawnPage(MainWindow &window, const QString &path)
+{
+    Opened opened;
+    PaintWatch watch([&window] { return lastDocumentWindow(window) ? lastDocumentWindow(window)->motorScene() : nullptr; },
+                     [&window] { return regionsShown(lastDocumentWindow(window)); });
+    GapProbe probe;
+    QCoreApplication::processEvents();
+    probe.start();
+    QElapsedTimer timer;
+    timer.start();
+    if (!window.loadFile(path, false) || !watch.wait())
+        return opened;
+    opened.drawnMs = milliseconds(timer);
+    opened.longestGapMs = probe.stop();
+    opened.longestBusyMs = probe.longestCpu();
+    return opened;
+}
+
+double best(const std::vector<double> &values)
+{
+    return values.empty() ? -1 : *std::min_element(values.begin(), values.end());
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values.at(values.size() / 2);
+}
+
+void printRow(const char *what, const std::vector<double> &drawn, const std::vector<double> &gaps = {},
+              const std::vector<double> &busy = {})
+{
+    std::printf("  %-34s best %8.1f ms  median %8.1f ms", what, best(drawn), median(drawn));
+    if (!gaps.empty())
+        std::printf("   longest stall best %7.1f ms median %7.1f ms, busy best %7.1f ms median %7.1f ms", best(gaps),
+                    median(gaps), best(busy), median(busy));
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Repaints the whole view of the scene: a few times, and the first time after
+// each change of zoom (nothing kept from before); in the processor time of
+// the window's thread.
+void printRepaints(const char *what, QGraphicsView *view)
+{
+    if (!view)
+        return;
+    std::vector<double> same;
+    std::vector<double> zoomed;
+    for (int i = 0; i < 2 * kRuns; ++i) {
+        const double start = threadCpuMs();
+        view->viewport()->repaint();
+        same.push_back(threadCpuMs() - start);
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        view->scale(i % 2 ? 1 / 1.25 : 1.25, i % 2 ? 1 / 1.25 : 1.25);
+        const double start = threadCpuMs();
+        view->viewport()->repaint();
+        zoomed.push_back(threadCpuMs() - start);
+    }
+    std::printf("  %-34s repaint best %8.1f ms  median %8.1f ms   after a zoom best %8.1f ms  median %8.1f ms\n",
+                what, best(same), median(same), best(zoomed), median(zoomed));
+    std::fflush(stdout);
+}
+
+QGraphicsView *viewOf(QGraphicsScene *scene)
+{
+    if (!scene)
+        return nullptr;
+    for (QGraphicsView *view : scene->views())
+        if (view->isVisible())
+            return view;
+    return nullptr;
+}
+
+void showMainWindow(MainWindow &window)
+{
+    window.resize(1280, 800);
+    window.show();
+    QElapsedTimer limit;
+    limit.start();
+    while (!window.windowHandle()->isExposed() && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+}
+
+void openExample(const QString &example)
+{
+    MainWindow window;
+    showMainWindow(window);
+    std::vector<double> drawn;
+    std::vector<double> gaps;
+    std::vector<double> busy;
+    for (int run = 0; run < kRuns; ++run) {
+        const Opened opened = openToDrawnPage(window, example);
+        if (opened.drawnMs < 0) {
+            std::printf("  the example was not drawn\n");
+            return;
+        }
+        drawn.push_back(opened.drawnMs);
+        gaps.push_back(opened.longestGapMs);
+        busy.push_back(opened.longestBusyMs);
+        closeDocuments(window);
+    }
+    printRow("open to drawn page, running studio", drawn, gaps, busy);
+}
+
+// The child process of the start-up figure: the studio's own start (the
+// application parses its command line, the main window shows and opens the
+// project in its first turn) until the motor page is drawn.
+int startChild(int argc, char **argv)
+{
+    Application application(argc, argv);
+    installBenchLog(BenchLog::Nothing);
+    MainWindow window;
+    PaintWatch watch([&window] { return lastDocumentWindow(window) ? lastDocumentWindow(window)->motorScene() : nullptr; },
+                     [&window] { return regionsShown(lastDocumentWindow(window)); });
+    window.resize(1280, 800);
+    window.show();
+    if (!watch.wait())
+        return 1;
+    std::printf("%lld\n", static_cast<long long>(monotonicNs()));
+    std::fflush(stdout);
+    closeDocuments(window);
+    return 0;
+}
+
+void startExample(const QString &example)
+{
+    std::vector<double> drawn;
+    for (int run = 0; run < kRuns; ++run) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KX_BENCH_CHILD"), QStringLiteral("1"));
+        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        const qint64 started = monotonicNs();
+        child.start(QCoreApplication::applicationFilePath(), {example});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::printf("  the start-up child failed\n");
+            return;
+        }
+        const qint64 at = child.readAllStandardOutput().trimmed().toLongLong();
+        drawn.push_back((at - started) / 1e6);
+    }
+    printRow("process start to drawn page", drawn);
+}
+
+void hiddenSlave(const QString &example, const QString &folder)
+{
+    const QString studio = buildExecutableDirectory() + QStringLiteral("/kestrix-studio");
+    if (!QFile::exists(studio)) {
+        std::printf("  %s not built\n", qPrintable(studio));
+        return;
+    }
+    std::vector<double> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString exchange = folder + QStringLiteral("/out.mat");
+        QProcess slave;
+        QElapsedTimer timer;
+        timer.start();
+        slave.start(studio, {QStringLiteral("-s"), QStringLiteral("T"), QStringLiteral("-x"), exchange,
+                             QStringLiteral("-p"), QStringLiteral("hidden"), example});
+        if (!slave.waitForFinished(120000) || slave.exitCode() != 0 || !QFile::exists(exchange)) {
+            std::printf("  the hidden slave run failed\n");
+            return;
+        }
+        runs.push_back(milliseconds(timer));
+    }
+    printRow("hidden slave run (-p hidden)", runs);
+}
+
+// Writes a project made here as if it had been read, or says why not.
+bool saveProject(Document &document, const QString &path)
+{
+    document.markLoaded();
+    if (document.save(path, nullptr))
+        return true;
+    std::printf("  cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+void largeMachines(const QString &folder)
+{
+    const int counts[] = {192, 768};
+    for (int slotCount : counts) {
+        const QString path = folder + QStringLiteral("/large%1.kst").arg(slotCount);
+        {
+            Document document;
+            setUpScaledBenchMachine(document, slotCount, slotCount / 6);
+            if (!saveProject(document, path))
+                return;
+        }
+        MainWindow window;
+        showMainWindow(window);
+        std::vector<double> drawn;
+        std::vector<double> gaps;
+        std::vector<double> busy;
+        for (int run = 0; run < 3; ++run) {
+            const Opened opened = openToDrawnPage(window, path);
+            if (opened.drawnMs < 0) {
+                std::printf("  %d slots: not drawn\n", slotCount);
+                return;
+            }
+            drawn.push_back(opened.drawnMs);
+            gaps.push_back(opened.longestGapMs);
+            busy.push_back(opened.longestBusyMs);
+            if (run + 1 < 3)
+                closeDocuments(window);
+        }
+        MdiWindow *mdi = lastDocumentWindow(window);
+        const QByteArray what = QStringLiteral("%1 slots (%2 regions), open")
+                                    .arg(slotCount)
+                                    .arg(mdi->document()->subdomains().size())
+                                    .toLatin1();
+        printRow(what.constData(), drawn, gaps, busy);
+        const QByteArray page = QStringLiteral("%1 slots, motor page").arg(slotCount).toLatin1();
+        printRepaints(page.constData(), viewOf(mdi->motorScene()));
+        closeDocuments(window);
+    }
+}
+
+void meshPage(const QString &folder)
+{
+    // The 48-slot bench machine at a triangle side that gives about 300 000
+    // triangles on the sector it meshes.
+    const QString path = folder + QStringLiteral("/mesh.kst");
+    {
+        Document document;
+        setUpBenchMachine(document, 48, 4);
+        document.setAutoSizeBoundMesh(false);
+        document.setSizeBoundMesh(0.38);
+        if (!saveProject(document, path))
+            return;
+    }
+    MainWindow window;
+    showMainWindow(window);
+    if (!window.loadFile(path, false)) {
+        std::printf("  cannot open %s\n", qPrintable(path));
+        return;
+    }
+    MdiWindow *mdi = lastDocumentWindow(window);
+    Document *document = mdi->document();
+    waitForRegions(document);
+    std::vector<double> drawn;
+    std::vector<double> gaps;
+    std::vector<double> busy;
+    std::vector<double> firstPaint;
+    int triangles = 0;
+    for (int run = 0; run < 3; ++run) {
+        QGraphicsScene *meshScene = nullptr;
+        PaintWatch watch([&] { return meshScene; },
+                         [&] { return !document->isBuildingMesh() && document->cdt().number_of_faces() > 0; });
+        GapProbe probe;
+        QCoreApplication::processEvents();
+        probe.start();
+        QElapsedTimer timer;
+        timer.start();
+        document->setMode(Document::Mode::Mesh);
+        if (auto *page = mdi->page(Document::Mode::Mesh))
+            for (QGraphicsView *view : page->findChildren<QGraphicsView *>())
+                meshScene = view->scene();
+        if (!watch.wait()) {
+            std::printf("  the mesh was not drawn\n");
+            return;
+        }
+        drawn.push_back(milliseconds(timer));
+        firstPaint.push_back(watch.paintCpuMs());
+        // What follows the build: the page settles.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        gaps.push_back(probe.stop());
+        busy.push_back(probe.longestCpu());
+        triangles = int(meshTables(document->cdt()).triangles.size());
+        if (run + 1 < 3) {
+            document->setMode(Document::Mode::GeometryMotor);
+            document->setSizeBoundMesh(run % 2 ? 0.38 : 0.3801);
+        }
+    }
+    const QByteArray what = QStringLiteral("%1 triangles, build and draw").arg(triangles).toLatin1();
+    printRow(what.constData(), drawn, gaps, busy);
+    printRow("first paint of the mesh (processor)", firstPaint);
+    QGraphicsView *view = nullptr;
+    for (QGraphicsView *v : mdi->page(Document::Mode::Mesh)->findChildren<QGraphicsView *>())
+        view = v;
+    printRepaints("mesh page", view);
+    closeDocuments(window);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (qEnvironmentVariableIsSet("KX_BENCH_CHILD"))
+        return startChild(argc, argv);
+    BenchApplication<QApplication> app(argc, argv, BenchLog::Critical);
+    QStringList parts = QCoreApplication::arguments().mid(1);
+    if (parts.isEmpty())
+        parts = QStringList{QStringLiteral("open"), QStringLiteral("start"), QStringLiteral("slave"), QStringLiteral("large"),
+                 QStringLiteral("mesh")};
+    QTemporaryDir dir;
+    const QString example = dir.filePath(QStringLiteral("example.kst"));
+    QFile::copy(buildAssetsDirectory() + QStringLiteral("/examples/example.kst"), example);
+    QFile(example).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    std::printf("Waits in the window on the %s platform, best and median of %d runs (3 for large machines and "
+                "meshes).\n",
+                qPrintable(QGuiApplication::platformName()), kRuns);
+    if (parts.contains(QStringLiteral("open")))
+        openExample(example);
+    if (parts.contains(QStringLiteral("start")))
+        startExample(example);
+    if (parts.contains(QStringLiteral("slave")))
+        hiddenSlave(example, dir.path());
+    if (parts.contains(QStringLiteral("large")))
+        largeMachines(dir.path());
+    if (parts.contains(QStringLiteral("mesh")))
+        meshPage(dir.path());
+    return 0;
+}
