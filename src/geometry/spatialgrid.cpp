@@ -1,5 +1,7 @@
 #include "geometry/spatialgrid.h"
 
+#include "geometry/integerhash.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,18 @@ constexpr double kCellLimit = 1e15;
 
 uint qHash(const SpatialGrid::Cell &cell, uint seed)
 {
-    return ::qHash(qMakePair(cell.x, cell.y), seed);
+    return hashIntegers(cell.x, cell.y, 0, seed);
+}
+
+double SpatialGrid::typicalCellSize(std::vector<double> &extents, double minimum)
+{
+    double cell = 0;
+    if (!extents.empty()) {
+        const auto middle = extents.begin() + std::ptrdiff_t(extents.size() / 2);
+        std::nth_element(extents.begin(), middle, extents.end());
+        cell = *middle;
+    }
+    return std::isfinite(cell) ? std::max(cell, minimum) : minimum;
 }
 
 void SpatialGrid::reset(double cellSize)

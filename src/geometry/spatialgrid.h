@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QVector>
 
+#include <vector>
+
 // A uniform grid over axis-aligned boxes, for finding the nodes near a point and
 // the segments near a box without scanning every one.  Items are identified by
 // non-negative integers; queries return them ascending and once each.
@@ -20,6 +22,12 @@ public:
     // threads at once while nothing is inserted.
     QVector<int> queryPoint(double x, double y) const;
     double cellSize() const { return m_cell; }
+
+    // A cell size for items of the given extents: the median extent, so that
+    // an item spans a few cells and a cell holds a few items whether they are
+    // scattered or crowd along a curve; never below `minimum`.  The extents
+    // are reordered.
+    static double typicalCellSize(std::vector<double> &extents, double minimum);
 
 private:
     struct Cell
