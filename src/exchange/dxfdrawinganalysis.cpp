@@ -7,7 +7,6 @@
 #include "geometry/segmentsides.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
-#include "geometry/subdomaingeneration.h"
 #include "geometry/uniqueshapeindex.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
@@ -85,7 +84,7 @@ bool DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
     if (m_cancelled && m_cancelled())
         return false;
     GeometryGenerator generator;
-    m_geometryData = generateSubdomainsBlocking(&generator, work, tolerance, false, false);
+    m_geometryData = generator.generate(work, tolerance, false, false);
     if (m_cancelled && m_cancelled())
         return false;
 

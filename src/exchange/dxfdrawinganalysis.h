@@ -104,9 +104,10 @@ public:
 
     // Turns the shapes into regions; a division factor above 1 cuts the
     // sector of 360 / divisionFactor degrees below the y axis out of a whole
-    // cross-section.  Tolerance 0 lets the generator choose.  The regions are
-    // built on the thread pool while this thread waits in a local event loop;
-    // false when the cancel check stopped it, which leaves no regions.
+    // cross-section.  Tolerance 0 lets the generator choose.  Runs on the
+    // calling thread, which may be any (the import dialog runs it on the
+    // thread pool, DxfAnalysisJob); false when the cancel check stopped it,
+    // which leaves no regions.
     bool build(int divisionFactor, double tolerance);
     // Asked between the steps of build().
     void setCancelCheck(const std::function<bool()> &cancelled) { m_cancelled = cancelled; }
