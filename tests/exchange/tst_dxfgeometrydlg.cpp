@@ -753,6 +753,10 @@ void TestDxfGeometryDlg::untrustedDrawings_data()
     // The largest drawing with a circle of radius 1e-4 in it.
     QTest::newRow("arc radius 20000 beside one of 1e-4")
         << QStringLiteral("arc-radius-20000-beside-1e-4.dxf") << QString();
+    // Three levels of 100 x 100 arrays of an empty block in 428 bytes.
+    QTest::newRow("nested insertion arrays")
+        << QStringLiteral("nested-insert-arrays-1e12.dxf")
+        << QStringLiteral("the insertions of block E3 expand to 1e+12 entities");
 }
 
 // Drawings that made the analysis crash or hang: refused with the reason,
