@@ -18,6 +18,7 @@
 #include "winding/winding.h"
 
 #include "dxfimportfixtures.h"
+#include "dxfstressdrawings.h"
 
 #include "../common/poolblocker.h"
 #include "../common/pythonscript.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void previewOverlays();
     void wholeStatorNeedsADivisionFactor();
     void openContourIsMarked();
+    void problemMarkersBounded();
     void unreadableFileIsReported();
     void magnetTemplateRemembered();
     void damagedTemplateIgnored_data();
@@ -515,6 +517,28 @@ void TestDxfGeometryDlg::openContourIsMarked()
         QVERIFY(std::any_of(ends.cbegin(), ends.cend(), [&](const QPointF &p) { return QLineF(p, end).length() < 1e-6; }));
     QVERIFY(child<QWidget>(&dialog, "checkboxShowProblemSegments")->isVisibleTo(&dialog));
     QVERIFY(!child<QAbstractButton>(&dialog, "buttonSetIronMaterial")->isEnabled());
+}
+
+// A thousand lines that do not meet: two thousand open ends, of which the
+// first 200 pulse (each marker moves on every frame; thousands of them held
+// the window up).
+void TestDxfGeometryDlg::problemMarkersBounded()
+{
+    QFile file(m_dir.filePath(QStringLiteral("open_lines.dxf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(DxfStress::entityArray(DxfStress::shortLine(), 40, 25));
+    file.close();
+    Document document;
+    DxfGeometryDlg dialog(file.fileName(), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QCOMPARE(dialog.analysis().geometryData().freeNodes.size(), 2000);
+    QCOMPARE(labelText(&dialog, "labelErrorMessage"), QStringLiteral("Some lines do not connect properly"));
+    QCOMPARE(dialog.markers().size(), DxfGeometryDlg::kMaxMarkers);
+    // A new analysis replaces them.
+    child<QCheckBox>(&dialog, "checkBoxAutoTolerantDistance")->setChecked(false);
+    child<QCheckBox>(&dialog, "checkBoxAutoTolerantDistance")->setChecked(true);
+    QTRY_VERIFY(!dialog.isBusy());
+    QCOMPARE(dialog.markers().size(), DxfGeometryDlg::kMaxMarkers);
 }
 
 void TestDxfGeometryDlg::unreadableFileIsReported()
