@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
@@ -144,6 +145,7 @@ private Q_SLOTS:
     void largeDrawingStaysResponsive();
     void cancelKeepsTheLastAnalysis();
     void cancelWhileReading();
+    void destroyedWhileBusy();
     void readerWarningsShown_data();
     void readerWarningsShown();
     void untrustedDrawings_data();
@@ -717,6 +719,25 @@ void TestDxfGeometryDlg::cancelWhileReading()
     QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
     QVERIFY(child<QAbstractButton>(&dialog, "buttonClose")->isEnabled());
     QVERIFY(DocumentState::of(document) == before);
+}
+
+// The dialog going away while its analysis runs (its document window closed
+// meanwhile): the work ends on its own later, touching nothing of the
+// dialog, and the busy cursor goes with the dialog.
+void TestDxfGeometryDlg::destroyedWhileBusy()
+{
+    Document document;
+    PoolBlocker pool;
+    auto *dialog = new DxfGeometryDlg(fixture(QStringLiteral("stator_10000_lines")), &document,
+                                      DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog->isBusy());
+    QVERIFY(QGuiApplication::overrideCursor());
+    delete dialog;
+    QVERIFY(!QGuiApplication::overrideCursor());
+    pool.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(document.undoStack()->count(), 0);
 }
 
 // The entry point the motor editor calls: modal over the main window, true
