@@ -33,11 +33,18 @@ void DxfShapeBuilder::addDrawing(const QVector<DxfEntity> &modelSpace)
     }
     if (total > kMaxExpandedEntities) {
         const QString count = QString::number(total, 'g', 3);
-        m_errorText = largestBlock.isEmpty() || largest <= 1
-            ? tr("the drawing holds %1 entities; a drawing may hold at most %2").arg(count).arg(kMaxExpandedEntities)
-            : tr("the insertions of block %1 expand to %2 entities; a drawing may expand to at most %3")
-                  .arg(largestBlock, count)
-                  .arg(kMaxExpandedEntities);
+        if (largestBlock.isEmpty() || largest <= 1)
+            m_errorText =
+                tr("the drawing holds %1 entities; a drawing may hold at most %2").arg(count).arg(kMaxExpandedEntities);
+        else if (largest > kMaxExpandedEntities)
+            m_errorText = tr("the insertions of block %1 expand to %2 entities; a drawing may expand to at most %3")
+                              .arg(largestBlock, QString::number(largest, 'g', 3))
+                              .arg(kMaxExpandedEntities);
+        else
+            m_errorText = tr("the drawing expands to %1 entities, %2 of them through the insertions of block %3; "
+                             "a drawing may expand to at most %4")
+                              .arg(count, QString::number(largest, 'g', 3), largestBlock)
+                              .arg(kMaxExpandedEntities);
         return;
     }
     addEntities(modelSpace, QTransform(), 0);

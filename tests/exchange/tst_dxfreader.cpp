@@ -596,6 +596,15 @@ void TestDxfReader::expansionBounded_data()
     QTest::newRow("1.96 million lines set apart")
         << DxfStress::entityArray(DxfStress::shortLine(), 1400, 1400)
         << QStringLiteral("block ROW expand to 3.92e+06 entities") << 0;
+    QByteArray sixInserts;
+    for (int i = 0; i < 6; ++i)
+        sixInserts += DxfStress::insert("R", 10, 1, 300, 0, 0, 300.0 * i);
+    QTest::newRow("six insertions of 200001 entities each")
+        << DxfStress::drawing(DxfStress::block("ONE", DxfStress::shortLine())
+                                  + DxfStress::block("R", DxfStress::insert("ONE", 100, 100, 2, 2)),
+                              sixInserts)
+        << QStringLiteral("the drawing expands to 1.2e+06 entities, 2e+05 of them through the insertions of block R")
+        << 0;
     QTest::newRow("12600 circles, 100800 arcs")
         << DxfStress::entityArray(DxfStress::smallCircle(), 200, 63)
         << QStringLiteral("the drawing expands to more than 100000 lines and arcs through the insertions of block "
