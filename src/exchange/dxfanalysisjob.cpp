@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include <exception>
+
 namespace {
 
 // The progress counts the steps: reading, building the regions, checking.
@@ -48,9 +50,15 @@ void DxfAnalysisJob::start()
     QThreadPool::globalInstance()->start([interface, request]() mutable {
         const auto cancelled = [&interface] { return interface.isCanceled(); };
         if (!cancelled()) {
-            Result result = run(request, cancelled, [&interface](const QString &text) {
-                interface.setProgressValueAndText(interface.progressValue() + 1, text);
-            });
+            Result result;
+            try {
+                result = run(request, cancelled, [&interface](const QString &text) {
+                    interface.setProgressValueAndText(interface.progressValue() + 1, text);
+                });
+            } catch (const std::exception &e) {
+                result = Result();
+                result.failure = QString::fromLocal8Bit(e.what());
+            }
             if (!cancelled())
                 interface.reportResult(result);
         }

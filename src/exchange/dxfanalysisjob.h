@@ -52,6 +52,8 @@ public:
         int divisionFactor = 1;
         DxfDrawingAnalysis::Check check;
         std::shared_ptr<DxfDrawingAnalysis> analysis;
+        // Why the work stopped short (out of memory, say); no analysis then.
+        QString failure;
     };
 
     explicit DxfAnalysisJob(const Request &request, QObject *parent = nullptr);

@@ -111,6 +111,14 @@ void DxfGeometryDlg::analysisFinished()
         return;
     }
     DxfAnalysisJob::Result &result = job->result();
+    if (!result.analysis) {
+        // The work stopped short: the last analysis stays, but not as valid.
+        setError(tr("The drawing could not be analysed: %1").arg(result.failure), true);
+        m_valid = false;
+        setBusy(false);
+        updateControls();
+        return;
+    }
     if (result.read)
         showReadResult(result);
     if (result.divisionFactor == 1 && divisionFactor() != 1) {
