@@ -219,6 +219,60 @@ void BSplineCurve::refine(double u0, const QPointF &p0, double u1, const QPointF
     out.append(p1);
 }
 
+bool BSplineCurve::chordFollows(int first, int last, const QPointF &a, const QPointF &b, double tolerance) const
+{
+    // The part of the curve the control points first..last act on lies in
+    // their convex hull (the weights are positive), so within the tolerance
+    // of the line through a and b when they all are.  It runs from a to b;
+    // when the control polygon never turns back along the chord, nor does
+    // the curve (it crosses no line more often than its polygon), so it stays
+    // beside the chord, not beyond its ends.
+    first = std::max(0, first);
+    last = std::min(last, int(m_points.size()) - 1);
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    for (int i = first; i <= last; ++i) {
+        const QPointF v = m_points[i] - a;
+        const double distance = length > 0 ? std::abs(v.x() * d.y() - v.y() * d.x()) / length : std::hypot(v.x(), v.y());
+        if (!(distance <= tolerance))
+            return false;
+        if (i > first && length > 0 && QPointF::dotProduct(m_points[i] - m_points[i - 1], d) < 0)
+            return false;
+    }
+    return true;
+}
+
+void BSplineCurve::cover(const QVector<double> &breaks, int from, int to, double tolerance, int maxPoints,
+                         QVector<QPointF> &out) const
+{
+    // A chord serves where the control points acting between its ends allow
+    // it (chordFollows); otherwise the range is halved.  That keeps the tests
+    // at n log n for n control points, and a smooth curve of many points
+    // becomes as few lines as its shape needs.
+    const QPointF a = out.last();
+    const QPointF b = pointAt(breaks[to]);
+    const int p = m_degree;
+    if (chordFollows(span(breaks[from]) - p, span(breaks[to]), a, b, tolerance)) {
+        out.append(b);
+        return;
+    }
+    if (to - from > 1) {
+        const int middle = (from + to) / 2;
+        cover(breaks, from, middle, tolerance, maxPoints, out);
+        cover(breaks, middle, to, tolerance, maxPoints, out);
+        return;
+    }
+    // One knot span that bends: it starts with four pieces so that an S-bend
+    // inside it is not mistaken for a line.
+    const int pieces = 4;
+    const double u0 = breaks[from], u1 = breaks[to];
+    for (int j = 0; j < pieces; ++j) {
+        const double v0 = u0 + (u1 - u0) * j / pieces;
+        const double v1 = j + 1 == pieces ? u1 : u0 + (u1 - u0) * (j + 1) / pieces;
+        refine(v0, out.last(), v1, pointAt(v1), tolerance, 0, maxPoints, out);
+    }
+}
+
 QVector<QPointF> BSplineCurve::polyline(double tolerance, int maxPoints) const
 {
     QVector<QPointF> out;
@@ -230,15 +284,7 @@ QVector<QPointF> BSplineCurve::polyline(double tolerance, int maxPoints) const
         if (breaks.isEmpty() || m_knots[i] > breaks.last())
             breaks.append(m_knots[i]);
     out.append(pointAt(breaks.first()));
-    // A straight B-spline is its control polygon; curved spans start with four
-    // pieces so that an S-bend inside a span is not mistaken for a line.
-    const int pieces = m_degree == 1 ? 1 : 4;
-    for (int i = 0; i + 1 < breaks.size(); ++i) {
-        for (int j = 0; j < pieces; ++j) {
-            const double u0 = breaks[i] + (breaks[i + 1] - breaks[i]) * j / pieces;
-            const double u1 = j + 1 == pieces ? breaks[i + 1] : breaks[i] + (breaks[i + 1] - breaks[i]) * (j + 1) / pieces;
-            refine(u0, out.last(), u1, pointAt(u1), tolerance, 0, maxPoints, out);
-        }
-    }
+    if (breaks.size() > 1)
+        cover(breaks, 0, breaks.size() - 1, tolerance, maxPoints, out);
     return out;
 }

@@ -30,8 +30,9 @@ public:
     QPointF pointAt(double u) const;
 
     // Points from the start to the end of the curve, including both, such
-    // that every chord strays from the curve by at most the tolerance (up to
-    // maxPoints points).
+    // that the curve strays from every chord by at most the tolerance (up to
+    // maxPoints points where it bends).  The work is n log n in the n control
+    // points, and the points are as many as the curve's shape needs.
     QVector<QPointF> polyline(double tolerance, int maxPoints = 200000) const;
 
     int degree() const { return m_degree; }
@@ -40,6 +41,13 @@ public:
 
 private:
     int span(double u) const;
+    // Whether the curve where the control points first..last act, running
+    // from a to b, strays from the chord a-b by at most the tolerance.
+    bool chordFollows(int first, int last, const QPointF &a, const QPointF &b, double tolerance) const;
+    // Appends the points that follow the curve from breaks[from] (the last
+    // point out holds) to breaks[to].
+    void cover(const QVector<double> &breaks, int from, int to, double tolerance, int maxPoints,
+               QVector<QPointF> &out) const;
     void refine(double u0, const QPointF &p0, double u1, const QPointF &p1, double tolerance, int depth,
                 int maxPoints, QVector<QPointF> &out) const;
 

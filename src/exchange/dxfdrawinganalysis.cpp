@@ -7,7 +7,7 @@
 #include "geometry/segmentsides.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
-#include "geometry/subdomaingeneration.h"
+#include "geometry/uniqueshapeindex.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
 
@@ -47,12 +47,14 @@ bool DxfDrawingAnalysis::originInMiddle() const
     return middle.contains(QPointF(0, 0));
 }
 
-void DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
+bool DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
 {
     // The regions of the last data stay alive (the data owns them) until the
     // new data replaces it, but they are no longer the analysis's.
     m_regions.clear();
+    m_regionGrid.reset(1);
     m_inSector.clear();
+    m_work = 0;
 
     const QRectF r = m_drawingBounds;
     JsShapePtrList work = m_shapes;
@@ -79,8 +81,12 @@ void DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
         clip.addRect(r.adjusted(-0.02, -0.02, 0.02, 0.02));
     }
 
+    if (m_cancelled && m_cancelled())
+        return false;
     GeometryGenerator generator;
-    m_geometryData = generateSubdomainsBlocking(&generator, work, tolerance, false, false);
+    m_geometryData = generator.generate(work, tolerance, false, false);
+    if (m_cancelled && m_cancelled())
+        return false;
 
     // Regions outside the imported sector, and the outside of the whole
     // drawing, lie under all others.
@@ -89,7 +95,8 @@ void DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
     QList<QPair<double, Subdomain *>> stacked;
     for (const QSharedPointer<Subdomain> &region : qAsConst(m_geometryData.subdomains)) {
         const QPainterPath path = region->path();
-        const bool inside = d > 1 ? clip.contains(path) : clipBounds.contains(path.boundingRect());
+        const QRectF bounds = path.boundingRect();
+        const bool inside = clipBounds.contains(bounds) && (d == 1 || clip.contains(path));
         const bool selectable = inside && !region->isOuterContour();
         if (selectable)
             m_inSector.insert(region.data());
@@ -101,6 +108,17 @@ void DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
                      });
     for (const auto &entry : qAsConst(stacked))
         m_regions << entry.second;
+    std::vector<double> extents;
+    extents.reserve(size_t(m_regions.size()));
+    QVector<QRectF> boxes;
+    boxes.reserve(m_regions.size());
+    for (const Subdomain *region : qAsConst(m_regions)) {
+        boxes << region->path().boundingRect();
+        extents.push_back(std::max(boxes.last().width(), boxes.last().height()));
+    }
+    m_regionGrid.reset(SpatialGrid::typicalCellSize(extents, std::max(r.width(), r.height()) * 1e-6));
+    for (int i = 0; i < boxes.size(); ++i)
+        m_regionGrid.insert(i, boxes[i].left(), boxes[i].top(), boxes[i].right(), boxes[i].bottom());
 
     if (d > 1 && !m_geometryData.freeNodes.isEmpty()) {
         // The outer ends of the two cutting lines dangle by design.
@@ -117,13 +135,18 @@ void DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
                 nodes << p;
         m_geometryData.freeNodes = nodes;
     }
+    return true;
 }
 
 Subdomain *DxfDrawingAnalysis::regionAt(const QPointF &point) const
 {
-    for (auto it = m_regions.crbegin(); it != m_regions.crend(); ++it)
-        if ((*it)->contains(point))
-            return *it;
+    // The regions whose bounds may hold the point, topmost first.
+    const QVector<int> candidates = m_regionGrid.queryPoint(point.x(), point.y());
+    for (auto it = candidates.crbegin(); it != candidates.crend(); ++it) {
+        ++m_work;
+        if (m_regions.at(*it)->contains(point))
+            return m_regions.at(*it);
+    }
     return nullptr;
 }
 
@@ -139,9 +162,13 @@ DxfDrawingAnalysis::Check DxfDrawingAnalysis::check()
     Check result;
     m_sectorKnown = false;
     m_sectorShapes.clear();
-    for (Subdomain *region : qAsConst(m_regions))
-        if (inSector(region))
-            appendUniqueShapes(m_sectorShapes, m_geometryData.subdomainShapes(region));
+    {
+        UniqueShapeIndex sector(m_sectorShapes);
+        for (Subdomain *region : qAsConst(m_regions))
+            if (inSector(region))
+                sector.append(m_geometryData.subdomainShapes(region));
+        m_work += sector.comparisons();
+    }
 
     if (m_sectorShapes.isEmpty()) {
         // Without a region nothing can be imported: say why.
@@ -274,12 +301,13 @@ bool DxfDrawingAnalysis::updateRadii()
 {
     m_materialAtOrigin = false;
     JsShapePtrList shapes;
+    UniqueShapeIndex unique(shapes);
     bool any = false;
     for (Subdomain *region : qAsConst(m_regions)) {
         if (!inSector(region) || !hasMaterial(region))
             continue;
         any = true;
-        appendUniqueShapes(shapes, m_geometryData.subdomainShapes(region));
+        unique.append(m_geometryData.subdomainShapes(region));
         if (m_materialAtOrigin)
             continue;
         for (const QSharedPointer<Segment> &s : region->segments())
@@ -290,6 +318,7 @@ bool DxfDrawingAnalysis::updateRadii()
                 break;
             }
     }
+    m_work += unique.comparisons();
     if (!any)
         return false;
     const PolarBounds bounds = shapesPolarBounds(shapes);
@@ -371,6 +400,7 @@ DxfImportGeometry DxfDrawingAnalysis::collectImportGeometry(
     const double tolerance = m_geometryData.tolerance;
     QHash<const Subdomain *, MaterialPoint> points;
     QList<const Subdomain *> order;
+    UniqueShapeIndex imported(result.shapes);
     for (Subdomain *region : qAsConst(m_regions)) {
         if (!region->material())
             continue;
@@ -420,15 +450,16 @@ DxfImportGeometry DxfDrawingAnalysis::collectImportGeometry(
             if (!exported)
                 continue;
             if (line) {
-                appendUniqueNewShape(result.shapes, new JsLine(a * f, b * f));
+                imported.append(JsShapePtr(new JsLine(a * f, b * f)));
             } else if (segment->type == Segment::Arc) {
                 const ArcSegment &arc = static_cast<const ArcSegment &>(*segment);
                 const double angle1 = arc.ccw ? arc.angle0 : arc.angle1;
                 const double angle2 = arc.ccw ? arc.angle1 : arc.angle0;
-                appendUniqueShape(result.shapes, JsShapePtr(new JsArc(angle1, angle2, arc.radius * f, arc.center * f, true)));
+                imported.append(JsShapePtr(new JsArc(angle1, angle2, arc.radius * f, arc.center * f, true)));
             }
         }
     }
+    m_work += imported.comparisons();
     // The snapping distance is the analysis tolerance, in millimetres.
     snapShapesToSectorBorders(result.shapes, m_minAngle, m_maxAngle, tolerance * f);
     for (const Subdomain *region : qAsConst(order))

@@ -3,6 +3,7 @@
 #include "materials/materialpoint.h"
 #include "geometry/geometrydata.h"
 #include "geometry/jsshape.h"
+#include "geometry/spatialgrid.h"
 #include "winding/winding.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QRectF>
 #include <QSet>
 #include <QString>
+
+#include <functional>
 
 class Subdomain;
 
@@ -101,10 +104,13 @@ public:
 
     // Turns the shapes into regions; a division factor above 1 cuts the
     // sector of 360 / divisionFactor degrees below the y axis out of a whole
-    // cross-section.  Tolerance 0 lets the generator choose.  The regions are
-    // built on the thread pool while this thread waits in a local event loop;
-    // meanwhile there are no regions and the last data stays.
-    void build(int divisionFactor, double tolerance);
+    // cross-section.  Tolerance 0 lets the generator choose.  Runs on the
+    // calling thread, which may be any (the import dialog runs it on the
+    // thread pool, DxfAnalysisJob); false when the cancel check stopped it,
+    // which leaves no regions.
+    bool build(int divisionFactor, double tolerance);
+    // Asked between the steps of build().
+    void setCancelCheck(const std::function<bool()> &cancelled) { m_cancelled = cancelled; }
     // The generator's result; it owns the regions.
     const GeometryData &geometryData() const { return m_geometryData; }
     // The regions from bottom to top: those of the sector above the others,
@@ -115,6 +121,10 @@ public:
     bool inSector(const Subdomain *region) const { return m_inSector.contains(region); }
     // The topmost region containing the point; null when none does.
     Subdomain *regionAt(const QPointF &point) const;
+    // Shape comparisons and region containment tests made since the last
+    // build() began: the work of the analysis, which grows with the drawing
+    // about in proportion (for the tests and the bench).
+    qint64 workCount() const { return m_work; }
 
     // The sector and count checks of the regions built last; on success the
     // sector borders and the count are known.
@@ -161,10 +171,13 @@ private:
     void setError(Check &check, Problem problem, const QString &message, bool logged) const;
 
     int m_kind;
+    std::function<bool()> m_cancelled;
     JsShapePtrList m_shapes;
     QRectF m_drawingBounds; // of m_shapes
     GeometryData m_geometryData;
     QList<Subdomain *> m_regions;
+    // The regions by the cells their bounds cover, by position in m_regions.
+    SpatialGrid m_regionGrid;
     QSet<const Subdomain *> m_inSector;
     JsShapePtrList m_sectorShapes;
     double m_minAngle = 0;
@@ -173,4 +186,5 @@ private:
     double m_innerRadius = 0;
     double m_outerRadius = 0;
     bool m_materialAtOrigin = false;
+    mutable qint64 m_work = 0;
 };

@@ -98,7 +98,12 @@ bool DxfEntityFilter::run(DxfGroupSource &source)
     bool first = true;
     bool endOfFile = false;
     DxfGroup group;
+    qint64 groups = 0;
     while (source.next(group)) {
+        if (m_cancelled && (++groups & 0xffff) == 0 && m_cancelled()) {
+            m_errorText = tr("the reading was cancelled");
+            return false;
+        }
         if (first) {
             first = false;
             if (group.code != 0 || trimmed(group.value) != "SECTION") {

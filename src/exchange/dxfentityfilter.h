@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     static constexpr double kHugeValue = 1e12;
 
     bool run(DxfGroupSource &source);
+    // Asked now and then while run() goes through the groups; when it
+    // answers true, run() stops and fails.
+    void setCancelCheck(const std::function<bool()> &cancelled) { m_cancelled = cancelled; }
 
     const std::string &text() const { return m_text; }
     QString errorText() const { return m_errorText; }
@@ -58,6 +62,7 @@ private:
     void write(int code, const std::string &value);
     void writeEntity(const Entity &entity);
 
+    std::function<bool()> m_cancelled;
     std::string m_text;
     QString m_errorText;
     std::string m_section;

@@ -6,7 +6,6 @@
 
 #include "exchange/animcircle.h"
 #include "exchange/dxfgeometryscene.h"
-#include "exchange/dxfreader.h"
 #include "geometry/subdomain.h"
 #include "materials/magnetmaterial.h"
 #include "materials/materialclasses.h"
@@ -17,6 +16,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -141,13 +141,21 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
     ui->checkboxShowProblemSegments->setChecked(m_scene->visibleProblemSegments());
     readSettings();
 
-    m_analysis.setShapes(readDxf(m_fileName));
+    connect(ui->buttonCancel, &QPushButton::clicked, this, &DxfGeometryDlg::cancelAnalysis);
+    ui->widgetProgress->hide();
+    m_analysedControls = currentControls();
+
+    // The file is read with the first analysis, off this thread.
     updateControls();
     QTimer::singleShot(100, this, &DxfGeometryDlg::reanalyse);
 }
 
 DxfGeometryDlg::~DxfGeometryDlg()
 {
+    // A job still running drops its result.
+    delete m_job;
+    if (m_busy)
+        QGuiApplication::restoreOverrideCursor();
     writeSettings();
     // The regions belong to the analysis, the markers to the scene.
     for (QGraphicsItem *item : m_scene->items())
@@ -162,25 +170,20 @@ bool DxfGeometryDlg::importDrawing(const QString &dxfFileName, Document *documen
     return dialog.exec() == QDialog::Accepted;
 }
 
-JsShapePtrList DxfGeometryDlg::readDxf(const QString &fileName)
+void DxfGeometryDlg::showReadResult(const DxfAnalysisJob::Result &result)
 {
-    DXF_Reader reader;
-    if (!reader.read(fileName)) {
-        setError(reader.errorText(), true);
+    if (result.readFailed) {
+        setError(result.readError, true);
         ui->labelReadWarnings->hide();
-        m_valid = false;
-        m_readFailed = true;
-        return JsShapePtrList();
+        m_readState = ReadState::Failed;
+        return;
     }
-    m_valid = true;
-    m_readFailed = false;
+    m_readState = ReadState::Read;
     // What the reader left out would otherwise only be in the log, while the
     // preview just lacks it.
-    const QStringList warnings = reader.warnings();
     ui->labelReadWarnings->setText(tr("Not all of the drawing could be read:") + QLatin1Char('\n')
-                                   + warnings.join(QLatin1Char('\n')));
-    ui->labelReadWarnings->setVisible(!warnings.isEmpty());
-    return reader.shapes();
+                                   + result.readWarnings.join(QLatin1Char('\n')));
+    ui->labelReadWarnings->setVisible(!result.readWarnings.isEmpty());
 }
 
 void DxfGeometryDlg::setError(const QString &text, bool log)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/dxfanalysisjob.h"
 #include "exchange/dxfdrawinganalysis.h"
 #include "materials/abstractmaterial.h"
 #include "materials/magnet.h"
@@ -49,25 +50,28 @@ public:
     // Close; ignored while the analysis runs.
     void reject() override;
 
-    // The file's shapes in drawing units; none when it cannot be read (the
-    // reason then stands in the error label).
-    JsShapePtrList readDxf(const QString &fileName);
-
-    // The analysis, in its fixed order: regions, sector check, diameters,
-    // controls.  Runs 100 ms after construction and after every change of
-    // the division factor or the tolerance.  The analysis itself is
-    // m_analysis's; these show its results in the preview and the controls.
+    // The analysis: reading the file the first time, then regions and
+    // sector check on the thread pool (DxfAnalysisJob) while the dialog goes
+    // on with a progress line and Cancel; then diameters and controls.  Runs
+    // 100 ms after construction and after every change of the division
+    // factor or the tolerance.  Until the job has finished, the dialog keeps
+    // the last analysis, and editing, Apply and Close are off.
     void reanalyse();
-    void buildGeometry();
-    void checkDrawing();
+    // Cancel: stops the job; the dialog returns to the last analysis and the
+    // controls that gave it (or, when the file was not read yet, says so).
+    void cancelAnalysis();
     void updateDiameters();
     void updateSceneRect();
     void startMarkerAnimation();
-    // A pulsing marker at the point, shown while problems are shown.
-    void addMarker(const QPointF &point);
+    // Pulsing markers at the points, shown while problems are shown; at
+    // most kMaxMarkers in all.
+    void addMarkers(const QList<QPointF> &points);
+    static constexpr int kMaxMarkers = 200;
 
     bool isValid() const { return m_valid; }
     bool isBusy() const { return m_busy; }
+    // What the running analysis does, as the progress line says it.
+    QString progressText() const;
     // True once the first analysis has run.
     bool hasAnalysed() const { return m_analysed; }
     DxfGeometryScene *scene() const { return m_scene; }
@@ -78,6 +82,25 @@ public:
     QSharedPointer<AbstractMaterial> materialTemplate(AbstractMaterial::Type type) const;
 
 private:
+    // The values of the controls an analysis was made with.
+    struct AnalysisControls
+    {
+        int divisionIndex = 0;
+        bool autoTolerance = true;
+        double tolerance = 0;
+    };
+    enum class ReadState { NotRead, Read, Failed };
+
+    // The job's result taken into the dialog: the file's reason or warnings,
+    // the regions in the preview, the check's message and markers.
+    void analysisFinished();
+    void showReadResult(const DxfAnalysisJob::Result &result);
+    void showRegions();
+    void showCheck(const DxfDrawingAnalysis::Check &check);
+    void setBusy(bool busy);
+    AnalysisControls currentControls() const;
+    void setControls(const AnalysisControls &controls);
+
     void setupMaterialButtons();
     void assignMaterial(QAbstractButton *button);
     void updateControls();
@@ -123,5 +146,7 @@ private:
     DxfGeometryScene *m_scene = nullptr;
     QTimeLine *m_timeLine = nullptr;
     bool m_analysed = false;
-    bool m_readFailed = false;
+    ReadState m_readState = ReadState::NotRead;
+    DxfAnalysisJob *m_job = nullptr;
+    AnalysisControls m_analysedControls;
 };

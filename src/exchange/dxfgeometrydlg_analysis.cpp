@@ -1,7 +1,8 @@
-// The DXF import dialog: the analysis of the drawing (DxfDrawingAnalysis)
-// shown in the preview and the controls.  Its regions go into the scene,
-// those outside the imported sector neither selectable nor on top; its
-// problems become the error text and markers, its counts and radii the
+// The DXF import dialog: the analysis of the drawing, run by a
+// DxfAnalysisJob on the thread pool while the dialog shows its progress, and
+// its result shown in the preview and the controls.  The regions go into the
+// scene, those outside the imported sector neither selectable nor on top;
+// the problems become the error text and markers, the counts and radii the
 // summary labels.
 
 #include "exchange/dxfgeometrydlg.h"
@@ -20,23 +21,116 @@
 
 void DxfGeometryDlg::reanalyse()
 {
+    // A newer request replaces one still running.
+    if (m_job) {
+        DxfAnalysisJob *old = m_job;
+        m_job = nullptr;
+        old->disconnect(this);
+        old->cancel();
+        old->deleteLater();
+    }
     const int d = divisionFactor();
     ui->labelAnglePieValue->setText(QStringLiteral("%1°").arg(360.0 / d, 0, 'g', 6));
-    buildGeometry();
-    checkDrawing();
-    updateDiameters();
-    m_analysed = true;
+
+    DxfAnalysisJob::Request request;
+    request.kind = m_kind;
+    if (m_readState == ReadState::Read)
+        request.shapes = m_analysis.shapes();
+    else if (m_readState == ReadState::NotRead)
+        request.fileName = m_fileName;
+    request.divisionFactor = d;
+    request.tolerance = ui->checkBoxAutoTolerantDistance->isChecked() ? 0.0 : ui->editTolerantDistance->value();
+    m_job = new DxfAnalysisJob(request, this);
+    connect(m_job, &DxfAnalysisJob::progressChanged, ui->labelProgress, &QLabel::setText);
+    connect(m_job, &DxfAnalysisJob::finished, this, &DxfGeometryDlg::analysisFinished);
+    ui->labelProgress->setText(m_readState == ReadState::NotRead ? tr("Reading the drawing")
+                                                                 : tr("Finding the regions"));
+    setBusy(true);
+    m_job->start();
+}
+
+void DxfGeometryDlg::cancelAnalysis()
+{
+    if (m_job)
+        m_job->cancel();
+}
+
+QString DxfGeometryDlg::progressText() const
+{
+    return m_busy ? ui->labelProgress->text() : QString();
+}
+
+void DxfGeometryDlg::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    ui->widgetProgress->setVisible(busy);
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
     updateControls();
 }
 
-void DxfGeometryDlg::buildGeometry()
+DxfGeometryDlg::AnalysisControls DxfGeometryDlg::currentControls() const
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_busy = true;
-    updateControls();
+    return {ui->comboBoxDivisionFactor->currentIndex(), ui->checkBoxAutoTolerantDistance->isChecked(),
+            ui->editTolerantDistance->value()};
+}
 
-    // The previous regions (owned by the analysis's data) leave the scene;
-    // the markers (owned by the scene) go.
+void DxfGeometryDlg::setControls(const AnalysisControls &controls)
+{
+    const QSignalBlocker division(ui->comboBoxDivisionFactor), automatic(ui->checkBoxAutoTolerantDistance),
+        edit(ui->editTolerantDistance);
+    ui->comboBoxDivisionFactor->setCurrentIndex(controls.divisionIndex);
+    ui->checkBoxAutoTolerantDistance->setChecked(controls.autoTolerance);
+    ui->editTolerantDistance->setValue(controls.tolerance);
+    const int d = divisionFactor();
+    ui->labelAnglePieValue->setText(QStringLiteral("%1°").arg(360.0 / d, 0, 'g', 6));
+}
+
+void DxfGeometryDlg::analysisFinished()
+{
+    DxfAnalysisJob *job = m_job;
+    if (!job)
+        return;
+    m_job = nullptr;
+    job->deleteLater();
+    if (job->wasCancelled()) {
+        if (m_readState == ReadState::NotRead) {
+            // Nothing was read: nothing to show or import.
+            setError(tr("Reading the drawing was cancelled."), false);
+            m_valid = false;
+        } else {
+            // Back to the analysis on show, with the controls that gave it.
+            setControls(m_analysedControls);
+        }
+        setBusy(false);
+        updateControls();
+        return;
+    }
+    DxfAnalysisJob::Result &result = job->result();
+    if (!result.analysis) {
+        // The work stopped short: the last analysis stays, but not as valid.
+        setError(tr("The drawing could not be analysed: %1").arg(result.failure), true);
+        m_valid = false;
+        setBusy(false);
+        updateControls();
+        return;
+    }
+    if (result.read)
+        showReadResult(result);
+    if (result.divisionFactor == 1 && divisionFactor() != 1) {
+        // A sector, not a whole cross-section: nothing to cut.
+        const QSignalBlocker blocker(ui->comboBoxDivisionFactor);
+        ui->comboBoxDivisionFactor->setCurrentIndex(ui->comboBoxDivisionFactor->findData(1));
+        ui->labelAnglePieValue->setText(QStringLiteral("%1°").arg(360.0, 0, 'g', 6));
+    }
+
+    // The previous regions (owned by the analysis's data) leave the scene
+    // before the new analysis takes their place; the markers (owned by the
+    // scene) go.
     for (QGraphicsItem *item : m_scene->geometryItems()) {
         if (dynamic_cast<AnimCircle *>(item))
             delete item;
@@ -44,15 +138,19 @@ void DxfGeometryDlg::buildGeometry()
             m_scene->removeItem(item);
     }
     m_magnetBorders.clear();
+    m_analysis = std::move(*result.analysis);
+    result.analysis.reset();
+    showRegions();
+    showCheck(result.check);
+    updateDiameters();
+    m_analysedControls = currentControls();
+    m_analysed = true;
+    setBusy(false);
+    updateControls();
+}
 
-    if (!m_analysis.originInMiddle()) {
-        // A sector, not a whole cross-section: nothing to cut.
-        const QSignalBlocker blocker(ui->comboBoxDivisionFactor);
-        ui->comboBoxDivisionFactor->setCurrentIndex(ui->comboBoxDivisionFactor->findData(1));
-    }
-    const double tolerance = ui->checkBoxAutoTolerantDistance->isChecked() ? 0.0 : ui->editTolerantDistance->value();
-    m_analysis.build(divisionFactor(), tolerance);
-
+void DxfGeometryDlg::showRegions()
+{
     // Regions outside the imported sector, and the outside of the whole
     // drawing, can be neither selected nor given a material, and lie under
     // the others.
@@ -65,28 +163,21 @@ void DxfGeometryDlg::buildGeometry()
         }
     }
 
-    for (const QPointF &p : m_analysis.geometryData().freeNodes)
-        addMarker(p);
+    addMarkers(m_analysis.geometryData().freeNodes);
 
     ui->graphicsView->setTolerantDistance(m_analysis.geometryData());
-    {
-        const QSignalBlocker blocker(ui->editTolerantDistance);
-        ui->editTolerantDistance->setValue(m_analysis.geometryData().tolerance);
-    }
-    m_busy = false;
-    QGuiApplication::restoreOverrideCursor();
+    const QSignalBlocker blocker(ui->editTolerantDistance);
+    ui->editTolerantDistance->setValue(m_analysis.geometryData().tolerance);
 }
 
-void DxfGeometryDlg::checkDrawing()
+void DxfGeometryDlg::showCheck(const DxfDrawingAnalysis::Check &check)
 {
-    const DxfDrawingAnalysis::Check check = m_analysis.check();
     updateSceneRect();
-    for (const QPointF &p : check.markers)
-        addMarker(p);
+    addMarkers(check.markers);
     if (check.problem == DxfDrawingAnalysis::NoRegion) {
         m_valid = false;
         // Unless the file could not be read at all: its reason stands already.
-        if (!m_readFailed)
+        if (m_readState != ReadState::Failed)
             setError(check.message, check.logged);
         return;
     }
@@ -143,12 +234,17 @@ void DxfGeometryDlg::updateSceneRect()
         layout()->update();
 }
 
-void DxfGeometryDlg::addMarker(const QPointF &point)
+void DxfGeometryDlg::addMarkers(const QList<QPointF> &points)
 {
-    startMarkerAnimation();
-    auto *marker = new AnimCircle(point, m_timeLine);
-    marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
-    m_scene->addItem(marker);
+    // Each marker pulses on every frame of the time line; thousands of them
+    // would hold the window up.  The first ones show where to look.
+    const int room = std::max(0, kMaxMarkers - int(markers().size()));
+    for (int i = 0; i < points.size() && i < room; ++i) {
+        startMarkerAnimation();
+        auto *marker = new AnimCircle(points.at(i), m_timeLine);
+        marker->setVisible(ui->checkboxShowProblemSegments->isChecked());
+        m_scene->addItem(marker);
+    }
 }
 
 void DxfGeometryDlg::startMarkerAnimation()

@@ -343,4 +343,6 @@ void DxfGeometryDlg::updateControls()
     ui->buttonClose->setEnabled(!m_busy);
     ui->buttonApply->setEnabled(ready && rulesHold && !m_busy && m_scene->hasAssignedSubdomains());
     ui->editTolerantDistance->setEnabled(!ui->checkBoxAutoTolerantDistance->isChecked());
+    // The analysis's own controls wait for it.
+    ui->groupBoxTolerantDistance->setEnabled(!m_busy);
 }

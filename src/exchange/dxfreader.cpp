@@ -82,6 +82,7 @@ bool DXF_Reader::readData(const QByteArray &data, const QString &fileName)
     else
         source.reset(new DxfAsciiSource(data));
     DxfEntityFilter filter;
+    filter.setCancelCheck(m_cancelled);
     if (!filter.run(*source)) {
         fail(fileName, filter.errorText());
         return false;
@@ -105,8 +106,13 @@ bool DXF_Reader::readData(const QByteArray &data, const QString &fileName)
     for (auto it = m_skipped.constBegin(); it != m_skipped.constEnd(); ++it)
         m_warnings << tr("%1 x %2 left out").arg(it.value()).arg(it.key());
 
+    if (m_cancelled && m_cancelled()) {
+        fail(fileName, tr("the reading was cancelled"));
+        return false;
+    }
     DxfShapeBuilder builder(m_blocks);
-    builder.addEntities(m_modelSpace.entities, QTransform(), 0);
+    builder.setCancelCheck(m_cancelled);
+    builder.addDrawing(m_modelSpace.entities);
     if (!builder.errorText().isEmpty()) {
         fail(fileName, builder.errorText());
         return false;

@@ -10,6 +10,8 @@
 
 #include <dl_creationadapter.h>
 
+#include <functional>
+
 // Reads a DXF drawing of a stator slot or a rotor pole into script shapes
 // (lines and counter-clockwise arcs) in the drawing's own units.
 //
@@ -28,6 +30,9 @@ public:
     DXF_Reader();
     ~DXF_Reader() override;
 
+    // Asked now and then while a file is read; when it answers true, the
+    // read stops and fails.
+    void setCancelCheck(const std::function<bool()> &cancelled) { m_cancelled = cancelled; }
     // Reads a file; false with errorText() when it cannot be used.
     bool read(const QString &fileName);
     // The same for the bytes of a file; the name only goes into messages.
@@ -68,6 +73,7 @@ private:
     bool entityOcs(double elevation, QTransform &ocs);
     void warnSkipped(const QString &what);
 
+    std::function<bool()> m_cancelled;
     JsShapePtrList m_shapes;
     QString m_errorText;
     QStringList m_warnings;

@@ -25,6 +25,8 @@ void DxfShapeBuilder::addEntities(const QVector<DxfEntity> &entities, const QTra
 
 void DxfShapeBuilder::addEntity(const DxfEntity &entity, const QTransform &map, int depth)
 {
+    if (!spend())
+        return;
     static const char *const types[] = {"LINE", "ARC", "CIRCLE", "ELLIPSE", "POLYLINE", "SPLINE", "INSERT"};
     static_assert(sizeof types / sizeof *types == std::variant_size_v<DxfEntity>, "one name per entity kind");
     m_entityType = types[entity.index()];
@@ -102,6 +104,14 @@ void DxfShapeBuilder::appendShape(JsShape *shape)
                           .arg(kMaxCoordinate, 0, 'g', 6);
         return;
     }
+    if (m_shapes.size() >= kMaxShapes) {
+        m_errorText = m_insertChain.isEmpty()
+            ? tr("the drawing expands to more than %1 lines and arcs").arg(kMaxShapes)
+            : tr("the drawing expands to more than %1 lines and arcs through the insertions of block %2")
+                  .arg(kMaxShapes)
+                  .arg(m_blocks.value(m_insertChain.first()).name);
+        return;
+    }
     m_shapes.append(kept);
 }
 
@@ -113,15 +123,29 @@ QString DxfShapeBuilder::entityName() const
     return tr("%1 of block %2").arg(name, m_insertChain.last());
 }
 
+bool DxfShapeBuilder::spend()
+{
+    // The count made before the walk bounds it; this holds the bound should
+    // that count have fallen short (blocks that insert each other).
+    if (m_cancelled && (m_visited & 0xfff) == 0 && m_cancelled()) {
+        if (m_errorText.isEmpty())
+            m_errorText = tr("the reading was cancelled");
+        return false;
+    }
+    if (++m_visited <= kMaxExpandedEntities)
+        return true;
+    if (m_errorText.isEmpty())
+        m_errorText = m_insertChain.isEmpty()
+            ? tr("the drawing holds more than %1 entities").arg(kMaxExpandedEntities)
+            : tr("the insertions of block %1 expand to more than %2 entities")
+                  .arg(m_blocks.value(m_insertChain.first()).name)
+                  .arg(kMaxExpandedEntities);
+    return false;
+}
+
 bool DxfShapeBuilder::full()
 {
-    if (!m_errorText.isEmpty())
-        return true;
-    if (m_shapes.size() < kMaxShapes)
-        return false;
-    if (m_errorText.isEmpty())
-        m_errorText = tr("the drawing expands to more than %1 lines and arcs").arg(kMaxShapes);
-    return true;
+    return !m_errorText.isEmpty();
 }
 
 JsShapePtrList DxfShapeBuilder::shapes() const

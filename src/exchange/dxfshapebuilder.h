@@ -12,6 +12,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <functional>
+
 // Turns the entities of a drawing into script shapes in the drawing plane,
 // one entity kind per source file (lines and the common steps here; arcs,
 // circles and bulges; ellipses; polylines; splines; block insertions).
@@ -31,8 +33,16 @@ public:
     // Insertions nest at most this deep; a deeper (or circular) nesting is
     // reported and not followed.
     static constexpr int kMaxInsertDepth = 16;
-    // A drawing that expands to more shapes is refused.
-    static constexpr int kMaxShapes = 2000000;
+    // One insertion brings in at most this many copies (columns x rows); a
+    // larger array is reported and not followed.
+    static constexpr int kMaxArrayCopies = 10000;
+    // A drawing that expands to more shapes is refused: the import's
+    // analysis of this many lines and arcs takes a few seconds.
+    static constexpr int kMaxShapes = 100000;
+    // A drawing whose entities and insertion copies (every copy of every
+    // entity its insertions bring in, copies of empty blocks too) are more
+    // is refused before any is made: each copy is work, shape or not.
+    static constexpr qint64 kMaxExpandedEntities = 1000000;
     // Lines and arcs reach at most this far along either axis (drawing
     // units).  It is the largest machine's diameter in millimetres, the
     // smallest unit the import offers: nothing farther out belongs to a slot
@@ -46,6 +56,13 @@ public:
 
     explicit DxfShapeBuilder(const QHash<QString, DxfBlock> &blocks);
 
+    // Asked now and then on the way; when it answers true, the drawing is
+    // refused as cancelled.
+    void setCancelCheck(const std::function<bool()> &cancelled) { m_cancelled = cancelled; }
+
+    // The shapes of the model space; nothing when it expands too far (with
+    // the error text naming the block whose insertions are too many).
+    void addDrawing(const QVector<DxfEntity> &modelSpace);
     void addEntities(const QVector<DxfEntity> &entities, const QTransform &map, int depth);
     void addEntity(const DxfEntity &entity, const QTransform &map, int depth);
 
@@ -86,20 +103,36 @@ public:
                                        const QTransform &map);
     void warn(const QString &what);
 
+    // The copies an insertion brings in; 0 (with the reason) when it is not
+    // followed: no such block, values that are not finite, a scale of 0, an
+    // array of more than kMaxArrayCopies.
+    int insertCopies(const DxfInsertEntity &insert, QString *reason) const;
+    // The entities one copy of the block expands to, nested insertions
+    // multiplied out; a block inserting itself adds nothing more.
+    double blockExpansion(const QString &key);
+
 private:
-    // True (with the error text) once the shape limit is reached or the
-    // drawing was refused.
+    // True once the drawing was refused (the error text says why).
     bool full();
+    // Counts one entity or copy visited; false (with the error text) beyond
+    // kMaxExpandedEntities.
+    bool spend();
     void appendShape(JsShape *shape);
     // The entity being made into shapes, as messages name it.
     QString entityName() const;
 
     const QHash<QString, DxfBlock> &m_blocks;
+    std::function<bool()> m_cancelled;
     JsShapePtrList m_shapes;
     QString m_errorText;
     QHash<QString, int> m_warnings;
     QStringList m_insertChain;
     const char *m_entityType = "";
+    // blockExpansion by block key, and the blocks being counted.
+    QHash<QString, double> m_expansion;
+    QStringList m_countChain;
+    // Entities and insertion copies visited so far.
+    qint64 m_visited = 0;
 };
 
 // The vertices of an ellipse (or elliptical arc) as a polyline: one vertex per

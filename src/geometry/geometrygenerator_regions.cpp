@@ -4,6 +4,7 @@
 
 #include "geometry/arcsegment.h"
 #include "geometry/geometryutils.h"
+#include "geometry/integerhash.h"
 #include "geometry/linesegment.h"
 #include "geometry/polarpoint.h"
 #include "geometry/segmentsides.h"
@@ -18,6 +19,20 @@
 #include <numeric>
 
 namespace {
+
+// A graph segment by its type and end nodes, either way round.
+struct SegmentEnds
+{
+    qint32 type;
+    qint64 low;
+    qint64 high;
+    bool operator==(const SegmentEnds &o) const { return type == o.type && low == o.low && high == o.high; }
+};
+
+uint qHash(const SegmentEnds &key, uint seed)
+{
+    return hashIntegers(key.type, key.low, key.high, seed);
+}
 // Tangent directions closer than this (degrees) count as one direction; the
 // curvature then decides the order.
 constexpr double kSameDirection = 1e-9;
@@ -106,9 +121,9 @@ QList<QPointF> GeometryGenerator::findFreeSegments()
     // Every boundary segment of a region takes one graph segment of the same
     // type and nodes out of the free list, the first ones in list order.
     auto keyOf = [](const Segment &s) {
-        return qMakePair(qMakePair(s.type, std::min(s.node0, s.node1)), std::max(s.node0, s.node1));
+        return SegmentEnds{s.type, std::min(s.node0, s.node1), std::max(s.node0, s.node1)};
     };
-    QHash<QPair<QPair<qint32, qint64>, qint64>, int> bounding;
+    QHash<SegmentEnds, int> bounding;
     for (const QSharedPointer<Subdomain> &region : qAsConst(subdomains))
         for (const QSharedPointer<Segment> &s : region->segments())
             ++bounding[keyOf(*s)];

@@ -100,11 +100,33 @@ JsShapePtrList rotateShapes(const JsShapePtrList &shapes, const double &angle)
 
 QRectF shapesBoundingRect(const JsShapePtrList &shapes)
 {
-    QPainterPath all;
-    for (const QSharedPointer<JsShape> &s : shapes)
-        if (s)
-            all.addPath(s->painterPath());
-    return shapes.isEmpty() ? QRectF() : all.boundingRect();
+    // The extremes of the points each shape's path runs through (an arc's
+    // path is its polyline), gathered shape by shape: one path holding them
+    // all grows by a copy per shape.
+    double left = 0, right = 0, top = 0, bottom = 0;
+    bool any = false;
+    auto extend = [&](const QPointF &p) {
+        if (!any) {
+            left = right = p.x();
+            top = bottom = p.y();
+            any = true;
+            return;
+        }
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    };
+    for (const QSharedPointer<JsShape> &s : shapes) {
+        if (const JsLine *line = asLine(s)) {
+            extend(line->QLineF::p1());
+            extend(line->QLineF::p2());
+        } else if (const JsArc *arc = asArc(s)) {
+            for (const QPointF &p : arc->toPolyline())
+                extend(snapToZero(p));
+        }
+    }
+    return any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
 }
 
 PolarBounds shapesPolarBounds(const JsShapePtrList &shapes)

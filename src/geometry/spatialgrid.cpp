@@ -1,5 +1,7 @@
 #include "geometry/spatialgrid.h"
 
+#include "geometry/integerhash.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,15 +11,42 @@ constexpr qint64 kMaxCellsPerItem = 4096;
 constexpr double kCellLimit = 1e15;
 } // namespace
 
-uint qHash(const SpatialGrid::Cell &cell, uint seed)
+size_t SpatialGrid::slotOf(const Cell &cell) const
 {
-    return ::qHash(qMakePair(cell.x, cell.y), seed);
+    // Linear probing in a table at most half full.
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hashIntegers(cell.x, cell.y, 0, 0) & mask;
+    while (m_slots[i].head >= 0 && (m_slots[i].cell.x != cell.x || m_slots[i].cell.y != cell.y))
+        i = (i + 1) & mask;
+    return i;
+}
+
+void SpatialGrid::grow()
+{
+    std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2), Slot{{0, 0}, -1});
+    old.swap(m_slots);
+    for (const Slot &slot : old)
+        if (slot.head >= 0)
+            m_slots[slotOf(slot.cell)] = slot;
+}
+
+double SpatialGrid::typicalCellSize(std::vector<double> &extents, double minimum)
+{
+    double cell = 0;
+    if (!extents.empty()) {
+        const auto middle = extents.begin() + std::ptrdiff_t(extents.size() / 2);
+        std::nth_element(extents.begin(), middle, extents.end());
+        cell = *middle;
+    }
+    return std::isfinite(cell) ? std::max(cell, minimum) : minimum;
 }
 
 void SpatialGrid::reset(double cellSize)
 {
     m_cell = cellSize > 0 && std::isfinite(cellSize) ? cellSize : 1.0;
-    m_cells.clear();
+    m_slots.clear();
+    m_entries.clear();
+    m_cellCount = 0;
     m_everywhere.clear();
     m_stamp.clear();
     m_query = 0;
@@ -46,8 +75,17 @@ void SpatialGrid::insert(int id, double left, double bottom, double right, doubl
         return;
     }
     for (qint64 x = from.x; x <= to.x; ++x)
-        for (qint64 y = from.y; y <= to.y; ++y)
-            m_cells[Cell{x, y}].append(id);
+        for (qint64 y = from.y; y <= to.y; ++y) {
+            if (2 * (m_cellCount + 1) > m_slots.size())
+                grow();
+            Slot &slot = m_slots[slotOf(Cell{x, y})];
+            if (slot.head < 0) {
+                slot.cell = Cell{x, y};
+                ++m_cellCount;
+            }
+            m_entries.push_back(Entry{id, slot.head});
+            slot.head = int(m_entries.size() - 1);
+        }
 }
 
 QVector<int> SpatialGrid::query(double left, double bottom, double right, double top) const
@@ -68,24 +106,18 @@ QVector<int> SpatialGrid::query(double left, double bottom, double right, double
         take(id);
     Cell from, to;
     if (!cellRange(left, bottom, right, top, from, to)) {
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
-            for (int id : it.value())
-                take(id);
-    } else if (double(to.x - from.x + 1) * double(to.y - from.y + 1) > double(m_cells.size())) {
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-            const Cell &c = it.key();
-            if (c.x >= from.x && c.x <= to.x && c.y >= from.y && c.y <= to.y)
-                for (int id : it.value())
-                    take(id);
+        for (const Slot &slot : m_slots)
+            takeCell(slot, take);
+    } else if (double(to.x - from.x + 1) * double(to.y - from.y + 1) > double(m_cellCount)) {
+        for (const Slot &slot : m_slots) {
+            const Cell &c = slot.cell;
+            if (slot.head >= 0 && c.x >= from.x && c.x <= to.x && c.y >= from.y && c.y <= to.y)
+                takeCell(slot, take);
         }
-    } else {
+    } else if (m_cellCount > 0) {
         for (qint64 x = from.x; x <= to.x; ++x)
-            for (qint64 y = from.y; y <= to.y; ++y) {
-                const auto it = m_cells.constFind(Cell{x, y});
-                if (it != m_cells.constEnd())
-                    for (int id : it.value())
-                        take(id);
-            }
+            for (qint64 y = from.y; y <= to.y; ++y)
+                takeCell(m_slots[slotOf(Cell{x, y})], take);
     }
     std::sort(result.begin(), result.end());
     return result;
@@ -95,10 +127,10 @@ QVector<int> SpatialGrid::queryPoint(double x, double y) const
 {
     QVector<int> result = m_everywhere;
     Cell from, to;
-    if (cellRange(x, y, x, y, from, to)) {
-        const auto it = m_cells.constFind(from);
-        if (it != m_cells.constEnd())
-            result += it.value();
+    if (m_cellCount > 0 && cellRange(x, y, x, y, from, to)) {
+        const Slot &slot = m_slots[slotOf(from)];
+        for (int e = slot.head; e >= 0; e = m_entries[size_t(e)].next)
+            result.append(m_entries[size_t(e)].id);
     }
     std::sort(result.begin(), result.end());
     return result;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -76,33 +77,45 @@ double distanceBeside(const QPointF &p, const Segment &segment, const QList<Geom
     return std::abs(distance(p, arc.center) - std::abs(arc.radius));
 }
 
+// The cells of the grids: about the size of a typical segment, so that a cell
+// holds a few segment ends whether the drawing is scattered or crowds its
+// points along a curve, and never smaller than twice the reach, so that a
+// search near a point looks at no more than four cells.
+double cellSizeFor(const QList<GeometryNode> &points, const SegmentList &segments, double reach)
+{
+    std::vector<double> sizes;
+    sizes.reserve(size_t(segments.size()));
+    const int n = points.size();
+    for (const QSharedPointer<Segment> &s : segments) {
+        if (s->node0 < 0 || s->node0 >= n || s->node1 < 0 || s->node1 >= n)
+            continue;
+        const QPointF a = points.at(int(s->node0)).point, b = points.at(int(s->node1)).point;
+        QRectF box = QRectF(a, b).normalized();
+        if (s->type == Segment::Arc)
+            box = static_cast<const ArcSegment &>(*s).boundingRect();
+        const double size = std::max(box.width(), box.height());
+        if (std::isfinite(size))
+            sizes.push_back(size);
+    }
+    return SpatialGrid::typicalCellSize(sizes, 2 * reach);
+}
+
 } // namespace
 
-QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentList &segments, double tolerance)
+QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentList &segments, double tolerance,
+                              qint64 *pairsExamined)
 {
     QList<QPointF> places;
+    qint64 examined = 0;
+    if (pairsExamined)
+        *pairsExamined = 0;
     const int n = points.size();
     if (!(tolerance > 0) || !std::isfinite(tolerance) || n == 0)
         return places;
     const double apart = 0.1 * tolerance, reach = 2 * tolerance;
 
-    // A grid of cells about the mean spacing of the points, never smaller than
-    // the reach.
-    double left = 0, right = 0, bottom = 0, top = 0;
-    bool first = true;
-    for (const GeometryNode &node : points) {
-        const QPointF p = node.point;
-        if (!finite(p))
-            continue;
-        left = first ? p.x() : std::min(left, p.x());
-        right = first ? p.x() : std::max(right, p.x());
-        bottom = first ? p.y() : std::min(bottom, p.y());
-        top = first ? p.y() : std::max(top, p.y());
-        first = false;
-    }
-    const double extent = std::max(right - left, top - bottom);
     SpatialGrid pointGrid;
-    pointGrid.reset(std::max(extent / std::sqrt(double(n)), 8 * tolerance));
+    pointGrid.reset(cellSizeFor(points, segments, reach));
     for (int i = 0; i < n; ++i)
         if (finite(points.at(i).point))
             pointGrid.insert(i, points.at(i).point.x(), points.at(i).point.y(), points.at(i).point.x(),
@@ -114,9 +127,11 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
         const QPointF p = points.at(i).point;
         if (!finite(p))
             continue;
-        for (int k : pointGrid.query(p.x() - apart, p.y() - apart, p.x() + apart, p.y() + apart))
+        for (int k : pointGrid.query(p.x() - apart, p.y() - apart, p.x() + apart, p.y() + apart)) {
+            ++examined;
             if (k != i && distance(p, points.at(k).point) <= apart)
                 clusters.unite(i, k);
+        }
     }
     QHash<int, int> ends;
     for (const QSharedPointer<Segment> &s : segments)
@@ -140,6 +155,7 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
         if (!finite(p) || !isCorner(i))
             continue;
         for (int k : pointGrid.query(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach)) {
+            ++examined;
             if (k <= i || clusters.find(k) == clusters.find(i) || !isCorner(k))
                 continue;
             const double d = distance(p, points.at(k).point);
@@ -166,6 +182,7 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
         if (!finite(p) || !isCorner(i) || clusters.find(i) != i)
             continue;
         for (int id : segmentGrid.queryPoint(p.x(), p.y())) {
+            ++examined;
             const Segment &s = *segments.at(id);
             const int a = clusters.find(int(s.node0)), b = clusters.find(int(s.node1));
             if (a == i || b == i || !isCorner(a) || !isCorner(b))
@@ -176,5 +193,7 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
                 add(i, -1 - id, p);
         }
     }
+    if (pairsExamined)
+        *pairsExamined = examined;
     return places;
 }

@@ -15,5 +15,8 @@
 // that the tolerance closes onto another outline is the tolerance's purpose
 // and no thin place.  `points` and `segments` are the drawing before any
 // joining: every segment with its own two points.  Each place is given once,
-// at most 1000 of them.
-QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentList &segments, double tolerance);
+// at most 1000 of them.  The work grows with the number of points however
+// they lie (scattered or crowded along a curve); `pairsExamined`, when given,
+// receives the number of point-point and point-segment pairs measured.
+QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentList &segments, double tolerance,
+                              qint64 *pairsExamined = nullptr);

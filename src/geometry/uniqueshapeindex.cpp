@@ -1,5 +1,6 @@
 #include "geometry/uniqueshapeindex.h"
 
+#include "geometry/integerhash.h"
 #include "geometry/jsarc.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ bool cellOf(const JsShape &shape, UniqueShapeIndex::Cell &cell)
 
 uint qHash(const UniqueShapeIndex::Cell &cell, uint seed = 0)
 {
-    return ::qHash(qMakePair(qMakePair(cell.x, cell.y), cell.z), seed);
+    return hashIntegers(cell.x, cell.y, cell.z, seed);
 }
 
 UniqueShapeIndex::UniqueShapeIndex(JsShapePtrList &list)

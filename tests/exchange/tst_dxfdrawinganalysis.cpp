@@ -13,6 +13,7 @@
 #include "materials/windingmaterial.h"
 
 #include "dxfimportfixtures.h"
+#include "dxfstressdrawings.h"
 
 #include "../common/pythonscript.h"
 
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void windingLayers();
     void magnetBorders_data();
     void magnetBorders();
+    void workInProportionToTheDrawing();
 
 private:
     // The analysis of a fixture drawing, built and checked.
@@ -400,6 +402,37 @@ void TestDxfDrawingAnalysis::magnetBorders()
     QCOMPARE(magnets, 1);
     // The region keeps its own material, in drawing units.
     QCOMPARE(static_cast<const MagnetMaterial *>(magnetRegion->material().data())->center, QPointF(0, 1));
+}
+
+// An array of circles, each a region: the analysis (the sector's shapes, the
+// check, the radii, the import of every region as iron) compares shapes and
+// tests regions in proportion to the drawing, not to its square.
+void TestDxfDrawingAnalysis::workInProportionToTheDrawing()
+{
+    auto work = [](int side) -> qint64 {
+        DXF_Reader reader;
+        if (!reader.readData(DxfStress::entityArray(DxfStress::smallCircle(), side, side), QStringLiteral("circles.dxf")))
+            return -1;
+        DxfDrawingAnalysis analysis;
+        analysis.setShapes(reader.shapes());
+        analysis.build(1, 0);
+        analysis.check();
+        int regions = 0;
+        for (Subdomain *region : analysis.regions())
+            if (analysis.inSector(region)) {
+                region->setMaterial(IronMaterial());
+                ++regions;
+            }
+        if (regions != side * side || !analysis.updateRadii())
+            return -1;
+        const DxfImportGeometry import = analysis.collectImportGeometry(1.0, false, {});
+        if (import.points.size() != regions)
+            return -1;
+        return analysis.workCount();
+    };
+    const qint64 small = work(10), large = work(20);
+    QVERIFY(small > 0 && large > 0);
+    QVERIFY2(large < 5 * small, qPrintable(QStringLiteral("%1 for 100 circles, %2 for 400").arg(small).arg(large)));
 }
 
 QTEST_MAIN(TestDxfDrawingAnalysis)

@@ -18,13 +18,16 @@
 #include "winding/winding.h"
 
 #include "dxfimportfixtures.h"
+#include "dxfstressdrawings.h"
 
+#include "../common/poolblocker.h"
 #include "../common/pythonscript.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
@@ -134,11 +137,15 @@ private Q_SLOTS:
     void previewOverlays();
     void wholeStatorNeedsADivisionFactor();
     void openContourIsMarked();
+    void problemMarkersBounded();
     void unreadableFileIsReported();
     void magnetTemplateRemembered();
     void damagedTemplateIgnored_data();
     void damagedTemplateIgnored();
     void largeDrawingStaysResponsive();
+    void cancelKeepsTheLastAnalysis();
+    void cancelWhileReading();
+    void destroyedWhileBusy();
     void readerWarningsShown_data();
     void readerWarningsShown();
     void untrustedDrawings_data();
@@ -490,6 +497,7 @@ void TestDxfGeometryDlg::wholeStatorNeedsADivisionFactor()
 
     QComboBox *division = child<QComboBox>(&dialog, "comboBoxDivisionFactor");
     division->setCurrentIndex(division->findData(36));
+    QTRY_VERIFY(!dialog.isBusy());
     QVERIFY(dialog.isValid());
     QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("18"));
     QVERIFY(!(regionAt(dialog, polar(85, 45))->flags() & QGraphicsItem::ItemIsSelectable));
@@ -516,6 +524,28 @@ void TestDxfGeometryDlg::openContourIsMarked()
         QVERIFY(std::any_of(ends.cbegin(), ends.cend(), [&](const QPointF &p) { return QLineF(p, end).length() < 1e-6; }));
     QVERIFY(child<QWidget>(&dialog, "checkboxShowProblemSegments")->isVisibleTo(&dialog));
     QVERIFY(!child<QAbstractButton>(&dialog, "buttonSetIronMaterial")->isEnabled());
+}
+
+// A thousand lines that do not meet: two thousand open ends, of which the
+// first 200 pulse (each marker moves on every frame; thousands of them held
+// the window up).
+void TestDxfGeometryDlg::problemMarkersBounded()
+{
+    QFile file(m_dir.filePath(QStringLiteral("open_lines.dxf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(DxfStress::entityArray(DxfStress::shortLine(), 40, 25));
+    file.close();
+    Document document;
+    DxfGeometryDlg dialog(file.fileName(), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QCOMPARE(dialog.analysis().geometryData().freeNodes.size(), 2000);
+    QCOMPARE(labelText(&dialog, "labelErrorMessage"), QStringLiteral("Some lines do not connect properly"));
+    QCOMPARE(dialog.markers().size(), DxfGeometryDlg::kMaxMarkers);
+    // A new analysis replaces them.
+    child<QCheckBox>(&dialog, "checkBoxAutoTolerantDistance")->setChecked(false);
+    child<QCheckBox>(&dialog, "checkBoxAutoTolerantDistance")->setChecked(true);
+    QTRY_VERIFY(!dialog.isBusy());
+    QCOMPARE(dialog.markers().size(), DxfGeometryDlg::kMaxMarkers);
 }
 
 void TestDxfGeometryDlg::unreadableFileIsReported()
@@ -587,13 +617,14 @@ void TestDxfGeometryDlg::damagedTemplateIgnored()
 }
 
 // Ten thousand lines: while the regions are built on the pool, the dialog's
-// event loop goes on and Apply and Close stay off.
+// event loop goes on and Apply and Close stay off.  The pool is held, so
+// that the analysis is certain to be under way while the dialog is watched.
 void TestDxfGeometryDlg::largeDrawingStaysResponsive()
 {
     Document document;
     DxfGeometryDlg dialog(fixture(QStringLiteral("stator_10000_lines")), &document, DxfGeometryDlg::StatorSlot);
-    QCOMPARE(dialog.shapes().size(), 42 * 238 + 16);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.hasAnalysed(), 60000);
+    QCOMPARE(dialog.shapes().size(), 42 * 238 + 16);
     QVERIFY(dialog.isValid());
     QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("N/A"));
     int ticks = 0;
@@ -603,24 +634,115 @@ void TestDxfGeometryDlg::largeDrawingStaysResponsive()
         if (dialog.isBusy()) {
             ++ticks;
             lockedWhileBusy = lockedWhileBusy && !child<QAbstractButton>(&dialog, "buttonApply")->isEnabled()
-                && !child<QAbstractButton>(&dialog, "buttonClose")->isEnabled();
+                && !child<QAbstractButton>(&dialog, "buttonClose")->isEnabled()
+                && !child<QWidget>(&dialog, "groupBoxDivisionFactor")->isEnabled()
+                && !child<QWidget>(&dialog, "groupBoxTolerantDistance")->isEnabled();
             dialog.reject(); // ignored while busy
         }
     });
-    timer.start(5);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QComboBox *division = child<QComboBox>(&dialog, "comboBoxDivisionFactor");
-    division->setCurrentIndex(division->findData(84));
-    const qint64 ms = elapsed.elapsed();
+    {
+        PoolBlocker pool;
+        QComboBox *division = child<QComboBox>(&dialog, "comboBoxDivisionFactor");
+        division->setCurrentIndex(division->findData(84));
+        QVERIFY(dialog.isBusy());
+        QVERIFY(child<QWidget>(&dialog, "widgetProgress")->isVisibleTo(&dialog));
+        QVERIFY(child<QAbstractButton>(&dialog, "buttonCancel")->isEnabled());
+        QVERIFY2(!dialog.progressText().isEmpty(), "no progress line");
+        timer.start(5);
+        QTRY_VERIFY(ticks >= 3);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isBusy(), 60000);
     timer.stop();
-    qInfo() << "analysis of 10000 lines:" << ms << "ms," << ticks << "event-loop ticks while busy";
+    QVERIFY(lockedWhileBusy);
     QVERIFY2(dialog.isValid(), qPrintable(labelText(&dialog, "labelErrorMessage")));
     QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("42"));
-    if (ms > 50)
-        QVERIFY(ticks > 0);
-    QVERIFY(lockedWhileBusy);
+    QVERIFY(!child<QWidget>(&dialog, "widgetProgress")->isVisibleTo(&dialog));
     QVERIFY(dialog.result() == 0 && dialog.isVisible() == false); // the reject while busy did nothing
+}
+
+// Cancel while a new division factor is analysed: the dialog keeps the
+// analysis it shows and goes back to the controls that gave it; the
+// document is untouched, and the work that ends later changes nothing.
+void TestDxfGeometryDlg::cancelKeepsTheLastAnalysis()
+{
+    Document document;
+    const DocumentState before = DocumentState::of(document);
+    DxfGeometryDlg dialog(fixture(QStringLiteral("stator_full")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY(dialog.isValid());
+    const QList<Subdomain *> regions = dialog.analysis().regions();
+    QVERIFY(!regions.isEmpty());
+    QComboBox *division = child<QComboBox>(&dialog, "comboBoxDivisionFactor");
+    {
+        PoolBlocker pool;
+        division->setCurrentIndex(division->findData(36));
+        QVERIFY(dialog.isBusy());
+        // Until the result is taken, the last one stands.
+        QCOMPARE(dialog.analysis().regions(), regions);
+        QCOMPARE(regionAt(dialog, polar(85, 84)), regionAt(dialog, polar(85, 45)));
+        child<QAbstractButton>(&dialog, "buttonCancel")->click();
+        QVERIFY(!dialog.isBusy());
+        QCOMPARE(division->currentData().toInt(), 1);
+        QCOMPARE(labelText(&dialog, "labelAnglePieValue"), QStringLiteral("360°"));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(!dialog.isBusy());
+    QCOMPARE(dialog.analysis().regions(), regions);
+    QVERIFY(dialog.isValid());
+    QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("N/A"));
+    QVERIFY(child<QAbstractButton>(&dialog, "buttonClose")->isEnabled());
+    QVERIFY(DocumentState::of(document) == before);
+
+    // The controls work as before: the same factor again cuts the sector.
+    division->setCurrentIndex(division->findData(36));
+    QTRY_VERIFY(!dialog.isBusy());
+    QCOMPARE(labelText(&dialog, "labelStatorNumberSlots"), QStringLiteral("18"));
+}
+
+// Cancel before the file has been read: nothing to show or import, and the
+// dialog says so; Close closes.
+void TestDxfGeometryDlg::cancelWhileReading()
+{
+    Document document;
+    const DocumentState before = DocumentState::of(document);
+    PoolBlocker pool;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_80_90")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.isBusy());
+    QVERIFY(!child<QAbstractButton>(&dialog, "buttonClose")->isEnabled());
+    child<QAbstractButton>(&dialog, "buttonCancel")->click();
+    QVERIFY(!dialog.isBusy());
+    pool.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(!dialog.hasAnalysed());
+    QVERIFY(!dialog.isValid());
+    QVERIFY(dialog.shapes().isEmpty());
+    QVERIFY(errorShown(dialog));
+    QVERIFY2(labelText(&dialog, "labelErrorMessage").contains(QLatin1String("cancelled")),
+             qPrintable(labelText(&dialog, "labelErrorMessage")));
+    QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+    QVERIFY(child<QAbstractButton>(&dialog, "buttonClose")->isEnabled());
+    QVERIFY(DocumentState::of(document) == before);
+}
+
+// The dialog going away while its analysis runs (its document window closed
+// meanwhile): the work ends on its own later, touching nothing of the
+// dialog, and the busy cursor goes with the dialog.
+void TestDxfGeometryDlg::destroyedWhileBusy()
+{
+    Document document;
+    PoolBlocker pool;
+    auto *dialog = new DxfGeometryDlg(fixture(QStringLiteral("stator_10000_lines")), &document,
+                                      DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog->isBusy());
+    QVERIFY(QGuiApplication::overrideCursor());
+    delete dialog;
+    QVERIFY(!QGuiApplication::overrideCursor());
+    pool.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(document.undoStack()->count(), 0);
 }
 
 // The entry point the motor editor calls: modal over the main window, true
@@ -681,6 +803,10 @@ void TestDxfGeometryDlg::untrustedDrawings_data()
     // The largest drawing with a circle of radius 1e-4 in it.
     QTest::newRow("arc radius 20000 beside one of 1e-4")
         << QStringLiteral("arc-radius-20000-beside-1e-4.dxf") << QString();
+    // Three levels of 100 x 100 arrays of an empty block in 428 bytes.
+    QTest::newRow("nested insertion arrays")
+        << QStringLiteral("nested-insert-arrays-1e12.dxf")
+        << QStringLiteral("the insertions of block E3 expand to 1e+12 entities");
 }
 
 // Drawings that made the analysis crash or hang: refused with the reason,

@@ -1,11 +1,14 @@
 // The DXF reader on drawings written by ezdxf: every entity kind in ASCII and
 // binary files of the versions R12, AC1015 and AC1027, curves checked against
-// ezdxf's own evaluation, and damaged files.  All of it runs under a locale
-// that writes decimal commas: a drawing reads the same everywhere.
+// ezdxf's own evaluation, damaged files, and small drawings that expand into
+// much work.  All of it runs under a locale that writes decimal commas: a
+// drawing reads the same everywhere.
 
 #include "exchange/dxfreader.h"
 #include "exchange/dxfshapebuilder.h"
 #include "geometry/geometryutils.h"
+
+#include "dxfstressdrawings.h"
 
 #include "../common/commadecimallocale.h"
 #include "../common/pythonscript.h"
@@ -242,6 +245,11 @@ private Q_SLOTS:
     void unusableNumbersSkipTheirEntity();
     void beyondTheLargestMachine_data();
     void beyondTheLargestMachine();
+    void expansionBounded_data();
+    void expansionBounded();
+    void walkBoundedBeyondTheCount();
+    void longSplineAsFewLinesAsItsShapeNeeds();
+    void readingStopsWhenCancelled();
 
 private:
     QString fixture(const QString &name, const QString &version, const QString &format) const
@@ -567,6 +575,132 @@ void TestDxfReader::beyondTheLargestMachine()
         QVERIFY(reader.shapes().isEmpty());
         QVERIFY2(reader.errorText().contains(refusal), qPrintable(reader.errorText()));
     }
+}
+
+void TestDxfReader::expansionBounded_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    QTest::addColumn<int>("shapes");
+    // A few hundred bytes each.
+    QTest::newRow("empty block, 100 x 100 nested three times")
+        << DxfStress::nestedInsertArrays(3, 100, 100)
+        << QStringLiteral("the insertions of block E3 expand to 1e+12 entities; a drawing may expand to at most "
+                          "1000000")
+        << 0;
+    QTest::newRow("empty block, 100 x 100 nested twice")
+        << DxfStress::nestedInsertArrays(2, 100, 100) << QStringLiteral("block E2 expand to 1e+08 entities") << 0;
+    QTest::newRow("zero-length line, 100 x 100 nested three times")
+        << DxfStress::nestedInsertArrays(3, 100, 100, DxfStress::line(1, 1, 1, 1))
+        << QStringLiteral("block E3 expand to 2e+12 entities") << 0;
+    QTest::newRow("1.96 million lines set apart")
+        << DxfStress::entityArray(DxfStress::shortLine(), 1400, 1400)
+        << QStringLiteral("block ROW expand to 3.92e+06 entities") << 0;
+    QByteArray sixInserts;
+    for (int i = 0; i < 6; ++i)
+        sixInserts += DxfStress::insert("R", 10, 1, 300, 0, 0, 300.0 * i);
+    QTest::newRow("six insertions of 200001 entities each")
+        << DxfStress::drawing(DxfStress::block("ONE", DxfStress::shortLine())
+                                  + DxfStress::block("R", DxfStress::insert("ONE", 100, 100, 2, 2)),
+                              sixInserts)
+        << QStringLiteral("the drawing expands to 1.2e+06 entities, 2e+05 of them through the insertions of block R")
+        << 0;
+    QTest::newRow("12600 circles, 100800 arcs")
+        << DxfStress::entityArray(DxfStress::smallCircle(), 200, 63)
+        << QStringLiteral("the drawing expands to more than 100000 lines and arcs through the insertions of block "
+                          "ROW")
+        << 0;
+    QTest::newRow("10000 lines set apart") << DxfStress::entityArray(DxfStress::shortLine(), 100, 100) << QString()
+                                           << 10000;
+    QTest::newRow("one line, 100 x 100 nested once")
+        << DxfStress::nestedInsertArrays(1, 100, 100, DxfStress::line(0, 0, 1, 0)) << QString() << 1;
+}
+
+// However small the file, the work a drawing expands to is bounded: copies of
+// blocks (empty or not, nested or not) and the lines and arcs they make.  A
+// drawing beyond the bound is refused at once, naming the block whose
+// insertions make it so large.
+void TestDxfReader::expansionBounded()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, refusal);
+    QFETCH(int, shapes);
+    QVERIFY(data.size() < 1000);
+    DXF_Reader reader;
+    const bool read = reader.readData(data, QStringLiteral("expanding.dxf"));
+    if (refusal.isEmpty()) {
+        QVERIFY2(read, qPrintable(reader.errorText()));
+        QCOMPARE(reader.shapes().size(), shapes);
+    } else {
+        QVERIFY(!read);
+        QVERIFY(reader.shapes().isEmpty());
+        QVERIFY2(reader.errorText().contains(refusal), qPrintable(reader.errorText()));
+    }
+}
+
+// The walk through the insertions holds the same bound where the count made
+// before it is not asked (blocks that insert each other can make it fall
+// short): it stops after that many copies, naming the block.
+void TestDxfReader::walkBoundedBeyondTheCount()
+{
+    QHash<QString, DxfBlock> blocks;
+    blocks.insert(QStringLiteral("E0"), DxfBlock{QStringLiteral("E0"), QPointF(), {}});
+    for (int level = 1; level <= 3; ++level) {
+        DxfInsertEntity insert;
+        insert.blockName = QStringLiteral("E%1").arg(level - 1);
+        insert.columns = insert.rows = 100;
+        insert.columnSpacing = insert.rowSpacing = 1;
+        const QString name = QStringLiteral("E%1").arg(level);
+        blocks.insert(name, DxfBlock{name, QPointF(), {insert}});
+    }
+    DxfInsertEntity top;
+    top.blockName = QStringLiteral("E3");
+    DxfShapeBuilder builder(blocks);
+    builder.addEntities({top}, QTransform(), 0);
+    QVERIFY2(builder.errorText().contains(QLatin1String("the insertions of block E3 expand to more than 1000000")),
+             qPrintable(builder.errorText()));
+    QVERIFY(builder.shapes().isEmpty());
+}
+
+// One spline of 20000 control points along three quarters of a circle: the
+// lines follow the curve within the tolerance, and there are as many as the
+// circle's shape needs, not some for every control point.
+void TestDxfReader::longSplineAsFewLinesAsItsShapeNeeds()
+{
+    DXF_Reader reader;
+    QVERIFY2(reader.readData(DxfStress::longSpline(20000), QStringLiteral("spline.dxf")), qPrintable(reader.errorText()));
+    const JsShapePtrList shapes = reader.shapes();
+    QVERIFY2(shapes.size() < 1000, qPrintable(QString::number(shapes.size())));
+    // A ten-thousandth of the control points' box diagonal.
+    const double tolerance = DxfShapeBuilder::kCurveTolerance * std::hypot(200.0, 200.0);
+    const QVector<QPointF> chain = chainFrom(shapes, QPointF(100, 0), 1e-9);
+    QCOMPARE(chain.size(), shapes.size() + 1);
+    QVERIFY(near(chain.last(), QPointF(0, -100), 1e-6));
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        const QPointF middle = (chain[i] + chain[i + 1]) / 2;
+        for (const QPointF &p : {chain[i], middle})
+            QVERIFY2(std::abs(std::hypot(p.x(), p.y()) - 100) <= tolerance,
+                     qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+    }
+}
+
+// A read asked to stop does, with the reason; one never asked reads on.
+void TestDxfReader::readingStopsWhenCancelled()
+{
+    const QByteArray data = DxfStress::entityArray(DxfStress::shortLine(), 100, 100);
+    DXF_Reader reader;
+    int asked = 0;
+    reader.setCancelCheck([&asked] {
+        ++asked;
+        return true;
+    });
+    QVERIFY(!reader.readData(data, QStringLiteral("lines.dxf")));
+    QVERIFY(asked > 0);
+    QVERIFY(reader.shapes().isEmpty());
+    QVERIFY2(reader.errorText().contains(QLatin1String("cancelled")), qPrintable(reader.errorText()));
+    reader.setCancelCheck([] { return false; });
+    QVERIFY2(reader.readData(data, QStringLiteral("lines.dxf")), qPrintable(reader.errorText()));
+    QCOMPARE(reader.shapes().size(), 10000);
 }
 
 QTEST_MAIN(TestDxfReader)

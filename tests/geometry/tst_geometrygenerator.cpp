@@ -4,6 +4,7 @@
 #include "geometry/jsshapeptrlist.h"
 #include "geometry/linesegment.h"
 #include "geometry/polarpoint.h"
+#include "geometry/thinplaces.h"
 
 #include <QtTest>
 
@@ -87,6 +88,7 @@ private slots:
     void shortLineDropped();
     void thinPlaces_data();
     void thinPlaces();
+    void thinPlacesWorkAlongACurve();
     void mergeContinuingLines();
     void mergeArcs();
     void mergeFullCircle();
@@ -257,6 +259,31 @@ void TestGeometryGenerator::thinPlaces()
     QCOMPARE(g.thinPlaces.size(), places);
     for (const QPointF &p : g.thinPlaces)
         QVERIFY(std::abs(p.x() - 10) < 0.02);
+}
+
+// Points crowded along a curve, each segment with its own two points as the
+// generator hands them over: the search for thin places measures a number of
+// pairs in proportion to the points, as for scattered ones.  Four times the
+// curve at the same spacing is four times the work.
+void TestGeometryGenerator::thinPlacesWorkAlongACurve()
+{
+    auto pairs = [](int n) {
+        const double spacing = 0.02;
+        const double radius = n * spacing / (1.5 * M_PI);
+        QList<GeometryNode> points;
+        SegmentList segments;
+        for (int i = 0; i < n; ++i) {
+            points << GeometryNode(PolarPoint(radius, 270.0 * i / n).toPoint())
+                   << GeometryNode(PolarPoint(radius, 270.0 * (i + 1) / n).toPoint());
+            segments << QSharedPointer<Segment>(new LineSegment(2 * i, 2 * i + 1));
+        }
+        qint64 examined = 0;
+        const QList<QPointF> places = findThinPlaces(points, segments, 2e-3, &examined);
+        return places.isEmpty() ? examined : -1;
+    };
+    const qint64 small = pairs(20000), large = pairs(80000);
+    QVERIFY(small > 0 && large > 0);
+    QVERIFY2(large < 5 * small, qPrintable(QStringLiteral("%1 pairs for 20000 segments, %2 for 80000").arg(small).arg(large)));
 }
 
 void TestGeometryGenerator::mergeContinuingLines()
