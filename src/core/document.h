@@ -509,6 +509,9 @@ private:
     void clearRotorCaches();
     void setGeometryErrors(GeometryErrors errors);
     void registerScriptGlobals();
+    // Puts the document's face and the bound script objects back under their
+    // global names when a statement assigned another value to one of them.
+    void restoreScriptGlobals();
     bool loadScriptSide(ScriptObject *object, const QString &path, const char *className,
                         const char *instanceName, const char *uiClassName, const char *uiName,
                         const char *uiFactory);
