@@ -479,6 +479,9 @@ Q_SIGNALS:
     void materialsChanged();
     void meshChanged();
     void buildingMeshChanged(bool building);
+    // An edit was refused (another change was still being applied): whatever
+    // shows the model's values shows them again.
+    void editRefused();
     void geometryErrorsChanged(GeometryErrors errors);
     void statorMaterialErrorsChanged(MaterialErrors errors);
     void rotorMaterialErrorsChanged(MaterialErrors errors);
@@ -508,6 +511,11 @@ private:
     void clearStatorCaches();
     void clearRotorCaches();
     void setGeometryErrors(GeometryErrors errors);
+    // Pushes the change of one property of the target when it differs.
+    bool pushPropertyStep(QObject *target, const QString &name, const QVariant &value);
+    // True (and said on the console) when a command is pushed while another
+    // one writes its value.
+    bool refusedWhileWriting(const QString &what);
     void registerScriptGlobals();
     // Puts the document's face and the bound script objects back under their
     // global names when a statement assigned another value to one of them.

@@ -57,6 +57,8 @@ MeshEditor::MeshEditor(Document *document, QWidget *parent)
     connect(document, &Document::generateMotorGeometryFinished, this, &MeshEditor::refreshBoundaryConditions);
     connect(document->winding(), &Winding::layoutCoilsChanged, this, &MeshEditor::refreshBoundaryConditions);
     connect(document, &Document::documentLoaded, this, &MeshEditor::refreshAll);
+    // A refused edit leaves no field showing a value the model does not hold.
+    connect(document, &Document::editRefused, this, &MeshEditor::refreshAll);
     connect(document, &Document::meshChanged, this, &MeshEditor::updateState);
     // A build starts from an empty mesh: the figures of the old one go.
     connect(document, &Document::buildingMeshChanged, this, &MeshEditor::updateState);

@@ -255,6 +255,7 @@ void MotorGeometryEditor::connectDocument()
     connect(document, &Document::statorScriptLoaded, this, &MotorGeometryEditor::updateState);
     connect(document, &Document::rotorScriptLoaded, this, &MotorGeometryEditor::updateState);
     connect(document, &Document::documentLoaded, this, &MotorGeometryEditor::updateFromDocument);
+    connect(document, &Document::editRefused, this, &MotorGeometryEditor::updateFromDocument);
     connect(document, &Document::geometryErrorsChanged, this, &MotorGeometryEditor::updateErrorMarks);
     connect(document, &Document::statorMaterialErrorsChanged, this, &MotorGeometryEditor::updateErrorMarks);
     connect(document, &Document::rotorMaterialErrorsChanged, this, &MotorGeometryEditor::updateErrorMarks);

@@ -292,6 +292,7 @@ void WindingEditor::connectModel()
     });
     connect(w, &Winding::changed, this, &WindingEditor::updateWindingFactor);
     connect(doc, &Document::documentLoaded, this, &WindingEditor::updateFromDocument);
+    connect(doc, &Document::editRefused, this, &WindingEditor::updateFromDocument);
     connect(doc, &Document::windingErrorsChanged, this, [this] {
         updateErrorMarks();
         updateWidgets();
