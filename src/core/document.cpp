@@ -157,6 +157,15 @@ void Document::setModified(bool modified)
 {
     if (modified && m_readonly)
         modified = false;
+    if (modified) {
+        // What a step of the history writes, and what the generation derives
+        // from the model, is undone with the history; anything else is not.
+        if (!UndoCommand::isWritingValue() && !m_generatingGeometry)
+            m_changedOutsideHistory = true;
+    } else {
+        m_undoStack->setClean();
+        m_changedOutsideHistory = false;
+    }
     if (modified == m_modified)
         return;
     m_modified = modified;

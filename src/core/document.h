@@ -105,6 +105,11 @@ public:
     void setMode(Document::Mode mode);
     bool isModeChanged() const { return m_modeChanged; }
     bool isModified() const { return m_modified; }
+    // Marks the document modified, or unmodified: it then holds what its file
+    // holds, and the undo history's present step is the saved one.  Undo and
+    // redo back to that step make it unmodified again, unless the model was
+    // changed meanwhile in a way the history does not hold (a console
+    // statement, a direct setting).
     void setModified(bool modified) override;
     bool isReadonly() const { return m_readonly; }
     void setReadonly(bool readonly);
@@ -507,6 +512,8 @@ private:
     // After an undo or redo step: regenerates the motor when the step left it
     // modified and a motor, winding or mesh page is shown.
     void regenerateAfterHistoryStep();
+    // Unmodified again when an undo or redo step went back to the saved step.
+    void settleSavedState();
     void scriptVariableChanged(bool rotor, const QString &origin, const QString &name, const QVariant &value);
     void clearStatorCaches();
     void clearRotorCaches();
@@ -527,6 +534,9 @@ private:
     void unwatchScriptFile(const QString &path);
 
     bool m_modified = false;
+    // Since the document was last unmodified, the model changed outside the
+    // undo history.
+    bool m_changedOutsideHistory = false;
     UndoStack *m_undoStack = nullptr;
     bool m_undoInProgress = false;
     Mode m_mode = Mode::GeometryMotor;

@@ -180,6 +180,7 @@ void Document::undo()
         m_undoInProgress = false;
     }
     regenerateAfterHistoryStep();
+    settleSavedState();
 }
 
 void Document::redo()
@@ -195,6 +196,15 @@ void Document::redo()
         m_undoInProgress = false;
     }
     regenerateAfterHistoryStep();
+    settleSavedState();
+}
+
+void Document::settleSavedState()
+{
+    // Back at the step the file was saved with, and nothing else changed
+    // since: the document holds what its file holds.
+    if (m_modified && m_undoStack->isClean() && !m_changedOutsideHistory)
+        setModified(false);
 }
 
 void Document::regenerateAfterHistoryStep()
