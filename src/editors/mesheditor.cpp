@@ -7,6 +7,7 @@
 
 #include "ui_mesheditor.h"
 
+#include <QAbstractSpinBox>
 #include <QEvent>
 #include <QSignalBlocker>
 
@@ -27,6 +28,10 @@ MeshEditor::MeshEditor(Document *document, QWidget *parent)
     if (!document)
         return;
 
+    // A number typed into a spin box is one edit, made when it is confirmed
+    // (Return, leaving the field), not one per key.
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
+        box->setKeyboardTracking(false);
     connect(ui->editSizeBound, &NumberEdit::valueEditingFinished, this,
             [this](double value) { m_document->pushSetProperty(QStringLiteral("sizeBoundMesh"), value); });
     connect(ui->checkBoxAutoSizeBound, &QCheckBox::toggled, this, &MeshEditor::pushAutoSizeBoundMesh);

@@ -117,6 +117,10 @@ void MotorGeometryEditor::fillMachineTypes()
 
 void MotorGeometryEditor::connectWidgets()
 {
+    // A number typed into a spin box is one edit, made when it is confirmed
+    // (Return, leaving the field), not one per key.
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
+        box->setKeyboardTracking(false);
     connect(ui->comboBoxMachineType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MotorGeometryEditor::setMachineType);
     connect(ui->spinBoxStatorSlots, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
