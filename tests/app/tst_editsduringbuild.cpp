@@ -18,7 +18,7 @@
 #include "views/numberedit.h"
 
 #include "../common/duringmeshbuild.h"
-#include "../common/projectfiles.h"
+#include "../common/examplewindow.h"
 #include "../common/typetext.h"
 
 #include <QCheckBox>
@@ -85,14 +85,9 @@ void TestEditsDuringBuild::init()
 
 MdiWindow *TestEditsDuringBuild::openOnMeshPage(const QString &name)
 {
-    const QString path = m_dir.filePath(name);
-    if (!copyExampleProject(path))
+    MdiWindow *window = openExampleCopy(m_dir.filePath(name));
+    if (!window)
         return nullptr;
-    auto *window = new MdiWindow;
-    if (!window->loadFile(path)) {
-        delete window;
-        return nullptr;
-    }
     Document *document = window->document();
     document->setAutoSizeBoundMesh(false);
     document->setSizeBoundMesh(30);

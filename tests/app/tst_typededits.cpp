@@ -12,7 +12,7 @@
 #include "winding/winding.h"
 
 #include "../common/matmodelsummary.h"
-#include "../common/projectfiles.h"
+#include "../common/examplewindow.h"
 #include "../common/typetext.h"
 
 #include <QApplication>
@@ -88,14 +88,9 @@ void TestTypedEdits::init()
 
 MdiWindow *TestTypedEdits::openActiveWindow(const QString &name)
 {
-    const QString path = m_dir.filePath(name);
-    if (!copyExampleProject(path))
+    MdiWindow *window = openExampleCopy(m_dir.filePath(name));
+    if (!window)
         return nullptr;
-    auto *window = new MdiWindow;
-    if (!window->loadFile(path)) {
-        delete window;
-        return nullptr;
-    }
     window->document()->setMode(Document::Mode::GeometryMotor);
     window->resize(1280, 800);
     window->show();
