@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSettings>
 #include <QTabBar>
 #include <QTimer>
@@ -300,6 +301,9 @@ MdiWindow *MainWindow::createMdiWindow()
     }
     connect(window, &MdiWindow::aboutToUpdateUI, this, &MainWindow::updateMenus);
     connect(window, &MdiWindow::aboutToUpdateTitle, this, &MainWindow::updateWindowTitle);
+    connect(window, &MdiWindow::currentFileChanged, this, &MainWindow::updateDocumentNames);
+    // The names of the others may no longer need their folders.
+    connect(window, &QObject::destroyed, this, &MainWindow::updateDocumentNames, Qt::QueuedConnection);
     return window;
 }
 
@@ -473,14 +477,15 @@ void MainWindow::updateMenus()
     ui->actionRedo->setEnabled(w && w->canRedo() && !b);
     QUndoStack *stack = d ? d->undoStack() : nullptr;
     if (m_undoStackView->stack() != stack || !stack) {
-        const QPointer<Document> document(d);
-        m_undoStackView->setStack(stack, [document] {
-            if (document)
-                document->undo();
+        // The history menus step as the Undo and Redo actions do.
+        const QPointer<MdiWindow> window(w);
+        m_undoStackView->setStack(stack, [window] {
+            if (window)
+                window->undo();
         });
-        m_redoStackView->setStack(stack, [document] {
-            if (document)
-                document->redo();
+        m_redoStackView->setStack(stack, [window] {
+            if (window)
+                window->redo();
         });
     }
     if (stack) {
@@ -525,7 +530,7 @@ void MainWindow::updateWindowMenu()
         auto *window = qobject_cast<MdiWindow *>(sub->widget());
         if (!window)
             continue;
-        QString text = tr("%1 %2").arg(i + 1).arg(window->currentFileBaseName());
+        QString text = tr("%1 %2").arg(i + 1).arg(window->displayName());
         if (i < 9)
             text.prepend(QLatin1Char('&'));
         QAction *action = ui->menuWindow->addAction(text);
@@ -541,7 +546,7 @@ void MainWindow::updateWindowTitle()
     QString title;
     if (MdiWindow *w = activeMdiWindow()) {
         const Document *d = w->document();
-        title += (m_slave ? m_slaveTitle : w->currentFileBaseName()) + QLatin1Char(' ');
+        title += (m_slave ? m_slaveTitle : w->displayName()) + QLatin1Char(' ');
         if (d->isReadonly())
             title += tr("[view only]");
         if (d->hasSimulationData())
@@ -569,8 +574,19 @@ void MainWindow::updateWindowTitle()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_slave && m_slaveWindow && !m_slaveClosed && !closeSlaveWindow()) {
+        closeWhenIdle(m_slaveWindow);
         event->ignore();
         return;
+    }
+    // A document at work (its motor generated, its mesh built) keeps the
+    // studio open until the work ends; then the studio closes.
+    for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto *window = qobject_cast<MdiWindow *>(sub->widget());
+        if (window && window->document()->isBusy()) {
+            closeWhenIdle(window);
+            event->ignore();
+            return;
+        }
     }
     // Each document window may ask to save its project; a Cancel there keeps
     // the studio open as it is, the windows after it not even asked.
@@ -585,10 +601,68 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     QSettings settings;
-    settings.setValue(kGeometryKey, saveGeometry());
-    settings.setValue(kStateKey, saveState());
+    // A window never shown (a hidden run) keeps the user's size and place.
+    if (m_everShown) {
+        settings.setValue(kGeometryKey, saveGeometry());
+        settings.setValue(kStateKey, saveState());
+    }
     settings.setValue(kRightAwayKey, rightAwayApplyChangesGeometry());
+    m_closeWhenIdle = false;
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    m_everShown = true;
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::closeWhenIdle(MdiWindow *busy)
+{
+    if (!busy || m_closeWhenIdle)
+        return;
+    m_closeWhenIdle = true;
+    statusBar()->showMessage(busy->document()->isBuildingMesh()
+                                 ? tr("Closing waits until the mesh is built.")
+                                 : tr("Closing waits until the motor geometry is generated."));
+    busy->whenIdle(this, [this] {
+        // Unless the studio was closed meanwhile.
+        if (!m_closeWhenIdle)
+            return;
+        m_closeWhenIdle = false;
+        close();
+    });
+}
+
+void MainWindow::updateDocumentNames()
+{
+    QList<MdiWindow *> windows;
+    for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *window = qobject_cast<MdiWindow *>(sub->widget()))
+            windows << window;
+    for (MdiWindow *window : qAsConst(windows)) {
+        const QString base = window->currentFileBaseName();
+        const QString folder = QFileInfo(window->currentFile()).absolutePath();
+        bool sameName = false, sameFolderName = false;
+        for (const MdiWindow *other : qAsConst(windows)) {
+            if (other == window || other->currentFileBaseName() != base)
+                continue;
+            sameName = true;
+            const QString otherFolder = QFileInfo(other->currentFile()).absolutePath();
+            if (QFileInfo(otherFolder).fileName() == QFileInfo(folder).fileName())
+                sameFolderName = true;
+        }
+        QString name = base;
+        if (sameName) {
+            // The folder's own name tells most projects apart; the whole path
+            // those in folders of the same name.
+            const QString where = sameFolderName ? QDir::toNativeSeparators(folder) : QFileInfo(folder).fileName();
+            name = tr("%1 (%2)").arg(base, where);
+        }
+        if (name != window->displayName())
+            window->setDisplayName(name);
+    }
+    updateWindowTitle();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

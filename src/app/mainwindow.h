@@ -82,6 +82,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -130,14 +131,21 @@ private:
     // window.
     void commandLineFailed(bool hidden);
     // The slave's close: brings geometry and mesh up to date, writes the MAT
-    // model file to the exchange path and saves an editable project.  False
-    // while the motor geometry is being generated (the close must wait).
+    // model file to the exchange path and saves an editable project, with
+    // what the user typed last.  False while the motor geometry is generated
+    // or the mesh built (the close waits).
     bool closeSlaveWindow();
     void subWindowActivated(QMdiSubWindow *window);
     void showMdiWindow(MdiWindow *window);
     // A document window whose file could not be read or imported goes at once,
     // without asking anything.
     void discardMdiWindow(MdiWindow *window);
+    // Names the document windows' tabs: a file's base name, with its folder
+    // where two windows show files of the same name.
+    void updateDocumentNames();
+    // A close asked for while a document generates its motor or builds its
+    // mesh: said in the status bar, and done once that work has ended.
+    void closeWhenIdle(MdiWindow *busy);
 
     Ui::MainWindowClass *ui;
     Workspace *m_workspace = nullptr;
@@ -145,6 +153,10 @@ private:
     // A run that never shows its window (-p hidden): it leaves the user's
     // recent files alone.
     bool m_hidden = false;
+    // The window was shown at least once: only then are its size and place
+    // worth keeping for the next start.
+    bool m_everShown = false;
+    bool m_closeWhenIdle = false;
     QString m_slaveTitle;
     QString m_exchangeFile;
     bool m_slaveClosed = false;

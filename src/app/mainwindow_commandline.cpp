@@ -143,6 +143,7 @@ bool MainWindow::closeSlaveWindow()
 {
     MdiWindow *window = m_slaveWindow;
     Document *document = window->document();
+    window->commitFocusedEditor();
     if (document->isBusy())
         return false;
     m_slaveClosed = true;

@@ -118,6 +118,11 @@ MdiWindow::MdiWindow(QWidget *parent)
     connect(stack, &QUndoStack::canUndoChanged, this, &MdiWindow::aboutToUpdateUI);
     connect(stack, &QUndoStack::canRedoChanged, this, &MdiWindow::aboutToUpdateUI);
     connect(m_document, &Document::documentLoaded, this, &MdiWindow::documentLoaded);
+    // What waits for the document's work runs from the event loop once the
+    // work has ended (a generation may start a mesh build on its way out).
+    connect(m_document, &Document::buildingMeshChanged, this, &MdiWindow::runIdleActions, Qt::QueuedConnection);
+    connect(m_document, &Document::generateMotorGeometryFinished, this, &MdiWindow::runIdleActions,
+            Qt::QueuedConnection);
 
     // Messages may be reported from pool threads: the connections then queue
     // them, so the console is only ever touched on the GUI thread.
@@ -332,13 +337,73 @@ QSplitter *MdiWindow::verticalSplitter() const
 
 void MdiWindow::editorChanged(int index)
 {
+    commitFocusedEditor();
     if (isVisible())
         ensureEditor(index);
     m_document->setMode(modeOfEditor(index));
 }
 
+void MdiWindow::commitFocusedEditor()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        return;
+    // The field is told that it loses the focus and gets it back: each kind
+    // of field commits then just as when the user leaves it, and the focus
+    // stays where the user put it.
+    const QPointer<QWidget> field(focus);
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(focus, &out);
+    if (field && field->hasFocus()) {
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(field, &in);
+    }
+}
+
+void MdiWindow::whenIdle(QObject *context, std::function<void()> action)
+{
+    if (!m_document->isBusy()) {
+        action();
+        return;
+    }
+    m_idleActions.append(qMakePair(QPointer<QObject>(context), std::move(action)));
+}
+
+void MdiWindow::runIdleActions()
+{
+    if (m_document->isBusy())
+        return;
+    const auto actions = m_idleActions;
+    m_idleActions.clear();
+    for (const auto &entry : actions) {
+        if (entry.first)
+            entry.second();
+    }
+}
+
+void MdiWindow::closeWhenIdle()
+{
+    if (m_closeWhenIdle)
+        return;
+    m_closeWhenIdle = true;
+    const QString work = m_document->isBuildingMesh() ? tr("the mesh is built") : tr("the motor geometry is generated");
+    Q_EMIT m_document->scriptEngineManager()->console()->warn(
+        tr("Closing waits until %1; the window closes then.").arg(work));
+    whenIdle(this, [this] {
+        if (!m_closeWhenIdle)
+            return;
+        m_closeWhenIdle = false;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+}
+
 void MdiWindow::showPage(Document::Mode mode)
 {
+    // The editor of the page left takes what was typed into it first.
+    commitFocusedEditor();
     if (mode != Document::Mode::UnknownMode) {
         if (isVisible())
             ensurePage(static_cast<int>(mode));
@@ -434,11 +499,13 @@ void MdiWindow::zoomFit(bool b)
 
 void MdiWindow::undo()
 {
+    commitFocusedEditor();
     m_document->undo();
 }
 
 void MdiWindow::redo()
 {
+    commitFocusedEditor();
     m_document->redo();
 }
 
@@ -582,13 +649,21 @@ void MdiWindow::saveSplitterStates()
 
 void MdiWindow::closeEvent(QCloseEvent *event)
 {
+    commitFocusedEditor();
     // The motor is generated and the mesh built while the window waits in a
     // nested event loop: closing then would pull the document from under it.
-    if (m_document->isBusy() || !maybeSave()) {
+    // The window closes once that work has ended.
+    if (m_document->isBusy()) {
+        closeWhenIdle();
+        event->ignore();
+        return;
+    }
+    if (!maybeSave()) {
         event->ignore();
         return;
     }
     saveSplitterStates();
+    m_closeWhenIdle = false;
     event->accept();
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (QMdiArea *area = sub->mdiArea())

@@ -2,9 +2,12 @@
 
 #include "core/document.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+
+#include <functional>
 
 class BaseGeometryViewer;
 class ConsoleWidget;
@@ -63,8 +66,24 @@ public:
     void importFromMAT(const QString &path);
     bool isImporting() const { return m_importJob != nullptr; }
 
+    // What the user typed into a field of this window and has not confirmed
+    // yet (no Return, the focus still in the field) becomes a model edit now,
+    // as leaving the field would make it.  Everything that reads or writes
+    // the model calls it first: closing, saving, the exports, undo and redo,
+    // a change of page, the slave's close.
+    void commitFocusedEditor();
+
+    // Runs the action once the document's motor generation and mesh build
+    // have ended: at once when none runs.  Dropped with the context.
+    void whenIdle(QObject *context, std::function<void()> action);
+
     // --- the window's file -------------------------------------------------------
     QString currentFile() const { return m_curFile; }
+    // The name of the window's tab and entry in the Window menu: the file's
+    // base name, followed by its folder while another window shows a file of
+    // the same name.
+    QString displayName() const;
+    void setDisplayName(const QString &name);
     bool isUntitled() const { return m_isUntitled; }
     // The project's file name without its folder and last suffix.
     QString currentFileBaseName() const;
@@ -145,6 +164,8 @@ Q_SIGNALS:
     void aboutToUpdateUI();
     // The main window's title may change.
     void aboutToUpdateTitle();
+    // The window's file was named anew (opened, saved as, imported).
+    void currentFileChanged();
     // The import started by importFromMAT() has ended.
     void importFinished(bool imported);
 
@@ -181,6 +202,8 @@ private:
     // Sets the document to generate in the background once the window can be
     // used while it does.
     void generateInBackgroundWhenShown();
+    void runIdleActions();
+    void closeWhenIdle();
 
     Ui::MdiWindow *ui;
     Document *m_document = nullptr;
@@ -202,4 +225,7 @@ private:
     QStringList m_commandHistory;
     int m_commandHistoryIndex = 0;
     LegacyMatImportJob *m_importJob = nullptr;
+    QString m_displayName;
+    QVector<QPair<QPointer<QObject>, std::function<void()>>> m_idleActions;
+    bool m_closeWhenIdle = false;
 };

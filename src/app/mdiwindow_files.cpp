@@ -95,8 +95,9 @@ void MdiWindow::newFile()
 {
     m_isUntitled = true;
     m_curFile = tr("new_motor_%1").arg(newProjectCounter()++) + QLatin1Char('.') + projectFileSuffix();
-    setWindowTitle(QStringLiteral("[*]") + currentFileBaseName());
+    setDisplayName(currentFileBaseName());
     updateTabToolTip(m_curFile);
+    Q_EMIT currentFileChanged();
     m_document->markLoaded();
     generateUnmodified();
     if (m_viewer)
@@ -147,8 +148,20 @@ void MdiWindow::setCurrentFile(const QString &path)
     m_isUntitled = false;
     m_document->setModified(false);
     setWindowModified(false);
-    setWindowTitle(QStringLiteral("[*]") + QFileInfo(m_curFile).completeBaseName());
+    setDisplayName(QFileInfo(m_curFile).completeBaseName());
     updateTabToolTip(m_curFile);
+    Q_EMIT currentFileChanged();
+}
+
+QString MdiWindow::displayName() const
+{
+    return m_displayName.isEmpty() ? currentFileBaseName() : m_displayName;
+}
+
+void MdiWindow::setDisplayName(const QString &name)
+{
+    m_displayName = name;
+    setWindowTitle(QStringLiteral("[*]") + name);
 }
 
 void MdiWindow::updateTabToolTip(const QString &path)
@@ -204,6 +217,7 @@ bool MdiWindow::save()
         m_document->runAfterChange(this, [this] { save(); });
         return false;
     }
+    commitFocusedEditor();
     return m_isUntitled ? saveAs() : saveFile(m_curFile);
 }
 
@@ -213,6 +227,7 @@ bool MdiWindow::saveAs()
         m_document->runAfterChange(this, [this] { saveAs(); });
         return false;
     }
+    commitFocusedEditor();
     QString start = m_curFile;
     if (QFileInfo(m_curFile).path() == QLatin1String(".")) {
         // A new project has no folder yet: the last project folder.
@@ -355,6 +370,7 @@ bool MdiWindow::takeImportedProject(const QString &path, LegacyMatImportJob *job
 
 bool MdiWindow::exportToDXF(const QString &nameHint)
 {
+    commitFocusedEditor();
     const QString base = QFileInfo(nameHint.isEmpty() ? m_curFile : nameHint).completeBaseName();
     QString name = FileDialogs::getSaveFileName(this, tr("Export to DXF"),
                                                 proposedExportName(kExportDxfFolderKey, QStringLiteral("DXF"), base),
@@ -377,6 +393,7 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
 
 bool MdiWindow::exportToMAT(const QString &nameHint)
 {
+    commitFocusedEditor();
     // The mesh being built is not there yet.
     if (m_document->isBuildingMesh())
         return false;

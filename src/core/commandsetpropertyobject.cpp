@@ -190,5 +190,26 @@ QJsonObject CommandSetPropertyObject::toJson() const
                                                                                 : m_storedPreviousValueText);
     json.insert(QStringLiteral("newValue"),
                 m_storedNewValueText.isEmpty() ? encodeUndoValue(m_newValue) : m_storedNewValueText);
+    const QString part = role();
+    if (!part.isEmpty())
+        json.insert(QStringLiteral("role"), part);
     return json;
+}
+
+QString CommandSetPropertyObject::role() const
+{
+    if (m_restorePoint)
+        return QStringLiteral("restore");
+    if (m_keeper)
+        return QStringLiteral("recorded");
+    return QString();
+}
+
+void CommandSetPropertyObject::setRole(const QString &role)
+{
+    m_keeper = role == QLatin1String("recorded");
+    m_restorePoint = role == QLatin1String("restore");
+    // The step has run before: it records nothing anew.
+    m_ran = true;
+    m_pending = false;
 }

@@ -50,6 +50,13 @@ public:
     // file): toJson writes them back unchanged.
     void keepStoredValueTexts(const QString &newValueText, const QString &previousValueText);
 
+    // The part a step plays in its command, kept with the history so that a
+    // history read from a file replays as it did while it was made: a plain
+    // step (empty), a step that records what the steps after it changed
+    // ("recorded"), or a restore point ("restore").  Unknown roles are plain.
+    QString role() const;
+    void setRole(const QString &role);
+
 private:
     QString objectName() const;
     void updateText();

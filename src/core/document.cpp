@@ -2,12 +2,15 @@
 
 #include "platform/documentfolders.h"
 #include "core/metatypes.h"
+#include "core/undocommand.h"
 #include "core/undostack.h"
 #include "core/geometrysource.h"
 #include "geometry/polarpoint.h"
 #include "materials/abstractmaterial.h"
 #include "materials/materials.h"
+#include "scripting/accessordefinitions.h"
 #include "scripting/guardedobjectclass.h"
+#include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"
 
@@ -109,9 +112,15 @@ void Document::registerScriptGlobals()
     // The document's script face refuses edits while a console statement
     // runs against a document that may not be edited.
     auto *face = new GuardedObjectClass(
-        engine, this, options, [this](const QString &member) { return scriptEditRefusal(objectName(), member); },
+        engine, this, options,
+        [this](const QObject *object, const QString &member) { return scriptEditRefusal(object->objectName(), member); },
         m_scriptEngineManager);
-    global.setProperty(QStringLiteral("motor"), face->instance());
+    // The document's face stands for the model under "motor" for good: a
+    // statement that assigns another value to it is undone at its end
+    // (restoreScriptGlobals).
+    global.setProperty(QStringLiteral("motor"), face->instance(), QScriptValue::ReadOnly | QScriptValue::Undeletable);
+    guardAccessorDefinitions(engine);
+    m_scriptEngineManager->console()->printAllArguments(global.property(QStringLiteral("console")));
     for (ScriptObject *side : {m_statorScriptObject, m_rotorScriptObject}) {
         side->setWriteLock([this, side](const QString &name) { return scriptEditRefusal(side->objectName(), name); });
     }
@@ -148,6 +157,15 @@ void Document::setModified(bool modified)
 {
     if (modified && m_readonly)
         modified = false;
+    if (modified) {
+        // What a step of the history writes, and what the generation derives
+        // from the model, is undone with the history; anything else is not.
+        if (!UndoCommand::isWritingValue() && !m_generatingGeometry)
+            m_changedOutsideHistory = true;
+    } else {
+        m_undoStack->setClean();
+        m_changedOutsideHistory = false;
+    }
     if (modified == m_modified)
         return;
     m_modified = modified;

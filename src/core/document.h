@@ -110,6 +110,11 @@ public:
     void setMode(Document::Mode mode);
     bool isModeChanged() const { return m_modeChanged; }
     bool isModified() const { return m_modified; }
+    // Marks the document modified, or unmodified: it then holds what its file
+    // holds, and the undo history's present step is the saved one.  Undo and
+    // redo back to that step make it unmodified again, unless the model was
+    // changed meanwhile in a way the history does not hold (a console
+    // statement, a direct setting).
     void setModified(bool modified) override;
     bool isReadonly() const { return m_readonly; }
     void setReadonly(bool readonly);
@@ -495,6 +500,9 @@ Q_SIGNALS:
     void materialsChanged();
     void meshChanged();
     void buildingMeshChanged(bool building);
+    // An edit was refused (another change was still being applied): whatever
+    // shows the model's values shows them again.
+    void editRefused();
     void geometryErrorsChanged(GeometryErrors errors);
     void statorMaterialErrorsChanged(MaterialErrors errors);
     void rotorMaterialErrorsChanged(MaterialErrors errors);
@@ -523,11 +531,21 @@ private:
     // After an undo or redo step: regenerates the motor when the step left it
     // modified and a motor, winding or mesh page is shown.
     void regenerateAfterHistoryStep();
+    // Unmodified again when an undo or redo step went back to the saved step.
+    void settleSavedState();
     void scriptVariableChanged(bool rotor, const QString &origin, const QString &name, const QVariant &value);
     void clearStatorCaches();
     void clearRotorCaches();
     void setGeometryErrors(GeometryErrors errors);
+    // Pushes the change of one property of the target when it differs.
+    bool pushPropertyStep(QObject *target, const QString &name, const QVariant &value);
+    // True (and said on the console) when a command is pushed while another
+    // one writes its value.
+    bool refusedWhileWriting(const QString &what);
     void registerScriptGlobals();
+    // Puts the document's face and the bound script objects back under their
+    // global names when a statement assigned another value to one of them.
+    void restoreScriptGlobals();
     bool loadScriptSide(ScriptObject *object, const QString &path, const char *className,
                         const char *instanceName, const char *uiClassName, const char *uiName,
                         const char *uiFactory);
@@ -535,6 +553,9 @@ private:
     void unwatchScriptFile(const QString &path);
 
     bool m_modified = false;
+    // Since the document was last unmodified, the model changed outside the
+    // undo history.
+    bool m_changedOutsideHistory = false;
     UndoStack *m_undoStack = nullptr;
     bool m_undoInProgress = false;
     Mode m_mode = Mode::GeometryMotor;

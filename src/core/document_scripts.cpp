@@ -4,6 +4,7 @@
 
 #include "platform/documentfolders.h"
 #include "core/geometrysource.h"
+#include "scripting/guardedobjectclass.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"
@@ -40,7 +41,30 @@ void Document::evaluateCommand(const QString &text)
     ++m_changeDepth;
     m_scriptEngineManager->evaluate(text, QString(), 1);
     m_commandDepth = outer;
+    restoreScriptGlobals();
     endChange();
+}
+
+void Document::restoreScriptGlobals()
+{
+    // Scripts read the model through the global "motor", and the geometry is
+    // asked of the global "stator" and "rotor": another value there would
+    // leave the scripts reading values the model does not hold.
+    QList<QPair<QString, QScriptValue>> bound;
+    if (auto *face = m_scriptEngineManager->findChild<GuardedObjectClass *>(QString(), Qt::FindDirectChildrenOnly))
+        bound.append(qMakePair(objectName(), face->instance()));
+    for (ScriptObject *side : {m_statorScriptObject, m_rotorScriptObject}) {
+        if (side->isBound())
+            bound.append(qMakePair(side->objectName(), side->jsObject()));
+    }
+    QScriptValue global = m_scriptEngineManager->engine()->globalObject();
+    for (const auto &entry : qAsConst(bound)) {
+        if (global.property(entry.first).strictlyEquals(entry.second))
+            continue;
+        global.setProperty(entry.first, entry.second, global.propertyFlags(entry.first));
+        Q_EMIT m_scriptEngineManager->console()->error(
+            tr("%1 is not replaced: it stands for the model.").arg(entry.first));
+    }
 }
 
 QString Document::scriptEditRefusal(const QString &object, const QString &member) const

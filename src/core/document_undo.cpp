@@ -5,27 +5,17 @@
 #include "core/commandsetpropertyobject.h"
 #include "core/undostack.h"
 #include "materials/materials.h"
+#include "scripting/scriptconsole.h"
+#include "scripting/scriptenginemanager.h"
 #include "winding/winding.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
 
-namespace {
-
-// A command pushed while another one writes its value would nest inside that
-// step: a widget that echoes the change it is shown must not record it again.
-bool refusedWhileWriting(const QString &what)
+bool Document::pushPropertyStep(QObject *target, const QString &name, const QVariant &value)
 {
-    if (!UndoCommand::isWritingValue())
-        return false;
-    qWarning().noquote() << QStringLiteral("UndoStack: %1 pushed while a command runs, refused").arg(what);
-    return true;
-}
-
-bool pushPropertyChange(UndoStack *stack, QObject *target, const QString &name, const QVariant &value)
-{
-    if (!stack || !target)
+    if (!m_undoStack || !target)
         return false;
     const QByteArray property = name.toLatin1();
     if (!CommandSetPropertyObject::hasProperty(target, property)) {
@@ -38,9 +28,11 @@ bool pushPropertyChange(UndoStack *stack, QObject *target, const QString &name, 
         return false;
     if (refusedWhileWriting(QStringLiteral("%1.%2").arg(target->objectName(), name)))
         return false;
-    stack->push(new CommandSetPropertyObject(target, property, value, current));
+    m_undoStack->push(new CommandSetPropertyObject(target, property, value, current));
     return true;
 }
+
+namespace {
 
 // The first property step in a command tree whose object lacks the property.
 const CommandSetPropertyObject *inapplicableStep(const QUndoCommand *command)
@@ -104,10 +96,26 @@ void Document::runAfterChange(QObject *context, std::function<void()> action)
     m_afterChange.append(qMakePair(QPointer<QObject>(context), std::move(action)));
 }
 
+// A command pushed while another one writes its value would nest inside that
+// step: a widget that echoes the change it is shown must not record it again,
+// and an edit that arrives while a step's setters let the event loop turn is
+// not applied.  Either way the user sees it: the console says so, and the
+// editors show the model's values again.
+bool Document::refusedWhileWriting(const QString &what)
+{
+    if (!UndoCommand::isWritingValue())
+        return false;
+    qWarning().noquote() << QStringLiteral("UndoStack: %1 pushed while a command runs, refused").arg(what);
+    Q_EMIT m_scriptEngineManager->console()->warn(
+        tr("%1 is not changed: another change was still being applied. Please enter it again.").arg(what));
+    Q_EMIT editRefused();
+    return true;
+}
+
 bool Document::pushSetProperty(const QString &name, const QVariant &value)
 {
     const ChangeScope change(this);
-    return pushPropertyChange(m_undoStack, this, name, value);
+    return pushPropertyStep(this, name, value);
 }
 
 bool Document::pushSetWindingProperty(const QString &name, const QVariant &value)
@@ -130,13 +138,13 @@ bool Document::pushSetWindingProperty(const QString &name, const QVariant &value
         m_undoStack->push(command);
         return true;
     }
-    return pushPropertyChange(m_undoStack, m_winding, name, value);
+    return pushPropertyStep(m_winding, name, value);
 }
 
 bool Document::pushSetMaterialsProperty(const QString &name, const QVariant &value)
 {
     const ChangeScope change(this);
-    return pushPropertyChange(m_undoStack, m_materials, name, value);
+    return pushPropertyStep(m_materials, name, value);
 }
 
 bool Document::pushUndoCommand(QUndoCommand *command)
@@ -172,6 +180,7 @@ void Document::undo()
         m_undoInProgress = false;
     }
     regenerateAfterHistoryStep();
+    settleSavedState();
 }
 
 void Document::redo()
@@ -187,6 +196,15 @@ void Document::redo()
         m_undoInProgress = false;
     }
     regenerateAfterHistoryStep();
+    settleSavedState();
+}
+
+void Document::settleSavedState()
+{
+    // Back at the step the file was saved with, and nothing else changed
+    // since: the document holds what its file holds.
+    if (m_modified && m_undoStack->isClean() && !m_changedOutsideHistory)
+        setModified(false);
 }
 
 void Document::regenerateAfterHistoryStep()

@@ -279,5 +279,6 @@ QUndoCommand *commandFromJson(const QJsonObject &json, Document *document, QUndo
     }
     auto *command = new CommandSetPropertyObject(target, name, newValue, previousValue, parent);
     command->keepStoredValueTexts(newText, previousText);
+    command->setRole(json.value(QStringLiteral("role")).toString());
     return command;
 }

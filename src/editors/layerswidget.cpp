@@ -149,6 +149,7 @@ void LayersWidget::setDocument(Document *document)
     }
 
     connect(document, &Document::documentLoaded, this, &LayersWidget::updateMaterialWidgets);
+    connect(document, &Document::editRefused, this, &LayersWidget::updateMaterialWidgets);
     connect(document, &Document::readonlyChanged, this, &LayersWidget::updateState);
     connect(document, &Document::dataMAChanged, this, &LayersWidget::updateState);
     connect(document, &Document::slaveChanged, this, &LayersWidget::updateState);

@@ -7,6 +7,7 @@
 
 #include "ui_mesheditor.h"
 
+#include <QAbstractSpinBox>
 #include <QEvent>
 #include <QSignalBlocker>
 
@@ -27,6 +28,10 @@ MeshEditor::MeshEditor(Document *document, QWidget *parent)
     if (!document)
         return;
 
+    // A number typed into a spin box is one edit, made when it is confirmed
+    // (Return, leaving the field), not one per key.
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
+        box->setKeyboardTracking(false);
     connect(ui->editSizeBound, &NumberEdit::valueEditingFinished, this,
             [this](double value) { m_document->pushSetProperty(QStringLiteral("sizeBoundMesh"), value); });
     connect(ui->checkBoxAutoSizeBound, &QCheckBox::toggled, this, &MeshEditor::pushAutoSizeBoundMesh);
@@ -57,6 +62,8 @@ MeshEditor::MeshEditor(Document *document, QWidget *parent)
     connect(document, &Document::generateMotorGeometryFinished, this, &MeshEditor::refreshBoundaryConditions);
     connect(document->winding(), &Winding::layoutCoilsChanged, this, &MeshEditor::refreshBoundaryConditions);
     connect(document, &Document::documentLoaded, this, &MeshEditor::refreshAll);
+    // A refused edit leaves no field showing a value the model does not hold.
+    connect(document, &Document::editRefused, this, &MeshEditor::refreshAll);
     connect(document, &Document::meshChanged, this, &MeshEditor::updateState);
     // A build starts from an empty mesh: the figures of the old one go.
     connect(document, &Document::buildingMeshChanged, this, &MeshEditor::updateState);

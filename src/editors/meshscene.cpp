@@ -66,8 +66,24 @@ bool MeshScene::canBuildNow() const
 
 void MeshScene::updateMesh()
 {
-    if (canBuildNow())
-        createMotorMesh();
+    if (!canBuildNow())
+        return;
+    Document *doc = document();
+    // A build started inside a change (the setter of a mesh setting that an
+    // undo step writes) would keep that change open for the whole build, and
+    // every edit made meanwhile would be refused as nested in it: the build
+    // starts once the change has ended, and such edits then restart it.
+    if (doc->isChangeInProgress()) {
+        if (!m_buildDeferred) {
+            m_buildDeferred = true;
+            doc->runAfterChange(this, [this] {
+                m_buildDeferred = false;
+                updateMesh();
+            });
+        }
+        return;
+    }
+    createMotorMesh();
 }
 
 void MeshScene::createMotorMesh()

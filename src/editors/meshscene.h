@@ -25,7 +25,8 @@ public:
     MotorMeshBuilder &builder() { return m_builder; }
 
     void invalidateMesh();
-    // Builds when the mesh page is shown and the mesh is out of date.
+    // Builds when the mesh page is shown and the mesh is out of date; inside
+    // a change of the model, once that change has ended.
     void updateMesh();
     // Builds the mesh when it is out of date.  The item tasks are awaited in a
     // local event loop, so the window stays responsive; an edit that arrives
@@ -55,6 +56,7 @@ private:
     bool m_firstBuild = true;
     bool m_extendedDisplay = false;
     bool m_building = false;
+    bool m_buildDeferred = false;
     // The mesh shown when the scene has no document.
     std::unique_ptr<CDT, CdtDeleter> m_emptyMesh;
     std::unique_ptr<MeshDrawing> m_meshItem;

@@ -117,6 +117,10 @@ void MotorGeometryEditor::fillMachineTypes()
 
 void MotorGeometryEditor::connectWidgets()
 {
+    // A number typed into a spin box is one edit, made when it is confirmed
+    // (Return, leaving the field), not one per key.
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
+        box->setKeyboardTracking(false);
     connect(ui->comboBoxMachineType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MotorGeometryEditor::setMachineType);
     connect(ui->spinBoxStatorSlots, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int value) {
@@ -255,6 +259,7 @@ void MotorGeometryEditor::connectDocument()
     connect(document, &Document::statorScriptLoaded, this, &MotorGeometryEditor::updateState);
     connect(document, &Document::rotorScriptLoaded, this, &MotorGeometryEditor::updateState);
     connect(document, &Document::documentLoaded, this, &MotorGeometryEditor::updateFromDocument);
+    connect(document, &Document::editRefused, this, &MotorGeometryEditor::updateFromDocument);
     connect(document, &Document::geometryErrorsChanged, this, &MotorGeometryEditor::updateErrorMarks);
     connect(document, &Document::statorMaterialErrorsChanged, this, &MotorGeometryEditor::updateErrorMarks);
     connect(document, &Document::rotorMaterialErrorsChanged, this, &MotorGeometryEditor::updateErrorMarks);

@@ -244,7 +244,9 @@ void ScriptGeometryEditor::widgetVariableChanged()
     const QVariant previous = object->property(property.constData());
     if (value == previous)
         return;
-    m_document->pushUndoCommand(new CommandSetPropertyObject(object, property, value, previous, nullptr));
+    // A refused edit leaves the field showing the value the parameter keeps.
+    if (!m_document->pushUndoCommand(new CommandSetPropertyObject(object, property, value, previous, nullptr)))
+        updateEditor(name, object->property(property.constData()));
 }
 
 void ScriptGeometryEditor::showUserGuide()

@@ -96,6 +96,10 @@ void WindingEditor::pushDocument(const char *name, const QVariant &value)
 
 void WindingEditor::connectEdits()
 {
+    // A number typed into a spin box is one edit, made when it is confirmed
+    // (Return, leaving the field), not one per key.
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
+        box->setKeyboardTracking(false);
     connect(ui->spinBoxStatorSlots, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int n) { pushDocument("statorNumberSlots", n); });
     connect(ui->spinBoxRotorPolePairs, QOverload<int>::of(&QSpinBox::valueChanged), this,
@@ -292,6 +296,7 @@ void WindingEditor::connectModel()
     });
     connect(w, &Winding::changed, this, &WindingEditor::updateWindingFactor);
     connect(doc, &Document::documentLoaded, this, &WindingEditor::updateFromDocument);
+    connect(doc, &Document::editRefused, this, &WindingEditor::updateFromDocument);
     connect(doc, &Document::windingErrorsChanged, this, [this] {
         updateErrorMarks();
         updateWidgets();

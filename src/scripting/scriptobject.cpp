@@ -58,6 +58,50 @@ QScriptValue parameterAccessor(QScriptContext *context, QScriptEngine *engine)
     return engine->toScriptValue(target->property(name.constData()));
 }
 
+// A parameter of an object no longer bound: a plain value kept in the
+// accessor's data, read and written there.
+QScriptValue keptValueAccessor(QScriptContext *context, QScriptEngine *)
+{
+    QScriptValue data = context->callee().data();
+    if (context->argumentCount() == 1) {
+        data.setProperty(QStringLiteral("value"), context->argument(0));
+        return context->engine()->undefinedValue();
+    }
+    return data.property(QStringLiteral("value"));
+}
+
+// Installs the accessor of a parameter so that no script can delete it or
+// redefine it (which would leave the script reading a value the mirror never
+// sees); an accessor installed before is replaced in place.
+void installAccessor(QScriptValue object, const QString &name, const QScriptValue &accessor)
+{
+    QScriptEngine *engine = object.engine();
+    const QScriptValue::PropertyFlags flags = object.propertyFlags(name, QScriptValue::ResolveLocal);
+    if ((flags & QScriptValue::PropertyGetter) && (flags & QScriptValue::Undeletable)) {
+        object.setProperty(name, accessor, QScriptValue::PropertyGetter | QScriptValue::PropertySetter);
+        return;
+    }
+    object.setProperty(name, QScriptValue());
+    QScriptValue descriptor = engine->newObject();
+    descriptor.setProperty(QStringLiteral("get"), accessor);
+    descriptor.setProperty(QStringLiteral("set"), accessor);
+    descriptor.setProperty(QStringLiteral("enumerable"), true);
+    descriptor.setProperty(QStringLiteral("configurable"), false);
+    QScriptValue define =
+        engine->globalObject().property(QStringLiteral("Object")).property(QStringLiteral("defineProperty"));
+    const bool pending = engine->hasUncaughtException();
+    if (define.isFunction())
+        define.call(QScriptValue(), QScriptValueList() << object << QScriptValue(name) << descriptor);
+    if (!pending && engine->hasUncaughtException())
+        engine->clearExceptions();
+    if (!(object.propertyFlags(name, QScriptValue::ResolveLocal) & QScriptValue::PropertyGetter)) {
+        // Object.defineProperty was replaced by a script: the accessor still
+        // mirrors, though a script could then delete it.
+        qWarning() << "Parameter" << name << "is installed without protection against redefinition";
+        object.setProperty(name, accessor, QScriptValue::PropertyGetter | QScriptValue::PropertySetter);
+    }
+}
+
 void removeDynamicProperties(QObject *object)
 {
     const QList<QByteArray> names = object->dynamicPropertyNames();
@@ -99,13 +143,17 @@ void ScriptObject::setJsObject(const QScriptValue &value)
     mirrorEnabled = false;
     d->mirrorEnabled = false;
 
-    // The previously bound object gets plain values back.
+    // The previously bound object keeps its values, as plain values no longer
+    // mirrored (its accessors cannot be removed, only replaced).
     if (d->jsObject.isObject() && d->jsObject.engine()) {
         QScriptEngine *engine = d->jsObject.engine();
         for (const QString &name : qAsConst(d->boundNames)) {
             const QVariant current = d->property(name.toLatin1().constData());
-            d->jsObject.setProperty(name, QScriptValue());
-            d->jsObject.setProperty(name, engine->toScriptValue(current));
+            QScriptValue kept = engine->newFunction(keptValueAccessor);
+            QScriptValue data = engine->newObject();
+            data.setProperty(QStringLiteral("value"), engine->toScriptValue(current));
+            kept.setData(data);
+            d->jsObject.setProperty(name, kept, QScriptValue::PropertyGetter | QScriptValue::PropertySetter);
         }
     }
     d->boundNames.clear();
@@ -140,8 +188,7 @@ void ScriptObject::setJsObject(const QScriptValue &value)
             data.setProperty(QStringLiteral("target"), target);
             data.setProperty(QStringLiteral("name"), name);
             accessor.setData(data);
-            plain.setProperty(name, QScriptValue());
-            plain.setProperty(name, accessor, QScriptValue::PropertyGetter | QScriptValue::PropertySetter);
+            installAccessor(plain, name, accessor);
         }
         d->boundNames = names;
         d->jsObject = value;

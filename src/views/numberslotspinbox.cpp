@@ -40,3 +40,10 @@ void NumberSlotSpinBox::focusOutEvent(QFocusEvent *event)
     setValue(valueFromText(lineEdit()->text()));
     QSpinBox::focusOutEvent(event);
 }
+
+void NumberSlotSpinBox::hideEvent(QHideEvent *event)
+{
+    if (lineEdit()->text() != textFromValue(value()))
+        setValue(valueFromText(lineEdit()->text()));
+    QSpinBox::hideEvent(event);
+}

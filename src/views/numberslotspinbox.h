@@ -14,4 +14,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A count typed and not confirmed is taken when the box is hidden (its
+    // page left), as when it loses the focus: the spin box would otherwise
+    // drop it as unfinished.
+    void hideEvent(QHideEvent *event) override;
 };

@@ -261,6 +261,9 @@ public:
     void calcFillFactors();
     void calcWireOrFillFactors();
     void calcSlotFillFactor();
+    // Stores the user's coil fill factor, given directly or derived from a
+    // slot fill factor, and brings everything that follows from it up to date.
+    void applyCoilFillFactor(double factor);
     void calcEndAxialOverhang();
     CoilFilaments coilFilaments(const Coil &coil) const;
     QPainterPath coilPath(const Coil &coil) const;

@@ -150,23 +150,7 @@ double Winding::coilFillFactor() const
 
 void Winding::setCoilFillFactor(double factor)
 {
-    if (factor > 1.0)
-        factor = 1.0;
-    else if (!(factor > 1e-6))
-        factor = 1e-6;
-    if (qFuzzyCompare(factor, m_coilFillFactor))
-        return;
-    m_coilFillFactor = factor;
-    m_calculatedCoilFillFactor = 0;
-    m_calculatedWireDiameter = 0;
-    calcSlotFillFactor();
-    Q_EMIT coilFillFactorChanged(m_coilFillFactor);
-    calcWireDiameter();
-    calcPhaseResistance();
-    // Under another sizing method the computed fill factor stays the one in use.
-    if (m_wireSizeMethod != WireSizeMethod::FillFactor)
-        calcFillFactors();
-    Q_EMIT changed();
+    applyCoilFillFactor(factor);
 }
 
 void Winding::setSlotFillFactor(double factor)
@@ -183,20 +167,33 @@ void Winding::setSlotFillFactor(double factor)
     if (!hasWindingRegions())
         return;
     const double aw = windingArea();
-    double f = aw > 0 ? slotArea() / aw * m_slotFillFactor : 0.0;
-    if (f > 1.0)
-        f = 1.0;
-    else if (!(f > 1e-6))
-        f = 1e-6;
-    if (qFuzzyCompare(f, m_coilFillFactor))
+    applyCoilFillFactor(aw > 0 ? slotArea() / aw * m_slotFillFactor : 0.0);
+}
+
+void Winding::applyCoilFillFactor(double factor)
+{
+    if (factor > 1.0)
+        factor = 1.0;
+    else if (!(factor > 1e-6))
+        factor = 1e-6;
+    // Under another sizing method the fill factors are the wire's: a factor
+    // given now is kept for the fill-factor method, and the ones in use are
+    // computed from the wire again.
+    const bool wireSized = m_wireSizeMethod != WireSizeMethod::FillFactor;
+    if (qFuzzyCompare(factor, m_coilFillFactor)) {
+        if (wireSized)
+            calcFillFactors();
         return;
-    m_coilFillFactor = f;
+    }
+    m_coilFillFactor = factor;
     m_calculatedCoilFillFactor = 0;
     m_calculatedWireDiameter = 0;
     calcSlotFillFactor();
     Q_EMIT coilFillFactorChanged(m_coilFillFactor);
     calcWireDiameter();
     calcPhaseResistance();
+    if (wireSized)
+        calcFillFactors();
     Q_EMIT changed();
 }
 

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -406,6 +407,59 @@ private slots:
         QCOMPARE(reopened.rotorNumberPolePairs(), 6);
         QCOMPARE(reopened.winding()->numberLayers(), 1);
         QCOMPARE(reopened.materials()->rotorMagnetMaterial(), QString());
+    }
+
+    // A step that records what the steps after it change (the size bound an
+    // automatic switch sets) keeps that part in the file: reopened, the
+    // history steps through the same values as while it was made.
+    void historyReplaysAsItWasMade()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("history.kst");
+        auto switchAutomatic = [](Document &document, bool on) {
+            auto *command = new UndoCommand(QString("Set motor.autoSizeBoundMesh to '%1'").arg(on));
+            new CommandSetPropertyObject(&document, "sizeBoundMesh", document.sizeBoundMesh(), command);
+            new CommandSetPropertyObject(&document, "autoSizeBoundMesh", on, command);
+            QVERIFY(document.pushUndoCommand(command));
+        };
+        auto walk = [](Document &document) {
+            QStringList values;
+            auto state = [&] {
+                values << QString("%1 %2").arg(document.sizeBoundMesh()).arg(document.autoSizeBoundMesh());
+            };
+            while (document.undoStack()->canUndo()) {
+                document.undo();
+                state();
+            }
+            while (document.undoStack()->canRedo()) {
+                document.redo();
+                state();
+            }
+            return values;
+        };
+
+        Document original;
+        original.setAutoSizeBoundMesh(false);
+        original.setSizeBoundMesh(9);
+        original.undoStack()->clear();
+        original.pushSetProperty("sizeBoundMesh", 5.0);
+        switchAutomatic(original, true);
+        switchAutomatic(original, false);
+        original.pushSetProperty("sizeBoundMesh", 7.0);
+        const QStringList made = walk(original);
+        QCOMPARE(made.at(6), QString("5 0")); // automatic off gives the size typed before it back
+        original.setModified(true);
+        QVERIFY(original.save(path, nullptr));
+
+        const QJsonArray cmds = historyJson(savedHistory(original.undoStack())).value("cmds").toArray();
+        const QJsonObject recorded = cmds.at(2).toObject().value("childs").toArray().at(0).toObject();
+        QCOMPARE(recorded.value("role").toString(), QString("recorded"));
+
+        Document reopened;
+        QVERIFY(reopened.load(path));
+        QCOMPARE(shapes(reopened.undoStack()), shapes(original.undoStack()));
+        QCOMPARE(walk(reopened), made);
     }
 
     void loadingKeepsTheSavedFieldValues()

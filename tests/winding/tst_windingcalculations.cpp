@@ -30,6 +30,8 @@ private slots:
     void harmonicsOfDistributedWinding();
     void wireDiameterFromGaugeOrFillFactor();
     void fillFactors();
+    void fillFactorGivenUnderAWireGauge_data();
+    void fillFactorGivenUnderAWireGauge();
     void wireLengthAndResistanceByHand();
     void wireLengthWithMixedSpans();
     void endTurnPolylines();
@@ -146,6 +148,50 @@ void TestWindingCalculations::fillFactors()
     QVERIFY(relativeError(winding->slotFillFactor(), windingArea / slotArea * 0.7) < 1e-12);
     winding->setSlotFillFactor(0.1);
     QVERIFY(relativeError(winding->coilFillFactor(), slotArea / windingArea * 0.1) < 1e-12);
+}
+
+void TestWindingCalculations::fillFactorGivenUnderAWireGauge_data()
+{
+    QTest::addColumn<Winding::WireSizeMethod>("method");
+    QTest::addColumn<QByteArray>("factor");
+    QTest::addColumn<double>("value");
+    for (const auto method : {Winding::WireSizeMethod::AWG, Winding::WireSizeMethod::SWG}) {
+        const char *name = method == Winding::WireSizeMethod::AWG ? "AWG" : "SWG";
+        QTest::addRow("%s, slot fill factor", name) << method << QByteArray("slotFillFactor") << 0.1;
+        QTest::addRow("%s, coil fill factor", name) << method << QByteArray("coilFillFactor") << 0.1;
+        // A slot factor that gives the user coil factor already held.
+        QTest::addRow("%s, slot fill factor of the user coil factor", name)
+            << method << QByteArray("slotFillFactor") << 2 * 16.0 / (8.0 * 14.0) * 0.9;
+    }
+}
+
+// Under a wire gauge the fill factors are the wire's, whichever factor a
+// script or an editor gives: the factor given is kept for the fill-factor
+// method.
+void TestWindingCalculations::fillFactorGivenUnderAWireGauge()
+{
+    QFETCH(Winding::WireSizeMethod, method);
+    QFETCH(QByteArray, factor);
+    QFETCH(double, value);
+    Document document;
+    const StatorRegionsFixture fixture = fixtureFor(12, 2);
+    configureWinding(document, 12, 1, 2, 1, fixture.regions());
+    Winding *winding = document.winding();
+    winding->setNumberTurns(10);
+    winding->setWireSizeMethod(method);
+    const double d = winding->wireDiameter();
+    const double conductorArea = std::pow(d / 2, 2) * M_PI * 10 * 2;
+    const double windingArea = 2 * 16.0;
+    const double slotArea = 8.0 * 14.0;
+
+    winding->setProperty(factor.constData(), value);
+    QCOMPARE(winding->wireDiameter(), d);
+    QVERIFY(relativeError(winding->coilFillFactor(), conductorArea / windingArea) < 1e-12);
+    QVERIFY(relativeError(winding->slotFillFactor(), conductorArea / slotArea) < 1e-12);
+    // The given factor is the one the fill-factor method then uses.
+    winding->setWireSizeMethod(Winding::WireSizeMethod::FillFactor);
+    const double user = factor == "slotFillFactor" ? slotArea / windingArea * value : value;
+    QVERIFY(relativeError(winding->coilFillFactor(), user) < 1e-12);
 }
 
 void TestWindingCalculations::wireLengthAndResistanceByHand()
