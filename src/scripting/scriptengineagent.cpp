@@ -49,6 +49,10 @@ void ScriptEngineAgent::positionChange(qint64 scriptId, int lineNumber, int colu
     Q_UNUSED(scriptId)
     Q_UNUSED(lineNumber)
     Q_UNUSED(columnNumber)
-    if (m_manager)
+    if (!m_manager)
+        return;
+    if (m_manager->isStopping())
+        m_manager->repeatStop();
+    else
         m_manager->checkRun();
 }

@@ -257,6 +257,12 @@ void ScriptEngineManager::checkRun()
         stopRun(tr("it was still running after %1 seconds").arg(m_timeLimitMs / 1000.0));
 }
 
+void ScriptEngineManager::repeatStop()
+{
+    if (m_run.aborted && m_engine->isEvaluating())
+        m_engine->abortEvaluation(QScriptValue(m_run.stopText));
+}
+
 QString ScriptEngineManager::runPlace() const
 {
     QString function;
@@ -287,6 +293,7 @@ bool ScriptEngineManager::stopRun(const QString &reason)
     const QString place = runPlace();
     const QString text = place.isEmpty() ? tr("The script was stopped: %1.").arg(reason)
                                          : tr("The script was stopped in %1: %2.").arg(place, reason);
+    m_run.stopText = text;
     Q_EMIT m_console->error(text);
     qCritical() << "Script error:" << text;
     m_engine->abortEvaluation(QScriptValue(text));

@@ -57,6 +57,10 @@ public:
     // thrown: stops a run that is past the limit.  (The event loop does not
     // turn here: the engine is not ready for other runs at these points.)
     void checkRun();
+    // Called by the agent between statements: a stopped run that still runs
+    // lost its stop to an exception already on its way (a stack overflow the
+    // script catches) and is stopped again.
+    void repeatStop();
     // Stops the running script at once with the message "The script was
     // stopped in <script and function>: <reason>."  A script cannot catch it.
     // False when no run can be stopped (the engine is not evaluating).
@@ -74,6 +78,7 @@ private:
         qint64 start = 0; // on m_clock, without the time of runs inside it
         bool started = false;
         bool aborted = false;
+        QString stopText; // the message it was stopped with
     };
 
     void importExtension(const QString &name);
