@@ -553,14 +553,17 @@ void StudioProcessTest::hostileGeometryScripts_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<int>("exitCode"); // a finished batch copy ends with -1
+    // How often the call is stopped: once per loading of the script (a slave
+    // sets the side's script again after reading the project).
+    QTest::addColumn<int>("stops");
     QTest::newRow("batch copy, calls retried at the stack limit")
-        << QStringList{"-r", "out.mat", "hostile.kst"} << "retry-at-stack-limit.js" << "getGeometry" << false << 255;
+        << QStringList{"-r", "out.mat", "hostile.kst"} << "retry-at-stack-limit.js" << "getGeometry" << false << 255 << 1;
     QTest::newRow("hidden editing slave, indexOf over 2^32 - 1")
         << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "sparse-index-of.js"
-        << "getGeometry" << true << 0;
+        << "getGeometry" << true << 0 << 2;
     QTest::newRow("hidden viewing slave, join of 10^8 holes")
         << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "holes-joined.js"
-        << "getMaterials" << false << 0;
+        << "getMaterials" << false << 0 << 2;
 }
 
 // A project whose rotor script never ends by itself (installed among the
@@ -575,6 +578,7 @@ void StudioProcessTest::hostileGeometryScripts()
     QFETCH(QString, function);
     QFETCH(bool, saved);
     QFETCH(int, exitCode);
+    QFETCH(int, stops);
     const QString studio = installStudioWithHostileScripts();
     QVERIFY(!studio.isEmpty());
     const QString project = copyExample(QStringLiteral("hostile.kst"));
@@ -605,9 +609,9 @@ void StudioProcessTest::hostileGeometryScripts()
 
     const Run run = runStudio(arguments, -1, studio);
     QCOMPARE(run.exitCode, exitCode);
-    // Stopped once: the document keeps what the stopped call gave until its
-    // values change.
-    QVERIFY2(run.standardError.count(QStringLiteral("The script was stopped in %1, rotor.%2").arg(script, function)) == 1,
+    // The document keeps what the stopped call gave until its values or its
+    // script change: the pages' and the run's further asks make no new call.
+    QVERIFY2(run.standardError.count(QStringLiteral("The script was stopped in %1, rotor.%2").arg(script, function)) == stops,
              qPrintable(run.standardError));
     QCOMPARE(QFileInfo(project).lastModified() != time, saved);
     if (!saved)
