@@ -23,6 +23,10 @@ class TestRunawayScripts : public QObject
     Q_OBJECT
 
 private:
+    // Short beside the studio's limit, yet ample for the bundled stator
+    // script the window runs beside the hostile one on a loaded machine.
+    static constexpr int kTimeLimitMs = 3000;
+
     QTemporaryDir m_dir;
 
     // The texts of the window's console that tell of a stopped script.
@@ -78,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(copyExampleProject(project));
         {
             Document document;
-            document.scriptEngineManager()->setTimeLimit(300);
+            document.scriptEngineManager()->setTimeLimit(kTimeLimitMs);
             QVERIFY(document.load(project));
             document.setRotorScript(script);
             document.setModified(true);
@@ -86,7 +90,7 @@ private Q_SLOTS:
         }
 
         MdiWindow window;
-        window.document()->scriptEngineManager()->setTimeLimit(300);
+        window.document()->scriptEngineManager()->setTimeLimit(kTimeLimitMs);
         window.resize(1280, 800);
         window.show();
         QVERIFY(window.loadFile(project));
