@@ -23,19 +23,26 @@ void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &mes
 }
 } // namespace
 
+void initializeWithoutApplication()
+{
+    if (scratch)
+        return;
+    qInstallMessageHandler(quietHandler);
+    scratch = new QTemporaryDir;
+    if (!scratch->isValid())
+        fail("no scratch folder");
+}
+
 void initialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietHandler);
+    initializeWithoutApplication();
     static QApplication application(*argc, *argv);
     registerMetaTypes();
     registerStringConverters();
     setMessageBoxHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
         return QMessageBox::Ok;
     });
-    scratch = new QTemporaryDir;
-    if (!scratch->isValid())
-        fail("no scratch folder");
 }
 
 QString scratchPath(const QString &name)

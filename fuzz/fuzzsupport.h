@@ -9,6 +9,9 @@ namespace FuzzSupport {
 
 // Creates the application once (offscreen, quiet).
 void initialize(int *argc, char ***argv);
+// The same without an application object, for targets whose code needs none:
+// a job starts in milliseconds instead of the application's second.
+void initializeWithoutApplication();
 
 // A path in the scratch folder.
 QString scratchPath(const QString &name);

@@ -34,6 +34,12 @@ QScriptValue enumToScript(QScriptEngine *engine, const Enum &value)
 template<typename Enum>
 void enumFromScript(const QScriptValue &object, Enum &value)
 {
+    // An array is no value of an enumeration: converting it would walk its
+    // length, which a script sets at will.
+    if (object.isArray()) {
+        value = static_cast<Enum>(0);
+        return;
+    }
     const QVariant variant = object.toVariant();
     bool ok = false;
     const int number = variant.toInt(&ok);

@@ -30,6 +30,7 @@ struct MotorGeometryResult;
 class Materials;
 class QEvent;
 class QFileSystemWatcher;
+class QScriptValue;
 class QTimer;
 class QUndoCommand;
 class ScriptEngineManager;
@@ -546,6 +547,12 @@ private:
     // Puts the document's face and the bound script objects back under their
     // global names when a statement assigned another value to one of them.
     void restoreScriptGlobals();
+    // Runs a side's script function through the runaway guard, or not at all
+    // while a run of it stays stopped (m_stoppedScriptCalls); `stopped` tells
+    // which.
+    QScriptValue callScriptFunction(const QScriptValue &object, const QString &objectName, const char *function,
+                                    bool *stopped);
+    void forgetStoppedScriptCalls(const QString &objectName);
     bool loadScriptSide(ScriptObject *object, const QString &path, const char *className,
                         const char *instanceName, const char *uiClassName, const char *uiName,
                         const char *uiFactory);
@@ -575,6 +582,9 @@ private:
     bool m_readonly = false;
     bool m_slave = false;
     int m_commandDepth = 0;
+    // Script calls ("rotor.getGeometry") that were stopped as runaways: not
+    // made again until their side's values or script change.
+    QStringList m_stoppedScriptCalls;
     // Changes in progress, and what waits for their end.
     class ChangeScope;
     int m_changeDepth = 0;

@@ -63,6 +63,7 @@ void Document::clearStatorScriptGeometry()
 {
     if (isStatorImported())
         return;
+    forgetStoppedScriptCalls(QStringLiteral("stator"));
     m_statorSlotGeometryLoaded = false;
     m_statorSlotGeometry.clear();
     m_statorSlotGeometryValid = false;
@@ -74,6 +75,7 @@ void Document::clearRotorScriptGeometry()
 {
     if (isRotorImported())
         return;
+    forgetStoppedScriptCalls(QStringLiteral("rotor"));
     m_rotorPoleGeometryLoaded = false;
     m_rotorPoleGeometry.clear();
     m_rotorPoleGeometryValid = false;

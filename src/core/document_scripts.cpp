@@ -20,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Removes a global by assigning an invalid value, keeping existing flags.
@@ -167,6 +169,34 @@ QString scriptFunctionName(const QString &script, const QString &objectName, con
 
 } // namespace
 
+// A stopped call gives nothing, and is not made again while nothing that it
+// reads has changed: its message is on the console, and every call would cost
+// the time limit anew (the pages ask for a side's shapes whenever they draw).
+QScriptValue Document::callScriptFunction(const QScriptValue &object, const QString &objectName, const char *function,
+                                          bool *stopped)
+{
+    const QString call = objectName + QLatin1Char('.') + QLatin1String(function);
+    *stopped = m_stoppedScriptCalls.contains(call);
+    if (*stopped)
+        return QScriptValue();
+    const QString script = objectName == QLatin1String("rotor") ? m_rotorScript : m_statorScript;
+    const QScriptValue result = m_scriptEngineManager->call(object.property(QLatin1String(function)), object,
+                                                            QScriptValueList(),
+                                                            scriptFunctionName(script, objectName, function));
+    *stopped = m_scriptEngineManager->lastRunAborted();
+    if (*stopped && !m_stoppedScriptCalls.contains(call))
+        m_stoppedScriptCalls << call;
+    return result;
+}
+
+void Document::forgetStoppedScriptCalls(const QString &objectName)
+{
+    const QString prefix = objectName + QLatin1Char('.');
+    m_stoppedScriptCalls.erase(std::remove_if(m_stoppedScriptCalls.begin(), m_stoppedScriptCalls.end(),
+                                              [&prefix](const QString &call) { return call.startsWith(prefix); }),
+                               m_stoppedScriptCalls.end());
+}
+
 JsShapePtrList Document::getGeometry(const QString &objectName)
 {
     JsShapePtrList result;
@@ -183,12 +213,15 @@ JsShapePtrList Document::getGeometry(const QString &objectName)
         Q_EMIT console->error(tr("The object '%1' has no function getGeometry.").arg(objectName));
         return result;
     }
-    const QString script = objectName == QLatin1String("rotor") ? m_rotorScript : m_statorScript;
-    const QScriptValue shapes = m_scriptEngineManager->call(function, object, QScriptValueList(),
-                                                            scriptFunctionName(script, objectName, "getGeometry"));
-    // An exception is on the console already; anything else that is no list
-    // is a script that forgot to return its shapes.
-    if (!engine->hasUncaughtException() && !m_scriptEngineManager->lastRunAborted() && !shapes.isObject())
+    bool stopped = false;
+    const QScriptValue shapes = callScriptFunction(object, objectName, "getGeometry", &stopped);
+    // An exception or a stop is on the console already; anything else that
+    // is no list is a script that forgot to return its shapes.
+    if (stopped) {
+        engine->clearExceptions();
+        return result;
+    }
+    if (!engine->hasUncaughtException() && !shapes.isObject())
         Q_EMIT console->error(tr("Function %1.getGeometry returns no list of shapes.").arg(objectName));
     engine->clearExceptions();
     bool unsupported = false;
@@ -233,10 +266,13 @@ MaterialPointList Document::getMaterials(const QString &objectName)
         Q_EMIT console->error(tr("The object '%1' has no function getMaterials.").arg(objectName));
         return result;
     }
-    const QString script = objectName == QLatin1String("rotor") ? m_rotorScript : m_statorScript;
-    const QScriptValue materials = m_scriptEngineManager->call(function, object, QScriptValueList(),
-                                                               scriptFunctionName(script, objectName, "getMaterials"));
-    if (!engine->hasUncaughtException() && !m_scriptEngineManager->lastRunAborted() && !materials.isObject())
+    bool stopped = false;
+    const QScriptValue materials = callScriptFunction(object, objectName, "getMaterials", &stopped);
+    if (stopped) {
+        engine->clearExceptions();
+        return result;
+    }
+    if (!engine->hasUncaughtException() && !materials.isObject())
         Q_EMIT console->error(tr("Function %1.getMaterials returns no list of materials.").arg(objectName));
     engine->clearExceptions();
     QScriptValueIterator it(materials);

@@ -3,8 +3,6 @@
 
 #include "exchange/legacymatimporter.h"
 
-#include "core/document.h"
-#include "core/geometrysource.h"
 #include "base/modellimits.h"
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"
@@ -16,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QtMath>
 
 #include <cmath>
@@ -48,25 +45,26 @@ bool LegacyMatImporter::readRotorDrawing(matvar_t *drawing)
         return false;
     if (polePairs < 1)
         return fail(tr("\"%1.nPolePairs\" is %2 where at least one pole pair is expected").arg(path).arg(polePairs));
-    m_document->setRotorNumberPolePairs(polePairs);
-    return readDrawing(drawing, path, true, 90.0 - 180.0 / (2 * polePairs));
+    m_project.rotor.polePairs = polePairs;
+    return readDrawing(drawing, path, true, 90.0 - 180.0 / (2 * polePairs), &m_project.rotor);
 }
 
 bool LegacyMatImporter::readStatorDrawing(matvar_t *drawing)
 {
-    if (!isDxfOrMatSource(m_document->statorScript()))
+    if (!m_project.statorDrawn)
         return true;
     const QString path = QStringLiteral("Simulation.DXFstator");
     if (!m_reader.field(drawing, "geometry", path) || !m_reader.field(drawing, "materials", path)
         || !m_reader.field(drawing, "properties", path))
         return false;
-    const int slotCount = m_document->statorNumberSlots();
+    const int slotCount = m_project.statorNumberSlots;
     if (slotCount < 1)
         return fail(tr("The stator drawing needs at least one slot"));
-    return readDrawing(drawing, path, false, 90.0 - 180.0 / slotCount);
+    return readDrawing(drawing, path, false, 90.0 - 180.0 / slotCount, &m_project.stator);
 }
 
-bool LegacyMatImporter::readDrawing(matvar_t *drawing, const QString &path, bool rotor, double a1)
+bool LegacyMatImporter::readDrawing(matvar_t *drawing, const QString &path, bool rotor, double a1,
+                                    LegacyMatDrawing *result)
 {
     QList<LegacySegment> segments;
     QVector<LegacyRegionMaterial> regions;
@@ -98,10 +96,9 @@ bool LegacyMatImporter::readDrawing(matvar_t *drawing, const QString &path, bool
         segment.rightMaterial = materialOf(segment.rightRegion, sides.second);
     }
 
-    const Winding *winding = m_document->winding();
-    const bool windingBorder = !(winding->numberLayers() == 1
-                                 || (winding->numberLayers() == 2
-                                     && winding->layersOrientation() == Winding::LayersOrientation::UpperLower));
+    const bool windingBorder = !(m_project.numberLayers == 1
+                                 || (m_project.numberLayers == 2
+                                     && m_project.layersOrientation == Winding::LayersOrientation::UpperLower));
     const double borderTolerance = rotor ? 0.01 : 0.005;
     // Collected in table order, then made unique through an index: a long
     // table costs no more than its length.
@@ -133,31 +130,17 @@ bool LegacyMatImporter::readDrawing(matvar_t *drawing, const QString &path, bool
     appendUniqueShapes(shapes, drawn);
 
     const PolarBounds bounds = shapesPolarBounds(shapes);
-    if (rotor) {
-        m_document->setRotorOuterDiameter(2 * bounds.max.radius);
-        m_document->setRotorInnerDiameter(2 * bounds.min.radius);
-    } else {
-        m_document->setStatorOuterDiameter(2 * bounds.max.radius);
-        m_document->setStatorInnerDiameter(2 * bounds.min.radius);
-    }
+    result->outerDiameter = 2 * bounds.max.radius;
+    result->innerDiameter = 2 * bounds.min.radius;
     snapShapesToSectorBorders(shapes, a1, 90, rotor ? 0.01 : 0.002);
 
     // Regions that name no material the studio knows, or that no segment
     // borders, give no point.
-    MaterialPointList placed;
     for (const MaterialPoint &point : qAsConst(points))
         if (point.material)
-            placed << point;
-    const QString source = QStringLiteral("converted from %1.mat").arg(QFileInfo(m_fileName).completeBaseName());
-    if (rotor) {
-        m_document->setRotorScript(source);
-        m_document->setRotorPoleGeometry(shapes);
-        m_document->setRotorMaterialPoints(placed);
-    } else {
-        m_document->setStatorScript(source);
-        m_document->setStatorSlotGeometry(shapes);
-        m_document->setStatorMaterialPoints(placed);
-    }
+            result->points << point;
+    result->shapes = shapes;
+    result->present = true;
     return true;
 }
 

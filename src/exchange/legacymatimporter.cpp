@@ -7,8 +7,6 @@
 #include "core/document.h"
 #include "base/modellimits.h"
 #include "exchange/matvariable.h"
-#include "materials/materials.h"
-#include "scripting/scriptobject.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -41,10 +39,25 @@ LegacyMatImporter::LegacyMatImporter(Document *document, const QString &fileName
 {
 }
 
+LegacyMatImporter::LegacyMatImporter(const QString &fileName)
+    : m_fileName(fileName)
+{
+}
+
 bool LegacyMatImporter::import()
 {
     if (!m_document)
         return fail(tr("There is no document to import into"));
+    if (!read())
+        return false;
+    apply();
+    return true;
+}
+
+bool LegacyMatImporter::read()
+{
+    m_project = LegacyMatProject();
+    m_project.drawingSource = QStringLiteral("converted from %1.mat").arg(QFileInfo(m_fileName).completeBaseName());
     const QByteArray encodedName = QFile::encodeName(m_fileName);
     std::unique_ptr<mat_t, MatFileCloser> file(Mat_Open(encodedName.constData(), MAT_ACC_RDONLY));
     if (!file) {
@@ -107,11 +120,11 @@ bool LegacyMatImporter::readGeometry(matvar_t *g)
     if (!r.text(r.field(g, "statorslotcornertype", path), p("statorslotcornertype"), &cornerType, true))
         return false;
 
-    Document::MachineType type = Document::MachineType::UnknownType;
+    LegacyMatProject &project = m_project;
     if (motorType == QLatin1String("Inner rotor"))
-        type = Document::MachineType::InnerRotor;
+        project.machineType = Document::MachineType::InnerRotor;
     else if (motorType == QLatin1String("Outer rotor"))
-        type = Document::MachineType::OuterRotor;
+        project.machineType = Document::MachineType::OuterRotor;
     else
         return fail(unexpected(p("motortype"), motorType, tr("\"Inner rotor\" or \"Outer rotor\"")));
     if (slotCount < 1)
@@ -120,45 +133,34 @@ bool LegacyMatImporter::readGeometry(matvar_t *g)
                                     {QStringLiteral("Four layer"), 4}, {QStringLiteral("Eight layer"), 8}};
     if (!layers.contains(slotLayerType))
         return fail(unexpected(p("slotlayertype"), slotLayerType, tr("\"Single layer\", \"Double layer\", \"Four layer\" or \"Eight layer\"")));
-    Winding::LayersOrientation orientation = Winding::LayersOrientation::UpperLower;
     if (layerPosition == QLatin1String("Left/Right"))
-        orientation = Winding::LayersOrientation::LeftRight;
+        project.layersOrientation = Winding::LayersOrientation::LeftRight;
     else if (layerPosition != QLatin1String("Upper/Lower"))
         return fail(unexpected(p("layerpos"), layerPosition, tr("\"Upper/Lower\" or \"Left/Right\"")));
-    QString script;
-    if (dxfStator == 0) {
-        if (slotType == QLatin1String("Parallel tooth"))
-            script = QStringLiteral("parallel_tooth.js");
-        else if (slotType == QLatin1String("Parallel slot"))
-            script = QStringLiteral("parallel_slot.js");
-        else
-            return fail(unexpected(p("statorslottype"), slotType, tr("\"Parallel tooth\" or \"Parallel slot\"")));
+    project.statorDrawn = dxfStator != 0;
+    if (project.statorDrawn) {
+        project.statorScript = QStringLiteral("convert from %1.dxf").arg(QFileInfo(m_fileName).completeBaseName());
+    } else if (slotType == QLatin1String("Parallel tooth")) {
+        project.statorScript = QStringLiteral("parallel_tooth.js");
+    } else if (slotType == QLatin1String("Parallel slot")) {
+        project.statorScript = QStringLiteral("parallel_slot.js");
+    } else {
+        return fail(unexpected(p("statorslottype"), slotType, tr("\"Parallel tooth\" or \"Parallel slot\"")));
     }
 
-    Document *d = m_document;
-    d->setMachineType(type);
-    d->setStatorOuterDiameter(d1s);
-    d->setStatorInnerDiameter(d2s);
-    d->setStatorNumberSlots(slotCount);
-    if (type == Document::MachineType::InnerRotor)
-        d->setRotorOuterDiameter((d->statorInnerDiameter() / 2 - lag) * 2);
-    else
-        d->setRotorInnerDiameter((d->statorOuterDiameter() / 2 + lag) * 2);
-    d->setLaminationLength(length);
-    d->setAxialRotorSkew(rotorSkew);
-    d->setAxialStatorSkew(statorSkew);
-    d->winding()->setNumberLayers(layers.value(slotLayerType));
-    d->winding()->setLayersOrientation(orientation);
-    if (dxfStator != 0) {
-        d->setStatorScript(QStringLiteral("convert from %1.dxf").arg(QFileInfo(m_fileName).completeBaseName()));
-        return true;
+    project.statorOuterDiameter = d1s;
+    project.statorInnerDiameter = d2s;
+    project.statorNumberSlots = slotCount;
+    project.airgap = lag;
+    project.laminationLength = length;
+    project.axialRotorSkew = rotorSkew;
+    project.axialStatorSkew = statorSkew;
+    project.numberLayers = layers.value(slotLayerType);
+    if (!project.statorDrawn) {
+        for (int i = 0; i < 10; ++i)
+            project.statorScriptParameters.insert(QLatin1String(parameterNames[i]), parameters[i]);
+        project.statorScriptParameters.insert(QStringLiteral("bottomCornerType"), cornerType);
     }
-    d->setStatorScript(script);
-    QVariantMap map;
-    for (int i = 0; i < 10; ++i)
-        map.insert(QLatin1String(parameterNames[i]), parameters[i]);
-    map.insert(QStringLiteral("bottomCornerType"), cornerType);
-    d->statorScriptObject()->setProperties(map);
     return true;
 }
 
@@ -194,10 +196,10 @@ bool LegacyMatImporter::readWindings(matvar_t *w)
         if (!r.text(method, p("Hsew_inputmethod"), &hsewMethod))
             return false;
 
-    Winding *winding = m_document->winding();
     const bool manual = layoutMethod == QLatin1String("Manual");
     const bool fromFile = layoutMethod == QLatin1String("From file");
-    Winding::LayoutCoils layouts(3);
+    LegacyMatProject &project = m_project;
+    project.layouts = Winding::LayoutCoils(3);
     if (manual || fromFile) {
         const char *names[3] = {"layout1", "layout2", "layout3"};
         matvar_t *phases[3] = {};
@@ -206,61 +208,25 @@ bool LegacyMatImporter::readWindings(matvar_t *w)
         if (phases[0] && phases[1] && phases[2])
             for (int i = 0; i < 3; ++i)
                 if (!readCoilLayout(phases[i], p("layout") + QLatin1Char('.') + QLatin1String(names[i]),
-                                    fromFile ? 10 : winding->numberLayers(), &layouts[i]))
+                                    fromFile ? 10 : project.numberLayers, &project.layouts[i]))
                     return false;
     }
-
-    winding->setParallelPaths(paths);
-    winding->setStrandsConductor(strands);
-    if (sizeMethod == QLatin1String("AWG")) {
-        winding->setWireSizeMethod(Winding::WireSizeMethod::AWG);
-        winding->setWireSize(wireSize);
-    } else if (sizeMethod == QLatin1String("SWG")) {
-        winding->setWireSizeMethod(Winding::WireSizeMethod::SWG);
-        winding->setWireSize(wireSize);
-    } else if (sizeMethod == QLatin1String("Wire diameter")) {
-        winding->setWireSizeMethod(Winding::WireSizeMethod::WireDiameter);
-        winding->setWireDiameter(wireDiameter);
-    } else if (sizeMethod == QLatin1String("Slot fill factor")) {
-        winding->setWireSizeMethod(Winding::WireSizeMethod::FillFactor);
-        winding->setCoilFillFactor(fillFactor);
-    }
-    if (circuit == QLatin1String("StarConnection"))
-        winding->setCircuit(Winding::Circuit::StarConnection);
-    else if (circuit == QLatin1String("DeltaConnection"))
-        winding->setCircuit(Winding::Circuit::DeltaConnection);
-    if (layoutMethod == QLatin1String("Automatic")) {
-        winding->setModeLayoutCoils(Winding::ModeLayoutCoils::Automatic);
-    } else if (manual || fromFile) {
-        winding->setModeLayoutCoils(manual ? Winding::ModeLayoutCoils::Manual : Winding::ModeLayoutCoils::FromFile);
-        winding->setLayoutCoils(layouts);
-        if (fromFile) {
-            int topLayer = -1, topGroup = 1;
-            for (const Winding::CoilList &phase : qAsConst(layouts))
-                for (const Winding::Coil &coil : phase) {
-                    topLayer = std::max({topLayer, coil.fromLayer, coil.toLayer});
-                    topGroup = std::max(topGroup, coil.group);
-                }
-            winding->setNumberLayers(topLayer + 1);
-            winding->setParallelPaths(topGroup);
-        }
-    }
-    winding->setNumberTurns(conductors / std::max(1, winding->numberLayers()));
-    if (winding->modeLayoutCoils() != Winding::ModeLayoutCoils::FromFile) {
-        winding->restoreCoilSpan(coilSpan, false);
-    }
-    const bool autoOverhang = hsewMethod == QLatin1String("Automatic");
-    winding->setAutoCalcEndAxialOverhang(autoOverhang);
-    if (!autoOverhang)
-        winding->setEndAxialOverhang(hsew);
-    const bool autoInductance = lsewMethod == QLatin1String("Automatic");
-    winding->setAutoCalcEndInductance(autoInductance);
-    if (!autoInductance)
-        winding->setEndInductance(lsew);
-    const bool autoResistance = rsMethod == QLatin1String("Automatic");
-    winding->setAutoCalcPhaseResistance(autoResistance);
-    if (!autoResistance)
-        winding->setPhaseResistance(rs);
+    project.parallelPaths = paths;
+    project.conductors = conductors;
+    project.strands = strands;
+    project.coilSpan = coilSpan;
+    project.wireSizeMethod = sizeMethod;
+    project.wireSize = wireSize;
+    project.wireDiameter = wireDiameter;
+    project.fillFactor = fillFactor;
+    project.circuit = circuit;
+    project.layoutMethod = layoutMethod;
+    project.overhangMethod = hsewMethod;
+    project.overhang = hsew;
+    project.inductanceMethod = lsewMethod;
+    project.inductance = lsew;
+    project.resistanceMethod = rsMethod;
+    project.resistance = rs;
     return true;
 }
 
@@ -282,7 +248,7 @@ bool LegacyMatImporter::readCoilLayout(matvar_t *layout, const QString &path, in
                         .arg(ModelLimits::kMaximumCoilsPerPhase));
     const int rows = int(layout->dims[0]);
     const int columns = int(layout->dims[1]);
-    const int slotCount = m_document->statorNumberSlots();
+    const int slotCount = m_project.statorNumberSlots;
     for (int i = 0; i < rows; ++i) {
         int v[6] = {};
         for (int j = 1; j < columns; ++j) {
@@ -342,20 +308,16 @@ bool LegacyMatImporter::readMaterials(matvar_t *m)
         return false;
     if (std::abs(segments) > 1e9)
         return fail(tr("\"%1\" is out of range").arg(p("Nmagnetsegments")));
-    Materials *materials = m_document->materials();
-    const QString notAssigned = QStringLiteral("Not assigned");
-    if (statorWinding != notAssigned)
-        materials->setStatorWindingMaterial(statorWinding);
-    if (statorIron != notAssigned)
-        materials->setStatorIronMaterial(statorIron);
-    materials->setStatorIronStacking(stackingStator);
-    if (rotorIron != notAssigned)
-        materials->setRotorIronMaterial(rotorIron);
-    materials->setRotorIronStacking(stackingRotor);
-    materials->setRotorMagnetMaterial(magnet);
-    materials->setRotorMagnetSegmentsAxialDirection(int(segments)); // the fraction dropped
-    materials->setStatorWindingTemperature(windingTemperature);
-    materials->setRotorMagnetTemperature(magnetTemperature);
+    LegacyMatProject &project = m_project;
+    project.statorWindingMaterial = statorWinding;
+    project.statorIronMaterial = statorIron;
+    project.rotorIronMaterial = rotorIron;
+    project.magnetMaterial = magnet;
+    project.statorIronStacking = stackingStator;
+    project.rotorIronStacking = stackingRotor;
+    project.magnetSegments = int(segments); // the fraction dropped
+    project.windingTemperature = windingTemperature;
+    project.magnetTemperature = magnetTemperature;
     return true;
 }
 
@@ -370,14 +332,8 @@ bool LegacyMatImporter::readMesh(matvar_t *mesh)
         || !r.integer(r.field(mesh, "nSlices", path), p("nSlices"), &slices)
         || !r.text(r.field(mesh, "perbndcnd", path), p("perbndcnd"), &condition, true))
         return false;
-    m_document->setAirgapNumberLayers(layers);
-    m_document->setAirgapMeshSlices(slices);
-    m_document->setBoundaryConditionMode(Document::Manual);
-    if (condition == QLatin1String("Antiperiodic"))
-        m_document->setBoundaryCondition(Document::Antiperiodic);
-    else if (condition == QLatin1String("Periodic"))
-        m_document->setBoundaryCondition(Document::Periodic);
-    else
-        m_document->setBoundaryCondition(Document::None);
+    m_project.airgapLayers = layers;
+    m_project.meshSlices = slices;
+    m_project.boundaryCondition = condition;
     return true;
 }

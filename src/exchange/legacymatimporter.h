@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/legacymatproject.h"
 #include "exchange/legacysegment.h"
 #include "exchange/matfieldreader.h"
 #include "winding/winding.h"
@@ -20,17 +21,25 @@ class Document;
 // the winding and its coil layout, material names and temperatures, and the
 // mesh settings.
 //
-// Every field is checked before it is used; the first missing or unusable one
-// ends the import with false and a message naming it (errorText).  The
-// document is changed on the way, so import into a new document and show it
-// only on success.
+// The file is read whole into a LegacyMatProject first, every field checked
+// before it is used; the first missing or unusable one ends the import with
+// false and a message naming it (errorText), the document untouched.  Only a
+// project read whole goes into the document.  Reading needs neither a document
+// nor an application object (the fuzz target reads that way).
 class LegacyMatImporter
 {
     Q_DECLARE_TR_FUNCTIONS(LegacyMatImporter)
 
 public:
     LegacyMatImporter(Document *document, const QString &fileName);
+    // Reads only (read()).
+    explicit LegacyMatImporter(const QString &fileName);
 
+    // Reads and checks the file into project(); the document is not touched.
+    bool read();
+    const LegacyMatProject &project() const { return m_project; }
+    // Reads the file and, when it holds a whole project, sets the document
+    // to it.
     bool import();
     // Why the import failed: the field at fault and what is wrong with it.
     QString errorText() const { return m_reader.errorText(); }
@@ -40,6 +49,11 @@ public:
     static QPair<QPointF, QPointF> segmentSidePoints(const LegacySegment &segment, double unit);
 
 private:
+    // The project into the document through its setters, in the order the
+    // earlier program's fields come.
+    void apply();
+    void applyWinding();
+
     bool readGeometry(matvar_t *geometry);
     bool readRotorDrawing(matvar_t *drawing);
     bool readStatorDrawing(matvar_t *drawing);
@@ -58,11 +72,12 @@ private:
     bool readCoilLayout(matvar_t *layout, const QString &path, int maxLayer, Winding::CoilList *coils);
     // The drawing of one side: the shapes of the half pitch from a1 to 90
     // degrees, the material points and the radius range, as both sides share.
-    bool readDrawing(matvar_t *drawing, const QString &path, bool rotor, double a1);
+    bool readDrawing(matvar_t *drawing, const QString &path, bool rotor, double a1, LegacyMatDrawing *result);
 
     bool fail(const QString &text) { return m_reader.fail(text); }
 
-    Document *m_document;
+    Document *m_document = nullptr;
     QString m_fileName;
     MatFieldReader m_reader;
+    LegacyMatProject m_project;
 };

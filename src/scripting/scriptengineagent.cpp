@@ -18,7 +18,13 @@ ScriptEngineAgent::~ScriptEngineAgent() = default;
 void ScriptEngineAgent::exceptionThrow(qint64 scriptId, const QScriptValue &exception, bool hasHandler)
 {
     Q_UNUSED(scriptId)
-    if (hasHandler || !m_manager)
+    if (!m_manager)
+        return;
+    // A run that catches its own exceptions may never reach a statement
+    // boundary that is not another throw.
+    m_manager->checkRun();
+    // The stop of a run travels as an exception too: its message is out.
+    if (hasHandler || m_manager->isStopping())
         return;
     QString text;
     const qint32 line = exception.property(QStringLiteral("lineNumber")).toInt32();
@@ -36,4 +42,17 @@ void ScriptEngineAgent::contextPush()
     // watchdog that stops runaway scripts.
     if (m_manager)
         m_manager->armWatchdog();
+}
+
+void ScriptEngineAgent::positionChange(qint64 scriptId, int lineNumber, int columnNumber)
+{
+    Q_UNUSED(scriptId)
+    Q_UNUSED(lineNumber)
+    Q_UNUSED(columnNumber)
+    if (!m_manager)
+        return;
+    if (m_manager->isStopping())
+        m_manager->repeatStop();
+    else
+        m_manager->checkRun();
 }

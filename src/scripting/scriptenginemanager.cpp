@@ -2,6 +2,7 @@
 
 #include "platform/documentfolders.h"
 #include "platform/scriptbindings.h"
+#include "scripting/scriptbuiltinguards.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptconstructors.h"
 #include "scripting/scriptengineagent.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScriptContext>
+#include <QScriptContextInfo>
 #include <QScriptEngine>
 #include <QTimer>
 
@@ -28,6 +30,8 @@ const QScriptEngine::QObjectWrapOptions hostWrapOptions
 // runaway guard looks at it (milliseconds).
 constexpr int processEventsInterval = 100;
 constexpr int watchdogInterval = 250;
+// The agent's hooks come once a statement: the clock is read on every 64th.
+constexpr int hookCallsPerCheck = 64;
 
 } // namespace
 
@@ -40,6 +44,7 @@ ScriptEngineManager::ScriptEngineManager(QObject *parent)
     m_engine->setAgent(m_agent);
     m_engine->setProcessEventsInterval(processEventsInterval);
 
+    m_clock.start();
     m_watchdog = new QTimer(this);
     m_watchdog->setInterval(watchdogInterval);
     connect(m_watchdog, &QTimer::timeout, this, &ScriptEngineManager::checkRunaway);
@@ -55,6 +60,7 @@ ScriptEngineManager::ScriptEngineManager(QObject *parent)
                        m_engine->newQObject(m_console, QScriptEngine::QtOwnership, hostWrapOptions));
     installScriptConstructors(m_engine);
     installMathExtensions(m_engine);
+    installBuiltinGuards(m_engine);
 }
 
 ScriptEngineManager::~ScriptEngineManager()
@@ -150,42 +156,61 @@ QScriptValue ScriptEngineManager::include(QScriptValue value)
 
 // --- runs and the runaway guard -------------------------------------------------
 
-void ScriptEngineManager::beginRun()
+ScriptEngineManager::Run ScriptEngineManager::beginRun(const QString &name)
 {
-    m_aborted = false;
-    m_runClock.start();
-    m_runClockStarted = true;
+    const Run outer = m_run;
+    m_run = Run();
+    m_run.name = name;
+    m_run.start = m_clock.elapsed();
+    m_run.started = true;
+    m_hookCalls = 0;
     if (!m_watchdog->isActive())
         m_watchdog->start();
+    return outer;
+}
+
+void ScriptEngineManager::endRun(const Run &outer)
+{
+    m_lastRunAborted = m_run.aborted;
+    const qint64 duration = m_clock.elapsed() - m_run.start;
+    if (m_run.aborted && m_engine->isEvaluating()) {
+        // The engine keeps a stop until its next evaluation begins: one of
+        // nothing takes it, so that the run this one interrupted goes on.
+        m_engine->evaluate(QString());
+    }
+    m_run = outer;
+    // The time of the inner run is not the outer run's.
+    if (m_run.started)
+        m_run.start += duration;
+}
+
+bool ScriptEngineManager::runClockStarted()
+{
+    if (m_run.started)
+        return true;
+    // A run that began outside evaluate() and call(): time it from now.
+    m_run = Run();
+    m_run.start = m_clock.elapsed();
+    m_run.started = true;
+    return false;
 }
 
 QScriptValue ScriptEngineManager::evaluate(const QString &program, const QString &fileName, int lineNumber)
 {
-    const bool outermost = !m_engine->isEvaluating();
-    if (outermost) {
-        beginRun();
-        m_runName = fileName;
-    }
+    const Run outer = beginRun(fileName);
     ++m_runDepth;
     const QScriptValue result = m_engine->evaluate(program, fileName, lineNumber);
     --m_runDepth;
-    if (outermost)
-        m_lastRunAborted = m_aborted;
+    endRun(outer);
     return result;
 }
 
 QScriptValue ScriptEngineManager::call(QScriptValue function, const QScriptValue &thisObject,
                                        const QScriptValueList &args, const QString &what)
 {
-    if (m_engine->isEvaluating()) {
-        ++m_runDepth;
-        const QScriptValue result = function.call(thisObject, args);
-        --m_runDepth;
-        return result;
-    }
     // The engine stops only evaluations (a bare call is neither watched nor
-    // abortable), so an outermost call runs as a short evaluation of its own,
-    // in a context that holds the function, its object and its arguments.
+    // abortable), so a call runs as a short evaluation of its own, in a
+    // context that holds the function, its object and its arguments.
     QScriptContext *context = m_engine->pushContext();
     QScriptValue activation = context->activationObject();
     QScriptValue list = m_engine->newArray(uint(args.size()));
@@ -194,12 +219,11 @@ QScriptValue ScriptEngineManager::call(QScriptValue function, const QScriptValue
     activation.setProperty(QStringLiteral("__kxFunction"), function);
     activation.setProperty(QStringLiteral("__kxThis"), thisObject.isObject() ? thisObject : m_engine->globalObject());
     activation.setProperty(QStringLiteral("__kxArguments"), list);
-    beginRun();
-    m_runName = what;
+    const Run outer = beginRun(what);
     ++m_runDepth;
     const QScriptValue result = m_engine->evaluate(QStringLiteral("__kxFunction.apply(__kxThis, __kxArguments)"));
     --m_runDepth;
-    m_lastRunAborted = m_aborted;
+    endRun(outer);
     m_engine->popContext();
     return result;
 }
@@ -214,26 +238,64 @@ void ScriptEngineManager::checkRunaway()
 {
     if (!m_engine->isEvaluating()) {
         m_watchdog->stop();
-        m_runClockStarted = false;
+        m_run.started = false;
         return;
     }
-    if (!m_runClockStarted) {
-        // A run started outside evaluate() and call(): time it from now.
-        m_runClock.start();
-        m_runClockStarted = true;
-        m_aborted = false;
-        m_runName.clear();
+    if (!runClockStarted() || m_run.aborted || m_clock.elapsed() - m_run.start < m_timeLimitMs)
         return;
+    stopRun(tr("it was still running after %1 seconds").arg(m_timeLimitMs / 1000.0));
+}
+
+void ScriptEngineManager::checkRun()
+{
+    if (++m_hookCalls < hookCallsPerCheck)
+        return;
+    m_hookCalls = 0;
+    if (m_run.aborted || !m_engine->isEvaluating() || !runClockStarted())
+        return;
+    if (m_clock.elapsed() - m_run.start >= m_timeLimitMs)
+        stopRun(tr("it was still running after %1 seconds").arg(m_timeLimitMs / 1000.0));
+}
+
+void ScriptEngineManager::repeatStop()
+{
+    if (m_run.aborted && m_engine->isEvaluating())
+        m_engine->abortEvaluation(QScriptValue(m_run.stopText));
+}
+
+QString ScriptEngineManager::runPlace() const
+{
+    QString function;
+    for (QScriptContext *context = m_engine->currentContext(); context; context = context->parentContext()) {
+        // Natives have no row; the code of a file or of a console statement
+        // has one but no function.
+        const QScriptContextInfo info(context);
+        if (info.functionType() != QScriptContextInfo::ScriptFunction && info.lineNumber() <= 0)
+            continue;
+        if (!info.functionName().isEmpty())
+            function = tr("function %1, row %2").arg(info.functionName()).arg(info.lineNumber());
+        else if (info.lineNumber() > 0)
+            function = tr("row %1").arg(info.lineNumber());
+        break;
     }
-    if (m_aborted || m_runClock.elapsed() < m_timeLimitMs)
-        return;
-    m_aborted = true;
-    const QString text = m_runName.isEmpty()
-        ? tr("The script was stopped: it was still running after %1 seconds.").arg(m_timeLimitMs / 1000.0)
-        : tr("The script was stopped in %1: it was still running after %2 seconds.")
-              .arg(m_runName)
-              .arg(m_timeLimitMs / 1000.0);
+    if (m_run.name.isEmpty())
+        return function;
+    return function.isEmpty() ? m_run.name : QStringLiteral("%1 (%2)").arg(m_run.name, function);
+}
+
+bool ScriptEngineManager::stopRun(const QString &reason)
+{
+    if (!m_engine->isEvaluating())
+        return false;
+    if (m_run.aborted)
+        return true;
+    m_run.aborted = true;
+    const QString place = runPlace();
+    const QString text = place.isEmpty() ? tr("The script was stopped: %1.").arg(reason)
+                                         : tr("The script was stopped in %1: %2.").arg(place, reason);
+    m_run.stopText = text;
     Q_EMIT m_console->error(text);
     qCritical() << "Script error:" << text;
     m_engine->abortEvaluation(QScriptValue(text));
+    return true;
 }

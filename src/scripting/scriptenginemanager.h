@@ -16,8 +16,12 @@ class ScriptEngineAgent;
 // script exception on the console through its agent.
 //
 // A script that runs longer than timeLimit() is stopped with a console
-// message; while a script runs the engine keeps processing events, so the
-// studio stays responsive.
+// message naming the script, the function and the row; while a script runs
+// the engine keeps processing events, so the studio stays responsive.  The
+// engine looks at the clock between statements and whenever an exception is
+// thrown, so recursion without any loop is stopped as well; built-in functions,
+// which run to their end once called, refuse work that would outlast the limit
+// before they start (scriptbuiltinguards.h).
 class ScriptEngineManager : public QObject
 {
     Q_OBJECT
@@ -36,8 +40,12 @@ public:
                       const QScriptValueList &args = QScriptValueList(), const QString &what = QString());
     // True when the last run through evaluate() or call() was stopped.
     bool lastRunAborted() const { return m_lastRunAborted; }
+    // True from the moment the running script is stopped until its run ends.
+    bool isStopping() const { return m_run.aborted; }
     // How many runs through evaluate() and call() are in progress, one inside
     // another (a timer may start a run while the event loop turns in one).
+    // Each has its own time limit, without the time of the runs inside it,
+    // and a run inside another is stopped alone.
     int runDepth() const { return m_runDepth; }
 
     int timeLimit() const { return m_timeLimitMs; }
@@ -45,26 +53,56 @@ public:
 
     // Called by the agent whenever a script starts running.
     void armWatchdog();
+    // Called by the agent between statements and when an exception is
+    // thrown: stops a run that is past the limit.  (The event loop does not
+    // turn here: the engine is not ready for other runs at these points.)
+    void checkRun();
+    // Called by the agent between statements: a stopped run that still runs
+    // lost its stop to an exception already on its way (a stack overflow the
+    // script catches) and is stopped again.
+    void repeatStop();
+    // Stops the running script at once with the message "The script was
+    // stopped in <script and function>: <reason>."  A script cannot catch it.
+    // False when no run can be stopped (the engine is not evaluating).
+    bool stopRun(const QString &reason);
 
 protected:
     Q_INVOKABLE QScriptValue import(QScriptValue value);
     Q_INVOKABLE QScriptValue include(QScriptValue value);
 
 private:
+    // One run through evaluate() or call().
+    struct Run
+    {
+        QString name; // the script, or the script and the function
+        qint64 start = 0; // on m_clock, without the time of runs inside it
+        bool started = false;
+        bool aborted = false;
+        QString stopText; // the message it was stopped with
+    };
+
     void importExtension(const QString &name);
     void checkRunaway();
-    void beginRun();
+    // Starts a run and returns the run it interrupts.
+    Run beginRun(const QString &name);
+    void endRun(const Run &outer);
+    // Starts the clock of a run that began outside evaluate() and call();
+    // false when it had to.
+    bool runClockStarted();
+    // Where the running script is: its file or call and the innermost script
+    // function with its row, such as "rotor.js, rotor.getGeometry (function
+    // f, row 3)".
+    QString runPlace() const;
 
     QScriptEngine *m_engine = nullptr;
     ScriptEngineAgent *m_agent = nullptr;
     ScriptConsole *m_console = nullptr;
     QTimer *m_watchdog = nullptr;
-    QElapsedTimer m_runClock;
-    bool m_runClockStarted = false;
-    bool m_aborted = false;
+    QElapsedTimer m_clock;
+    Run m_run;
+    // Hook calls since the clock was last read.
+    int m_hookCalls = 0;
     bool m_lastRunAborted = false;
     int m_runDepth = 0;
-    // What the outermost run is, for the message when it is stopped.
-    QString m_runName;
     int m_timeLimitMs = 5000;
 };

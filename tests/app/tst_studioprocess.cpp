@@ -2,7 +2,10 @@
 // batch scripts do, and checks what it says and writes.
 #include "base/buildpaths.h"
 #include "core/document.h"
+#include "platform/appfolders.h"
+#include "scripting/scriptenginemanager.h"
 
+#include "../common/hostilescripts.h"
 #include "../common/matmodelsummary.h"
 
 #include <QtTest>
@@ -42,6 +45,8 @@ private Q_SLOTS:
     void slaveRuns();
     void slaveRunOnAFullDisk();
     void hiddenEditOfAWriteProtectedProject();
+    void hostileGeometryScripts_data();
+    void hostileGeometryScripts();
 
 private:
     // The user's recent files as a run left them in the settings.
@@ -59,7 +64,11 @@ private:
     }
     // With a file-size limit (in KiB), the studio's writes beyond it fail as
     // on a full disk.
-    Run runStudio(const QStringList &arguments, int fileSizeLimitKiB = -1);
+    Run runStudio(const QStringList &arguments, int fileSizeLimitKiB = -1, const QString &studio = QString());
+    // A studio in the test's folder whose rotor scripts include the hostile
+    // ones of tests/scripting/data/hostile-scripts: the studio's binary with
+    // its assets beside it.  Returns the binary.
+    QString installStudioWithHostileScripts();
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString makeProtectedProject(const QString &name, const QByteArray &data);
     QString copyExample(const QString &name);
@@ -79,7 +88,7 @@ void StudioProcessTest::init()
     QDir().mkpath(m_dir.path());
 }
 
-Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimitKiB)
+Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimitKiB, const QString &studio)
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
@@ -102,10 +111,10 @@ Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimit
         process.start(QStringLiteral("/bin/bash"),
                       QStringList{QStringLiteral("-c"),
                                   QStringLiteral("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"").arg(fileSizeLimitKiB),
-                                  QStringLiteral(KX_STUDIO_BIN)}
+                                  studio.isEmpty() ? QStringLiteral(KX_STUDIO_BIN) : studio}
                           + arguments);
     } else {
-        process.start(QStringLiteral(KX_STUDIO_BIN), arguments);
+        process.start(studio.isEmpty() ? QStringLiteral(KX_STUDIO_BIN) : studio, arguments);
     }
     Run run;
     if (!process.waitForFinished(60000)) {
@@ -153,6 +162,18 @@ QString StudioProcessTest::copyExample(const QString &name)
         || !file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime))
         return QString();
     return project;
+}
+
+QString StudioProcessTest::installStudioWithHostileScripts()
+{
+    // The studio finds its assets beside its binary (a copy: a link would
+    // lead it back to the build's own assets).
+    const QString bin = path(QStringLiteral("studio/bin"));
+    const QString studio = bin + QStringLiteral("/kestrix-studio");
+    if (!installAssetsWithHostileScripts(bin + QStringLiteral("/assets"))
+        || !QFile::copy(QStringLiteral(KX_STUDIO_BIN), studio))
+        return QString();
+    return studio;
 }
 
 void StudioProcessTest::batchFailures_data()
@@ -523,6 +544,84 @@ void StudioProcessTest::slaveRuns()
         QVERIFY(reread.load(project));
         QCOMPARE(reread.statorNumberSlots(), 36);
     }
+}
+
+void StudioProcessTest::hostileGeometryScripts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("exitCode"); // a finished batch copy ends with -1
+    // How often the call is stopped: once per loading of the script (a slave
+    // sets the side's script again after reading the project).
+    QTest::addColumn<int>("stops");
+    QTest::newRow("batch copy, calls retried at the stack limit")
+        << QStringList{"-r", "out.mat", "hostile.kst"} << "retry-at-stack-limit.js" << "getGeometry" << false << 255 << 1;
+    QTest::newRow("hidden editing slave, indexOf over 2^32 - 1")
+        << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "sparse-index-of.js"
+        << "getGeometry" << true << 0 << 2;
+    QTest::newRow("hidden viewing slave, join of 10^8 holes")
+        << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "holes-joined.js"
+        << "getMaterials" << false << 0 << 2;
+}
+
+// A project whose rotor script never ends by itself (installed among the
+// studio's scripts) neither hangs a batch copy nor a hidden slave run: the
+// script is stopped with a message naming it and the function, the run ends
+// as it ends otherwise, and the project keeps its values, its scripts and
+// their parameters.
+void StudioProcessTest::hostileGeometryScripts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, script);
+    QFETCH(QString, function);
+    QFETCH(bool, saved);
+    QFETCH(int, exitCode);
+    QFETCH(int, stops);
+    const QString studio = installStudioWithHostileScripts();
+    QVERIFY(!studio.isEmpty());
+    const QString project = copyExample(QStringLiteral("hostile.kst"));
+    QVERIFY(!project.isEmpty());
+    QVariantMap statorParameters;
+    {
+        // The project is made with the installed scripts, whose loading
+        // alone does not run the hostile functions.
+        Platform::setAssetsDirectory(QFileInfo(studio).absolutePath() + QStringLiteral("/assets"));
+        Document document;
+        document.scriptEngineManager()->setTimeLimit(300);
+        const bool loaded = document.load(project);
+        document.setRotorScript(script);
+        const bool rotorLoaded = document.isRotorScriptLoaded();
+        statorParameters = document.statorScriptProperties();
+        document.setModified(true);
+        const bool written = document.save(project, nullptr);
+        Platform::setAssetsDirectory(QString());
+        QVERIFY(loaded && rotorLoaded && written);
+    }
+    {
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = bytes(QStringLiteral("hostile.kst"));
+    const QDateTime time = QFileInfo(project).lastModified();
+
+    const Run run = runStudio(arguments, -1, studio);
+    QCOMPARE(run.exitCode, exitCode);
+    // The document keeps what the stopped call gave until its values or its
+    // script change: the pages' and the run's further asks make no new call.
+    QVERIFY2(run.standardError.count(QStringLiteral("The script was stopped in %1, rotor.%2").arg(script, function)) == stops,
+             qPrintable(run.standardError));
+    QCOMPARE(QFileInfo(project).lastModified() != time, saved);
+    if (!saved)
+        QCOMPARE(bytes(QStringLiteral("hostile.kst")), before);
+    Document reread;
+    QVERIFY(reread.load(project));
+    QCOMPARE(reread.rotorScript(), script);
+    QCOMPARE(reread.rotorScriptProperties().value(QStringLiteral("start")).toInt(), 0);
+    QCOMPARE(reread.statorScriptProperties(), statorParameters);
+    QCOMPARE(reread.statorNumberSlots(), 36);
 }
 
 } // namespace

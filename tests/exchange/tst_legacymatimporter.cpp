@@ -811,7 +811,8 @@ void TestLegacyMatImporter::brokenFiles_data()
                                              << QStringLiteral("\"Simulation\" is not a struct");
 }
 
-// A damaged project is refused with a message naming the field at fault.
+// A damaged project is refused with a message naming the field at fault, the
+// document untouched (a fault in the last section too).
 void TestLegacyMatImporter::brokenFiles()
 {
     QFETCH(QJsonObject, project);
@@ -819,9 +820,11 @@ void TestLegacyMatImporter::brokenFiles()
     const QString path = write(project, QStringLiteral("broken"), QStringLiteral("matio-utf16"));
     QVERIFY(!path.isEmpty());
     Document document;
+    QVERIFY(!document.isModified());
     LegacyMatImporter importer(&document, path);
     QVERIFY(!importer.import());
     QVERIFY2(importer.errorText().contains(message), qPrintable(importer.errorText()));
+    QVERIFY(!document.isModified());
 }
 
 void TestLegacyMatImporter::sidePointsOfAnArc()

@@ -6,6 +6,7 @@
 #include <QScriptEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The document's script engine: console reporting, Math helpers, include and
@@ -140,6 +141,124 @@ private Q_SLOTS:
         // The engine works normally afterwards.
         QCOMPARE(manager.evaluate(QStringLiteral("1 + 1")).toInt32(), 2);
         QVERIFY(!manager.lastRunAborted());
+    }
+
+    // Work that the engine's loop checks never see: recursion that catches the
+    // stack overflow and calls again (no loop at all), and built-in functions
+    // asked to go through an array's length or to build a text without bound.
+    // Each run is stopped with a message naming the script, where it was and
+    // why, a try block does not keep it going, and the built-in gives its
+    // usual result on ordinary input afterwards.
+    void unboundedWorkIsStopped_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("ordinary");
+        QTest::addColumn<QString>("result");
+        const QString at = QStringLiteral("The script was stopped in hostile.js (%1): %2");
+        QTest::newRow("calls retried at the stack limit")
+            << "function f(n) { try { return f(n + 1) + 1; } catch (e) { return f(n + 1); } }\nf(0);"
+            << at.arg("function f, row 1", "it was still running after 0.3 seconds.")
+            << "function g(n) { return n < 10 ? g(n + 1) : n; } g(0)" << "10";
+        QTest::newRow("indexOf over a length of 2^32 - 1")
+            << "var a = [];\na.length = 4294967295;\na.indexOf(1);"
+            << at.arg("row 3", "Array.prototype.indexOf was asked to go through 4294967295 elements; "
+                               "a built-in function takes at most 1000000.")
+            << "[5, 6, 7].indexOf(7)" << "2";
+        QTest::newRow("join of 10^8 holes")
+            << "new Array(100000000).join('xy');"
+            << at.arg("row 1", "Array.prototype.join was asked to go through 100000000 elements; "
+                               "a built-in function takes at most 1000000.")
+            << "[1, 2, 3].join('-') + (function () { try { [{toString: function () { throw new Error('boom'); }}]"
+               ".join(); } catch (e) { return ' ' + e.message; } })()"
+            << "1-2-3 boom";
+        QTest::newRow("join with a long separator")
+            << "var s = new Array(1001).join('x');\nnew Array(100000).join(s);"
+            << at.arg("row 2", "Array.prototype.join would make a text of up to 99999000 characters; "
+                               "a built-in function makes at most 16777216.")
+            << "['a', 'b'].join(new Array(4).join('-'))" << "a---b";
+        QTest::newRow("forEach inside a try block")
+            << "try {\n  var a = []; a.length = 4294967295; a.forEach(function () {});\n} catch (e) {}"
+            << at.arg("row 2", "Array.prototype.forEach was asked to go through 4294967295 elements; "
+                               "a built-in function takes at most 1000000.")
+            << "var n = 0; [1, 2, 3].forEach(function (v) { n += v; }); n" << "6";
+        QTest::newRow("concat of a long array")
+            << "var a = []; a.length = 4294967295;\n[].concat(a);"
+            << at.arg("row 2", "Array.prototype.concat was asked to go through 4294967295 elements; "
+                               "a built-in function takes at most 1000000.")
+            << "[1].concat([2, 3], 4).join()" << "1,2,3,4";
+        QTest::newRow("sort of an object that is no array")
+            << "Array.prototype.sort.call({length: 100000});"
+            << at.arg("row 1", "Array.prototype.sort was asked to order 100000 elements of an object that is no "
+                               "array; it orders at most 2048 of those.")
+            << "var o = {length: 3, 0: 'c', 1: 'a', 2: 'b'}; Array.prototype.sort.call(o); o[0] + o[1] + o[2]"
+            << "abc";
+        QTest::newRow("length computed by a getter")
+            << "var n = 0;\nvar o = {get length() { return n++ ? 4294967295 : 0; }};\nArray.prototype.join.call(o);"
+            << at.arg("row 3", "Array.prototype.join was called on an object whose length is computed by a function.")
+            << "Array.prototype.join.call({length: 2, 0: 'x', 1: 'y'}, '+')" << "x+y";
+        QTest::newRow("JSON of 10^8 holes")
+            << "JSON.stringify(new Array(100000000));"
+            << at.arg("row 1", "JSON.stringify was asked to go through 100000000 elements; "
+                               "a built-in function takes at most 1000000.")
+            << "JSON.stringify({a: [1, 2], b: 'x'}) + JSON.stringify({a: 1, b: 2}, ['b'])"
+               " + JSON.stringify([1, 2], function (k, v) { return typeof v === 'number' ? v * 2 : v; })"
+            << "{\"a\":[1,2],\"b\":\"x\"}{\"b\":2}[2,4]";
+        QTest::newRow("replace that multiplies a text")
+            << "var s = new Array(100001).join('a');\nvar r = new Array(100001).join('b');\ns.replace(/a/g, r);"
+            << at.arg("row 3", "String.prototype.replace would make a text of up to 10000200000 characters; "
+                               "a built-in function makes at most 16777216.")
+            << "'abcabc'.replace(/b/g, '[$&]') + 'abc'.replace('b', 'x')" << "a[b]ca[b]caxc";
+        QTest::newRow("text doubled 30 times")
+            << "var s = 'x';\nfor (var i = 0; i < 30; ++i) s += s;\ns.indexOf('y');"
+            << at.arg("row 3", "String.prototype.indexOf was given a text of 1073741824 characters; "
+                               "a built-in function takes at most 16777216.")
+            << "'abc'.indexOf('c')" << "2";
+    }
+
+    void unboundedWorkIsStopped()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, message);
+        QFETCH(QString, ordinary);
+        QFETCH(QString, result);
+        ScriptEngineManager manager;
+        manager.setTimeLimit(300);
+        QSignalSpy errors(manager.console(), &ScriptConsole::error);
+        manager.evaluate(program, QStringLiteral("hostile.js"));
+        QVERIFY(manager.lastRunAborted());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(), message);
+        QCOMPARE(manager.evaluate(ordinary).toString(), result);
+        QVERIFY(!manager.lastRunAborted());
+        // (An exception thrown inside a built-in's call of a script function
+        // is reported even where the script catches it.)
+        for (int i = 1; i < errors.count(); ++i)
+            QVERIFY(!errors.at(i).at(0).toString().startsWith(QLatin1String("The script was stopped")));
+    }
+
+    // A run that a timer starts while another lets the event loop turn (the
+    // pages ask for a side's shapes) is stopped alone: the run it interrupted
+    // goes on to its end.
+    void runInsideAnotherIsStoppedAlone()
+    {
+        ScriptEngineManager manager;
+        manager.setTimeLimit(60000);
+        QSignalSpy errors(manager.console(), &ScriptConsole::error);
+        QScriptValue global = manager.engine()->globalObject();
+        global.setProperty(QStringLiteral("innerDone"), false);
+        QTimer::singleShot(0, &manager, [&] {
+            manager.evaluate(QStringLiteral("var a = [];\na.length = 4294967295;\na.indexOf(1);"),
+                             QStringLiteral("inner.js"));
+            QVERIFY(manager.lastRunAborted());
+            global.setProperty(QStringLiteral("innerDone"), true);
+        });
+        const QScriptValue result
+            = manager.evaluate(QStringLiteral("while (!innerDone) {}\n'outer done';"), QStringLiteral("outer.js"));
+        QCOMPARE(result.toString(), QStringLiteral("outer done"));
+        QVERIFY(!manager.lastRunAborted());
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.at(0).at(0).toString().startsWith(QLatin1String("The script was stopped in inner.js (row 3)")));
     }
 
     void consoleDirListsProperties()

@@ -50,6 +50,12 @@ private:
         return false;
     }
 
+    static QByteArray fixture(const QString &name)
+    {
+        QFile file(QStringLiteral(KX_TEST_DATA_DIR "/hostile-scripts/") + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     static QStringList errorsOf(const QSignalSpy &spy)
     {
         QStringList texts;
@@ -236,6 +242,110 @@ private Q_SLOTS:
         // The engine works normally afterwards.
         QCOMPARE(document.scriptEngineManager()->evaluate(QStringLiteral("1 + 1")).toInt32(), 2);
         QVERIFY(!document.scriptEngineManager()->lastRunAborted());
+    }
+
+    void hostileScriptsEndWithAMessage_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("call"); // "load", "getGeometry" or "getMaterials"
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reason");
+        const QString late = QStringLiteral("): it was still running after 0.3 seconds.");
+        QTest::newRow("calls retried at the stack limit")
+            << "retry-at-stack-limit.js" << "getGeometry"
+            << "The script was stopped in retry-at-stack-limit.js, rotor.getGeometry (function deeper, row " << late;
+        QTest::newRow("calls retried while loading")
+            << "retry-while-loading.js" << "load"
+            << "The script was stopped in " + m_assets.filePath("scripts/rotor/retry-while-loading.js")
+                   + " (function deeper, row "
+            << late;
+        QTest::newRow("indexOf over 2^32 - 1 elements")
+            << "sparse-index-of.js" << "getGeometry"
+            << "The script was stopped in sparse-index-of.js, rotor.getGeometry (row 10): "
+            << "Array.prototype.indexOf was asked to go through 4294967295 elements; a built-in function takes at "
+               "most 1000000.";
+        QTest::newRow("join of 10^8 holes")
+            << "holes-joined.js" << "getMaterials"
+            << "The script was stopped in holes-joined.js, rotor.getMaterials (row 12): "
+            << "Array.prototype.join was asked to go through 100000000 elements; a built-in function takes at "
+               "most 1000000.";
+    }
+
+    // Scripts that spin where the engine's loop checks never look: each run
+    // ends with one message naming the script, the function and the row, and
+    // the document keeps its values, its other side and the script's
+    // parameters.
+    void hostileScriptsEndWithAMessage()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, call);
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
+        Document document;
+        document.scriptEngineManager()->setTimeLimit(300);
+        write(QStringLiteral("stator"), QStringLiteral("plain.js"), statorScript(12));
+        document.setStatorScript(QStringLiteral("plain.js"));
+        QVERIFY(document.isStatorScriptLoaded());
+        const QByteArray text = fixture(script);
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!write(QStringLiteral("rotor"), script, text).isEmpty());
+        const double rotorOuter = document.rotorOuterDiameter();
+        const int slotCount = document.statorNumberSlots();
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+
+        // Loading the script brings the pole's geometry up to date too.
+        document.setRotorScript(script);
+        QCOMPARE(document.isRotorScriptLoaded(), call != QLatin1String("load"));
+        QVERIFY(document.rotorPoleGeometry().isEmpty());
+        QVERIFY(document.rotorMaterialPoints().isEmpty());
+        if (call != QLatin1String("load"))
+            QCOMPARE(document.rotorScriptObject()->property("start").toInt(), 0);
+        const QStringList texts = errorsOf(errors);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.at(0).startsWith(place) && texts.at(0).endsWith(reason), qPrintable(texts.at(0)));
+
+        QCOMPARE(document.rotorScript(), script);
+        QCOMPARE(document.rotorOuterDiameter(), rotorOuter);
+        QCOMPARE(document.statorNumberSlots(), slotCount);
+        QCOMPARE(document.statorScriptObject()->property("Sds").toDouble(), 12.0);
+        QCOMPARE(document.getMaterials(QStringLiteral("stator")).size(), 1);
+        QCOMPARE(document.scriptEngineManager()->evaluate(QStringLiteral("1 + 1")).toInt32(), 2);
+        QCOMPARE(errors.count(), 1);
+    }
+
+    // A stopped call is not made again, and not stopped again, until a value
+    // it reads changes: the pages ask for a side's shapes whenever they draw.
+    void stoppedCallWaitsForAChange()
+    {
+        Document document;
+        document.scriptEngineManager()->setTimeLimit(300);
+        const QString script = QStringLiteral("sparse-index-of.js");
+        QVERIFY(!write(QStringLiteral("rotor"), script, fixture(script)).isEmpty());
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        document.setRotorScript(script);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(document.getGeometry(QStringLiteral("rotor")).isEmpty());
+        QVERIFY(document.rotorScriptGeometry().isEmpty());
+        QCOMPARE(errors.count(), 1);
+        document.rotorScriptObject()->setProperty("start", 1);
+        QVERIFY(document.getGeometry(QStringLiteral("rotor")).isEmpty());
+        QCOMPARE(errors.count(), 2);
+        QVERIFY(errorsOf(errors).at(1).startsWith(QLatin1String("The script was stopped in sparse-index-of.js")));
+    }
+
+    // Scripts set the model's values too: a long array given where an
+    // enumeration is asked for is taken as a short one is, its length never
+    // walked.
+    void modelTakesNoLongArrayForAnEnumeration()
+    {
+        Document document;
+        document.scriptEngineManager()->setTimeLimit(300);
+        document.evaluateCommand(QStringLiteral("motor.machineType = [];"));
+        const auto type = document.machineType();
+        document.evaluateCommand(QStringLiteral("motor.machineType = MachineType.OuterRotor;"));
+        document.evaluateCommand(QStringLiteral("var a = []; a.length = 4294967295; motor.machineType = a;"));
+        QVERIFY(!document.scriptEngineManager()->lastRunAborted());
+        QCOMPARE(document.machineType(), type);
     }
 
     void reloadKeepsValuesAndCoalescesSaves()

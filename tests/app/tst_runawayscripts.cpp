@@ -1,0 +1,122 @@
+// Projects whose rotor script never ends by itself (the scripts of
+// tests/scripting/data/hostile-scripts, installed among the rotor scripts)
+// open in their window: the script is stopped with a message on the window's
+// console naming the script and the function, every page can be shown, and
+// the document keeps its values and the script's parameters.
+#include "app/consolewidget.h"
+#include "app/mdiwindow.h"
+#include "base/messagebox.h"
+#include "core/document.h"
+#include "platform/appfolders.h"
+#include "scripting/scriptenginemanager.h"
+
+#include "../common/hostilescripts.h"
+#include "../common/projectfiles.h"
+
+#include <QAbstractItemModel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestRunawayScripts : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Short beside the studio's limit, yet ample for the bundled stator
+    // script the window runs beside the hostile one on a loaded machine.
+    static constexpr int kTimeLimitMs = 3000;
+
+    QTemporaryDir m_dir;
+
+    // The texts of the window's console that tell of a stopped script.
+    static QStringList stops(const MdiWindow &window)
+    {
+        QStringList texts;
+        const QAbstractItemModel *model = window.console()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, 0).data().toString();
+            if (text.contains(QLatin1String("The script was stopped")))
+                texts << text;
+        }
+        return texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("settings")));
+        setMessageBoxHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+            return QMessageBox::Cancel;
+        });
+        const QString assets = m_dir.filePath(QStringLiteral("assets"));
+        QVERIFY(installAssetsWithHostileScripts(assets));
+        Platform::setAssetsDirectory(assets);
+    }
+
+    void cleanupTestCase()
+    {
+        Platform::setAssetsDirectory(QString());
+    }
+
+    void projectOpensInItsWindow_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("calls retried at the stack limit")
+            << "retry-at-stack-limit.js" << "The script was stopped in retry-at-stack-limit.js, rotor.getGeometry";
+        QTest::newRow("calls retried while loading")
+            << "retry-while-loading.js" << "retry-while-loading.js (function deeper, row ";
+        QTest::newRow("indexOf over 2^32 - 1 elements")
+            << "sparse-index-of.js" << "The script was stopped in sparse-index-of.js, rotor.getGeometry (row 10)";
+        QTest::newRow("join of 10^8 holes")
+            << "holes-joined.js" << "The script was stopped in holes-joined.js, rotor.getMaterials (row 12)";
+    }
+
+    void projectOpensInItsWindow()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, place);
+        const QString project = m_dir.filePath(script + QStringLiteral(".kst"));
+        QVERIFY(copyExampleProject(project));
+        {
+            Document document;
+            document.scriptEngineManager()->setTimeLimit(kTimeLimitMs);
+            QVERIFY(document.load(project));
+            document.setRotorScript(script);
+            document.setModified(true);
+            QVERIFY(document.save(project, nullptr));
+        }
+
+        MdiWindow window;
+        window.document()->scriptEngineManager()->setTimeLimit(kTimeLimitMs);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(window.loadFile(project));
+        // Reading the project runs the pole's script once with the values
+        // read so far, the window once more with all of them.
+        const QStringList opened = stops(window);
+        QVERIFY(!opened.isEmpty() && opened.size() <= 2);
+        for (const QString &text : opened)
+            QVERIFY2(text.contains(place), qPrintable(text));
+
+        // The pages show what the document kept: the stopped functions do
+        // not run again.
+        for (const Document::Mode mode : {Document::Mode::GeometryRotor, Document::Mode::GeometryStator,
+                                          Document::Mode::Winding, Document::Mode::Mesh, Document::Mode::GeometryMotor}) {
+            window.showPage(mode);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(stops(window), opened);
+
+        Document *document = window.document();
+        QCOMPARE(document->rotorScript(), script);
+        QCOMPARE(document->statorNumberSlots(), 36);
+        QCOMPARE(document->rotorScriptProperties().value(QStringLiteral("start")).toInt(), 0);
+        QVERIFY(!document->statorSlotGeometry().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestRunawayScripts)
+#include "tst_runawayscripts.moc"
