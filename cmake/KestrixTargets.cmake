@@ -10,11 +10,6 @@ target_link_libraries(kx_common INTERFACE
 configure_file("${CMAKE_SOURCE_DIR}/cmake/buildpaths.cpp.in" "${CMAKE_BINARY_DIR}/generated/buildpaths.cpp" @ONLY)
 target_compile_options(kx_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
-# The materials folder holds two libraries: the material classes and their
-# readers (kx_materials, in the model) and the widgets that choose and show
-# materials (kx_materialwidgets, above views).  These are its widget files.
-set(KX_MATERIAL_WIDGET_FILES "(widget|combobox|curveplot)[^/]*\\.(h|cpp|ui)$|\\.qrc$" CACHE INTERNAL "")
-
 # The precompiled header: system headers only, so that the generated header
 # holds no path of the checkout and ccache can share it between clones.
 set(KX_PCH_HEADERS <QtCore> <QtGui> <QtWidgets> <QtScript/QScriptEngine> <QtScript/QScriptValue>
@@ -25,35 +20,35 @@ add_library(kx_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
 target_link_libraries(kx_pch PUBLIC kx_common)
 target_precompile_headers(kx_pch PRIVATE ${KX_PCH_HEADERS})
 
-# kx_add_subsystem(<name> [FOLDER <folder>] [ONLY <regex>] [EXCLUDE <regex>]
-#                   [DEPS ...] [OWN_PCH])
-# A static library kx_<name> from the sources under src/<folder> (src/<name>
-# unless given), those matching ONLY and not matching EXCLUDE.  DEPS are the
+# kx_add_subsystem(<name> [DEPS ...] [OWN_PCH])
+# A static library kx_<name> from the sources under src/<name>.  DEPS are the
 # libraries it uses (public: a program that links it links them too).  OWN_PCH
 # is for libraries whose dependencies change the compile flags (CGAL adds
 # -frounding-math), so they cannot share the common precompiled header.
 function(kx_add_subsystem name)
-  cmake_parse_arguments(ARG "OWN_PCH" "FOLDER;ONLY;EXCLUDE" "DEPS" ${ARGN})
-  if(NOT ARG_FOLDER)
-    set(ARG_FOLDER ${name})
-  endif()
+  cmake_parse_arguments(ARG "OWN_PCH" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.h"
-    "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.ui"
-    "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}/*.qrc")
-  if(ARG_ONLY)
-    list(FILTER sources INCLUDE REGEX "${ARG_ONLY}")
-  endif()
-  if(ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
-  endif()
+    "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h"
+    "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.ui"
+    "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.qrc")
   if(NOT sources)
     set(sources "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   endif()
   add_library(kx_${name} STATIC ${sources})
   target_link_libraries(kx_${name} PUBLIC kx_common ${ARG_DEPS})
-  set_target_properties(kx_${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_FOLDER}")
+  # The subsystems it links, for the layering test (tests/layering).
+  get_property(subsystems GLOBAL PROPERTY KX_SUBSYSTEMS)
+  set(links)
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^kx_(.+)$" AND CMAKE_MATCH_1 IN_LIST subsystems)
+      list(APPEND links ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(JOIN links " " links)
+  set_property(GLOBAL APPEND PROPERTY KX_SUBSYSTEMS ${name})
+  set_property(GLOBAL APPEND_STRING PROPERTY KX_SUBSYSTEM_LINKS "${name}: ${links}\n")
+  set_target_properties(kx_${name} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/${name}")
   # CMake 3.25 with Ninja reruns moc and uic only when a file its last run saw
   # changed: a source or form added since (a glob finds it when CMake re-runs)
   # would get no generated header.  Every configure therefore drops the stamp,
@@ -66,22 +61,11 @@ function(kx_add_subsystem name)
   endif()
 endfunction()
 
-# The library whose header a quoted include names ("<folder>/<file>.h"), or
-# nothing for a header of no library.
-function(kx_library_of_include folder file result)
-  set(lib "")
-  if(folder STREQUAL "materials" AND "${file}.h" MATCHES "${KX_MATERIAL_WIDGET_FILES}")
-    set(lib kx_materialwidgets)
-  elseif(TARGET kx_${folder})
-    set(lib kx_${folder})
-  endif()
-  set(${result} "${lib}" PARENT_SCOPE)
-endfunction()
-
 # kx_link_included(<target> <source>...)
 # Links a program (a test, bench, tool or fuzz target) with the libraries whose
-# headers its sources include, and, through them, with what those use.  Quoted
-# includes of a header beside the source or under tests/ are followed.
+# headers its sources include ("core/document.h" or <core/document.h>), and,
+# through them, with what those use.  Includes of a header beside the source or
+# under tests/ are followed.
 function(kx_link_included target)
   set(pending ${ARGN})
   set(seen)
@@ -94,17 +78,16 @@ function(kx_link_included target)
     endif()
     list(APPEND seen "${src}")
     get_filename_component(here "${src}" DIRECTORY)
-    file(STRINGS "${src}" lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    file(STRINGS "${src}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${lines})
-      if(NOT line MATCHES "\"(([a-z_0-9]+)/)?([A-Za-z_0-9]+)\\.h\"")
+      if(NOT line MATCHES "[\"<](([a-z_0-9]+)/)?([A-Za-z_0-9]+)\\.h[\">]")
         continue()
       endif()
       set(folder "${CMAKE_MATCH_2}")
       set(file "${CMAKE_MATCH_3}")
       if(folder AND EXISTS "${CMAKE_SOURCE_DIR}/src/${folder}/${file}.h")
-        kx_library_of_include(${folder} ${file} lib)
-        if(lib)
-          list(APPEND libs ${lib})
+        if(TARGET kx_${folder})
+          list(APPEND libs kx_${folder})
         endif()
       elseif(folder AND EXISTS "${CMAKE_SOURCE_DIR}/tests/${folder}/${file}.h")
         list(APPEND pending "${CMAKE_SOURCE_DIR}/tests/${folder}/${file}.h")

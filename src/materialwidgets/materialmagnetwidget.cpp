@@ -1,7 +1,7 @@
-#include "materials/materialmagnetwidget.h"
+#include "materialwidgets/materialmagnetwidget.h"
 
 #include "base/messagebox.h"
-#include "materials/curveplot.h"
+#include "materialwidgets/curveplot.h"
 #include "ui_materialmagnetwidget.h"
 
 #include "platform/desktop.h"

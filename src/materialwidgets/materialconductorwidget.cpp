@@ -1,7 +1,7 @@
-#include "materials/materialconductorwidget.h"
+#include "materialwidgets/materialconductorwidget.h"
 
 #include "base/messagebox.h"
-#include "materials/curveplot.h"
+#include "materialwidgets/curveplot.h"
 #include "ui_materialconductorwidget.h"
 
 #include "platform/desktop.h"
