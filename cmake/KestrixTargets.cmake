@@ -61,13 +61,15 @@ function(kx_add_subsystem name)
   endif()
 endfunction()
 
-# kx_link_included(<target> <source>...)
+# kx_link_included(<target> <source>... [LIBRARIES <variable>])
 # Links a program (a test, bench, tool or fuzz target) with the libraries whose
 # headers its sources include ("core/document.h" or <core/document.h>), and,
 # through them, with what those use.  Includes of a header beside the source or
-# under tests/ are followed.
+# under tests/ are followed.  LIBRARIES names a variable that receives the
+# libraries linked.
 function(kx_link_included target)
-  set(pending ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARIES" "" ${ARGN})
+  set(pending ${ARG_UNPARSED_ARGUMENTS})
   set(seen)
   set(libs)
   while(pending)
@@ -98,6 +100,9 @@ function(kx_link_included target)
   endwhile()
   list(REMOVE_DUPLICATES libs)
   target_link_libraries(${target} PRIVATE kx_common ${libs})
+  if(ARG_LIBRARIES)
+    set(${ARG_LIBRARIES} ${libs} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # kx_use_pch(<target>): reuse the common precompiled header.
