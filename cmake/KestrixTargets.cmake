@@ -10,23 +10,57 @@ target_link_libraries(kx_common INTERFACE
 configure_file("${CMAKE_SOURCE_DIR}/cmake/buildpaths.cpp.in" "${CMAKE_BINARY_DIR}/generated/buildpaths.cpp" @ONLY)
 target_compile_options(kx_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
-# The precompiled header: system headers only, so that the generated header
-# holds no path of the checkout and ccache can share it between clones.
-set(KX_PCH_HEADERS <QtCore> <QtGui> <QtWidgets> <QtScript/QScriptEngine> <QtScript/QScriptValue>
-    <algorithm> <cmath> <functional> <memory>)
-# One precompiled header, built once and reused by every target with the
-# common compile flags.
-add_library(kx_pch STATIC "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
-target_link_libraries(kx_pch PUBLIC kx_common)
-target_precompile_headers(kx_pch PRIVATE ${KX_PCH_HEADERS})
+# Precompiled headers: only the test programs have one, the test library's
+# header <QtTest> (which includes all of QtCore), built once for all of them.
+# Elsewhere a source reads the headers it includes: a header of every module
+# would cost each small source more to load than its own includes cost to read.
+# System headers only, so that the generated header holds no path of the
+# checkout and ccache can share it between clones.
+add_library(kx_testpch STATIC "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
+target_link_libraries(kx_testpch PUBLIC kx_common Qt5::Test)
+target_precompile_headers(kx_testpch PRIVATE <QtTest>)
+set_target_properties(kx_testpch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
-# kx_add_subsystem(<name> [DEPS ...] [OWN_PCH])
+# kx_autogen_as_needed(<target>)
+# For a program of a few sources: runs moc only when its sources declare a
+# Q_OBJECT, Q_GADGET or Q_NAMESPACE, and uic only when they include a form's
+# header, so that a program with neither gets no generation step and no moc
+# compilation unit.  What the sources declare is read when CMake runs; a
+# program left without moc or uic therefore re-runs CMake when one of its
+# sources changes, and a class or form added later is generated.
+function(kx_autogen_as_needed target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(moc OFF)
+  set(uic OFF)
+  set(scanned)
+  foreach(src ${sources})
+    get_filename_component(src "${src}" ABSOLUTE BASE_DIR "${dir}")
+    if(src MATCHES "\\.ui$")
+      set(uic ON)
+    elseif(src MATCHES "\\.(h|cpp)$" AND EXISTS "${src}")
+      list(APPEND scanned "${src}")
+      file(STRINGS "${src}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#[ \t]*include[ \t]*\"ui_")
+      foreach(hit ${hits})
+        if(hit MATCHES "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+          set(moc ON)
+        else()
+          set(uic ON)
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${moc} AUTOUIC ${uic})
+  if(NOT moc OR NOT uic)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned})
+  endif()
+endfunction()
+
+# kx_add_subsystem(<name> [DEPS ...])
 # A static library kx_<name> from the sources under src/<name>.  DEPS are the
-# libraries it uses (public: a program that links it links them too).  OWN_PCH
-# is for libraries whose dependencies change the compile flags (CGAL adds
-# -frounding-math), so they cannot share the common precompiled header.
+# libraries it uses (public: a program that links it links them too).
 function(kx_add_subsystem name)
-  cmake_parse_arguments(ARG "OWN_PCH" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h"
@@ -53,12 +87,10 @@ function(kx_add_subsystem name)
   # changed: a source or form added since (a glob finds it when CMake re-runs)
   # would get no generated header.  Every configure therefore drops the stamp,
   # and the next build rescans; unchanged outputs are left as they are.
+  # moc runs for every library, even one that declares no class for it today:
+  # its sources change without CMake running again, and the unit moc leaves
+  # empty costs next to nothing without a precompiled header.
   file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/kx_${name}_autogen/timestamp")
-  if(ARG_OWN_PCH)
-    target_precompile_headers(kx_${name} PRIVATE ${KX_PCH_HEADERS})
-  else()
-    target_precompile_headers(kx_${name} REUSE_FROM kx_pch)
-  endif()
 endfunction()
 
 # kx_link_included(<target> <source>... [LIBRARIES <variable>])
@@ -105,7 +137,11 @@ function(kx_link_included target)
   endif()
 endfunction()
 
-# kx_use_pch(<target>): reuse the common precompiled header.
-function(kx_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM kx_pch)
+# kx_use_test_pch(<target>): a test program reuses the tests' precompiled
+# header; its moc unit (its classes are moc'ed into the source's own .moc
+# include) holds nothing to compile and does without.
+function(kx_use_test_pch target)
+  target_precompile_headers(${target} REUSE_FROM kx_testpch)
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -11,6 +11,7 @@
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"
 
+#include <QDebug>
 #include <QFileSystemWatcher>
 #include <QLineF>
 #include <QScriptEngine>

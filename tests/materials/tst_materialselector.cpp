@@ -9,6 +9,9 @@
 #include "base/messagebox.h"
 #include "platform/desktop.h"
 
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QToolButton>
 #include <QtTest>
 
 

@@ -13,6 +13,9 @@
 #include "views/warningfadelabel.h"
 #include "views/zoompanel.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {

@@ -6,6 +6,10 @@
 #include "views/pageviewer.h"
 #include "views/rulezoomviewer.h"
 
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
 #include <QtTest>
 
 namespace {

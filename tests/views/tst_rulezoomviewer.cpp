@@ -2,6 +2,7 @@
 #include "views/qdruler.h"
 #include "views/rulezoomviewer.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 #include <cmath>
