@@ -21,14 +21,19 @@ target_link_libraries(kx_testpch PUBLIC kx_common Qt5::Test)
 target_precompile_headers(kx_testpch PRIVATE <QtTest>)
 set_target_properties(kx_testpch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
-# kx_autogen_as_needed(<target>)
-# For a program of a few sources: runs moc only when its sources declare a
-# Q_OBJECT, Q_GADGET or Q_NAMESPACE, and uic only when they include a form's
-# header, so that a program with neither gets no generation step and no moc
-# compilation unit.  What the sources declare is read when CMake runs; a
-# program left without moc or uic therefore re-runs CMake when one of its
-# sources changes, and a class or form added later is generated.
+# kx_autogen_as_needed(<target> [GLOBBED])
+# Runs moc only when the target's sources declare a Q_OBJECT, Q_GADGET or
+# Q_NAMESPACE, and uic only when they have or include a form, so that a
+# target with neither gets no generation step and no moc compilation unit.
+# What the sources declare is read when CMake runs.  A program left without
+# moc or uic re-runs CMake when one of its sources changes, so a class or
+# form added later is generated.  GLOBBED (a library, whose folder is
+# globbed) skips that: a new file re-runs CMake anyway, and a library's
+# sources change too often to re-run it on each edit; the first class added
+# to an existing source of a library without one (base, geometry, mesh
+# today) needs `cmake <build folder>` once.
 function(kx_autogen_as_needed target)
+  cmake_parse_arguments(ARG "GLOBBED" "" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
   set(moc OFF)
@@ -51,7 +56,7 @@ function(kx_autogen_as_needed target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES AUTOMOC ${moc} AUTOUIC ${uic})
-  if(NOT moc OR NOT uic)
+  if(NOT ARG_GLOBBED AND (NOT moc OR NOT uic))
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scanned})
   endif()
 endfunction()
@@ -87,10 +92,8 @@ function(kx_add_subsystem name)
   # changed: a source or form added since (a glob finds it when CMake re-runs)
   # would get no generated header.  Every configure therefore drops the stamp,
   # and the next build rescans; unchanged outputs are left as they are.
-  # moc runs for every library, even one that declares no class for it today:
-  # its sources change without CMake running again, and the unit moc leaves
-  # empty costs next to nothing without a precompiled header.
   file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/kx_${name}_autogen/timestamp")
+  kx_autogen_as_needed(kx_${name} GLOBBED)
 endfunction()
 
 # kx_link_included(<target> <source>... [LIBRARIES <variable>])

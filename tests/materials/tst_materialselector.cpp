@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 

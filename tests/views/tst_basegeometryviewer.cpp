@@ -19,6 +19,7 @@
 #include "views/selectedareawidget.h"
 #include "views/warningfadelabel.h"
 
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
