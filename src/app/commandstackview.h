@@ -2,13 +2,13 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QUndoStack>
 
 #include <functional>
 
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class QUndoStack;
 
 // The drop-down history of an Undo or Redo button: the commands of the active
 // document's undo stack in a list; hovering an entry selects it and every entry

@@ -14,6 +14,7 @@
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"
 
+#include <QDebug>
 #include <QFileSystemWatcher>
 #include <QLineF>
 #include <QScriptEngine>

@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 
+#include <QCursor>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGraphicsItem>

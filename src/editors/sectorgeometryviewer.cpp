@@ -6,7 +6,7 @@
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
 #include "materials/abstractmaterial.h"
-#include "materials/curveplot.h"
+#include "materialwidgets/curveplot.h"
 #include "materials/emptymaterial.h"
 #include "platform/desktop.h"
 #include "platform/usertempfolder.h"

@@ -9,9 +9,11 @@
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptshapes.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QScriptContext>
 #include <QScriptEngine>
+#include <QtMath>
 
 #include <cmath>
 

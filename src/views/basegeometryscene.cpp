@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QSettings>
 
+#include <cmath>
+
 namespace {
 const char VisibleProblemSegmentsKey[] = "VisibleProblemSegments";
 constexpr int HintLinesTimeout = 5000;

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QtTest>
 

@@ -21,13 +21,16 @@
 #include "../common/projectfiles.h"
 #include "../common/pythonscript.h"
 
+#include <QAction>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QToolBox>
 #include <QtTest>
 

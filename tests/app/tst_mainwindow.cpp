@@ -23,11 +23,14 @@
 #include "../common/pagesettled.h"
 #include "../common/projectfiles.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QMimeData>
 #include <QSettings>

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QToolBox>
+#include <QToolButton>
 #include <QtConcurrent>
 #include <QtTest>
 

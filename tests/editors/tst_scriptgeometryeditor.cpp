@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScriptEngine>
 #include <QSignalSpy>
 #include <QSpinBox>

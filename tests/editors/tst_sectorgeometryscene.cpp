@@ -14,6 +14,7 @@
 #include "materials/ironmaterial.h"
 #include "views/ruler.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 

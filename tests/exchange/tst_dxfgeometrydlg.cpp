@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QGuiApplication>
+#include <QDoubleSpinBox>
+
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>

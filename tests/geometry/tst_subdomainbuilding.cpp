@@ -5,6 +5,7 @@
 #include "geometry/subdomain.h"
 #include "geometry/subdomaingeneration.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <algorithm>

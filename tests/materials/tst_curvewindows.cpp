@@ -1,7 +1,7 @@
 #include "materials/akimaspline.h"
-#include "materials/bhcurvewidget.h"
-#include "materials/curveplot.h"
-#include "materials/ironlosswidget.h"
+#include "materialwidgets/bhcurvewidget.h"
+#include "materialwidgets/curveplot.h"
+#include "materialwidgets/ironlosswidget.h"
 #include "materials/materiallibrary.h"
 
 #include <qcustomplot.h>

@@ -1,6 +1,6 @@
-#include "materials/conductorcombobox.h"
-#include "materials/ironcombobox.h"
-#include "materials/magnetcombobox.h"
+#include "materialwidgets/conductorcombobox.h"
+#include "materialwidgets/ironcombobox.h"
+#include "materialwidgets/magnetcombobox.h"
 #include "materials/materiallibrary.h"
 
 #include <QtTest>

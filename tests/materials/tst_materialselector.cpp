@@ -1,15 +1,20 @@
-#include "materials/bhcurvewidget.h"
-#include "materials/conductorcombobox.h"
-#include "materials/ironcombobox.h"
-#include "materials/ironlosswidget.h"
-#include "materials/magnetcombobox.h"
-#include "materials/materialconductorwidget.h"
-#include "materials/materialironwidget.h"
-#include "materials/materialmagnetwidget.h"
+#include "materialwidgets/bhcurvewidget.h"
+#include "materialwidgets/conductorcombobox.h"
+#include "materialwidgets/ironcombobox.h"
+#include "materialwidgets/ironlosswidget.h"
+#include "materialwidgets/magnetcombobox.h"
+#include "materialwidgets/materialconductorwidget.h"
+#include "materialwidgets/materialironwidget.h"
+#include "materialwidgets/materialmagnetwidget.h"
 #include "base/messagebox.h"
 #include "platform/desktop.h"
 
 #include "../common/fakeopener.h"
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <QtTest>
 

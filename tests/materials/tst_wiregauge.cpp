@@ -1,6 +1,6 @@
 #include "materials/wiregauge.h"
-#include "materials/wiresizemethodcombobox.h"
-#include "materials/wireswgcombobox.h"
+#include "materialwidgets/wiresizemethodcombobox.h"
+#include "materialwidgets/wireswgcombobox.h"
 
 #include <QtTest>
 

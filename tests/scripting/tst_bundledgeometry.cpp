@@ -13,6 +13,7 @@
 #include "scripting/scriptobject.h"
 
 #include <QRegularExpression>
+#include <QScriptEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,7 @@
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPointF>
 #include <QScriptEngine>

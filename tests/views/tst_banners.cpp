@@ -3,7 +3,9 @@
 #include "views/protectedwidget.h"
 #include "views/unlockeditwidget.h"
 
+#include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
 

@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cmath>

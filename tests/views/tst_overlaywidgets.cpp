@@ -13,6 +13,10 @@
 #include "views/warningfadelabel.h"
 #include "views/zoompanel.h"
 
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {

@@ -6,6 +6,11 @@
 #include "views/pageviewer.h"
 #include "views/rulezoomviewer.h"
 
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QtTest>
 
 namespace {

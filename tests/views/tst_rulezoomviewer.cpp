@@ -3,6 +3,7 @@
 #include "views/rulezoomviewer.h"
 
 #include "../common/drawntexts.h"
+#include <QScrollBar>
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "materials/wiresizemethodcombobox.h"
+#include "materialwidgets/wiresizemethodcombobox.h"
 
 #include "views/enumerationcombobox.h"
 

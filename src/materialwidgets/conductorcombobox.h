@@ -1,7 +1,7 @@
 #pragma once
 
 #include "materials/materialconductordescribe.h"
-#include "materials/materialcombobox.h"
+#include "materialwidgets/materialcombobox.h"
 
 // Picks a conductor material of the library by name.
 class ConductorComboBox : public MaterialComboBox

@@ -1,4 +1,4 @@
-#include "materials/curveplot.h"
+#include "materialwidgets/curveplot.h"
 
 #include <qcustomplot.h>
 

@@ -1,6 +1,6 @@
-#include "materials/materialconductorwidget.h"
+#include "materialwidgets/materialconductorwidget.h"
 
-#include "materials/curveplot.h"
+#include "materialwidgets/curveplot.h"
 #include "ui_materialconductorwidget.h"
 
 #include "platform/desktop.h"

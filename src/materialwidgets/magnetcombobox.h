@@ -1,7 +1,7 @@
 #pragma once
 
 #include "materials/materialmagnetdescribe.h"
-#include "materials/materialcombobox.h"
+#include "materialwidgets/materialcombobox.h"
 
 // Picks a magnet material of the library by name.
 class MagnetComboBox : public MaterialComboBox

@@ -1,4 +1,4 @@
-#include "materials/materialcombobox.h"
+#include "materialwidgets/materialcombobox.h"
 
 namespace {
 // Marks the item of a material that the library lacks.

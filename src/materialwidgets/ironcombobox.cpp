@@ -1,4 +1,4 @@
-#include "materials/ironcombobox.h"
+#include "materialwidgets/ironcombobox.h"
 
 #include "materials/materiallibrary.h"
 

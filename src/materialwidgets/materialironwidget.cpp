@@ -1,10 +1,10 @@
-#include "materials/materialironwidget.h"
+#include "materialwidgets/materialironwidget.h"
 
 #include "views/workspace.h"
 #include "base/messagebox.h"
-#include "materials/bhcurvewidget.h"
-#include "materials/curveplot.h"
-#include "materials/ironlosswidget.h"
+#include "materialwidgets/bhcurvewidget.h"
+#include "materialwidgets/curveplot.h"
+#include "materialwidgets/ironlosswidget.h"
 #include "platform/desktop.h"
 #include "ui_materialironwidget.h"
 

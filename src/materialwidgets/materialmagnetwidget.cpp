@@ -1,6 +1,6 @@
-#include "materials/materialmagnetwidget.h"
+#include "materialwidgets/materialmagnetwidget.h"
 
-#include "materials/curveplot.h"
+#include "materialwidgets/curveplot.h"
 #include "ui_materialmagnetwidget.h"
 
 #include "platform/desktop.h"

@@ -1,7 +1,7 @@
-#include "materials/bhcurvewidget.h"
+#include "materialwidgets/bhcurvewidget.h"
 
 #include "materials/akimaspline.h"
-#include "materials/curveplot.h"
+#include "materialwidgets/curveplot.h"
 #include "ui_bhcurvewidget.h"
 
 #include <algorithm>

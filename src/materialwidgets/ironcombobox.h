@@ -1,7 +1,7 @@
 #pragma once
 
 #include "materials/materialirondescribe.h"
-#include "materials/materialcombobox.h"
+#include "materialwidgets/materialcombobox.h"
 
 // Picks a iron material of the library by name.
 class IronComboBox : public MaterialComboBox

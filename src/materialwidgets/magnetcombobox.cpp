@@ -1,4 +1,4 @@
-#include "materials/magnetcombobox.h"
+#include "materialwidgets/magnetcombobox.h"
 
 #include "materials/materiallibrary.h"
 

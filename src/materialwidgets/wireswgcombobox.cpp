@@ -1,4 +1,4 @@
-#include "materials/wireswgcombobox.h"
+#include "materialwidgets/wireswgcombobox.h"
 
 #include "materials/wiregauge.h"
 

@@ -1,4 +1,4 @@
-#include "materials/conductorcombobox.h"
+#include "materialwidgets/conductorcombobox.h"
 
 #include "materials/materiallibrary.h"
 

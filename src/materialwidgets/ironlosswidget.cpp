@@ -1,7 +1,7 @@
-#include "materials/ironlosswidget.h"
+#include "materialwidgets/ironlosswidget.h"
 
 #include "materials/akimaspline.h"
-#include "materials/curveplot.h"
+#include "materialwidgets/curveplot.h"
 #include "materials/steinmetzfit.h"
 #include "ui_ironlosswidget.h"
 
