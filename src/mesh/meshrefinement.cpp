@@ -17,10 +17,9 @@ namespace {
 using Criteria = CGAL::Delaunay_mesh_size_criteria_2<CdtBase>;
 using Mesher = CGAL::Delaunay_mesher_2<CdtBase, Criteria>;
 
-// The optimiser's Voronoi cells need predicates that agree with each other
-// to the last bit (a circumcentre on a constraint is decided the same way by
-// every test), which the tolerant kernel does not promise: it works on an
-// exact-predicates copy of the mesh.
+// The optimiser moves vertices by removing and inserting them, in the order of
+// their addresses: it works on a copy, and the mesh is rebuilt from the copy
+// in an order that depends on the vertices alone.
 using ExactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using ExactTds = CGAL::Triangulation_data_structure_2<DelaunayMeshVertex<ExactKernel>, DelaunayMeshFace<ExactKernel>>;
 using ExactCdt = CGAL::Constrained_Delaunay_triangulation_2<ExactKernel, ExactTds, CGAL::Exact_predicates_tag>;

@@ -364,7 +364,7 @@ CDT MotorMeshBuilder::replicateMesh(const CDT &half, double pitch, double period
                          .arg(count).arg(fuzzyNumberText(pitch), fuzzyNumberText(periodAngle)));
     const double offset = condition == MeshBoundary::None ? 0.0 : (periodAngle - pitch) / 2.0;
     for (int i = 0; i < count; ++i)
-        result.merge(whole.rotated(offset - i * pitch));
+        result.mergeRotated(whole, offset - i * pitch);
     return result;
 }
 
