@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     BenchApplication<QApplication> app(argc, argv, BenchLog::Critical);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    out << "MAT model export, best of three runs on " << QThread::idealThreadCount() << " threads.\n";
+    out << "MAT model export, best of three runs on " << benchThreads() << " threads.\n";
     {
         Document example;
         if (example.load(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")))

@@ -368,7 +368,7 @@ void report(QTextStream &out, const QString &gmsh, const QString &name, Document
                .arg(document.airgapNumberLayers())
                .arg(document.periodAngle())
                .arg(document.sizeBoundMesh());
-    const int threads = QThread::idealThreadCount();
+    const int threads = benchThreads();
     out << QStringLiteral("  ours:  %1 triangles, %2 ms, %3 us/triangle, angle min %4 deg (mean min %5), "
                           "%6 % of angles below 25 deg, air gap min %7 deg\n")
                .arg(ours.quality.triangles)
@@ -429,7 +429,7 @@ int main(int argc, char **argv)
     BenchApplication<QApplication> app(argc, argv, BenchLog::Critical);
     QTextStream out(stdout);
     const QString gmsh = QStandardPaths::findExecutable(QStringLiteral("gmsh"));
-    out << "Motor mesh and gmsh, best of " << kRuns << " runs each on " << QThread::idealThreadCount()
+    out << "Motor mesh and gmsh, best of " << kRuns << " runs each on " << benchThreads()
         << " threads.\n";
     if (gmsh.isEmpty())
         out << "gmsh not found (scripts/install-deps --bench installs it): our figures only.\n";

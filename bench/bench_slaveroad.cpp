@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     }
     if (slotCounts.isEmpty())
         slotCounts = {48, 96, 192, 384, 768};
-    out << "Slave road (generate, mesh, export) on " << QThread::idealThreadCount() << " threads, best of " << kRuns
+    out << "Slave road (generate, mesh, export) on " << benchThreads() << " threads, best of " << kRuns
         << " runs; bore grows with the slots, radial build 60 mm, triangle side 10 mm.\n";
     struct Family
     {

@@ -4,7 +4,10 @@
 // application object it needs and a log that leaves standard output to the
 // figures.
 
+#include "base/usablethreads.h"
+
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QTextStream>
 #include <QtGlobal>
 
@@ -70,4 +73,13 @@ private:
 inline double milliseconds(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The threads a bench uses and prints: the processors the process may run on
+// (its CPU affinity), which the global pool is limited to as well.
+inline int benchThreads()
+{
+    const int threads = usableThreadCount();
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    return threads;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The mesh of the machine sector: a constrained Delaunay triangulation over the
-// tolerant kernel, whose vertices carry a level and whose faces carry the
+// The mesh of the machine sector: a constrained Delaunay triangulation with
+// exact predicates and snapping insertion, whose vertices carry a level and whose faces carry the
 // in-domain mark of the mesher.  Heavy: include it only where the triangulation
 // is worked on; code that only holds a mesh includes mesh/cdtfwd.h.
 
@@ -15,6 +15,8 @@
 
 #include <QList>
 #include <QPointF>
+
+#include <unordered_map>
 
 class JsArc;
 
@@ -47,8 +49,17 @@ public:
     int level() const { return m_level; }
     void setLevel(int level) { m_level = level; }
 
+    // A time stamp from the container orders the handles by creation, not by
+    // address: the library's sets of handles (the optimiser's vertices to
+    // move) are then walked in the same order in every run and on every
+    // thread, and so give the same mesh to the last bit.
+    using Has_timestamp = CGAL::Tag_true;
+    std::size_t time_stamp() const { return m_timeStamp; }
+    void set_time_stamp(const std::size_t &stamp) { m_timeStamp = stamp; }
+
 private:
     int m_level = MeshLevel::Free;
+    std::size_t m_timeStamp; // set by the container
 };
 
 template<class Gt, class Fb = CGAL::Delaunay_mesh_face_base_2<Gt>>
@@ -65,6 +76,14 @@ public:
     // Written out for the same reason as the vertex's.
     DelaunayMeshFace() {}
     using Fb::Fb;
+
+    // Ordered by creation like the vertices.
+    using Has_timestamp = CGAL::Tag_true;
+    std::size_t time_stamp() const { return m_timeStamp; }
+    void set_time_stamp(const std::size_t &stamp) { m_timeStamp = stamp; }
+
+private:
+    std::size_t m_timeStamp; // set by the container
 };
 
 using MeshKernel = MyKernel<double>;
@@ -89,10 +108,15 @@ public:
     CDT &operator=(const CDT &other) = default;
     ~CDT();
 
-    // Tolerant insertion: a point the locate puts at an existing vertex gives that
-    // vertex (null, logged, when it lies more than 1e-5 away from it in x or y).
-    // The hint face starts the locate; a null hint starts anywhere.
+    // Snapping insertion: a point within MeshSnap::distance of a vertex gives
+    // that vertex (within MeshSnap::coordinate in x and y while the vertices lie
+    // on one line), one within that distance of an edge splits the edge.  Null
+    // outside a triangulation of lower dimension that cannot take it.  The hint
+    // face starts the locate; a null hint starts anywhere.
     Vertex_handle insertPoint(const QPointF &point, Face_handle hint = Face_handle());
+    // The constraint a-b, run through every vertex within MeshSnap::distance
+    // of it (a crossing constraint still gives a vertex at the crossing).
+    void insertConstraint(Vertex_handle a, Vertex_handle b);
     // Inserts both end points, gives them the level and joins them by a
     // constraint; two end points that are one vertex are logged and joined by none.
     // The locate of p1 starts at the faces of `near` (anywhere when null), so a
@@ -103,11 +127,18 @@ public:
     // Adds the other triangulation's vertices with their levels and its
     // constraints; into an empty triangulation it copies everything, marks too.
     void merge(const CDT &other);
-    // Moves every finite vertex; only for rigid motions that keep the orientation.
+    // Adds the other triangulation's vertices and constraints turned
+    // counter-clockwise about the origin by the angle in degrees.
+    void mergeRotated(const CDT &other, double angle);
+    // Moves every finite vertex; only for rigid motions that keep the
+    // orientation, and only where no rounding can move a hull vertex inside
+    // the hull (rotated() builds its copy afresh for that reason).
     void transform(const Transformation &t);
     // A copy reflected x -> -x (faces reordered so that they stay counter-clockwise).
     CDT mirrored() const;
-    // A copy rotated counter-clockwise about the origin by the angle in degrees.
+    // A copy rotated counter-clockwise about the origin by the angle in degrees:
+    // the same vertices in the same order with their levels, the same
+    // constraints and in-domain marks.
     CDT rotated(double angle) const;
     // The vertices at the angles of the arc (about its centre) and radii from
     // (1 - 3 factor) R to R, in vertex order.
@@ -118,4 +149,19 @@ public:
 
     static QPointF toQPointF(const Point &p) { return QPointF(p.x(), p.y()); }
     static Point toPoint(const QPointF &p) { return Point(p.x(), p.y()); }
+
+private:
+    void restoreDelaunayAround(Vertex_handle v);
+    using VertexMap = std::unordered_map<const void *, Vertex_handle>;
+    // The other's vertices (moved by t when given) and constraints; map
+    // receives where each of the other's vertices went.
+    void insertFrom(const CDT &other, const Transformation *t, VertexMap *map);
+    // The nearest vertex within the snap distance of the point among those
+    // around the face; null when none.
+    Vertex_handle snapVertex(const Point &p, Face_handle face) const;
+    // The same for a point outside the hull, from the infinite face the
+    // locate gave.
+    Vertex_handle snapVertexOutside(const Point &p, Face_handle outside) const;
+    // The first vertex after a on the segment a-b (b when there is none).
+    Vertex_handle nextVertexOnSegment(Vertex_handle a, Vertex_handle b) const;
 };

@@ -35,6 +35,16 @@ double squaredRadius(const QPointF &p)
 {
     return p.x() * p.x() + p.y() * p.y();
 }
+
+// The smallest angle of a triangle, degrees.
+double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
+{
+    auto angle = [](const QPointF &p, const QPointF &q, const QPointF &r) {
+        const QPointF u = q - p, v = r - p;
+        return std::abs(std::atan2(u.x() * v.y() - u.y() * v.x(), u.x() * v.x() + u.y() * v.y())) * kDegPerRad;
+    };
+    return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
+}
 } // namespace
 
 void MotorMeshBuilder::assemble(CDT &cdt)
@@ -47,6 +57,12 @@ void MotorMeshBuilder::assemble(CDT &cdt)
     const double m = innerRotor ? doc->rotorOuterDiameter() / 2.0 : doc->statorOuterDiameter() / 2.0;
     const double h = doc->airgap() / L;
 
+    // The rings (with their radial borders) come before the sector borders:
+    // a ring's end inserted next to a border already there would lie a
+    // rounding error beside it, cut off by a sliver; a border inserted later
+    // runs through the rings' ends.
+    guarded(tr("Critical error while appending airgap mesh."), [&] { createAirgapLayers(cdt); });
+
     if (!full) {
         const double radii[] = {doc->statorInnerDiameter() / 2.0, doc->statorOuterDiameter() / 2.0,
                                 doc->rotorOuterDiameter() / 2.0, doc->rotorInnerDiameter() / 2.0};
@@ -57,8 +73,6 @@ void MotorMeshBuilder::assemble(CDT &cdt)
                 cdt.insertSegment(polarToPoint(rMin, a), polarToPoint(rMax, a), MeshLevel::Ring);
         });
     }
-
-    guarded(tr("Critical error while appending airgap mesh."), [&] { createAirgapLayers(cdt); });
 
     guarded(tr("Critical error while generating mesh"), [&] {
         QVector<QPointF> seeds{polarToPoint(doc->airgapMiddleRadius(), 90.0)};
@@ -413,7 +427,12 @@ void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
                     if (target - 30.0 < K && K < target + 30.0)
                         continue;
                     // Flip only an unconstrained edge between two faces of the
-                    // same layer whose quadrilateral is strictly convex.
+                    // same layer whose quadrilateral is strictly convex, and
+                    // only where the flip leaves the worse of the two
+                    // triangles no worse (the diagonals of a quadrilateral
+                    // between two rings are as good as each other; beside a
+                    // vertex a rounding error off a line the flip would give a
+                    // sliver).
                     const CDT::Face_handle n = f->neighbor(e);
                     if (f->is_constrained(e) || !inLayer(n))
                         break;
@@ -423,6 +442,12 @@ void MotorMeshBuilder::reorderAirgapEdges(CDT &cdt)
                     const CDT::Point &pq = cdt.mirror_vertex(f, e)->point();
                     if (orientation(pp, pq, pa) == orientation(pp, pq, pb)
                         || orientation(pp, pq, pa) == CGAL::COLLINEAR || orientation(pp, pq, pb) == CGAL::COLLINEAR)
+                        break;
+                    const QPointF qa = CDT::toQPointF(pa), qb = CDT::toQPointF(pb);
+                    const QPointF qp = CDT::toQPointF(pp), qq = CDT::toQPointF(pq);
+                    const double before = std::min(smallestAngle(qp, qa, qb), smallestAngle(qq, qb, qa));
+                    const double after = std::min(smallestAngle(qp, qa, qq), smallestAngle(qp, qq, qb));
+                    if (after < before - 1e-9)
                         break;
                     cdt.flip(f, e);
                     break;

@@ -5,10 +5,14 @@
 #include <CGAL/Delaunay_mesh_size_criteria_2.h>
 #include <CGAL/Delaunay_mesher_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/hilbert_sort.h>
 #include <CGAL/lloyd_optimize_mesh_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 
 #include <algorithm>
 #include <list>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,13 +21,30 @@ namespace {
 using Criteria = CGAL::Delaunay_mesh_size_criteria_2<CdtBase>;
 using Mesher = CGAL::Delaunay_mesher_2<CdtBase, Criteria>;
 
-// The optimiser's Voronoi cells need predicates that agree with each other
-// to the last bit (a circumcentre on a constraint is decided the same way by
-// every test), which the tolerant kernel does not promise: it works on an
-// exact-predicates copy of the mesh.
+// The optimiser moves vertices by removing and inserting them, in the order of
+// their addresses: it works on a copy, and the mesh is rebuilt from the copy
+// in an order that depends on the vertices alone.
 using ExactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using ExactTds = CGAL::Triangulation_data_structure_2<DelaunayMeshVertex<ExactKernel>, DelaunayMeshFace<ExactKernel>>;
 using ExactCdt = CGAL::Constrained_Delaunay_triangulation_2<ExactKernel, ExactTds, CGAL::Exact_predicates_tag>;
+
+// The vertices' positions in an order along a Hilbert curve (a fixed order for
+// given points): each insertion's locate then starts beside the point instead
+// of walking across the mesh from the vertex inserted before.
+template<typename Handle>
+std::vector<std::size_t> hilbertOrder(const std::vector<Handle> &vertices)
+{
+    std::vector<ExactKernel::Point_2> points;
+    points.reserve(vertices.size());
+    for (const Handle &v : vertices)
+        points.emplace_back(v->point().x(), v->point().y());
+    std::vector<std::size_t> order(points.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    using PointMap = CGAL::Pointer_property_map<ExactKernel::Point_2>::type;
+    using Traits = CGAL::Spatial_sort_traits_adapter_2<ExactKernel, PointMap>;
+    CGAL::hilbert_sort(order.begin(), order.end(), Traits(CGAL::make_property_map(points.data())));
+    return order;
+}
 
 using IndexPair = std::pair<int, int>;
 
@@ -78,15 +99,20 @@ void lloydOptimizeMesh(CDT &cdt)
         return;
     ExactCdt exact;
     std::unordered_map<const void *, int> number;
-    std::vector<ExactCdt::Vertex_handle> copies;
-    copies.reserve(cdt.number_of_vertices());
-    ExactCdt::Face_handle hint;
+    std::vector<CDT::Vertex_handle> originals;
+    originals.reserve(cdt.number_of_vertices());
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+        number.emplace(&*v, int(originals.size()));
+        originals.push_back(v);
+    }
+    std::vector<ExactCdt::Vertex_handle> copies(originals.size());
+    ExactCdt::Face_handle hint;
+    for (const std::size_t i : hilbertOrder(originals)) {
+        const CDT::Vertex_handle &v = originals[i];
         const ExactCdt::Vertex_handle w = exact.insert(ExactKernel::Point_2(v->point().x(), v->point().y()), hint);
         w->setLevel(v->level());
         hint = w->face();
-        number.emplace(&*v, int(copies.size()));
-        copies.push_back(w);
+        copies[i] = w;
     }
     for (const IndexPair &pair : constraintPairs(cdt, number))
         if (copies[pair.first] != copies[pair.second])
@@ -101,13 +127,18 @@ void lloydOptimizeMesh(CDT &cdt)
     // order in which the optimiser happened to move the vertices.
     CDT optimised;
     std::unordered_map<const void *, int> exactNumber;
-    std::vector<CDT::Vertex_handle> vertices;
-    vertices.reserve(exact.number_of_vertices());
-    CDT::Face_handle ourHint;
+    std::vector<ExactCdt::Vertex_handle> moved;
+    moved.reserve(exact.number_of_vertices());
     for (auto v = exact.finite_vertices_begin(); v != exact.finite_vertices_end(); ++v) {
+        exactNumber.emplace(&*v, int(moved.size()));
+        moved.push_back(v);
+    }
+    std::vector<CDT::Vertex_handle> vertices(moved.size());
+    CDT::Face_handle ourHint;
+    for (const std::size_t i : hilbertOrder(moved)) {
+        const ExactCdt::Vertex_handle &v = moved[i];
         const CDT::Vertex_handle w = optimised.insertPoint(QPointF(v->point().x(), v->point().y()), ourHint);
-        exactNumber.emplace(&*v, int(vertices.size()));
-        vertices.push_back(w);
+        vertices[i] = w;
         if (w == CDT::Vertex_handle())
             continue;
         w->setLevel(v->level());

@@ -3,6 +3,7 @@
 // replication over the sector and the removal of auxiliary constraints.
 #include "mesh/motormeshbuilder.h"
 
+#include "base/usablethreads.h"
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"
@@ -16,7 +17,7 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QMutexLocker>
-#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -177,7 +178,7 @@ void MotorMeshBuilder::build(int threads)
     m_statorInput = statorInput();
     m_rotorInput = rotorInput();
     if (threads < 1)
-        threads = QThread::idealThreadCount();
+        threads = usableThreadCount();
 
     QElapsedTimer items;
     items.start();
@@ -363,7 +364,7 @@ CDT MotorMeshBuilder::replicateMesh(const CDT &half, double pitch, double period
                          .arg(count).arg(fuzzyNumberText(pitch), fuzzyNumberText(periodAngle)));
     const double offset = condition == MeshBoundary::None ? 0.0 : (periodAngle - pitch) / 2.0;
     for (int i = 0; i < count; ++i)
-        result.merge(whole.rotated(offset - i * pitch));
+        result.mergeRotated(whole, offset - i * pitch);
     return result;
 }
 

@@ -135,7 +135,8 @@ public:
 
     // Rebuilds the document's mesh on the GUI thread.  Clears the mesh error
     // word first; a refused build leaves an empty mesh, the NotBuilt bit and
-    // the reason on the console.  threads < 1 takes QThread::idealThreadCount.
+    // the reason on the console.  threads < 1 takes the processors the
+    // process may run on (usableThreadCount).
     void build(int threads = 0);
     const MeshBuildTimes &times() const { return m_times; }
 

@@ -4,6 +4,8 @@
 // the sliding band, the region areas, the sector and the threaded build; and
 // the faults a literal build would run into.
 #include "../common/logcapture.h"
+#include "../common/meshmachine.h"
+#include "../common/meshvalidity.h"
 #include "../common/sectorarea.h"
 
 #include "base/buildpaths.h"
@@ -28,51 +30,11 @@
 
 namespace {
 using Type = Document::MachineType;
-
-struct Machine
-{
-    QString stator;
-    QString rotor;
-    Type type = Type::InnerRotor;
-    int slotCount = 12;
-    int polePairs = 2;
-    int layers = 3;
-    Document::BoundaryCondition condition = Document::Antiperiodic;
-    bool refine = true;
-    double sizeBound = 0; // 0: automatic
-    bool example = false;
-    double size = 200; // outer diameter of the outer part, mm; a 1 mm air gap
-};
+using Machine = MeshMachine;
 
 void setUp(Document &document, const Machine &m)
 {
-    if (m.example) {
-        QVERIFY(document.load(buildAssetsDirectory() + QStringLiteral("/examples/example.kst")));
-        return;
-    }
-    document.setMachineType(m.type);
-    if (m.type == Type::InnerRotor) {
-        document.setStatorOuterDiameter(m.size);
-        document.setStatorInnerDiameter(0.63 * m.size);
-        document.setRotorOuterDiameter(0.63 * m.size - 2);
-        document.setRotorInnerDiameter(0.2 * m.size);
-    } else {
-        document.setRotorOuterDiameter(190);
-        document.setRotorInnerDiameter(152);
-        document.setStatorOuterDiameter(150);
-        document.setStatorInnerDiameter(60);
-    }
-    document.setStatorNumberSlots(m.slotCount);
-    document.setRotorNumberPolePairs(m.polePairs);
-    document.setStatorScript(m.stator);
-    document.setRotorScript(m.rotor);
-    document.setAirgapNumberLayers(m.layers);
-    document.setRefineMeshInAirgap(m.refine);
-    document.setBoundaryConditionMode(Document::Manual);
-    if (m.sizeBound > 0) {
-        document.setAutoSizeBoundMesh(false);
-        document.setSizeBoundMesh(m.sizeBound);
-    }
+    setUpMeshMachine(document, m);
 }
 
 double triangleArea(const MeshTables &t, const std::array<int, 3> &v)
@@ -173,8 +135,6 @@ double worstAngleBetweenRings(const Document &document, const CDT &cdt)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Machine)
-
 class TestMotorMesh : public QObject
 {
     Q_OBJECT
@@ -200,31 +160,7 @@ private Q_SLOTS:
 
 void TestMotorMesh::machines_data()
 {
-    QTest::addColumn<Machine>("machine");
-    const Type in = Type::InnerRotor, out = Type::OuterRotor;
-    const auto anti = Document::Antiperiodic, per = Document::Periodic, none = Document::None;
-    Machine example;
-    example.example = true;
-    example.sizeBound = 0;
-    QTest::newRow("example") << example;
-    QTest::newRow("inner 48/4, 5 layers, periodic") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", in, 48, 4, 5, per, true, 4};
-    QTest::newRow("inner 12/1, 9 layers, none") << Machine{"open_rectangular_slot.js", "interior_bar.js", in, 12, 1, 9, none};
-    QTest::newRow("outer 24/4, 7 layers, antiperiodic") << Machine{"parallel_tooth.js", "surface_magnet.js", out, 24, 4, 7, anti, true, 3};
-    QTest::newRow("outer 36/3, 3 layers, none") << Machine{"open_rectangular_slot.js", "inset_magnet.js", out, 36, 3, 3, none};
-    QTest::newRow("inner 48/4, 3 layers, semi-closed slots")
-        << Machine{"semi_closed_round_slot.js", "interior_v.js", in, 48, 4, 3, anti};
-    QTest::newRow("inner 24/2, 5 layers, no air-gap refinement") << Machine{"parallel_slot.js", "spoke.js", in, 24, 2, 5, anti, false};
-    // The first rings of the items are finer than the rings between: the
-    // layers between them grade the division.
-    QTest::newRow("inner 24/2, 5 layers, periodic") << Machine{"semi_closed_round_slot.js", "surface_magnet.js", in, 24, 2, 5, per};
-    // Slot and pole counts without a common sector: a ring division that held
-    // whole chords in every half slot and half pole pitch would be a multiple
-    // of 3,264, where the air gap asks for a few hundred.
-    QTest::newRow("inner 51/16, 3 layers, whole circle") << Machine{"parallel_slot.js", "interior_v.js", in, 51, 16, 3, none};
-    QTest::newRow("outer 51/16, 3 layers, whole circle") << Machine{"parallel_slot.js", "surface_magnet.js", out, 51, 16, 3, none};
-    Machine large{"semi_closed_round_slot.js", "interior_v.js", in, 72, 6, 9, anti};
-    large.size = 400;
-    QTest::newRow("inner 72/6, 400 mm, 9 layers") << large;
+    addMeshMachineRows();
 }
 
 void TestMotorMesh::machines()
@@ -244,7 +180,7 @@ void TestMotorMesh::machines()
     QCOMPARE(document.meshErrors(), 0u);
     const CDT &cdt = document.cdt();
     QVERIFY(cdt.number_of_vertices() > 100);
-    QVERIFY(cdt.is_valid());
+    QVERIFY(isValidMesh(cdt));
     const MeshTables tables = meshTables(cdt);
 
     // The same mesh from one thread.
@@ -635,7 +571,7 @@ void TestMotorMesh::refinementLimit()
         rings += std::size_t(ring.chords) + 1;
     QVERIFY2(document.cdt().number_of_vertices() <= 3 * 20000 + rings,
              qPrintable(QString::number(document.cdt().number_of_vertices())));
-    QVERIFY(document.cdt().is_valid());
+    QVERIFY(isValidMesh(document.cdt()));
 }
 
 void TestMotorMesh::airgapFlipsKeepConstraints()
@@ -664,7 +600,7 @@ void TestMotorMesh::airgapFlipsKeepConstraints()
     LogCapture log;
     builder.reorderAirgapEdges(cdt);
     QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
-    QVERIFY(cdt.is_valid());
+    QVERIFY(isValidMesh(cdt));
     CDT::Face_handle f;
     int i = 0;
     QVERIFY(cdt.is_edge(cdt.insertPoint(d1), cdt.insertPoint(d2), f, i));
