@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 class TestMeshSizes : public QObject
@@ -32,7 +33,18 @@ void TestMeshSizes::sizeSweep_data()
     const auto in = MeshMachine::Type::InnerRotor, out = MeshMachine::Type::OuterRotor;
     MeshMachine example;
     example.example = true;
-    for (double size : {2.0, 1.0, 0.5, 0.35, 0.25, 0.2}) {
+#ifdef KX_SANITIZED
+    // Under the sanitizers (twenty times slower): one coarse size and the
+    // fine ones that once failed; the machines of the table once each.
+    const std::initializer_list<double> exampleSizes{1.0, 0.25, 0.2};
+    const std::initializer_list<double> tableSizes{1.0};
+    const std::initializer_list<double> periodicSizes{1.0};
+#else
+    const std::initializer_list<double> exampleSizes{2.0, 1.0, 0.5, 0.35, 0.25, 0.2};
+    const std::initializer_list<double> tableSizes{1.0, 0.35};
+    const std::initializer_list<double> periodicSizes{1.0, 0.35, 0.25};
+#endif
+    for (double size : exampleSizes) {
         example.sizeBound = size;
         QTest::addRow("example, %g mm", size) << example << size;
     }
@@ -41,11 +53,11 @@ void TestMeshSizes::sizeSweep_data()
     const MeshMachine single{"open_rectangular_slot.js", "interior_bar.js", in, 12, 1, 9, Document::None};
     // The whole-circle machines stop at 0.35 mm: finer, their copies of the
     // sector pass the vertex limit, which the build refuses on purpose.
-    for (double size : {1.0, 0.35}) {
+    for (double size : tableSizes) {
         QTest::addRow("outer 36/3, 3 layers, %g mm", size) << outer << size;
         QTest::addRow("inner 12/1, 9 layers, %g mm", size) << single << size;
     }
-    for (double size : {1.0, 0.35, 0.25})
+    for (double size : periodicSizes)
         QTest::addRow("inner 48/4, 5 layers, %g mm", size) << inner << size;
 }
 
