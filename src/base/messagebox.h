@@ -22,11 +22,6 @@ inline void showCritical(const QString &text, QWidget *parent = nullptr)
     showMessageBox(QMessageBox::Critical, text, parent);
 }
 
-inline void showInformation(const QString &text, QWidget *parent = nullptr)
-{
-    showMessageBox(QMessageBox::Information, text, parent);
-}
-
 // An About box titled `title`, with the parent's window icon.
 void showAbout(const QString &title, const QString &text, QWidget *parent = nullptr);
 

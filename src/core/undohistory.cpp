@@ -225,17 +225,6 @@ bool loadUndoStack(QUndoStack *stack, QDataStream &stream, Document *document)
     return true;
 }
 
-void loadUndoCommand(QUndoStack *stack, const QJsonObject &json, Document *document, QUndoCommand *parent)
-{
-    QUndoCommand *command = buildCommand(json, document, parent);
-    if (!command || parent)
-        return;
-    if (stack)
-        stack->push(command);
-    else
-        delete command;
-}
-
 QUndoCommand *commandFromJson(const QJsonObject &json, Document *document, QUndoCommand *parent)
 {
     static const QString keys[] = {QStringLiteral("object"), QStringLiteral("nameProp"),

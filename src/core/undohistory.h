@@ -28,9 +28,6 @@ void saveUndoStack(QUndoStack *stack, QDataStream &stream);
 // when the stream cannot give the text.
 bool loadUndoStack(QUndoStack *stack, QDataStream &stream, Document *document);
 
-// Rebuilds one command with its children; a command without a parent is pushed.
-void loadUndoCommand(QUndoStack *stack, const QJsonObject &json, Document *document, QUndoCommand *parent);
-
 // A new property command, or null when a key is missing, the object is not one
 // of the document's five, a fixed object (document, materials, winding) has no
 // such property, or a value cannot be decoded (each but the first is logged).

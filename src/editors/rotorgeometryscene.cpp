@@ -30,11 +30,6 @@ RotorGeometryScene::~RotorGeometryScene()
     writeSettings(QLatin1String(SettingsName));
 }
 
-void RotorGeometryScene::generateRotorGeometry()
-{
-    generateGeometry();
-}
-
 int RotorGeometryScene::pitchCount() const
 {
     const int p = document()->rotorNumberPolePairs();

@@ -13,10 +13,6 @@ public:
     RotorGeometryScene(Document *document, QObject *parent = nullptr);
     ~RotorGeometryScene() override;
 
-    // One generation of the two poles when they are out of date; run by the
-    // regeneration timer.
-    void generateRotorGeometry();
-
 Q_SIGNALS:
     void generateRotorGeometryStarted();
     void generateRotorGeometryFinished();

@@ -32,11 +32,6 @@ StatorGeometryScene::~StatorGeometryScene()
     writeSettings(QLatin1String(SettingsName));
 }
 
-void StatorGeometryScene::generateStatorGeometry()
-{
-    generateGeometry();
-}
-
 int StatorGeometryScene::pitchCount() const
 {
     const int count = document()->statorNumberSlots();

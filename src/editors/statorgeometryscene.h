@@ -13,10 +13,6 @@ public:
     StatorGeometryScene(Document *document, QObject *parent = nullptr);
     ~StatorGeometryScene() override;
 
-    // One generation of the two slot pitches when they are out of date; run by
-    // the regeneration timer.
-    void generateStatorGeometry();
-
 Q_SIGNALS:
     void generateStatorGeometryStarted();
     void generateStatorGeometryFinished();

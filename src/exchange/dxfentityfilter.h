@@ -57,7 +57,6 @@ private:
 
     bool checkNumber(DxfGroup &group, DxfGroupSource &source, bool &invalid);
     void flush(Entity &entity);
-    void openSection(const std::string &name);
     void closeSection();
     void write(int code, const std::string &value);
     void writeEntity(const Entity &entity);

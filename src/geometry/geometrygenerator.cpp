@@ -195,11 +195,6 @@ QPainterPath GeometryGenerator::contourPath(const SegmentList &list) const
     return path.simplified();
 }
 
-QList<QPointF> GeometryGenerator::lineArcIntersections(const LineSegment &line, const ArcSegment &arc) const
-{
-    return intersectLineArc(JsLine(nodePoint(line.node0), nodePoint(line.node1)), JsArc(arc), tolerance);
-}
-
 QString GeometryGenerator::lineText(const LineSegment *line, bool verbose) const
 {
     if (verbose)

@@ -50,11 +50,6 @@ public:
     // Building the graph from shapes.
     void setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly);
     void addArc(double angle0, double angle1, double radius, const QPointF &center);
-    qint64 findOrAddNode(const GeometryNode &node, bool mergeNodesOnly);
-    bool insertLine(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly);
-    bool insertArc(const GeometryNode &a, const GeometryNode &b, const QPointF &center, double radius, double angle0,
-                   double angle1, bool ccw, bool mergeNodesOnly);
-    void mergeSegments();
 
     // Finding regions.
     SubdomainList buildSubdomains();
@@ -66,7 +61,6 @@ public:
     QLineF directionAtNode(QSharedPointer<Segment> segment, const qint64 &node) const;
     QList<QPointF> contourPoints(const SegmentList &segments) const;
     QPainterPath contourPath(const SegmentList &segments) const;
-    QList<QPointF> lineArcIntersections(const LineSegment &line, const ArcSegment &arc) const;
 
     // Graph predicates and helpers.
     bool isSameNode(const GeometryNode &a, const GeometryNode &b) const;
@@ -131,7 +125,6 @@ private:
     void mergeSegmentsImpl();
 
     QPointF nodePoint(qint64 node) const;
-    qint64 halfEdgeOrigin(const HalfEdge &h) const;
     qint64 halfEdgeTarget(const HalfEdge &h) const;
     // Tangent direction (degrees) and signed curvature of a segment where it
     // leaves the node it starts from (node0 when fromStart, else node1).

@@ -192,31 +192,6 @@ void GeometryGenerator::addArc(double angle0, double angle1, double radius, cons
     }
 }
 
-qint64 GeometryGenerator::findOrAddNode(const GeometryNode &node, bool mergeNodesOnly)
-{
-    BuildScope scope(this);
-    return findOrAddNodeImpl(node, mergeNodesOnly, 0);
-}
-
-bool GeometryGenerator::insertLine(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly)
-{
-    BuildScope scope(this);
-    return insertLineImpl(a, b, mergeNodesOnly, 0);
-}
-
-bool GeometryGenerator::insertArc(const GeometryNode &a, const GeometryNode &b, const QPointF &center, double radius,
-                                  double angle0, double angle1, bool ccw, bool mergeNodesOnly)
-{
-    BuildScope scope(this);
-    return insertArcImpl(a, b, center, radius, angle0, angle1, ccw, mergeNodesOnly, 0);
-}
-
-void GeometryGenerator::mergeSegments()
-{
-    BuildScope scope(this);
-    mergeSegmentsImpl();
-}
-
 qint64 GeometryGenerator::findOrAddNodeImpl(const GeometryNode &node, bool mergeNodesOnly, int depth)
 {
     const QPointF p = node.point;

@@ -153,12 +153,6 @@ QList<QPointF> GeometryGenerator::findFreeSegments()
     return points;
 }
 
-qint64 GeometryGenerator::halfEdgeOrigin(const HalfEdge &h) const
-{
-    const Segment &s = *segments.at(h.index);
-    return h.forward ? s.node0 : s.node1;
-}
-
 qint64 GeometryGenerator::halfEdgeTarget(const HalfEdge &h) const
 {
     const Segment &s = *segments.at(h.index);

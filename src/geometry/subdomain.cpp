@@ -119,14 +119,6 @@ void Subdomain::setArea(const double &area)
     updateToolTip();
 }
 
-void Subdomain::setPerimeter(const double &perimeter)
-{
-    if (qFuzzyCompare(perimeter, m_perimeter))
-        return;
-    m_perimeter = perimeter;
-    updateToolTip();
-}
-
 void Subdomain::setPath(const QPainterPath &path)
 {
     if (path == this->path())

@@ -48,7 +48,6 @@ public:
     void setMaterial(const RegionMaterial *material);
     void setMaterial(const RegionMaterial &material);
     void setArea(const double &area);
-    void setPerimeter(const double &perimeter);
     void setPath(const QPainterPath &path);
     void setSegmentsHidden(bool hidden);
     void setOuterContour(bool outer) { m_outerContour = outer; }

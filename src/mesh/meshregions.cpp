@@ -71,14 +71,6 @@ int regionAt(const MeshOwner &owner, const QPointF &point)
     return r > m ? Subdomain::RotorAirgap : Subdomain::StatorAirgap;
 }
 
-QSharedPointer<Subdomain> findSubdomainContaining(const SubdomainList &list, const QPointF &point)
-{
-    for (const QSharedPointer<Subdomain> &region : list)
-        if (region->contains(point))
-            return region;
-    return QSharedPointer<Subdomain>();
-}
-
 QPointF triangleCentroid(const MeshTables &tables, const std::array<int, 3> &vertices)
 {
     return (tables.points.at(vertices[0]) + tables.points.at(vertices[1]) + tables.points.at(vertices[2])) / 3.0;

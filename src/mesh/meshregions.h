@@ -28,9 +28,6 @@ struct MeshElement
 // side) by the middle radius of the air gap.
 int regionAt(const MeshOwner &owner, const QPointF &point);
 
-// The first subdomain of the list that contains the point, or null.
-QSharedPointer<Subdomain> findSubdomainContaining(const SubdomainList &list, const QPointF &point);
-
 // The mesh's triangles with their subdomains.  The mesh sector's copies of the
 // pole and slot sit half a pitch from the regions' when the sector holds an
 // even number of them: the centroid of a rotor or stator triangle is turned

@@ -23,11 +23,6 @@ QString rotorScriptsDirectory()
     return scriptsDirectory() + QStringLiteral("/rotor");
 }
 
-QString statorScriptPath(const QString &name)
-{
-    return statorScriptsDirectory() + QDir::separator() + name;
-}
-
 QString rotorScriptPath(const QString &name)
 {
     return rotorScriptsDirectory() + QDir::separator() + name;

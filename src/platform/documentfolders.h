@@ -6,7 +6,6 @@
 QString scriptsDirectory();
 QString statorScriptsDirectory();
 QString rotorScriptsDirectory();
-QString statorScriptPath(const QString &name);
 QString rotorScriptPath(const QString &name);
 
 // The material library root: the suite's shared settings ("RootPathMatlab",

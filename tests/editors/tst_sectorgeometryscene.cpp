@@ -86,7 +86,9 @@ private Q_SLOTS:
 
         // Nothing changed: a second request does nothing and says nothing.
         QSignalSpy started(&scene, &RotorGeometryScene::generateRotorGeometryStarted);
-        scene.generateRotorGeometry();
+        scene.regenerateIfCurrent();
+        QVERIFY(scene.isRegenerationPending());
+        QTRY_VERIFY(!scene.isRegenerationPending());
         QCOMPARE(started.count(), 0);
         QCOMPARE(finished.count(), 2);
     }
