@@ -119,7 +119,7 @@ struct MeshBuildTimes
 // the document's mesh error word on the GUI thread when the build ends.
 class MotorMeshBuilder
 {
-    Q_DECLARE_TR_FUNCTIONS(MeshScene)
+    Q_DECLARE_TR_FUNCTIONS(MotorMeshBuilder)
 
 public:
     explicit MotorMeshBuilder(MeshOwner *owner);
