@@ -151,6 +151,30 @@ public:
     Winding *winding() const { return m_winding; }
     Materials *materials() const override { return m_materials; }
     QObject *materialsOwnerObject() override { return this; }
+    // The signals the materials and the winding follow, typed.
+    OwnerSignal<> materialsChangedSignal() override { return {this, &Document::materialsChanged}; }
+    OwnerSignal<> statorSubdomainsMaterialChangedSignal() override
+    {
+        return {this, &Document::statorSubdomainsMaterialChanged};
+    }
+    OwnerSignal<> rotorSubdomainsMaterialChangedSignal() override
+    {
+        return {this, &Document::rotorSubdomainsMaterialChanged};
+    }
+    OwnerSignal<> generateMotorGeometryStartedSignal() override
+    {
+        return {this, &Document::generateMotorGeometryStarted};
+    }
+    OwnerSignal<> generateMotorGeometryFinishedSignal() override
+    {
+        return {this, &Document::generateMotorGeometryFinished};
+    }
+    OwnerSignal<double> laminationLengthChangedSignal() override { return {this, &Document::laminationLengthChanged}; }
+    OwnerSignal<double> axialStatorSkewChangedSignal() override { return {this, &Document::axialStatorSkewChanged}; }
+    OwnerSignal<int> rotorNumberPolePairsChangedSignal() override
+    {
+        return {this, &Document::rotorNumberPolePairsChanged};
+    }
     ScriptEngineManager *scriptEngineManager() const override { return m_scriptEngineManager; }
     ScriptObject *statorScriptObject() const { return m_statorScriptObject; }
     ScriptObject *rotorScriptObject() const { return m_rotorScriptObject; }

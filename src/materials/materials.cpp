@@ -38,11 +38,10 @@ Materials::Materials(MaterialsOwner *owner)
     setObjectName(QStringLiteral("materials"));
     if (!owner)
         return;
-    QObject *document = owner->materialsOwnerObject();
-    connect(this, SIGNAL(changed()), document, SIGNAL(materialsChanged()));
+    owner->materialsChangedSignal().relay(this, &Materials::changed);
     connect(this, &Materials::changed, this, &Materials::updateMaterialErrors);
-    connect(document, SIGNAL(statorSubdomainsMaterialChanged()), this, SLOT(updateMaterialErrors()));
-    connect(document, SIGNAL(rotorSubdomainsMaterialChanged()), this, SLOT(updateMaterialErrors()));
+    owner->statorSubdomainsMaterialChangedSignal().connect(this, &Materials::updateMaterialErrors);
+    owner->rotorSubdomainsMaterialChangedSignal().connect(this, &Materials::updateMaterialErrors);
     QTimer::singleShot(0, this, &Materials::updateMaterialErrors);
 }
 

@@ -104,8 +104,8 @@ Winding::Winding(QObject *document)
     connect(&m_endInductanceTimer, &QTimer::timeout, this, &Winding::deferCalcEndInductance);
 
     if (m_document) {
-        connect(document, SIGNAL(generateMotorGeometryStarted()), this, SLOT(onGeometryStarted()));
-        connect(document, SIGNAL(generateMotorGeometryFinished()), this, SLOT(onGeometryFinished()));
+        m_document->generateMotorGeometryStartedSignal().connect(this, &Winding::onGeometryStarted);
+        m_document->generateMotorGeometryFinishedSignal().connect(this, &Winding::onGeometryFinished);
     }
     QTimer::singleShot(0, this, &Winding::initConnections);
 }
@@ -115,11 +115,10 @@ Winding::~Winding() = default;
 void Winding::initConnections()
 {
     if (m_document) {
-        QObject *document = parent();
-        connect(document, SIGNAL(statorSubdomainsMaterialChanged()), this, SLOT(onStatorMaterialsChanged()));
-        connect(document, SIGNAL(laminationLengthChanged(double)), this, SLOT(onLengthChanged()));
-        connect(document, SIGNAL(axialStatorSkewChanged(double)), this, SLOT(onLengthChanged()));
-        connect(document, SIGNAL(rotorNumberPolePairsChanged(int)), this, SLOT(onPolePairsChanged()));
+        m_document->statorSubdomainsMaterialChangedSignal().connect(this, &Winding::onStatorMaterialsChanged);
+        m_document->laminationLengthChangedSignal().connect(this, &Winding::onLengthChanged);
+        m_document->axialStatorSkewChangedSignal().connect(this, &Winding::onLengthChanged);
+        m_document->rotorNumberPolePairsChangedSignal().connect(this, &Winding::onPolePairsChanged);
         if (Materials *materials = m_document->materials()) {
             connect(materials, &Materials::statorWindingMaterialChanged, this, &Winding::calcPhaseResistance);
             connect(materials, &Materials::statorWindingTemperatureChanged, this, &Winding::calcPhaseResistance);
