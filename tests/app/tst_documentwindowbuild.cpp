@@ -21,6 +21,7 @@
 #include "../common/projectfiles.h"
 
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
