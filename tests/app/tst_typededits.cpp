@@ -104,7 +104,9 @@ MdiWindow *TestTypedEdits::openActiveWindow(const QString &name)
 
 void TestTypedEdits::typeUnconfirmed(QWidget *field, const QString &text)
 {
-    QVERIFY(field && field->isVisible() && field->isEnabled());
+    QVERIFY(field);
+    // A tool box page shows its editor once the window has laid it out.
+    QTRY_VERIFY(field->isVisible() && field->isEnabled());
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
     typeOver(field, text);
