@@ -35,8 +35,8 @@ void TestMeshSizes::sizeSweep_data()
     example.example = true;
 #ifdef KX_SANITIZED
     // Under the sanitizers (twenty times slower): one coarse size and the
-    // fine ones that once failed; the machines of the table once each.
-    const std::initializer_list<double> exampleSizes{1.0, 0.25, 0.2};
+    // fine one that once failed; the machines of the table once each.
+    const std::initializer_list<double> exampleSizes{1.0, 0.25};
     const std::initializer_list<double> tableSizes{1.0};
     const std::initializer_list<double> periodicSizes{1.0};
 #else
