@@ -143,6 +143,10 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
 
     connect(ui->buttonCancel, &QPushButton::clicked, this, &DxfGeometryDlg::cancelAnalysis);
     ui->widgetProgress->hide();
+    // What the work does is told in a line of any length: it wraps in the
+    // width the controls give the dialog and never widens it.
+    ui->labelProgress->setWordWrap(true);
+    ui->labelProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_analysedControls = currentControls();
 
     // The file is read with the first analysis, off this thread.

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void largeDrawingStaysResponsive();
     void cancelKeepsTheLastAnalysis();
     void cancelWhileReading();
+    void progressLineWidensNothing();
     void destroyedWhileBusy();
     void readerWarningsShown_data();
     void readerWarningsShown();
@@ -726,6 +727,27 @@ void TestDxfGeometryDlg::cancelWhileReading()
     QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
     QVERIFY(child<QAbstractButton>(&dialog, "buttonClose")->isEnabled());
     QVERIFY(DocumentState::of(document) == before);
+}
+
+// The progress line and Cancel shown while the drawing is read, however
+// long the line, leave the dialog narrow enough for an 800 px screen.
+void TestDxfGeometryDlg::progressLineWidensNothing()
+{
+    Document document;
+    // The dialog's frame and the screen's edge take a few tens of pixels.
+    const int screenWidth = 760;
+    PoolBlocker pool;
+    DxfGeometryDlg dialog(fixture(QStringLiteral("slot_80_90")), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.isBusy());
+    auto *progress = child<QLabel>(&dialog, "labelProgress");
+    progress->setText(QStringLiteral("Finding the regions of the drawing, shape 1,234,567 of 2,345,678, and their holes"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY2(dialog.sizeHint().width() <= screenWidth,
+             qPrintable(QStringLiteral("%1 > %2").arg(dialog.sizeHint().width()).arg(screenWidth)));
+    child<QAbstractButton>(&dialog, "buttonCancel")->click();
+    pool.release();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // The dialog going away while its analysis runs (its document window closed
