@@ -35,7 +35,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <malloc.h>
 
 namespace {
 struct Options
@@ -52,27 +51,6 @@ double msSince(QElapsedTimer &timer)
     const double ms = milliseconds(timer);
     timer.restart();
     return ms;
-}
-
-// The process's peak resident set from now on: freed memory goes back to the
-// system first, then the kernel's peak is set to the present size.
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double peakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 // One machine's road in this process: the times of its steps and what they
@@ -115,7 +93,7 @@ void runRoad(int slotCount, int polePairs, const QString &matFile, Road *road)
     road->meshMs = msSince(timer);
     road->exported = MatModelExporter(document).exportToMat(matFile);
     road->exportMs = msSince(timer);
-    road->peakMb = peakMemoryMb();
+    road->peakMb = peakMegabytes();
     road->sector = document.periodAngle();
     road->segments = int(document.geometryData().segments.size());
     road->triangles = int(meshTables(document.cdt()).triangles.size());
