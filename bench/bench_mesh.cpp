@@ -5,8 +5,11 @@
 // gmsh meshes the domain our mesh covers, its boundaries divided at our
 // boundary vertices (gmshsector.h), twice: with its own grading from the
 // boundary, and with a uniform size.  Each of the two is scaled until gmsh
-// makes our triangle count within 3 %; then our build and both gmsh runs take
-// turns, N times (best of N for each).  Every time is the whole way from the
+// makes our triangle count within 3 %; gmsh's grading spreads the boundary's
+// division inwards and makes no fewer triangles than that asks for, so where
+// this floor is above our count the row says so and the time per triangle is
+// the comparison.  Then our build and both gmsh runs take turns, N times
+// (best of N for each).  Every time is the whole way from the
 // model to the mesh: our build as the page starts it (items, assembly,
 // smoothing, rings); gmsh's model set-up, 1D and 2D meshing.  Both get the
 // same threads: the processors the process may run on, or fewer when asked
