@@ -21,8 +21,9 @@
 // gmsh's, and a summary over the machines.  Without gmsh's library at build
 // time only our figures are printed.
 //
-// bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--list] [name ...]
-// Names pick the machines whose name contains one of them.
+// bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--list] [name ...]
+// Names pick the machines whose name contains one of them.  A gmsh run still
+// going after S seconds (120) is stopped, and its row says so.
 #include "benchmachine.h"
 #include "benchsupport.h"
 #include "meshshape.h"
@@ -55,6 +56,7 @@ struct Options
     int threads = 0;
     bool gmsh = true;
     bool gmshLog = false;
+    int gmshLimit = 120; // seconds
     bool list = false;
     QStringList names;
 };
@@ -133,14 +135,14 @@ struct Reference
 // lowers the count, the search ends.  The figures keep the run nearest to our
 // count.
 Figures matchCount(const MeshTables &tables, const gmshsector::Outline &outline, gmshsector::Sizing sizing,
-                   double sizeBound, double r1, double r2, int target, int threads)
+                   double sizeBound, double r1, double r2, int target, int threads, const gmshsector::Watch &watch)
 {
     Figures f;
     double scale = 1.0, tooFine = 0, tooCoarse = 0, nearest = std::numeric_limits<double>::infinity();
     int previous = 0;
     const int attempts = 16;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const gmshsector::Run run = gmshsector::mesh(tables, outline, sizing, sizeBound, scale, threads);
+        const gmshsector::Run run = gmshsector::mesh(tables, outline, sizing, sizeBound, scale, threads, watch);
         if (!run.failure.isEmpty() || run.triangles.isEmpty()) {
             f.failure = run.failure.isEmpty() ? QStringLiteral("gmsh made no triangles") : run.failure;
             return f;
@@ -221,10 +223,11 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
 #ifdef KX_HAVE_GMSH
     QVector<Reference> references;
     const gmshsector::Outline outline = gmshsector::outline(tables);
+    const gmshsector::Watch watch{options.gmshLog, options.gmshLimit};
     if (options.gmsh) {
         for (auto sizing : {gmshsector::Sizing::Graded, gmshsector::Sizing::Uniform})
             references.append({sizing, matchCount(tables, outline, sizing, document.sizeBoundMesh(), r1, r2,
-                                                  ours.shape.triangles, threads)});
+                                                  ours.shape.triangles, threads, watch)});
     }
 #endif
     MeshBuildTimes steps = builder.times();
@@ -238,9 +241,12 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         ours.take(ms);
 #ifdef KX_HAVE_GMSH
         for (Reference &r : references)
-            if (r.figures.ran())
-                r.figures.take(
-                    gmshsector::mesh(tables, outline, r.sizing, document.sizeBoundMesh(), r.figures.scale, threads).ms);
+            if (r.figures.ran()) {
+                const gmshsector::Run again =
+                    gmshsector::mesh(tables, outline, r.sizing, document.sizeBoundMesh(), r.figures.scale, threads, watch);
+                if (again.failure.isEmpty())
+                    r.figures.take(again.ms);
+            }
 #endif
     }
     out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7\n")
@@ -294,11 +300,13 @@ bool parse(const QStringList &arguments, Options *options)
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
         bool number = true;
-        if ((a == QLatin1String("--runs") || a == QLatin1String("--threads")) && i + 1 < arguments.size()) {
+        if ((a == QLatin1String("--runs") || a == QLatin1String("--threads") || a == QLatin1String("--gmsh-limit"))
+            && i + 1 < arguments.size()) {
             const int value = arguments.at(++i).toInt(&number);
             if (!number || value < 1)
                 return false;
-            (a == QLatin1String("--runs") ? options->runs : options->threads) = value;
+            (a == QLatin1String("--runs") ? options->runs
+                                          : a == QLatin1String("--threads") ? options->threads : options->gmshLimit) = value;
         } else if (a == QLatin1String("--no-gmsh")) {
             options->gmsh = false;
         } else if (a == QLatin1String("--gmsh-log")) {
@@ -321,7 +329,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     Options options;
     if (!parse(app.arguments(), &options)) {
-        QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--list] "
+        QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--list] "
                                "[machine name part ...]\n";
         return 2;
     }
@@ -339,7 +347,6 @@ int main(int argc, char **argv)
     const int usable = benchThreads();
     const int threads = options.threads > 0 ? std::min(options.threads, usable) : usable;
 #ifdef KX_HAVE_GMSH
-    gmshsector::Session session(options.gmshLog);
 #else
     options.gmsh = false;
     out << "built without gmsh's library (scripts/install-deps --bench installs it): our figures only.\n";

@@ -15,6 +15,7 @@
 
 #include "mesh/meshtables.h"
 
+#include <QDataStream>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPolygonF>
@@ -26,6 +27,11 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace gmshsector {
 
@@ -104,25 +110,9 @@ struct Run
     QVector<std::array<int, 3>> triangles;
 };
 
-// Starts and ends the library around the bench's runs; `log` lets gmsh's own
-// messages through to the terminal.
-class Session
-{
-public:
-    explicit Session(bool log)
-    {
-        gmsh::initialize(0, nullptr, false);
-        gmsh::option::setNumber("General.Terminal", log ? 1 : 0);
-        if (log)
-            gmsh::option::setNumber("General.Verbosity", 99);
-    }
-    ~Session() { gmsh::finalize(); }
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
-};
-
-// One run on the sector with the given sizing and scale, on `threads` threads.
-inline Run mesh(const MeshTables &tables, const Outline &o, Sizing sizing, double sizeBound, double scale,
+// One run on the sector with the given sizing and scale, on `threads` threads,
+// in this process with the library started.
+inline Run meshHere(const MeshTables &tables, const Outline &o, Sizing sizing, double sizeBound, double scale,
                 int threads)
 {
     Run run;
@@ -226,6 +216,98 @@ inline Run mesh(const MeshTables &tables, const Outline &o, Sizing sizing, doubl
     for (std::size_t i = 0; i + 2 < elementNodes.size(); i += 3)
         run.triangles.append({index.value(elementNodes[i]), index.value(elementNodes[i + 1]),
                               index.value(elementNodes[i + 2])});
+    return run;
+}
+
+// How a run is watched: gmsh's own log on the terminal or not, and the time
+// after which a run that has not ended is stopped (gmsh can go on recovering
+// an edge for a very long time).
+struct Watch
+{
+    bool log = false;
+    int seconds = 120;
+};
+
+// One run as meshHere, in a child process of its own that the watch can stop;
+// the library is only ever started in such children.
+inline Run mesh(const MeshTables &tables, const Outline &o, Sizing sizing, double sizeBound, double scale, int threads,
+                const Watch &watch)
+{
+    Run run;
+    int channel[2];
+    if (pipe(channel) != 0) {
+        run.failure = QStringLiteral("no pipe for gmsh");
+        return run;
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        run.failure = QStringLiteral("gmsh could not be started");
+        return run;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        gmsh::initialize(0, nullptr, false);
+        gmsh::option::setNumber("General.Terminal", watch.log ? 1 : 0);
+        if (watch.log)
+            gmsh::option::setNumber("General.Verbosity", 99);
+        const Run here = meshHere(tables, o, sizing, sizeBound, scale, threads);
+        QByteArray data;
+        QDataStream stream(&data, QIODevice::WriteOnly);
+        stream << here.failure << here.ms << here.points << quint32(here.triangles.size());
+        for (const auto &t : here.triangles)
+            stream << qint32(t[0]) << qint32(t[1]) << qint32(t[2]);
+        for (qint64 written = 0; written < data.size();) {
+            const ssize_t n = write(channel[1], data.constData() + written, size_t(data.size() - written));
+            if (n <= 0)
+                _exit(1);
+            written += n;
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    bool late = false;
+    for (;;) {
+        const qint64 left = qint64(watch.seconds) * 1000 - timer.elapsed();
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        pollfd fd{channel[0], POLLIN, 0};
+        if (poll(&fd, 1, int(std::min<qint64>(left, 1000))) <= 0)
+            continue;
+        char buffer[65536];
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        data.append(buffer, int(n));
+    }
+    close(channel[0]);
+    if (late)
+        kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (late) {
+        run.failure = QStringLiteral("gmsh stopped after %1 s").arg(watch.seconds);
+        return run;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        run.failure = QStringLiteral("gmsh ended abnormally");
+        return run;
+    }
+    QDataStream stream(data);
+    quint32 count = 0;
+    stream >> run.failure >> run.ms >> run.points >> count;
+    run.triangles.reserve(int(count));
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        qint32 a = 0, b = 0, c = 0;
+        stream >> a >> b >> c;
+        run.triangles.append({a, b, c});
+    }
+    if (stream.status() != QDataStream::Ok)
+        run.failure = QStringLiteral("gmsh's mesh did not arrive whole");
     return run;
 }
 
