@@ -65,26 +65,6 @@ double bestOf(int runs, const std::function<void()> &work)
     return best;
 }
 
-// The process's peak resident memory is reset and read, so that one row's
-// peak can be told (Linux; 0 elsewhere).
-void resetPeakMemory()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-double peakMegabytes()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 struct StressRow
 {
     QString name;

@@ -7,9 +7,14 @@
 #include "base/usablethreads.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThreadPool>
 #include <QTextStream>
 #include <QtGlobal>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // How much of the studio's log reaches standard error (the message alone).
 enum class BenchLog {
@@ -82,4 +87,28 @@ inline int benchThreads()
     const int threads = usableThreadCount();
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     return threads;
+}
+
+// The process's peak resident memory is reset and read, so that one row's
+// peak can be told (Linux; 0 elsewhere).  Freed memory goes back to the system
+// before the reset, so that an earlier row's leftovers do not count.
+inline void resetPeakMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+inline double peakMegabytes()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
 }
