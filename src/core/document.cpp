@@ -533,16 +533,16 @@ void Document::setRotorMaterialPoints(const MaterialPointList &points)
 
 void Document::setAutoSizeBoundMesh(bool on)
 {
-    if (on == m_autoSizeBoundMesh)
+    if (on == m_meshSettings.autoSizeBound)
         return;
-    m_autoSizeBoundMesh = on;
+    m_meshSettings.autoSizeBound = on;
     setMeshModified(true);
     markModified();
     Q_EMIT autoSizeBoundMeshChanged(on);
     if (!on) {
         setSizeBoundMesh(m_manualSizeBoundMesh);
     } else {
-        m_manualSizeBoundMesh = m_sizeBoundMesh;
+        m_manualSizeBoundMesh = m_meshSettings.sizeBound;
         updateAutoSizeBoundMesh();
     }
 }
@@ -551,11 +551,11 @@ void Document::setSizeBoundMesh(double size)
 {
     if (!acceptsNumber(size, "sizeBoundMesh"))
         return;
-    if (m_autoSizeBoundMesh)
+    if (m_meshSettings.autoSizeBound)
         return;
-    if (qFuzzyCompare(size, m_sizeBoundMesh))
+    if (qFuzzyCompare(size, m_meshSettings.sizeBound))
         return;
-    m_sizeBoundMesh = size;
+    m_meshSettings.sizeBound = size;
     setMeshModified(true);
     markModified();
     Q_EMIT sizeBoundMeshChanged(size);
@@ -566,9 +566,9 @@ void Document::setAirgapNumberLayers(int layers)
     int value = qBound(3, layers, 9);
     if (value % 2 == 0)
         ++value;
-    if (value == layers && value == m_airgapNumberLayers)
+    if (value == layers && value == m_airGapSettings.numberLayers)
         return;
-    m_airgapNumberLayers = value;
+    m_airGapSettings.numberLayers = value;
     setMeshModified(true);
     markModified();
     Q_EMIT airgapNumberLayersChanged(value);
@@ -581,9 +581,9 @@ void Document::setAirgapMeshQuality(double quality)
         value = 2.0;
     else if (!(value > 1.0))
         value = 1.0;
-    if (qFuzzyCompare(value, m_airgapMeshQuality))
+    if (qFuzzyCompare(value, m_airGapSettings.meshQuality))
         return;
-    m_airgapMeshQuality = value;
+    m_airGapSettings.meshQuality = value;
     setMeshModified(true);
     markModified();
     Q_EMIT airgapMeshQualityChanged(value);
@@ -591,9 +591,9 @@ void Document::setAirgapMeshQuality(double quality)
 
 void Document::setRefineMeshInAirgap(bool on)
 {
-    if (on == m_refineMeshInAirgap)
+    if (on == m_airGapSettings.refine)
         return;
-    m_refineMeshInAirgap = on;
+    m_airGapSettings.refine = on;
     setMeshModified(true);
     markModified();
     Q_EMIT refineMeshInAirgapChanged(on);
@@ -603,9 +603,9 @@ void Document::setAirgapMeshSlices(int slices)
 {
     // The air gap is cut into at least one slice; the mesh divides by the count.
     slices = qMax(1, slices);
-    if (slices == m_airgapMeshSlices)
+    if (slices == m_airGapSettings.meshSlices)
         return;
-    m_airgapMeshSlices = slices;
+    m_airGapSettings.meshSlices = slices;
     setMeshModified(true);
     markModified();
     Q_EMIT airgapMeshSlicesChanged(slices);
@@ -613,9 +613,9 @@ void Document::setAirgapMeshSlices(int slices)
 
 void Document::setBoundaryConditionMode(Document::BoundaryConditionMode mode)
 {
-    if (mode == m_boundaryConditionMode)
+    if (mode == m_meshSettings.boundaryConditionMode)
         return;
-    m_boundaryConditionMode = mode;
+    m_meshSettings.boundaryConditionMode = mode;
     updateBoundaryCondition();
     markModified();
     Q_EMIT boundaryConditionModeChanged(mode);
@@ -652,9 +652,9 @@ void Document::applyBoundaryCondition(Document::BoundaryCondition requested, boo
     }
     // A sector is at least the whole machine once.
     periodicity = qMax(1, periodicity);
-    const bool conditionChanged = condition != m_boundaryCondition;
+    const bool conditionChanged = condition != m_meshSettings.boundaryCondition;
     const bool periodicityChanged = periodicity != m_periodicity;
-    m_boundaryCondition = condition;
+    m_meshSettings.boundaryCondition = condition;
     m_periodicity = periodicity;
     if (!conditionChanged && !periodicityChanged)
         return;

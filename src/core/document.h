@@ -89,7 +89,9 @@ public:
     Q_ENUM(BoundaryConditionMode)
     enum BoundaryCondition { Antiperiodic = 0, Periodic = 1, None = 2 };
     Q_ENUM(BoundaryCondition)
-    // The mesh builder reads the condition through MeshOwner by these values.
+    // The mesh settings hold the mode and the condition by these values.
+    static_assert(int(Automatic) == MeshBoundaryMode::Automatic && int(Manual) == MeshBoundaryMode::Manual,
+                  "the mesh's boundary modes are the document's");
     static_assert(int(Antiperiodic) == MeshBoundary::Antiperiodic && int(Periodic) == MeshBoundary::Periodic
                       && int(None) == MeshBoundary::None,
                   "the mesh's boundary values are the document's");
@@ -235,22 +237,27 @@ public:
     const MaterialPointList &rotorMaterialPoints() override;
     void setRotorMaterialPoints(const MaterialPointList &points);
 
-    bool autoSizeBoundMesh() const { return m_autoSizeBoundMesh; }
+    // The mesh and air-gap settings whole; each field also has its property.
+    const MeshSettings &meshSettings() const override { return m_meshSettings; }
+    const AirGapSettings &airGapSettings() const override { return m_airGapSettings; }
+    bool autoSizeBoundMesh() const { return m_meshSettings.autoSizeBound; }
     void setAutoSizeBoundMesh(bool on);
-    double sizeBoundMesh() const override { return m_sizeBoundMesh; }
+    double sizeBoundMesh() const { return m_meshSettings.sizeBound; }
     void setSizeBoundMesh(double size);
-    int airgapNumberLayers() const override { return m_airgapNumberLayers; }
+    int airgapNumberLayers() const { return m_airGapSettings.numberLayers; }
     void setAirgapNumberLayers(int layers);
-    double airgapMeshQuality() const override { return m_airgapMeshQuality; }
+    double airgapMeshQuality() const { return m_airGapSettings.meshQuality; }
     void setAirgapMeshQuality(double quality);
-    bool refineMeshInAirgap() const override { return m_refineMeshInAirgap; }
+    bool refineMeshInAirgap() const { return m_airGapSettings.refine; }
     void setRefineMeshInAirgap(bool on);
-    int airgapMeshSlices() const { return m_airgapMeshSlices; }
+    int airgapMeshSlices() const { return m_airGapSettings.meshSlices; }
     void setAirgapMeshSlices(int slices);
-    BoundaryConditionMode boundaryConditionMode() const { return m_boundaryConditionMode; }
+    BoundaryConditionMode boundaryConditionMode() const
+    {
+        return BoundaryConditionMode(m_meshSettings.boundaryConditionMode);
+    }
     void setBoundaryConditionMode(Document::BoundaryConditionMode mode);
-    BoundaryCondition boundaryCondition() const { return m_boundaryCondition; }
-    int meshBoundaryCondition() const override { return m_boundaryCondition; }
+    BoundaryCondition boundaryCondition() const { return BoundaryCondition(m_meshSettings.boundaryCondition); }
     void setBoundaryCondition(Document::BoundaryCondition condition);
     double laminationLength() const override { return m_laminationLength; }
     void setLaminationLength(double length);
@@ -644,16 +651,10 @@ private:
     int m_rotorNumberPolePairs = 6;
     QString m_rotorScript;
     ScriptObject *m_rotorScriptObject = nullptr;
-    bool m_autoSizeBoundMesh = true;
-    double m_sizeBoundMesh = 10;
+    MeshSettings m_meshSettings;
+    // The bound set by hand, given back when the automatic size is turned off.
     double m_manualSizeBoundMesh = 10;
-    bool m_autoSizeInitialised = false;
-    int m_airgapNumberLayers = 3;
-    double m_airgapMeshQuality = 1.5;
-    bool m_refineMeshInAirgap = true;
-    int m_airgapMeshSlices = 1;
-    BoundaryConditionMode m_boundaryConditionMode = Automatic;
-    BoundaryCondition m_boundaryCondition = None;
+    AirGapSettings m_airGapSettings;
     int m_periodicity = 1;
     double m_laminationLength = 100;
     double m_axialStatorSkew = 0;

@@ -199,13 +199,13 @@ void Document::updateGeometryErrors()
 
 void Document::updateAutoSizeBoundMesh()
 {
-    if (!m_autoSizeBoundMesh)
+    if (!m_meshSettings.autoSizeBound)
         return;
     const double v = 0.1 * std::max({m_rotorInnerDiameter, m_rotorOuterDiameter,
                                      m_statorInnerDiameter, m_statorOuterDiameter});
-    if (qFuzzyCompare(m_sizeBoundMesh, v))
+    if (qFuzzyCompare(m_meshSettings.sizeBound, v))
         return;
-    m_sizeBoundMesh = v;
+    m_meshSettings.sizeBound = v;
     setMeshModified(true);
     setModified(true);
     Q_EMIT sizeBoundMeshChanged(v);

@@ -47,18 +47,12 @@ struct ProjectFields
     QVariantMap rotorScriptProperties;
     JsShapePtrList rotorPoleGeometry;
     MaterialPointList rotorMaterialPoints;
-    qint32 airgapNumberLayers = 3;
-    double airgapMeshQuality = 1.5;
-    bool refineMeshInAirgap = true;
+    AirGapSettings airGap;
     bool hasRefineMeshInAirgap = false;
-    qint32 airgapMeshSlices = 1;
-    qint32 boundaryConditionMode = 0;
-    qint32 boundaryCondition = 2;
+    MeshSettings mesh;
     double laminationLength = 0;
     double axialStatorSkew = 0;
     double axialRotorSkew = 0;
-    bool autoSizeBoundMesh = true;
-    double sizeBoundMesh = 0;
     qint32 mode = 0;
     QByteArray dataMA;
 };
@@ -121,19 +115,19 @@ bool readFields(QDataStream &stream, qint32 version, ProjectFields &f)
     stream >> f.rotorMaterialPoints;
     if (stream.status() != QDataStream::Ok)
         return false;
-    stream >> f.airgapNumberLayers >> f.airgapMeshQuality;
+    stream >> f.airGap.numberLayers >> f.airGap.meshQuality;
     if (version > 1) {
-        stream >> f.refineMeshInAirgap;
+        stream >> f.airGap.refine;
         f.hasRefineMeshInAirgap = true;
     }
-    stream >> f.airgapMeshSlices >> f.boundaryConditionMode >> f.boundaryCondition;
+    stream >> f.airGap.meshSlices >> f.mesh.boundaryConditionMode >> f.mesh.boundaryCondition;
     stream >> f.laminationLength >> f.axialStatorSkew >> f.axialRotorSkew;
-    stream >> f.autoSizeBoundMesh >> f.sizeBoundMesh >> f.mode >> f.dataMA;
-    return checkFiniteField(stream, f.airgapMeshQuality, "airgapMeshQuality")
+    stream >> f.mesh.autoSizeBound >> f.mesh.sizeBound >> f.mode >> f.dataMA;
+    return checkFiniteField(stream, f.airGap.meshQuality, "airgapMeshQuality")
         && checkFiniteField(stream, f.laminationLength, "laminationLength")
         && checkFiniteField(stream, f.axialStatorSkew, "axialStatorSkew")
         && checkFiniteField(stream, f.axialRotorSkew, "axialRotorSkew")
-        && checkFiniteField(stream, f.sizeBoundMesh, "sizeBoundMesh") && stream.status() == QDataStream::Ok;
+        && checkFiniteField(stream, f.mesh.sizeBound, "sizeBoundMesh") && stream.status() == QDataStream::Ok;
 }
 
 // Corrects values a damaged or foreign file may hold, so that nothing later
@@ -145,35 +139,35 @@ void correctFields(ProjectFields &f)
         qWarning().noquote() << QStringLiteral("Project file: unknown machine type %1, read as inner rotor").arg(f.machineType);
         f.machineType = int(Document::MachineType::InnerRotor);
     }
-    if (f.airgapMeshSlices < 1) {
-        qWarning().noquote() << QStringLiteral("Project file: %1 air-gap mesh slices, read as 1").arg(f.airgapMeshSlices);
-        f.airgapMeshSlices = 1;
-    } else if (f.airgapMeshSlices > ModelLimits::kMaximumAirgapMeshSlices) {
+    if (f.airGap.meshSlices < 1) {
+        qWarning().noquote() << QStringLiteral("Project file: %1 air-gap mesh slices, read as 1").arg(f.airGap.meshSlices);
+        f.airGap.meshSlices = 1;
+    } else if (f.airGap.meshSlices > ModelLimits::kMaximumAirgapMeshSlices) {
         qWarning().noquote() << QStringLiteral("Project file: %1 air-gap mesh slices, read as %2")
-                                    .arg(f.airgapMeshSlices)
+                                    .arg(f.airGap.meshSlices)
                                     .arg(ModelLimits::kMaximumAirgapMeshSlices);
-        f.airgapMeshSlices = ModelLimits::kMaximumAirgapMeshSlices;
+        f.airGap.meshSlices = ModelLimits::kMaximumAirgapMeshSlices;
     }
     // A stored layer count is kept as it is (even an even one) within the
     // range the setter allows; outside it, it is read as the setter would make it.
-    if (f.airgapNumberLayers < 3 || f.airgapNumberLayers > 9) {
-        const qint32 corrected = f.airgapNumberLayers < 3 ? 3 : 9;
+    if (f.airGap.numberLayers < 3 || f.airGap.numberLayers > 9) {
+        const qint32 corrected = f.airGap.numberLayers < 3 ? 3 : 9;
         qWarning().noquote() << QStringLiteral("Project file: %1 air-gap mesh layers, read as %2")
-                                    .arg(f.airgapNumberLayers)
+                                    .arg(f.airGap.numberLayers)
                                     .arg(corrected);
-        f.airgapNumberLayers = corrected;
+        f.airGap.numberLayers = corrected;
     }
-    if (f.airgapMeshQuality < 1.0 || f.airgapMeshQuality > 2.0) {
-        const double corrected = f.airgapMeshQuality < 1.0 ? 1.0 : 2.0;
+    if (f.airGap.meshQuality < 1.0 || f.airGap.meshQuality > 2.0) {
+        const double corrected = f.airGap.meshQuality < 1.0 ? 1.0 : 2.0;
         qWarning().noquote() << QStringLiteral("Project file: air-gap mesh quality %1, read as %2")
-                                    .arg(f.airgapMeshQuality)
+                                    .arg(f.airGap.meshQuality)
                                     .arg(corrected);
-        f.airgapMeshQuality = corrected;
+        f.airGap.meshQuality = corrected;
     }
-    if (f.sizeBoundMesh < 0) {
+    if (f.mesh.sizeBound < 0) {
         qWarning().noquote() << QStringLiteral("Project file: mesh size bound %1, read as 0 (no bound)")
-                                    .arg(f.sizeBoundMesh);
-        f.sizeBoundMesh = 0;
+                                    .arg(f.mesh.sizeBound);
+        f.mesh.sizeBound = 0;
     }
     // The source pages are not kept: a file saved on one opens on the motor page.
     if (f.mode == int(Document::Mode::GeometryStator) || f.mode == int(Document::Mode::GeometryRotor))
@@ -182,15 +176,15 @@ void correctFields(ProjectFields &f)
         qWarning().noquote() << QStringLiteral("Project file: unknown page %1, read as the motor page").arg(f.mode);
         f.mode = int(Document::Mode::GeometryMotor);
     }
-    if (f.boundaryConditionMode != Document::Automatic && f.boundaryConditionMode != Document::Manual) {
+    if (f.mesh.boundaryConditionMode != Document::Automatic && f.mesh.boundaryConditionMode != Document::Manual) {
         qWarning().noquote() << QStringLiteral("Project file: unknown boundary condition mode %1, read as automatic")
-                                    .arg(f.boundaryConditionMode);
-        f.boundaryConditionMode = Document::Automatic;
+                                    .arg(f.mesh.boundaryConditionMode);
+        f.mesh.boundaryConditionMode = Document::Automatic;
     }
-    if (f.boundaryCondition < Document::Antiperiodic || f.boundaryCondition > Document::None) {
+    if (f.mesh.boundaryCondition < Document::Antiperiodic || f.mesh.boundaryCondition > Document::None) {
         qWarning().noquote() << QStringLiteral("Project file: unknown boundary condition %1, read as none")
-                                    .arg(f.boundaryCondition);
-        f.boundaryCondition = Document::None;
+                                    .arg(f.mesh.boundaryCondition);
+        f.mesh.boundaryCondition = Document::None;
     }
     if (f.rotorScript == QLatin1String("#dfx"))
         f.rotorScript = QStringLiteral("#dxf");
@@ -279,19 +273,15 @@ bool Document::readProjectBody(QDataStream &stream)
     m_rotorPoleGeometry.append(fields.rotorPoleGeometry);
     m_rotorMaterialPoints.append(fields.rotorMaterialPoints);
 
-    m_airgapNumberLayers = fields.airgapNumberLayers;
-    m_airgapMeshQuality = fields.airgapMeshQuality;
-    if (fields.hasRefineMeshInAirgap)
-        m_refineMeshInAirgap = fields.refineMeshInAirgap;
-    m_airgapMeshSlices = fields.airgapMeshSlices;
-    m_boundaryConditionMode = BoundaryConditionMode(fields.boundaryConditionMode);
-    m_boundaryCondition = BoundaryCondition(fields.boundaryCondition);
+    // A file before the refinement switch leaves the document's own.
+    const bool refine = fields.hasRefineMeshInAirgap ? fields.airGap.refine : m_airGapSettings.refine;
+    m_airGapSettings = fields.airGap;
+    m_airGapSettings.refine = refine;
+    m_meshSettings = fields.mesh;
+    m_manualSizeBoundMesh = fields.mesh.sizeBound;
     m_laminationLength = fields.laminationLength;
     m_axialStatorSkew = fields.axialStatorSkew;
     m_axialRotorSkew = fields.axialRotorSkew;
-    m_autoSizeBoundMesh = fields.autoSizeBoundMesh;
-    m_sizeBoundMesh = fields.sizeBoundMesh;
-    m_manualSizeBoundMesh = fields.sizeBoundMesh;
     m_mode = Mode(fields.mode);
     m_dataMA = fields.dataMA;
 
@@ -311,14 +301,14 @@ bool Document::readProjectBody(QDataStream &stream)
 
     // The history is rebuilt without running its commands, so the values
     // above are what the document holds; bring the derived state up to date.
-    if (m_boundaryConditionMode == Manual)
-        setBoundaryCondition(BoundaryCondition(fields.boundaryCondition));
+    if (m_meshSettings.boundaryConditionMode == Manual)
+        setBoundaryCondition(BoundaryCondition(fields.mesh.boundaryCondition));
     else
         setBoundaryCondition(automaticBoundaryCondition());
-    if (m_autoSizeBoundMesh)
+    if (m_meshSettings.autoSizeBound)
         updateAutoSizeBoundMesh();
     else
-        m_sizeBoundMesh = fields.sizeBoundMesh;
+        m_meshSettings.sizeBound = fields.mesh.sizeBound;
 
     // The end-winding overhang is recomputed where the winding computes it and
     // written back where the user set it; the end-winding inductance, slow to
@@ -392,10 +382,10 @@ bool Document::writeProjectBody(QDataStream &stream)
            << (rotorImported ? QVariantMap() : m_rotorScriptObject->properties())
            << (rotorImported ? m_rotorPoleGeometry : JsShapePtrList())
            << (rotorImported ? m_rotorMaterialPoints : MaterialPointList());
-    stream << qint32(m_airgapNumberLayers) << m_airgapMeshQuality << m_refineMeshInAirgap
-           << qint32(m_airgapMeshSlices) << qint32(m_boundaryConditionMode) << qint32(m_boundaryCondition)
-           << m_laminationLength << m_axialStatorSkew << m_axialRotorSkew << m_autoSizeBoundMesh
-           << m_sizeBoundMesh << qint32(m_mode) << m_dataMA;
+    stream << qint32(m_airGapSettings.numberLayers) << m_airGapSettings.meshQuality << m_airGapSettings.refine
+           << qint32(m_airGapSettings.meshSlices) << qint32(m_meshSettings.boundaryConditionMode)
+           << qint32(m_meshSettings.boundaryCondition) << m_laminationLength << m_axialStatorSkew << m_axialRotorSkew
+           << m_meshSettings.autoSizeBound << m_meshSettings.sizeBound << qint32(m_mode) << m_dataMA;
     m_winding->save(stream);
     m_materials->save(stream);
     saveUndoStack(m_undoStack, stream);

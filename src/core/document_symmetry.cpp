@@ -137,8 +137,8 @@ Document::Symmetry Document::symmetry() const
 
 void Document::updateBoundaryCondition()
 {
-    if (m_boundaryConditionMode == Manual) {
-        BoundaryCondition c = m_boundaryCondition;
+    if (m_meshSettings.boundaryConditionMode == Manual) {
+        BoundaryCondition c = boundaryCondition();
         if (c == Periodic && m_rotorNumberPolePairs == 1)
             c = None;
         applyBoundaryCondition(weaker(c, automaticBoundaryCondition()), false);

@@ -67,8 +67,8 @@ void LegacyMatImporter::apply()
     materials->setStatorWindingTemperature(p.windingTemperature);
     materials->setRotorMagnetTemperature(p.magnetTemperature);
 
-    d->setAirgapNumberLayers(p.airgapLayers);
-    d->setAirgapMeshSlices(p.meshSlices);
+    d->setAirgapNumberLayers(p.airGap.numberLayers);
+    d->setAirgapMeshSlices(p.airGap.meshSlices);
     d->setBoundaryConditionMode(Document::Manual);
     if (p.boundaryCondition == QLatin1String("Antiperiodic"))
         d->setBoundaryCondition(Document::Antiperiodic);

@@ -332,8 +332,8 @@ bool LegacyMatImporter::readMesh(matvar_t *mesh)
         || !r.integer(r.field(mesh, "nSlices", path), p("nSlices"), &slices)
         || !r.text(r.field(mesh, "perbndcnd", path), p("perbndcnd"), &condition, true))
         return false;
-    m_project.airgapLayers = layers;
-    m_project.meshSlices = slices;
+    m_project.airGap.numberLayers = layers;
+    m_project.airGap.meshSlices = slices;
     m_project.boundaryCondition = condition;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "geometry/jsshapeptrlist.h"
+#include "mesh/airgapsettings.h"
 #include "materials/materialpoint.h"
 #include "winding/winding.h"
 
@@ -79,8 +80,8 @@ struct LegacyMatProject
     double windingTemperature = 0;
     double magnetTemperature = 0;
 
-    // "Mesh"
-    int airgapLayers = 0;
-    int meshSlices = 0;
+    // "Mesh": the air-gap layers and slices, and the boundary condition's
+    // name as the earlier program wrote it.
+    AirGapSettings airGap;
     QString boundaryCondition;
 };

@@ -21,7 +21,7 @@ GeometryData generateSubdomainsBlocking(GeometryGenerator *generator, const JsSh
         return GeometryData();
     QEventLoop loop;
     QFutureWatcher<GeometryData> watcher;
-    QObject::connect(&watcher, SIGNAL(finished()), &loop, SLOT(quit()));
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
     // The whole of it on the pool, the region contours and holes included.
     const QFuture<GeometryData> future =
         QtConcurrent::run(QThreadPool::globalInstance(), [generator, shapes, tolerance, resolveHoles, mergeNodesOnly] {

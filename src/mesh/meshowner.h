@@ -4,15 +4,11 @@
 #include "geometry/geometrydata.h"
 #include "geometry/jsshapeptrlist.h"
 #include "geometry/subdomainlist.h"
+#include "mesh/airgapsettings.h"
 #include "mesh/cdtfwd.h"
+#include "mesh/meshsettings.h"
 
 class ScriptEngineManager;
-
-// How the two borders of the mesh sector are tied, as the owner stores its
-// boundary condition: the values are the owner's own.
-namespace MeshBoundary {
-enum : int { Antiperiodic = 0, Periodic = 1, None = 2 };
-}
 
 // What the mesh builder and the region search reach of the project that owns
 // the mesh, which lies above this library: the machine's diameters, counts and
@@ -34,12 +30,15 @@ public:
     virtual double airgap() const = 0;
     virtual double airgapMiddleRadius() const = 0;
 
-    virtual double sizeBoundMesh() const = 0;
-    virtual int airgapNumberLayers() const = 0;
-    virtual double airgapMeshQuality() const = 0;
-    virtual bool refineMeshInAirgap() const = 0;
+    virtual const MeshSettings &meshSettings() const = 0;
+    virtual const AirGapSettings &airGapSettings() const = 0;
+    // The settings' fields the builder reads, by the owner's names.
+    double sizeBoundMesh() const { return meshSettings().sizeBound; }
+    int airgapNumberLayers() const { return airGapSettings().numberLayers; }
+    double airgapMeshQuality() const { return airGapSettings().meshQuality; }
+    bool refineMeshInAirgap() const { return airGapSettings().refine; }
     // One of MeshBoundary's values.
-    virtual int meshBoundaryCondition() const = 0;
+    int meshBoundaryCondition() const { return meshSettings().boundaryCondition; }
 
     virtual const JsShapePtrList &statorSlotGeometry() = 0;
     virtual const JsShapePtrList &rotorPoleGeometry() = 0;

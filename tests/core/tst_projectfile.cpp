@@ -138,12 +138,14 @@ struct StoredFields
     qint32 slotCount = 18;
     qint32 layers = 3;
     double quality = 1.5;
+    bool refine = false;
     qint32 slices = 1;
     qint32 boundaryConditionMode = 0;
     qint32 boundaryCondition = 2;
     bool autoSizeBound = true;
     double sizeBound = 10;
     qint32 mode = 0;
+    QByteArray history;
 };
 
 // Writes a project stream by hand, for values the studio itself never writes.
@@ -157,12 +159,12 @@ QByteArray handMadeProject(const StoredFields &f)
            << QVariantMap() << JsShapePtrList() << MaterialPointList() << 145.0 << 30.0 << qint32(6) << QString()
            << QVariantMap() << JsShapePtrList() << MaterialPointList() << f.layers << f.quality;
     if (f.version > 1)
-        stream << false;
+        stream << f.refine;
     stream << f.slices << f.boundaryConditionMode << f.boundaryCondition << 100.0 << 0.0 << 0.0 << f.autoSizeBound
            << f.sizeBound << f.mode << QByteArray("sim");
     source.winding()->save(stream);
     source.materials()->save(stream);
-    stream << QByteArray();
+    stream << f.history;
     return bytes;
 }
 
@@ -186,6 +188,8 @@ private Q_SLOTS:
     void exampleRoundTrip();
     void protectedRoundTrip();
     void versionOneKeepsRefineDefault();
+    void settingsSaveToTheirOwnBytes_data();
+    void settingsSaveToTheirOwnBytes();
     void correctedValues_data();
     void correctedValues();
     void outOfRangeFieldsAreCorrectedAndLogged_data();
@@ -298,6 +302,74 @@ void TestProjectFile::versionOneKeepsRefineDefault()
     QVERIFY(document.load(path));
     QVERIFY(document.refineMeshInAirgap());
     QCOMPARE(document.dataMA(), QByteArray("sim"));
+}
+
+void TestProjectFile::settingsSaveToTheirOwnBytes_data()
+{
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<double>("quality");
+    QTest::addColumn<bool>("refine");
+    QTest::addColumn<int>("slices");
+    QTest::addColumn<int>("boundaryConditionMode");
+    QTest::addColumn<bool>("autoSizeBound");
+    QTest::addColumn<double>("sizeBound");
+    // The hand-made machine (18 slots, 6 pole pairs, 300 mm stator, no coil
+    // layout) allows no boundary condition but none, and sizes its mesh
+    // automatically to a tenth of its largest diameter.
+    QTest::newRow("set by hand") << 7 << 1.25 << true << 4 << int(Document::Manual) << false << 4.5;
+    QTest::newRow("chosen by the document") << 5 << 2.0 << false << 20 << int(Document::Automatic) << true << 30.0;
+    QTest::newRow("no size bound") << 9 << 1.0 << true << 2 << int(Document::Manual) << false << 0.0;
+}
+
+// A file written by hand, each mesh and air-gap setting away from the
+// document's default, opens with those settings and saves to its own bytes:
+// the document writes every setting where the file keeps it.
+void TestProjectFile::settingsSaveToTheirOwnBytes()
+{
+    QFETCH(int, layers);
+    QFETCH(double, quality);
+    QFETCH(bool, refine);
+    QFETCH(int, slices);
+    QFETCH(int, boundaryConditionMode);
+    QFETCH(bool, autoSizeBound);
+    QFETCH(double, sizeBound);
+    StoredFields fields;
+    fields.layers = layers;
+    fields.quality = quality;
+    fields.refine = refine;
+    fields.slices = slices;
+    fields.boundaryConditionMode = boundaryConditionMode;
+    fields.boundaryCondition = Document::None;
+    fields.autoSizeBound = autoSizeBound;
+    fields.sizeBound = sizeBound;
+    fields.mode = int(Document::Mode::Mesh);
+    // An empty history as the document writes it.
+    fields.history = QByteArray(R"({"cmds":[],"index":0})");
+    const QByteArray stored = handMadeProject(fields);
+    const QString path = m_dir.filePath(QStringLiteral("settings.kst"));
+    writeAll(path, stored);
+
+    Document document;
+    QVERIFY(document.load(path));
+    const AirGapSettings airGap = document.airGapSettings();
+    QCOMPARE(airGap.numberLayers, layers);
+    QCOMPARE(airGap.meshQuality, quality);
+    QCOMPARE(airGap.refine, refine);
+    QCOMPARE(airGap.meshSlices, slices);
+    const MeshSettings mesh = document.meshSettings();
+    QCOMPARE(mesh.boundaryConditionMode, boundaryConditionMode);
+    QCOMPARE(mesh.boundaryCondition, int(Document::None));
+    QCOMPARE(mesh.autoSizeBound, autoSizeBound);
+    QCOMPARE(mesh.sizeBound, sizeBound);
+    // What the mesh builder reads through its owner interface.
+    const MeshOwner &owner = document;
+    QVERIFY(owner.airGapSettings() == airGap);
+    QVERIFY(owner.meshSettings() == mesh);
+
+    const QString copy = m_dir.filePath(QStringLiteral("settings-copy.kst"));
+    document.setModified(true);
+    QVERIFY(document.save(copy, nullptr));
+    QCOMPARE(readAll(copy), stored);
 }
 
 void TestProjectFile::correctedValues_data()
