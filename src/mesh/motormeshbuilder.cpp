@@ -215,14 +215,22 @@ void MotorMeshBuilder::buildMesh(bool parallel)
         items.start();
         CDT stator;
         CDT rotor;
+        // Taken over by exchange, not copied.
+        auto makeStator = [this, &stator] {
+            CDT item = createStatorMeshItem(this);
+            stator.swap(item);
+        };
+        auto makeRotor = [this, &rotor] {
+            CDT item = createRotorMeshItem(this);
+            rotor.swap(item);
+        };
         if (parallel) {
-            QFuture<void> statorTask = QtConcurrent::run(QThreadPool::globalInstance(),
-                                                         [this, &stator] { stator = createStatorMeshItem(this); });
-            rotor = createRotorMeshItem(this);
+            QFuture<void> statorTask = QtConcurrent::run(QThreadPool::globalInstance(), makeStator);
+            makeRotor();
             statorTask.waitForFinished();
         } else {
-            stator = createStatorMeshItem(this);
-            rotor = createRotorMeshItem(this);
+            makeStator();
+            makeRotor();
         }
         agreeOnRings(stator, rotor);
         layOutRings();
