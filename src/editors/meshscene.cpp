@@ -6,7 +6,10 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -116,11 +119,21 @@ void MeshScene::buildOnce()
     clearCdt(doc->cdt());
     doc->setBuildingMesh(true);
     m_builder.build();
+    if (!m_builder.wasDropped() && !m_dirty && isShown()) {
+        // What the page draws of the new mesh is gathered off this thread
+        // too, while the build still holds back what waits for it (a page
+        // nobody sees gathers it when first painted).
+        MeshDrawing *item = m_meshItem.get();
+        QFuture<void> drawing = QtConcurrent::run(QThreadPool::globalInstance(), [item] { item->prepareModel(); });
+        waitForItem(drawing);
+        drawing.waitForFinished();
+    }
     doc->setBuildingMesh(false);
     if (m_builder.wasDropped() || m_dirty) {
         // Built from settings or a geometry that changed meanwhile: never
         // shown as the current mesh.
         clearCdt(doc->cdt());
+        m_meshItem->modelChanged();
         m_dirty = true;
         return;
     }
@@ -135,6 +148,12 @@ void MeshScene::buildOnce()
     m_firstBuild = false;
     Q_EMIT generateMeshFinished();
     Q_EMIT doc->meshChanged();
+}
+
+bool MeshScene::isShown() const
+{
+    const QList<QGraphicsView *> shown = views();
+    return std::any_of(shown.cbegin(), shown.cend(), [](const QGraphicsView *view) { return view->isVisible(); });
 }
 
 bool MeshScene::waitForItem(const QFuture<void> &task)

@@ -49,6 +49,8 @@ private:
     void onGeometryModifiedChanged(bool modified);
     bool canBuildNow() const;
     void buildOnce();
+    // A view shows the scene.
+    bool isShown() const;
     bool waitForItem(const QFuture<void> &task);
     void updateSceneRect();
 

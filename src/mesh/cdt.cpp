@@ -1,6 +1,7 @@
 #include "mesh/cdt.h"
 #include "mesh/meshstatistics.h"
 #include "mesh/meshtables.h"
+#include "mesh/vertexwindowindex.h"
 
 #include "geometry/geometryutils.h"
 #include "geometry/jsarc.h"
@@ -373,6 +374,15 @@ void CDT::merge(const CDT &other)
     insertFrom(other, nullptr, nullptr);
 }
 
+void CDT::merge(CDT &&other)
+{
+    if (number_of_vertices() == 0) {
+        swap(other);
+        return;
+    }
+    insertFrom(other, nullptr, nullptr);
+}
+
 void CDT::mergeRotated(const CDT &other, double angle)
 {
     const double rad = angle * 0.017453292519943295;
@@ -488,21 +498,7 @@ CDT CDT::rotated(double angle) const
 
 QList<WindowVertex> CDT::verticesInPolarWindow(const JsArc &arc, double factor) const
 {
-    QList<WindowVertex> found;
-    const double a1 = arc.angle1();
-    const double a2 = arc.angle2();
-    const double r = arc.radius();
-    const double inner = (1.0 - 3.0 * factor) * r;
-    for (auto v = finite_vertices_begin(); v != finite_vertices_end(); ++v) {
-        const QPointF p = toQPointF(v->point());
-        const PolarPoint polar(p - arc.center());
-        const bool inAngle = a1 < a2 ? fuzzyInRange(a1, polar.angle, a2)
-                                     : (fuzzyInRange(a1, polar.angle, 360.0) || fuzzyInRange(0.0, polar.angle, a2));
-        if (!inAngle || !fuzzyInRange(inner, polar.radius, r))
-            continue;
-        found.append(WindowVertex{p, std::abs(polar.radius - r) <= 1e-6});
-    }
-    return found;
+    return VertexWindowIndex(*this).verticesInPolarWindow(arc, factor);
 }
 
 CDT::Vertex_handle CDT::vertexOnRayNearestRadius(double radius, double angle) const

@@ -127,6 +127,8 @@ public:
     // Adds the other triangulation's vertices with their levels and its
     // constraints; into an empty triangulation it copies everything, marks too.
     void merge(const CDT &other);
+    // The same, taking the other's whole triangulation when this one is empty.
+    void merge(CDT &&other);
     // Adds the other triangulation's vertices and constraints turned
     // counter-clockwise about the origin by the angle in degrees.
     void mergeRotated(const CDT &other, double angle);
@@ -141,7 +143,8 @@ public:
     // constraints and in-domain marks.
     CDT rotated(double angle) const;
     // The vertices at the angles of the arc (about its centre) and radii from
-    // (1 - 3 factor) R to R, in vertex order.
+    // (1 - 3 factor) R to R, in vertex order.  Indexes every vertex for the
+    // one search: for many searches keep a VertexWindowIndex.
     QList<WindowVertex> verticesInPolarWindow(const JsArc &arc, double factor) const;
     // Among the vertices within 1e-5 degrees of the ray (about the origin), the
     // one whose radius is closest to the given one; null when none.

@@ -153,7 +153,9 @@ GraphicsMeshItem::~GraphicsMeshItem() = default;
 
 void GraphicsMeshItem::modelChanged()
 {
-    m_drawing.reset();
+    if (!m_prepared)
+        m_drawing.reset();
+    m_prepared = false;
     if (t->number_of_vertices() == 0)
         hide();
     else if (!isVisible())
@@ -163,6 +165,13 @@ void GraphicsMeshItem::modelChanged()
     bb_initialized = false;
     updateBoundingBox();
     update();
+}
+
+void GraphicsMeshItem::prepareModel()
+{
+    m_drawing.reset();
+    drawing();
+    m_prepared = true;
 }
 
 void GraphicsMeshItem::setExtendedDisplay(bool on)

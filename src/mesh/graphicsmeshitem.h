@@ -29,6 +29,7 @@ public:
 
     QGraphicsItem *graphicsItem() override { return this; }
     void modelChanged() override;
+    void prepareModel() override;
     bool isExtendedDisplay() const override { return m_extendedDisplay; }
     void setExtendedDisplay(bool on) override;
 
@@ -45,4 +46,5 @@ private:
 
     bool m_extendedDisplay = false;
     std::unique_ptr<Drawing> m_drawing;
+    bool m_prepared = false; // m_drawing gathered for the next modelChanged()
 };

@@ -19,6 +19,10 @@ public:
     // The mesh changed: hidden while it has no vertex, shown otherwise, bounds
     // computed afresh, repainted.
     virtual void modelChanged() = 0;
+    // Gathers what the first paint of the changed mesh draws, so that
+    // modelChanged() finds it ready: may run on another thread while the item
+    // is hidden and the mesh is left alone, up to the next modelChanged().
+    virtual void prepareModel() = 0;
     virtual bool isExtendedDisplay() const = 0;
     // Marks of the vertex levels and of very small faces.
     virtual void setExtendedDisplay(bool on) = 0;

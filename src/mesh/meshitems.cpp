@@ -11,6 +11,7 @@
 #include "mesh/cdt.h"
 #include "mesh/meshrefinement.h"
 #include "mesh/meshshapes.h"
+#include "mesh/vertexwindowindex.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -374,11 +375,12 @@ JsShapePtrList MotorMeshBuilder::interpolateShapes(const JsShapePtrList &shapes,
 bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
 {
     bool settled = true;
+    const VertexWindowIndex index(cdt);
     for (ArcMesh &record : arcs) {
         if (record.factor < kSmallestFactor || qFuzzyCompare(record.factor, kSmallestFactor))
             continue;
         int free = 0;
-        for (const WindowVertex &v : cdt.verticesInPolarWindow(*record.arc, record.factor))
+        for (const WindowVertex &v : index.verticesInPolarWindow(*record.arc, record.factor))
             free += v.onArc ? 0 : 1;
         if (free == 0)
             continue;

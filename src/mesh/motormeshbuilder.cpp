@@ -8,6 +8,7 @@
 #include "geometry/polarpoint.h"
 #include "geometry/shapelistoperations.h"
 #include "mesh/cdt.h"
+#include "mesh/meshownersnapshot.h"
 #include "mesh/meshrefinement.h"
 #include "mesh/meshshapes.h"
 #include "scripting/scriptconsole.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -46,7 +48,8 @@ void removeConstraints(CDT &cdt, const std::vector<VertexPair> &pairs)
 } // namespace
 
 MotorMeshBuilder::MotorMeshBuilder(MeshOwner *owner)
-    : m_owner(owner)
+    : m_document(owner)
+    , m_owner(owner)
 {
 }
 
@@ -160,7 +163,7 @@ void MotorMeshBuilder::build(int threads)
         QMutexLocker lock(&m_errorMutex);
         m_errors.clear();
     }
-    MeshOwner *doc = m_owner;
+    MeshOwner *doc = m_document;
     doc->setMeshErrors(0);
     CDT &cdt = doc->cdt();
     clearCdt(cdt);
@@ -180,48 +183,75 @@ void MotorMeshBuilder::build(int threads)
     if (threads < 1)
         threads = usableThreadCount();
 
-    QElapsedTimer items;
-    items.start();
-    CDT stator;
-    CDT rotor;
+    // The mesh is built off this thread into a triangulation of its own,
+    // from the settings as they are now, and handed over whole: the window
+    // waits for nothing but the exchange.
+    CDT mesh;
+    MeshOwnerSnapshot snapshot(*m_document, mesh);
+    m_owner = &snapshot;
+    const auto restoreOwner = qScopeGuard([this] { m_owner = m_document; });
     if (threads < 2) {
-        stator = createStatorMeshItem(this);
-        rotor = createRotorMeshItem(this);
+        buildMesh(false);
     } else {
-        QFuture<CDT> statorTask = QtConcurrent::run(QThreadPool::globalInstance(), &MotorMeshBuilder::createStatorMeshItem, this);
-        QFuture<CDT> rotorTask = QtConcurrent::run(QThreadPool::globalInstance(), &MotorMeshBuilder::createRotorMeshItem, this);
-        bool wanted = true;
-        if (m_itemWait) {
-            wanted = m_itemWait(statorTask) && wanted;
-            wanted = m_itemWait(rotorTask) && wanted;
-        }
-        statorTask.waitForFinished();
-        rotorTask.waitForFinished();
+        QFuture<void> task = QtConcurrent::run(QThreadPool::globalInstance(), [this] { buildMesh(true); });
+        const bool wanted = !m_itemWait || m_itemWait(task);
+        task.waitForFinished();
         if (!wanted) {
             m_dropped = true;
             QMutexLocker lock(&m_errorMutex);
             m_errors.clear();
             return;
         }
-        stator = statorTask.result();
-        rotor = rotorTask.result();
     }
-    agreeOnRings(stator, rotor);
-    layOutRings();
-    m_times.itemsMs = items.elapsed();
-
-    QElapsedTimer assembly;
-    assembly.start();
-    guarded(tr("Critical error while merging the rotor and stator meshes."), [&] {
-        cdt.merge(stator);
-        cdt.merge(rotor);
-    });
-    stator = CDT();
-    rotor = CDT();
-    assemble(cdt);
-    m_times.assemblyMs = assembly.elapsed();
+    cdt.swap(mesh);
     m_times.totalMs = total.elapsed();
     publishErrors();
+}
+
+void MotorMeshBuilder::buildMesh(bool parallel)
+{
+    try {
+        QElapsedTimer items;
+        items.start();
+        CDT stator;
+        CDT rotor;
+        // Taken over by exchange, not copied.
+        auto makeStator = [this, &stator] {
+            CDT item = createStatorMeshItem(this);
+            stator.swap(item);
+        };
+        auto makeRotor = [this, &rotor] {
+            CDT item = createRotorMeshItem(this);
+            rotor.swap(item);
+        };
+        if (parallel) {
+            QFuture<void> statorTask = QtConcurrent::run(QThreadPool::globalInstance(), makeStator);
+            makeRotor();
+            statorTask.waitForFinished();
+        } else {
+            makeStator();
+            makeRotor();
+        }
+        agreeOnRings(stator, rotor);
+        layOutRings();
+        m_times.itemsMs = items.elapsed();
+
+        QElapsedTimer assembly;
+        assembly.start();
+        CDT &cdt = m_owner->cdt();
+        guarded(tr("Critical error while merging the rotor and stator meshes."), [&] {
+            cdt.merge(std::move(stator));
+            cdt.merge(rotor);
+        });
+        stator = CDT();
+        rotor = CDT();
+        assemble(cdt);
+        m_times.assemblyMs = assembly.elapsed();
+    } catch (const std::exception &e) {
+        // Whatever escapes the guarded steps ends this build, not the program.
+        clearCdt(m_owner->cdt());
+        logCgalError(tr("Critical error while building mesh."), QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void MotorMeshBuilder::agreeOnRings(CDT &stator, CDT &rotor)

@@ -127,7 +127,7 @@ public:
     MotorMeshBuilder(const MotorMeshBuilder &) = delete;
     MotorMeshBuilder &operator=(const MotorMeshBuilder &) = delete;
 
-    MeshOwner *owner() const { return m_owner; }
+    MeshOwner *owner() const { return m_document; }
 
     // Why the document cannot be meshed now (a bad count, no air gap, a
     // geometry error); empty when it can.
@@ -267,12 +267,18 @@ public:
 private:
     CDT createItem(const MeshItemInput &input, QList<ArcMesh> &arcs, qint64 *elapsedMs, qint64 *lloydMs,
                    int *steps, int *ringChords);
+    // The items, their agreement on the rings, the merge and the assembly,
+    // into m_owner's triangulation; the items on two threads when parallel.
+    void buildMesh(bool parallel);
     void agreeOnRings(CDT &stator, CDT &rotor);
     void layOutRings();
     MeshItemInput itemInput(bool rotor) const;
     void assemble(CDT &cdt);
     void removeOutsideVertices(CDT &cdt);
 
+    MeshOwner *m_document = nullptr;
+    // What the build reads: the document, or while a build runs the
+    // document's settings as they were at its start.
     MeshOwner *m_owner = nullptr;
     QList<ArcMesh> m_rotorArcMeshes;
     QList<ArcMesh> m_statorArcMeshes;
