@@ -24,11 +24,8 @@ public:
     double periodAngle() const override { return m_periodAngle; }
     double airgap() const override { return m_airgap; }
     double airgapMiddleRadius() const override { return m_airgapMiddleRadius; }
-    double sizeBoundMesh() const override { return m_sizeBoundMesh; }
-    int airgapNumberLayers() const override { return m_airgapNumberLayers; }
-    double airgapMeshQuality() const override { return m_airgapMeshQuality; }
-    bool refineMeshInAirgap() const override { return m_refineMeshInAirgap; }
-    int meshBoundaryCondition() const override { return m_meshBoundaryCondition; }
+    const MeshSettings &meshSettings() const override { return m_meshSettings; }
+    const AirGapSettings &airGapSettings() const override { return m_airGapSettings; }
     const JsShapePtrList &statorSlotGeometry() override { return m_statorSlotGeometry; }
     const JsShapePtrList &rotorPoleGeometry() override { return m_rotorPoleGeometry; }
     bool isStatorGeometryValid() const override { return m_statorGeometryValid; }
@@ -55,11 +52,8 @@ private:
     double m_periodAngle;
     double m_airgap;
     double m_airgapMiddleRadius;
-    double m_sizeBoundMesh;
-    int m_airgapNumberLayers;
-    double m_airgapMeshQuality;
-    bool m_refineMeshInAirgap;
-    int m_meshBoundaryCondition;
+    MeshSettings m_meshSettings;
+    AirGapSettings m_airGapSettings;
     JsShapePtrList m_statorSlotGeometry;
     JsShapePtrList m_rotorPoleGeometry;
     bool m_statorGeometryValid;
