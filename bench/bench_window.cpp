@@ -19,7 +19,6 @@
 #include "core/document.h"
 #include "editors/meshscene.h"
 #include "editors/motorgeometryscene.h"
-#include "geometry/picturepacer.h"
 #include "mesh/cdt.h"
 #include "mesh/meshtables.h"
 
@@ -147,8 +146,7 @@ protected:
         QTimer::singleShot(0, this, [this, start] {
             m_paintCpu = threadCpuMs() - start;
             m_pending = false;
-            // Drawn once no region waits for its picture.
-            m_drawn = PicturePacer::pending() == 0;
+            m_drawn = true;
         });
         return false;
     }
@@ -245,15 +243,13 @@ void printRow(const char *what, const std::vector<double> &drawn, const std::vec
 
 // Repaints the whole view of the scene: a few times, and the first time after
 // each change of zoom (nothing kept from before); in the processor time of
-// the window's thread.  After a zoom the pictures of many items are made over
-// several paints: the longest of them, and all of them until none waits.
+// the window's thread.
 void printRepaints(const char *what, QGraphicsView *view)
 {
     if (!view)
         return;
     std::vector<double> same;
     std::vector<double> zoomed;
-    std::vector<double> whole;
     for (int i = 0; i < 2 * kRuns; ++i) {
         const double start = threadCpuMs();
         view->viewport()->repaint();
@@ -262,21 +258,11 @@ void printRepaints(const char *what, QGraphicsView *view)
     for (int i = 0; i < kRuns; ++i) {
         view->scale(i % 2 ? 1 / 1.25 : 1.25, i % 2 ? 1 / 1.25 : 1.25);
         const double start = threadCpuMs();
-        double longest = 0;
-        do {
-            const double paint = threadCpuMs();
-            view->viewport()->repaint();
-            longest = std::max(longest, threadCpuMs() - paint);
-            const double turn = threadCpuMs();
-            QCoreApplication::processEvents();
-            longest = std::max(longest, threadCpuMs() - turn);
-        } while (PicturePacer::pending() > 0);
-        zoomed.push_back(longest);
-        whole.push_back(threadCpuMs() - start);
+        view->viewport()->repaint();
+        zoomed.push_back(threadCpuMs() - start);
     }
-    std::printf("  %-34s repaint best %8.1f ms  median %8.1f ms   after a zoom best %8.1f ms  median %8.1f ms"
-                "  (whole picture best %8.1f ms)\n",
-                what, best(same), median(same), best(zoomed), median(zoomed), best(whole));
+    std::printf("  %-34s repaint best %8.1f ms  median %8.1f ms   after a zoom best %8.1f ms  median %8.1f ms\n",
+                what, best(same), median(same), best(zoomed), median(zoomed));
     std::fflush(stdout);
 }
 

@@ -1,7 +1,6 @@
 #include "geometry/subdomain.h"
 
 #include "geometry/geometryutils.h"
-#include "geometry/picturepacer.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -182,10 +181,6 @@ bool Subdomain::contains(const QPointF &point) const
 void Subdomain::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     Q_UNUSED(widget)
-    // A view's first picture of thousands of regions is made over several
-    // turns of the event loop, the window answering in between.
-    if (PicturePacer::postpone(this))
-        return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);

@@ -3,8 +3,6 @@
 #include "views/qcornerruler.h"
 #include "views/qdruler.h"
 
-#include "geometry/picturepacer.h"
-
 #include <QDebug>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -285,15 +283,6 @@ void RuleZoomViewer::wheelEvent(QWheelEvent *event)
     const double factor = event->angleDelta().y() < 0 ? 0.9 : 1.1;
     multiplyScale(factor);
     event->accept();
-}
-
-void RuleZoomViewer::paintEvent(QPaintEvent *event)
-{
-    // Items that make their pictures in this paint share one slice of the
-    // window's time; the rest follow in later turns.
-    PicturePacer::beginPaint();
-    QGraphicsView::paintEvent(event);
-    PicturePacer::endPaint();
 }
 
 void RuleZoomViewer::resizeEvent(QResizeEvent *event)
