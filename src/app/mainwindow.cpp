@@ -5,6 +5,7 @@
 #include "app/commandredostackview.h"
 #include "app/commandundostackview.h"
 #include "app/mdiwindow.h"
+#include "base/deferredicon.h"
 #include "core/application.h"
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
@@ -110,6 +111,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_redoStackView = new CommandRedoStackView(this);
 
     ui->setupUi(this);
+    setDeferredIcons();
     // This window, the studio's other windows and its dialogs open inside the
     // screen, frames included.
     ScreenFit::install(this);
@@ -127,6 +129,23 @@ MainWindow::MainWindow(QWidget *parent)
 
     // The command line is acted on in the first turn of the event loop.
     QTimer::singleShot(0, this, qOverload<>(&MainWindow::processCommandLine));
+}
+
+void MainWindow::setDeferredIcons()
+{
+    // Read when first shown: a hidden run shows none of them.
+    setWindowIcon(deferredIcon(QStringLiteral(":/Kestrix.ico")));
+    const QList<QPair<QAction *, const char *>> icons{
+        {ui->actionNew, ":/new_page.png"},         {ui->actionOpen, ":/folder.png"},
+        {ui->actionImportFromMAT, ":/OstrandPM.png"}, {ui->actionSave, ":/disk.png"},
+        {ui->actionExportToDXF, ":/save-dxf.png"}, {ui->actionExportToMAT, ":/MatLab.png"},
+        {ui->actionExit, ":/cross.png"},           {ui->actionUndo, ":/arrow-undo.png"},
+        {ui->actionRedo, ":/arrow-redo.png"},      {ui->actionZoomIn, ":/zoom_in.png"},
+        {ui->actionZoomOut, ":/zoom_out.png"},     {ui->actionZoomFit, ":/zoom_fit.png"},
+        {ui->actionHelp, ":/help.png"},            {ui->actionAbout, ":/Kestrix.ico"},
+    };
+    for (const auto &icon : icons)
+        icon.first->setIcon(deferredIcon(QLatin1String(icon.second)));
 }
 
 MainWindow::~MainWindow()

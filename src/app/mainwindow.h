@@ -120,6 +120,7 @@ private:
     static QRect firstStartGeometry(const QRect &available);
 
     void createActions();
+    void setDeferredIcons();
     void readSettings();
     void processCommandLine();
     void processCommandLine(const CommandLineOptions &options);

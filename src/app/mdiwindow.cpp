@@ -5,6 +5,7 @@
 #include "app/consolewidget.h"
 #include "app/mainwindow.h"
 #include "app/protectedbanner.h"
+#include "base/deferredicon.h"
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"
@@ -91,6 +92,14 @@ MdiWindow::MdiWindow(QWidget *parent)
 {
     initAppResources();
     ui->setupUi(this);
+    // Read when first shown: a hidden run shows none of them.
+    ui->toolBoxEditors->setItemIcon(ui->toolBoxEditors->indexOf(ui->editorGeometry),
+                                    deferredIcon(QStringLiteral(":/geometry.png")));
+    ui->toolBoxEditors->setItemIcon(ui->toolBoxEditors->indexOf(ui->editorWinding),
+                                    deferredIcon(QStringLiteral(":/winding.png")));
+    ui->toolBoxEditors->setItemIcon(ui->toolBoxEditors->indexOf(ui->editorMesh), deferredIcon(QStringLiteral(":/mesh.png")));
+    ui->buttonClearConsole->setIcon(deferredIcon(QStringLiteral(":/console-clear.png")));
+    ui->buttonCloseConsole->setIcon(deferredIcon(QStringLiteral(":/close.png")));
     setAttribute(Qt::WA_DeleteOnClose);
     m_isUntitled = true;
     m_toolBoxEditors = ui->toolBoxEditors;

@@ -8,8 +8,23 @@
 #include <QDebug>
 #include <QFileInfo>
 
+namespace {
+
+// Nothing in the studio draws with OpenGL: its widgets and pictures use the
+// raster engine.  Unless told otherwise, the X11 platform then skips loading
+// the GL drivers when it makes the first native window, which otherwise
+// costs a large part of the start.  Called before the platform is set up.
+int &withoutGlIntegration(int &argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return argc;
+}
+
+} // namespace
+
 Application::Application(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(withoutGlIntegration(argc), argv)
 {
     registerMetaTypes();
     registerStringConverters();

@@ -1,0 +1,72 @@
+#include "base/deferredicon.h"
+
+#include <QFile>
+#include <QIconEngine>
+#include <QPainter>
+
+namespace {
+
+class DeferredIconEngine : public QIconEngine
+{
+public:
+    explicit DeferredIconEngine(const QString &path)
+        : m_path(path)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine *clone() const override
+    {
+        auto *copy = new DeferredIconEngine(m_path);
+        copy->m_icon = m_icon;
+        copy->m_read = m_read;
+        return copy;
+    }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    void virtual_hook(int id, void *data) override
+    {
+        if (id == QIconEngine::IsNullHook) {
+            // Asked by widgets as they lay out: answered without reading
+            // the picture unless it has been read.
+            *static_cast<bool *>(data) = m_read ? m_icon.isNull() : !QFile::exists(m_path);
+            return;
+        }
+        QIconEngine::virtual_hook(id, data);
+    }
+
+private:
+    const QIcon &icon() const
+    {
+        if (!m_read) {
+            m_icon = QIcon(m_path);
+            m_read = true;
+        }
+        return m_icon;
+    }
+
+    QString m_path;
+    mutable QIcon m_icon;
+    mutable bool m_read = false;
+};
+
+} // namespace
+
+QIcon deferredIcon(const QString &path)
+{
+    return QIcon(new DeferredIconEngine(path));
+}
