@@ -62,31 +62,38 @@ inline void setUpMeshMachine(Document &document, const MeshMachine &m)
     }
 }
 
+// The machine table, each machine with its row name.
+inline QVector<QPair<QByteArray, MeshMachine>> meshMachineTable()
+{
+    const auto in = MeshMachine::Type::InnerRotor, out = MeshMachine::Type::OuterRotor;
+    const auto anti = Document::Antiperiodic, per = Document::Periodic, none = Document::None;
+    QVector<QPair<QByteArray, MeshMachine>> table;
+    MeshMachine example;
+    example.example = true;
+    table.append({"example", example});
+    table.append({"inner 48/4, 5 layers, periodic", MeshMachine{"semi_closed_round_slot.js", "surface_magnet.js", in, 48, 4, 5, per, true, 4}});
+    table.append({"inner 12/1, 9 layers, none", MeshMachine{"open_rectangular_slot.js", "interior_bar.js", in, 12, 1, 9, none}});
+    table.append({"outer 24/4, 7 layers, antiperiodic", MeshMachine{"parallel_tooth.js", "surface_magnet.js", out, 24, 4, 7, anti, true, 3}});
+    table.append({"outer 36/3, 3 layers, none", MeshMachine{"open_rectangular_slot.js", "inset_magnet.js", out, 36, 3, 3, none}});
+    table.append({"inner 48/4, 3 layers, semi-closed slots", MeshMachine{"semi_closed_round_slot.js", "interior_v.js", in, 48, 4, 3, anti}});
+    table.append({"inner 24/2, 5 layers, no air-gap refinement", MeshMachine{"parallel_slot.js", "spoke.js", in, 24, 2, 5, anti, false}});
+    // Five layers: the items' first rings beside layers of quadrilaterals.
+    table.append({"inner 24/2, 5 layers, periodic", MeshMachine{"semi_closed_round_slot.js", "surface_magnet.js", in, 24, 2, 5, per}});
+    // Slot and pole counts without a common sector: a ring division that held
+    // whole chords in every half slot and half pole pitch would be a multiple
+    // of 3,264, where the air gap asks for a few hundred.
+    table.append({"inner 51/16, 3 layers, whole circle", MeshMachine{"parallel_slot.js", "interior_v.js", in, 51, 16, 3, none}});
+    table.append({"outer 51/16, 3 layers, whole circle", MeshMachine{"parallel_slot.js", "surface_magnet.js", out, 51, 16, 3, none}});
+    MeshMachine large{"semi_closed_round_slot.js", "interior_v.js", in, 72, 6, 9, anti};
+    large.size = 400;
+    table.append({"inner 72/6, 400 mm, 9 layers", large});
+    return table;
+}
+
 // The machine table as rows of a "machine" column.
 inline void addMeshMachineRows()
 {
     QTest::addColumn<MeshMachine>("machine");
-    const auto in = MeshMachine::Type::InnerRotor, out = MeshMachine::Type::OuterRotor;
-    const auto anti = Document::Antiperiodic, per = Document::Periodic, none = Document::None;
-    MeshMachine example;
-    example.example = true;
-    QTest::newRow("example") << example;
-    QTest::newRow("inner 48/4, 5 layers, periodic") << MeshMachine{"semi_closed_round_slot.js", "surface_magnet.js", in, 48, 4, 5, per, true, 4};
-    QTest::newRow("inner 12/1, 9 layers, none") << MeshMachine{"open_rectangular_slot.js", "interior_bar.js", in, 12, 1, 9, none};
-    QTest::newRow("outer 24/4, 7 layers, antiperiodic") << MeshMachine{"parallel_tooth.js", "surface_magnet.js", out, 24, 4, 7, anti, true, 3};
-    QTest::newRow("outer 36/3, 3 layers, none") << MeshMachine{"open_rectangular_slot.js", "inset_magnet.js", out, 36, 3, 3, none};
-    QTest::newRow("inner 48/4, 3 layers, semi-closed slots")
-        << MeshMachine{"semi_closed_round_slot.js", "interior_v.js", in, 48, 4, 3, anti};
-    QTest::newRow("inner 24/2, 5 layers, no air-gap refinement") << MeshMachine{"parallel_slot.js", "spoke.js", in, 24, 2, 5, anti, false};
-    // The first rings of the items are finer than the rings between: the
-    // layers between them grade the division.
-    QTest::newRow("inner 24/2, 5 layers, periodic") << MeshMachine{"semi_closed_round_slot.js", "surface_magnet.js", in, 24, 2, 5, per};
-    // Slot and pole counts without a common sector: a ring division that held
-    // whole chords in every half slot and half pole pitch would be a multiple
-    // of 3,264, where the air gap asks for a few hundred.
-    QTest::newRow("inner 51/16, 3 layers, whole circle") << MeshMachine{"parallel_slot.js", "interior_v.js", in, 51, 16, 3, none};
-    QTest::newRow("outer 51/16, 3 layers, whole circle") << MeshMachine{"parallel_slot.js", "surface_magnet.js", out, 51, 16, 3, none};
-    MeshMachine large{"semi_closed_round_slot.js", "interior_v.js", in, 72, 6, 9, anti};
-    large.size = 400;
-    QTest::newRow("inner 72/6, 400 mm, 9 layers") << large;
+    for (const auto &row : meshMachineTable())
+        QTest::newRow(row.first.constData()) << row.second;
 }
