@@ -105,6 +105,18 @@ double ringChordLength(const MeshOwner *doc)
     return doc->airgapMeshQuality() * 2.0 * (doc->airgap() / layers) / 1.7320508075688772;
 }
 
+// The chord of the items' first rings: the chord above, but no longer than
+// sqrt(3) times the layer height.  The items' refinement keeps the part's
+// vertices out of the circle on each constrained chord; a chord's circle
+// reaches across the layer (to the part's vertices at the layer height) once
+// the chord is longer than twice that height, and then the refinement cuts
+// every chord of the ring.
+double firstRingChordLength(const MeshOwner *doc)
+{
+    const int layers = std::max(1, doc->airgapNumberLayers());
+    return std::min(ringChordLength(doc), 1.7320508075688772 * (doc->airgap() / layers));
+}
+
 // How many copies of the pitch fill the sector; 0 when they do not tile it.
 int copiesOfPitch(double sector, double pitch)
 {
@@ -130,7 +142,8 @@ int MotorMeshBuilder::airgapRingChords() const
 RingDivision MotorMeshBuilder::ringDivision() const
 {
     const MeshOwner *doc = m_owner;
-    const double chord = ringChordLength(doc);
+    // Where the band's rings are the items' first rings, they take their chord.
+    const double chord = bandRingsAreItemRings() ? firstRingChordLength(doc) : ringChordLength(doc);
     if (!(chord > 0) || !std::isfinite(chord))
         return RingDivision();
     const double P = doc->periodAngle();
@@ -208,14 +221,18 @@ int MotorMeshBuilder::itemRingChords(double pitch) const
     const MeshOwner *doc = m_owner;
     const int sector = airgapRingChords();
     const int halves = 2 * copiesOfPitch(doc->periodAngle(), pitch);
+    const double chord = firstRingChordLength(doc);
     if (sector > 0 && halves > 0) {
-        if (!bandRingsAreItemRings())
-            return std::max(1, qRound(double(sector) / halves));
+        if (!bandRingsAreItemRings()) {
+            // Rings of their own, of the first rings' chord.
+            const double own = std::min(doc->periodAngle() * doc->airgapMiddleRadius() * M_PI / 180.0 / chord,
+                                        double(maxRingChords));
+            return std::max(1, qRound(own / halves));
+        }
         if (sector % halves == 0)
             return sector / halves;
     }
     // Pitches that do not tile the sector (reported by the replication).
-    const double chord = ringChordLength(doc);
     if (!(chord > 0) || !std::isfinite(chord))
         return 0;
     const double length = pitch / 2.0 * doc->airgapMiddleRadius() * M_PI / 180.0;
