@@ -96,7 +96,7 @@ void TestAirgapRings::ringsAndQuality_data()
     // Machines whose parts meet the air gap with arcs, open slots and magnets
     // (no rounded tooth tips next to the first ring).
     const QStringList names{"example", "inner 12/1, 9 layers, none", "outer 24/4, 7 layers, antiperiodic",
-                                  "outer 36/3, 3 layers, none"};
+                            "outer 36/3, 3 layers, none"};
     for (const auto &row : meshMachineTable())
         if (names.contains(row.first))
             for (int layers : {3, 5, 9})
