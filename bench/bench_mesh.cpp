@@ -15,10 +15,10 @@
 
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
 #include "mesh/meshregions.h"
 #include "mesh/meshtables.h"
 #include "mesh/motormeshbuilder.h"
+#include "views/motorgeometryscene.h"
 
 #include <QApplication>
 #include <QDir>
