@@ -14,8 +14,8 @@
 #include "app/mdiwindow.h"
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
 #include "geometry/subdomain.h"
+#include "views/motorgeometryscene.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

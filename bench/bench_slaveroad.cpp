@@ -23,10 +23,10 @@
 
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
 #include "exchange/matmodelexporter.h"
 #include "mesh/meshtables.h"
 #include "mesh/motormeshbuilder.h"
+#include "views/motorgeometryscene.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

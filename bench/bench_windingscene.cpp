@@ -4,9 +4,9 @@
 #include "benchsupport.h"
 
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
 #include "editors/windingscene.h"
 #include "materials/materials.h"
+#include "views/motorgeometryscene.h"
 #include "winding/winding.h"
 
 #include <QApplication>

@@ -18,9 +18,9 @@
 #include "core/application.h"
 #include "core/document.h"
 #include "editors/meshscene.h"
-#include "editors/motorgeometryscene.h"
 #include "mesh/cdt.h"
 #include "mesh/meshtables.h"
+#include "views/motorgeometryscene.h"
 
 #include <QApplication>
 #include <QDir>

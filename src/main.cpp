@@ -6,7 +6,7 @@
 #include "platform/messagehandler.h"
 #include "base/qdebugstream.h"
 #include "base/windowless.h"
-#include "editors/motorimage.h"
+#include "views/motorimage.h"
 #include "platform/com.h"
 #include "platform/desktop.h"
 #include "platform/fileassociation.h"

@@ -2,8 +2,8 @@
 // with V-shaped interior magnets, built from the bundled scripts and materials.
 //   kx_makeexample <output.kst>
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
 #include "materials/materials.h"
+#include "views/motorgeometryscene.h"
 #include "winding/winding.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "core/document.h"
 #include "editors/layerswidget.h"
-#include "editors/motorgeometryscene.h"
 #include "geometry/subdomain.h"
+#include "views/motorgeometryscene.h"
 #include "views/zoompanel.h"
 
 #include <QMouseEvent>

@@ -9,7 +9,7 @@
 #include "editors/meshscene.h"
 #include "editors/mesheditor.h"
 #include "editors/motorgeometryeditor.h"
-#include "editors/motorgeometryscene.h"
+#include "views/motorgeometryscene.h"
 #include "editors/motorpageviewer.h"
 #include "editors/windingeditor.h"
 #include "editors/windingpageviewer.h"

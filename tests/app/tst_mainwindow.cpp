@@ -11,7 +11,7 @@
 #include "base/filedialogs.h"
 #include "base/messagebox.h"
 #include "core/undostack.h"
-#include "editors/motorgeometryscene.h"
+#include "views/motorgeometryscene.h"
 #include "geometry/subdomain.h"
 #include "platform/desktop.h"
 #include "views/pageviewer.h"

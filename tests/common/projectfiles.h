@@ -5,7 +5,7 @@
 
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "editors/motorimage.h"
+#include "views/motorimage.h"
 
 #include <QFile>
 #include <QString>

@@ -8,11 +8,11 @@
 // started again), which must survive them.
 #include "core/document.h"
 #include "core/undostack.h"
-#include "editors/motorimage.h"
 #include "materials/materials.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"
+#include "views/motorimage.h"
 #include "winding/winding.h"
 
 #include "../common/projectfiles.h"

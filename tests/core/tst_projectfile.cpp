@@ -4,7 +4,7 @@
 #include "core/document.h"
 #include "scripting/scriptobject.h"
 #include "core/undostack.h"
-#include "editors/motorgeometryscene.h"
+#include "views/motorgeometryscene.h"
 #include "materials/emptymaterial.h"
 #include "materials/materials.h"
 #include "winding/winding.h"

@@ -9,7 +9,7 @@
 #include "base/documenterrors.h"
 #include "base/messagebox.h"
 #include "core/undostack.h"
-#include "editors/motorgeometryscene.h"
+#include "views/motorgeometryscene.h"
 #include "scripting/scriptobject.h"
 #include "winding/winding.h"
 

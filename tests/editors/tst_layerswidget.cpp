@@ -6,7 +6,6 @@
 #include "core/document.h"
 #include "core/undostack.h"
 #include "editors/layerswidget.h"
-#include "editors/motorgeometryscene.h"
 #include "geometry/subdomain.h"
 #include "materials/conductormaterial.h"
 #include "materials/generalmaterial.h"
@@ -15,6 +14,7 @@
 #include "materials/materials.h"
 #include "materials/windingmaterial.h"
 #include "views/modifiedfadelabel.h"
+#include "views/motorgeometryscene.h"
 #include "views/workspace.h"
 
 #include "../common/testworkspace.h"

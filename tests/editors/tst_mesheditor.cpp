@@ -5,11 +5,11 @@
 #include "core/document.h"
 #include "core/undostack.h"
 #include "editors/mesheditor.h"
-#include "editors/motorgeometryscene.h"
 #include "mesh/meshstatistics.h"
 #include "mesh/motormeshbuilder.h"
 #include "views/airgapmeshqualitycombobox.h"
 #include "views/boundaryconditioncombobox.h"
+#include "views/motorgeometryscene.h"
 #include "views/numberedit.h"
 
 #include <QCheckBox>

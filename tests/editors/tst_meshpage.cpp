@@ -7,9 +7,9 @@
 #include "editors/meshpageviewer.h"
 #include "editors/meshscene.h"
 #include "editors/meshviewer.h"
-#include "editors/motorgeometryscene.h"
 #include "geometry/polarpoint.h"
 #include "mesh/meshstatistics.h"
+#include "views/motorgeometryscene.h"
 #include "views/progressfadelabel.h"
 #include "views/warningfadelabel.h"
 

@@ -9,10 +9,10 @@
 #include "editors/meshpageviewer.h"
 #include "editors/meshscene.h"
 #include "editors/meshviewer.h"
-#include "editors/motorgeometryscene.h"
 #include "mesh/meshstatistics.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
+#include "views/motorgeometryscene.h"
 #include "views/progressfadelabel.h"
 #include "views/warningfadelabel.h"
 

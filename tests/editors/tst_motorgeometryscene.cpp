@@ -7,8 +7,6 @@
 
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
-#include "editors/motorimage.h"
 #include "geometry/geometryutils.h"
 #include "geometry/pathitemfunctions.h"
 #include "geometry/subdomain.h"
@@ -17,6 +15,8 @@
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "scripting/scriptobject.h"
+#include "views/motorgeometryscene.h"
+#include "views/motorimage.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -3,10 +3,10 @@
 #include "base/buildpaths.h"
 #include "core/document.h"
 #include "editors/layerswidget.h"
-#include "editors/motorgeometryscene.h"
 #include "editors/motorgeometryviewer.h"
 #include "editors/motorpageviewer.h"
 #include "geometry/subdomain.h"
+#include "views/motorgeometryscene.h"
 #include "views/progressfadelabel.h"
 
 #include <QGroupBox>

@@ -7,7 +7,7 @@
 #include "base/filedialogs.h"
 #include "core/undostack.h"
 #include "editors/harmonicfactorview.h"
-#include "editors/motorgeometryscene.h"
+#include "views/motorgeometryscene.h"
 #include "editors/windingeditor.h"
 #include "materials/materials.h"
 #include "views/numberedit.h"

@@ -11,7 +11,6 @@
 
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
 #include "exchange/matmodelexporter.h"
 #include "exchange/matvariable.h"
 #include "geometry/subdomain.h"
@@ -19,6 +18,7 @@
 #include "mesh/meshregions.h"
 #include "mesh/meshtables.h"
 #include "mesh/motormeshbuilder.h"
+#include "views/motorgeometryscene.h"
 #include "winding/winding.h"
 
 #include <QJsonArray>

@@ -6,7 +6,7 @@
 #include "../common/meshmachine.h"
 #include "../common/meshvalidity.h"
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
+#include "views/motorgeometryscene.h"
 #include "mesh/cdt.h"
 #include "mesh/motormeshbuilder.h"
 

@@ -6,10 +6,10 @@
 #include "../common/meshvalidity.h"
 
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
 #include "geometry/geometryutils.h"
 #include "mesh/cdt.h"
 #include "mesh/motormeshbuilder.h"
+#include "views/motorgeometryscene.h"
 
 #include <QtTest>
 

@@ -10,7 +10,6 @@
 
 #include "base/buildpaths.h"
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
 #include "geometry/arcsegment.h"
 #include "geometry/geometryutils.h"
 #include "geometry/polarpoint.h"
@@ -22,6 +21,7 @@
 #include "mesh/motormeshbuilder.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
+#include "views/motorgeometryscene.h"
 
 #include <QtTest>
 

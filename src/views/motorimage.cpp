@@ -1,7 +1,7 @@
-#include "editors/motorimage.h"
+#include "views/motorimage.h"
 
 #include "core/document.h"
-#include "editors/motorgeometryscene.h"
+#include "views/motorgeometryscene.h"
 
 #include <QGraphicsScene>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "editors/motorgeometryscene.h"
+#include "views/motorgeometryscene.h"
 
 #include "core/document.h"
 #include "geometry/geometryutils.h"
