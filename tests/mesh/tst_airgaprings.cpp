@@ -6,9 +6,9 @@
 #include "../common/meshmachine.h"
 #include "../common/meshvalidity.h"
 #include "core/document.h"
-#include "views/motorgeometryscene.h"
 #include "mesh/cdt.h"
 #include "mesh/motormeshbuilder.h"
+#include "views/motorgeometryscene.h"
 
 #include <QtTest>
 
