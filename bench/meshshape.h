@@ -4,6 +4,8 @@
 // smallest angle, the share of triangles whose smallest angle is below 25
 // degrees (each triangle counts once) and the smallest angle in the air gap.
 
+#include "mesh/triangleangle.h"
+
 #include <QPointF>
 #include <QVector>
 
@@ -20,16 +22,6 @@ struct MeshShape
 
     double below25Share() const { return triangles > 0 ? double(below25) / triangles : 0; }
 };
-
-// The smallest interior angle of the triangle abc, in degrees.
-inline double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
-{
-    const auto angle = [](const QPointF &p, const QPointF &q, const QPointF &r) {
-        const QPointF u = q - p, v = r - p;
-        return std::abs(std::atan2(u.x() * v.y() - u.y() * v.x(), u.x() * v.x() + u.y() * v.y())) * 180.0 / M_PI;
-    };
-    return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
-}
 
 // The air gap is the annulus between the radii r1 and r2 (none when equal).
 inline MeshShape meshShape(const QVector<QPointF> &points, const QVector<std::array<int, 3>> &triangles, double r1,

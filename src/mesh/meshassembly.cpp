@@ -8,6 +8,7 @@
 #include "mesh/cdt.h"
 #include "mesh/meshrefinement.h"
 #include "mesh/meshshapes.h"
+#include "mesh/triangleangle.h"
 
 #include <QDebug>
 #include <QLineF>
@@ -36,15 +37,6 @@ double squaredRadius(const QPointF &p)
     return p.x() * p.x() + p.y() * p.y();
 }
 
-// The smallest angle of a triangle, degrees.
-double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
-{
-    auto angle = [](const QPointF &p, const QPointF &q, const QPointF &r) {
-        const QPointF u = q - p, v = r - p;
-        return std::abs(std::atan2(u.x() * v.y() - u.y() * v.x(), u.x() * v.x() + u.y() * v.y())) * kDegPerRad;
-    };
-    return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
-}
 } // namespace
 
 void MotorMeshBuilder::assemble(CDT &cdt)

@@ -8,6 +8,7 @@
 #include "core/document.h"
 #include "mesh/cdt.h"
 #include "mesh/motormeshbuilder.h"
+#include "mesh/triangleangle.h"
 #include "views/motorgeometryscene.h"
 
 #include <QtTest>
@@ -26,15 +27,6 @@ struct Shape
     double gapShareBelow25 = 0;
     double gapSmallest = 180;
 };
-
-double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
-{
-    auto angle = [](const QPointF &p, const QPointF &q, const QPointF &r) {
-        const QPointF u = q - p, v = r - p;
-        return std::abs(std::atan2(u.x() * v.y() - u.y() * v.x(), u.x() * v.x() + u.y() * v.y())) * 180.0 / M_PI;
-    };
-    return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
-}
 
 double innerAirgapRadius(const Document &d)
 {

@@ -19,6 +19,7 @@
 #include "mesh/meshregions.h"
 #include "mesh/meshtables.h"
 #include "mesh/motormeshbuilder.h"
+#include "mesh/triangleangle.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "views/motorgeometryscene.h"
@@ -54,16 +55,6 @@ int countOnRing(const MeshTables &t, double radius)
     for (const QPointF &p : t.points)
         n += std::abs(radius * radius - (p.x() * p.x() + p.y() * p.y())) <= 1e-5;
     return n;
-}
-
-// The smallest angle (degrees) of a triangle.
-double smallestAngle(const QPointF &a, const QPointF &b, const QPointF &c)
-{
-    auto angle = [](const QPointF &p, const QPointF &q, const QPointF &r) {
-        const QPointF u = q - p, v = r - p;
-        return std::abs(std::atan2(u.x() * v.y() - u.y() * v.x(), u.x() * v.x() + u.y() * v.y())) * 180.0 / M_PI;
-    };
-    return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
 }
 
 // Calls visit(a, b, c) with the corners of each face of the mesh's domain.
