@@ -87,7 +87,7 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
             const int pieces = in.refineInAirgap && *steps >= 0 && !capped ? ringChordPieces(refined, in) : 1;
             if (pieces <= 1)
                 break;
-            const qint64 next = nextRingChords(in);
+            const qint64 next = nextRingChords(in, pieces);
             const qint64 sectorChords = next * std::max(1, in.halfPitches);
             if (round >= kMaxRingRounds + in.finerRingChords.size() || sectorChords > maxRingChords) {
                 qWarning().noquote() << QStringLiteral("The first air-gap ring of the %1 keeps chords cut in up to %2 "
@@ -113,17 +113,21 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
     return result;
 }
 
-qint64 MotorMeshBuilder::nextRingChords(const MeshItemInput &input)
+qint64 MotorMeshBuilder::nextRingChords(const MeshItemInput &input, int pieces)
 {
     // Every setting steps through the same counts: the coarsest setting's
     // ring, each step about sqrt(2) times the last (in whole units), and the
-    // finer settings' own rings.  A setting that meets a cut thus meets each
-    // finer setting's ring and all rings that setting goes on to, and stops at
-    // the first the refinement keeps whole: it never ends with more chords
-    // than a finer setting, and no ring ends much finer than the cuts ask.
+    // finer settings' own rings.  Chords cut in p pieces skip the counts below
+    // p / sqrt(2) times the ring's, never a finer setting's ring.  The step
+    // depends on the ring and its cuts alone, so a setting that meets a cut
+    // meets each finer setting's ring and every ring that setting goes on to,
+    // and stops at the first the refinement keeps whole: it never ends with
+    // more chords than a finer setting, and no ring ends much finer than the
+    // cuts ask.
     const qint64 unit = std::max(1, input.ringChordsUnit);
+    const double wanted = std::max(double(input.ringChords) + 1.0, input.ringChords * std::max(1, pieces) / M_SQRT2);
     qint64 next = std::max(1, input.baseRingChords);
-    while (next <= input.ringChords) {
+    while (next < wanted) {
         const qint64 grown = qint64(std::ceil(double(next) * M_SQRT2));
         next = (grown + unit - 1) / unit * unit;
     }

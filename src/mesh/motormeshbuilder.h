@@ -188,8 +188,9 @@ public:
     // The most pieces the refinement cut one chord of the item's first air-gap
     // ring into: 1 while every chord is whole.
     static int ringChordPieces(const CDT &cdt, const MeshItemInput &input);
-    // The count the item's first ring steps to when its chords are cut.
-    static qint64 nextRingChords(const MeshItemInput &input);
+    // The count the item's first ring steps to when its chords are cut in up
+    // to the given pieces.
+    static qint64 nextRingChords(const MeshItemInput &input, int pieces);
 
     // The shape list with every arc replaced by chords, none shorter than the
     // shortest chord (0: no limit) unless the arc is shorter.
