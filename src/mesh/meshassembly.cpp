@@ -91,10 +91,10 @@ void MotorMeshBuilder::assemble(CDT &cdt)
 namespace {
 // The chord of the air-gap rings: the side of an equilateral triangle of the
 // layer height, scaled by the air-gap quality.
-double ringChordLength(const MeshOwner *doc)
+double ringChordLength(const MeshOwner *doc, double quality)
 {
     const int layers = std::max(1, doc->airgapNumberLayers());
-    return doc->airgapMeshQuality() * 2.0 * (doc->airgap() / layers) / 1.7320508075688772;
+    return quality * 2.0 * (doc->airgap() / layers) / 1.7320508075688772;
 }
 
 // The chord of the items' first rings: the chord above, but no longer than
@@ -103,10 +103,10 @@ double ringChordLength(const MeshOwner *doc)
 // reaches across the layer (to the part's vertices at the layer height) once
 // the chord is longer than twice that height, and then the refinement cuts
 // every chord of the ring.
-double firstRingChordLength(const MeshOwner *doc)
+double firstRingChordLength(const MeshOwner *doc, double quality)
 {
     const int layers = std::max(1, doc->airgapNumberLayers());
-    return std::min(ringChordLength(doc), 1.7320508075688772 * (doc->airgap() / layers));
+    return std::min(ringChordLength(doc, quality), 1.7320508075688772 * (doc->airgap() / layers));
 }
 
 // How many copies of the pitch fill the sector; 0 when they do not tile it.
@@ -133,9 +133,14 @@ int MotorMeshBuilder::airgapRingChords() const
 
 RingDivision MotorMeshBuilder::ringDivision() const
 {
+    return ringDivision(m_owner->airgapMeshQuality());
+}
+
+RingDivision MotorMeshBuilder::ringDivision(double quality) const
+{
     const MeshOwner *doc = m_owner;
     // Where the band's rings are the items' first rings, they take their chord.
-    const double chord = bandRingsAreItemRings() ? firstRingChordLength(doc) : ringChordLength(doc);
+    const double chord = bandRingsAreItemRings() ? firstRingChordLength(doc, quality) : ringChordLength(doc, quality);
     if (!(chord > 0) || !std::isfinite(chord))
         return RingDivision();
     const double P = doc->periodAngle();
@@ -208,12 +213,12 @@ RingDivision MotorMeshBuilder::chooseRingDivision(double target, int statorCopie
     return best;
 }
 
-int MotorMeshBuilder::itemRingChords(double pitch) const
+int MotorMeshBuilder::itemRingChords(double pitch, double quality) const
 {
     const MeshOwner *doc = m_owner;
-    const int sector = airgapRingChords();
+    const int sector = ringDivision(quality).chords;
     const int halves = 2 * copiesOfPitch(doc->periodAngle(), pitch);
-    const double chord = firstRingChordLength(doc);
+    const double chord = firstRingChordLength(doc, quality);
     if (sector > 0 && halves > 0) {
         if (!bandRingsAreItemRings()) {
             // Rings of their own, of the first rings' chord.

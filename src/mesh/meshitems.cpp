@@ -22,8 +22,10 @@
 
 namespace {
 constexpr double kShapeBound = 0.125;
-// Meshings of one item against ever finer first air-gap rings at most.
-constexpr int kMaxRingRounds = 5;
+// Meshings of one item against ever finer first air-gap rings at most (each
+// about sqrt(2) times finer), besides those against the finer quality
+// settings' rings.
+constexpr int kMaxRingRounds = 10;
 
 constexpr double kDegPerRad = 57.29577951308232;
 // Chords of one arc at most: a chord height that small means a drawing far
@@ -85,11 +87,9 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
             const int pieces = in.refineInAirgap && *steps >= 0 && !capped ? ringChordPieces(refined, in) : 1;
             if (pieces <= 1)
                 break;
-            int factor = 2;
-            while (factor < pieces)
-                factor *= 2;
-            const qint64 sectorChords = qint64(in.ringChords) * factor * std::max(1, in.halfPitches);
-            if (round >= kMaxRingRounds || sectorChords > maxRingChords) {
+            const qint64 next = nextRingChords(in, pieces);
+            const qint64 sectorChords = next * std::max(1, in.halfPitches);
+            if (round >= kMaxRingRounds + in.finerRingChords.size() || sectorChords > maxRingChords) {
                 qWarning().noquote() << QStringLiteral("The first air-gap ring of the %1 keeps chords cut in up to %2 "
                                                        "pieces (%3 chords over half a pitch)")
                                             .arg(in.name).arg(pieces).arg(in.ringChords);
@@ -97,8 +97,8 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
             }
             qInfo().noquote() << QStringLiteral("The %1 mesh cut its first air-gap ring's chords in up to %2 pieces: "
                                                 "%3 chords over half a pitch instead of %4")
-                                     .arg(in.name).arg(pieces).arg(in.ringChords * factor).arg(in.ringChords);
-            in.ringChords *= factor;
+                                     .arg(in.name).arg(pieces).arg(next).arg(in.ringChords);
+            in.ringChords = int(next);
         }
         result = finishItem(refined, in);
     } catch (const std::exception &e) {
@@ -111,6 +111,30 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
     *ringChords = in.ringChords;
     *elapsedMs += timer.elapsed();
     return result;
+}
+
+qint64 MotorMeshBuilder::nextRingChords(const MeshItemInput &input, int pieces)
+{
+    // Every setting steps through the same counts: the coarsest setting's
+    // ring, each step about sqrt(2) times the last (in whole units), and the
+    // finer settings' own rings.  Chords cut in p pieces skip the counts below
+    // p / sqrt(2) times the ring's, never a finer setting's ring.  The step
+    // depends on the ring and its cuts alone, so a setting that meets a cut
+    // meets each finer setting's ring and every ring that setting goes on to,
+    // and stops at the first the refinement keeps whole: it never ends with
+    // more chords than a finer setting, and no ring ends much finer than the
+    // cuts ask.
+    const qint64 unit = std::max(1, input.ringChordsUnit);
+    const double wanted = std::max(double(input.ringChords) + 1.0, input.ringChords * std::max(1, pieces) / M_SQRT2);
+    qint64 next = std::max(1, input.baseRingChords);
+    while (next < wanted) {
+        const qint64 grown = qint64(std::ceil(double(next) * M_SQRT2));
+        next = (grown + unit - 1) / unit * unit;
+    }
+    for (int chords : input.finerRingChords)
+        if (chords > input.ringChords)
+            next = std::min(next, qint64(chords));
+    return next;
 }
 
 int MotorMeshBuilder::ringChordPieces(const CDT &cdt, const MeshItemInput &input)

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,21 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
     if (in.unitPitches > 1)
         in.shapes = halfUnitShapes(in.shapes, pitch, in.unitPitches,
                                    in.condition == MeshBoundary::None || in.unitPitches % 2 != 0);
-    in.ringChords = itemRingChords(in.pitch);
+    const double quality = doc->airgapMeshQuality();
+    in.ringChords = itemRingChords(in.pitch, quality);
+    // The first rings of the Low, Medium and High settings, where they divide
+    // the sector with the same spans.
+    in.baseRingChords = in.ringChords;
+    for (double setting : {1.0, 1.5, 2.0}) {
+        const RingDivision other = ringDivision(setting);
+        if (other.statorPitches != division.statorPitches || other.rotorPitches != division.rotorPitches)
+            continue;
+        const int chords = itemRingChords(in.pitch, setting);
+        if (setting > quality + 1e-9)
+            in.baseRingChords = std::max(1, std::min(chords, in.baseRingChords));
+        else if (chords > in.ringChords && !in.finerRingChords.contains(chords))
+            in.finerRingChords.append(chords);
+    }
     in.a1 = 90.0 - in.pitch / 2.0;
     in.a2 = 90.0;
     in.tolerance = doc->geometryData().tolerance;
@@ -146,6 +161,12 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
     // steps (the other part and the rings are not counted against it).
     const int copies = std::max(1, qRound(std::min(in.periodAngle / in.pitch, 1e6)));
     in.halfPitches = 2 * copies;
+    if (bandRingsAreItemRings()) {
+        const double otherPitch = rotor ? division.statorPitches * 360.0 / std::max(1, doc->statorNumberSlots())
+                                        : division.rotorPitches * 180.0 / std::max(1, doc->rotorNumberPolePairs());
+        const int otherHalves = 2 * std::max(1, qRound(std::min(in.periodAngle / otherPitch, 1e6)));
+        in.ringChordsUnit = int(std::min(qint64(maxRingChords), std::lcm(qint64(in.halfPitches), qint64(otherHalves)) / in.halfPitches));
+    }
     in.maxRefineSteps = std::max(100, m_maxSectorVertices / in.halfPitches);
     return in;
 }

@@ -62,6 +62,14 @@ struct MeshItemInput
     double layerHeight = 0;   // air gap / number of layers
     double firstRing = 0;     // the first air-gap ring next to the part
     int ringChords = 0;       // chords of that ring over half the pitch
+    // Where the refinement cuts that ring's chords, the ring steps to the
+    // next finer count among the coarsest setting's count (Low) grown in steps
+    // and the finer settings' (High, Medium) counts, all over the same span;
+    // every count a multiple of the unit (where the ring is a ring of the
+    // sliding band, the other item's half spans must hold whole chords too).
+    int baseRingChords = 0;
+    QVector<int> finerRingChords;
+    int ringChordsUnit = 1;
     int halfPitches = 0;      // halves of the span in the sector
     bool geometryValid = false;
     JsShapePtrList shapes;    // the part's geometry over half the span
@@ -150,8 +158,8 @@ public:
     bool wasDropped() const { return m_dropped; }
     // The chords of the two rings of the sliding band over the sector in the
     // last build: the count of airgapRingChords(), or (where the band's rings
-    // are the items' first rings) a power of two times it where a part's
-    // refinement needed a finer first ring next to it.
+    // are the items' first rings) a finer setting's count or a power of two
+    // times it where a part's refinement needed a finer first ring next to it.
     int ringChords() const { return m_ringChords; }
     // Every ring of the last build from the inner air-gap boundary outwards:
     // the rings between the layers and, where an item's first ring is much
@@ -180,6 +188,9 @@ public:
     // The most pieces the refinement cut one chord of the item's first air-gap
     // ring into: 1 while every chord is whole.
     static int ringChordPieces(const CDT &cdt, const MeshItemInput &input);
+    // The count the item's first ring steps to when its chords are cut in up
+    // to the given pieces.
+    static qint64 nextRingChords(const MeshItemInput &input, int pieces);
 
     // The shape list with every arc replaced by chords, none shorter than the
     // shortest chord (0: no limit) unless the arc is shorter.
@@ -203,6 +214,8 @@ public:
     int airgapRingChords() const;
     // That count with the spans of the two items.
     RingDivision ringDivision() const;
+    // The same at the given air-gap quality.
+    RingDivision ringDivision(double quality) const;
     // The division nearest the target count (chords over the sector) for the
     // given whole pitches of the stator and the rotor in the sector.  Chords
     // that divide the half pitches of both parts are taken while their count
@@ -219,7 +232,7 @@ public:
     // The chords of an item's first air-gap ring over half its span (degrees):
     // its share of the sector's rings, or (with rings of its own) the plain
     // count's share, at least one.
-    int itemRingChords(double pitch) const;
+    int itemRingChords(double pitch, double quality) const;
 
     // Assembly steps (GUI thread).
     void createAirgapLayers(CDT &cdt);

@@ -1,8 +1,10 @@
 // The air-gap rings of machines of the mesh table at every usual layer count
 // and each quality setting: the divisions the sliding band and the items need,
-// the coarsest setting's first rings kept whole by the items' refinement, and
-// the settings ordered from High to Low in ring count.  Each build's shape
-// (share of triangles below 25 degrees, smallest angle) goes to the log.
+// the coarsest setting's first rings kept whole by the items' refinement where
+// the parts meet the air gap with open slots, and the settings ordered from
+// High to Low in ring count, also where rounded tooth tips of semi-closed
+// slots make the refinement cut the first rings.  Each build's shape (share
+// of triangles below 25 degrees, smallest angle) goes to the log.
 #include "../common/meshmachine.h"
 #include "../common/meshvalidity.h"
 #include "core/document.h"
@@ -85,21 +87,28 @@ void TestAirgapRings::ringsAndQuality_data()
 {
     QTest::addColumn<MeshMachine>("machine");
     QTest::addColumn<int>("layers");
+    // Whether each setting's own first rings stay whole.
+    QTest::addColumn<bool>("wholeRings");
     // Machines whose parts meet the air gap with arcs, open slots and magnets
     // (no rounded tooth tips next to the first ring).
     const QStringList names{"example", "inner 12/1, 9 layers, none", "outer 24/4, 7 layers, antiperiodic",
                             "outer 36/3, 3 layers, none"};
+    // Semi-closed slots: the tooth tips' rounding meets the bore in a cusp
+    // a layer height from the stator's first ring, and the refinement cuts
+    // that ring at every setting's own count.
+    const QStringList semiClosed{"inner 48/4, 3 layers, semi-closed slots", "inner 72/6, 400 mm, 9 layers"};
     for (const auto &row : meshMachineTable())
-        if (names.contains(row.first))
+        if (names.contains(row.first) || semiClosed.contains(row.first))
             for (int layers : {3, 5, 9})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2 layers as set").arg(row.first).arg(layers)))
-                    << row.second << layers;
+                    << row.second << layers << names.contains(row.first);
 }
 
 void TestAirgapRings::ringsAndQuality()
 {
     QFETCH(MeshMachine, machine);
     QFETCH(int, layers);
+    QFETCH(bool, wholeRings);
     // High, Medium, Low.
     const double qualities[] = {1.0, 1.5, 2.0};
     QVector<int> bandChords;
@@ -154,7 +163,7 @@ void TestAirgapRings::ringsAndQuality()
         // The coarsest setting's first rings are kept whole: their chords are
         // short enough for the refinement to keep the part's vertices out of
         // the circles on them.
-        if (quality == 2.0)
+        if (quality == 2.0 && wholeRings)
             QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(", ")));
         QVERIFY(rings.size() >= L - 1);
         ringCounts.append(rings);
@@ -185,18 +194,42 @@ void TestAirgapRings::ringsAndQuality()
             }
         }
     }
-    // From High to Low: no ring with more chords.
+    // From High to Low: no ring with more chords.  Where the first rings are
+    // cut, the rings that grade the layers next to them may differ in number;
+    // the rings between the layers are compared there.
+    // The rings at whole layer heights from the first.
+    auto layerRings = [layers](const QVector<AirgapRing> &rings) {
+        QVector<AirgapRing> between;
+        if (rings.isEmpty())
+            return between;
+        const double h = (rings.constLast().radius - rings.constFirst().radius) / (layers - 2);
+        for (const AirgapRing &ring : rings) {
+            const double steps = (ring.radius - rings.constFirst().radius) / h;
+            if (std::abs(steps - std::round(steps)) < 1e-6)
+                between.append(ring);
+        }
+        return between;
+    };
     for (int i = 1; i < 3; ++i) {
         const QString pair = QStringLiteral("quality %1 beside %2").arg(qualities[i]).arg(qualities[i - 1]);
-        QCOMPARE(ringCounts.at(i).size(), ringCounts.at(i - 1).size());
-        for (int k = 0; k < ringCounts.at(i).size(); ++k)
-            QVERIFY2(ringCounts.at(i).at(k).chords <= ringCounts.at(i - 1).at(k).chords,
+        QVector<AirgapRing> coarser = ringCounts.at(i), finer = ringCounts.at(i - 1);
+        if (wholeRings) {
+            QCOMPARE(coarser.size(), finer.size());
+        } else {
+            coarser = layerRings(coarser);
+            finer = layerRings(finer);
+            QCOMPARE(coarser.size(), layers - 1);
+            QCOMPARE(finer.size(), layers - 1);
+        }
+        for (int k = 0; k < coarser.size(); ++k)
+            QVERIFY2(coarser.at(k).chords <= finer.at(k).chords,
                      qPrintable(QStringLiteral("%1: ring %2 has %3 chords, %4").arg(pair).arg(k + 1)
-                                    .arg(ringCounts.at(i).at(k).chords).arg(ringCounts.at(i - 1).at(k).chords)));
+                                    .arg(coarser.at(k).chords).arg(finer.at(k).chords)));
         QVERIFY(bandChords.at(i) <= bandChords.at(i - 1));
     }
-    // High and Low differ.
-    QVERIFY(bandChords.at(2) < bandChords.at(0));
+    // High and Low differ where each keeps its own first rings.
+    if (wholeRings)
+        QVERIFY(bandChords.at(2) < bandChords.at(0));
 }
 
 QTEST_MAIN(TestAirgapRings)
