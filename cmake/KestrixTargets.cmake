@@ -61,11 +61,13 @@ function(kx_autogen_as_needed target)
   endif()
 endfunction()
 
-# kx_add_subsystem(<name> [DEPS ...])
+# kx_add_subsystem(<name> [NO_BATCHES] [DEPS ...])
 # A static library kx_<name> from the sources under src/<name>.  DEPS are the
 # libraries it uses (public: a program that links it links them too).
+# NO_BATCHES keeps each source its own unit in a batched build (sources that
+# each take minutes, which a batch would put one after the other).
 function(kx_add_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_BATCHES" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h"
@@ -76,6 +78,10 @@ function(kx_add_subsystem name)
   endif()
   add_library(kx_${name} STATIC ${sources})
   target_link_libraries(kx_${name} PUBLIC kx_common ${ARG_DEPS})
+  if(KX_UNITY_BUILD AND NOT ARG_NO_BATCHES)
+    # Sources compiled in batches read the Qt headers once per batch.
+    set_target_properties(kx_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KX_UNITY_BATCH})
+  endif()
   # The subsystems it links, for the layering test (tests/layering).
   get_property(subsystems GLOBAL PROPERTY KX_SUBSYSTEMS)
   set(links)
