@@ -21,6 +21,23 @@ target_link_libraries(kx_testpch PUBLIC kx_common Qt5::Test)
 target_precompile_headers(kx_testpch PRIVATE <QtTest>)
 set_target_properties(kx_testpch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
+# CGAL's triangulation, mesher and drawing headers are about three quarters of
+# the compile time of a source that reads them: the mesh library's sources and
+# the mesh tests read them precompiled (kx_mesh's own header, and
+# kx_meshtestpch's beside <QtTest>).
+set(KX_CGAL_PCH_HEADERS
+  <CGAL/Filtered_kernel.h>
+  <CGAL/Simple_cartesian.h>
+  <CGAL/Triangulation_structural_filtering_traits.h>
+  <CGAL/Constrained_Delaunay_triangulation_2.h>
+  <CGAL/Delaunay_mesh_face_base_2.h>
+  <CGAL/Delaunay_mesh_vertex_base_2.h>
+  <CGAL/Triangulation_data_structure_2.h>
+  <CGAL/Delaunay_mesher_2.h>
+  <CGAL/Delaunay_mesh_size_criteria_2.h>
+  <CGAL/Constrained_voronoi_diagram_2.h>
+  <CGAL/Qt/DelaunayMeshTriangulationGraphicsItem.h>)
+
 # kx_autogen_as_needed(<target> [GLOBBED])
 # Runs moc only when the target's sources declare a Q_OBJECT, Q_GADGET or
 # Q_NAMESPACE, and uic only when they have or include a form, so that a
@@ -61,11 +78,13 @@ function(kx_autogen_as_needed target)
   endif()
 endfunction()
 
-# kx_add_subsystem(<name> [DEPS ...])
+# kx_add_subsystem(<name> [NO_BATCHES] [DEPS ...])
 # A static library kx_<name> from the sources under src/<name>.  DEPS are the
 # libraries it uses (public: a program that links it links them too).
+# NO_BATCHES keeps each source its own unit in a batched build (sources that
+# each take minutes, which a batch would put one after the other).
 function(kx_add_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_BATCHES" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h"
@@ -76,6 +95,10 @@ function(kx_add_subsystem name)
   endif()
   add_library(kx_${name} STATIC ${sources})
   target_link_libraries(kx_${name} PUBLIC kx_common ${ARG_DEPS})
+  if(KX_UNITY_BUILD AND NOT ARG_NO_BATCHES)
+    # Sources compiled in batches read the Qt headers once per batch.
+    set_target_properties(kx_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KX_UNITY_BATCH})
+  endif()
   # The subsystems it links, for the layering test (tests/layering).
   get_property(subsystems GLOBAL PROPERTY KX_SUBSYSTEMS)
   set(links)
@@ -140,11 +163,15 @@ function(kx_link_included target)
   endif()
 endfunction()
 
-# kx_use_test_pch(<target>): a test program reuses the tests' precompiled
-# header; its moc unit (its classes are moc'ed into the source's own .moc
+# kx_use_test_pch(<target> <area>): a test program reuses the tests'
+# precompiled header (the mesh tests theirs, with CGAL's); its moc unit (its classes are moc'ed into the source's own .moc
 # include) holds nothing to compile and does without.
-function(kx_use_test_pch target)
-  target_precompile_headers(${target} REUSE_FROM kx_testpch)
+function(kx_use_test_pch target area)
+  if(area STREQUAL "mesh")
+    target_precompile_headers(${target} REUSE_FROM kx_meshtestpch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM kx_testpch)
+  endif()
   set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
     TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -4,6 +4,7 @@
 #include "core/document.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"
+#include "core/maintranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,10 +12,6 @@
 #include <QFileInfo>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("main", text);
-}
 
 int readData(const CommandLineOptions &options, const QString &project)
 {

@@ -1,14 +1,9 @@
 #include "core/commandlineoptions.h"
 
+#include "core/maintranslation.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
-
-namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("main", text);
-}
-} // namespace
 
 CommandLineOptions::CommandLineOptions()
     : CommandLineOptions(QCoreApplication::arguments())

@@ -3,13 +3,13 @@
 #include "geometry/geometryutils.h"
 
 namespace {
-const char SettingsName[] = "RotorGeometryScene";
+const char RotorSettingsName[] = "RotorGeometryScene";
 }
 
 RotorGeometryScene::RotorGeometryScene(Document *document, QObject *parent)
     : SectorGeometryScene(document, tr("Region of pole geometry"), parent)
 {
-    readSettings(QLatin1String(SettingsName));
+    readSettings(QLatin1String(RotorSettingsName));
     if (!document)
         return;
     connect(document, &Document::rotorScriptLoaded, this, &RotorGeometryScene::invalidateGeometry);
@@ -27,7 +27,7 @@ RotorGeometryScene::RotorGeometryScene(Document *document, QObject *parent)
 
 RotorGeometryScene::~RotorGeometryScene()
 {
-    writeSettings(QLatin1String(SettingsName));
+    writeSettings(QLatin1String(RotorSettingsName));
 }
 
 int RotorGeometryScene::pitchCount() const

@@ -1,13 +1,13 @@
 #include "editors/statorgeometryscene.h"
 
 namespace {
-const char SettingsName[] = "StatorGeometryScene";
+const char StatorSettingsName[] = "StatorGeometryScene";
 }
 
 StatorGeometryScene::StatorGeometryScene(Document *document, QObject *parent)
     : SectorGeometryScene(document, tr("Region of slot geometry"), parent)
 {
-    readSettings(QLatin1String(SettingsName));
+    readSettings(QLatin1String(StatorSettingsName));
     if (!document)
         return;
     connect(document, &Document::statorScriptLoaded, this, &StatorGeometryScene::invalidateGeometry);
@@ -29,7 +29,7 @@ StatorGeometryScene::StatorGeometryScene(Document *document, QObject *parent)
 
 StatorGeometryScene::~StatorGeometryScene()
 {
-    writeSettings(QLatin1String(SettingsName));
+    writeSettings(QLatin1String(StatorSettingsName));
 }
 
 int StatorGeometryScene::pitchCount() const

@@ -2,19 +2,6 @@
 
 #include "materials/materiallibrary.h"
 
-namespace {
-
-MaterialConductorDescribe toRecord(QVariant data)
-{
-    if (data.userType() == qMetaTypeId<MaterialConductorDescribe>())
-        return data.value<MaterialConductorDescribe>();
-    if (data.isValid() && data.convert(qMetaTypeId<MaterialConductorDescribe>()))
-        return data.value<MaterialConductorDescribe>();
-    return MaterialConductorDescribe();
-}
-
-} // namespace
-
 ConductorComboBox::ConductorComboBox(QWidget *parent) : MaterialComboBox(parent)
 {
     QList<QVariant> records;
@@ -30,12 +17,12 @@ MaterialConductorDescribe ConductorComboBox::currentMaterial() const
 {
     if (currentIndex() <= 0)
         return MaterialConductorDescribe();
-    return toRecord(itemRecord(currentIndex()));
+    return recordOf<MaterialConductorDescribe>(itemRecord(currentIndex()));
 }
 
 QString ConductorComboBox::recordName(const QVariant &record) const
 {
-    return toRecord(record).name;
+    return recordOf<MaterialConductorDescribe>(record).name;
 }
 
 QVariant ConductorComboBox::recordWithName(const QString &name) const

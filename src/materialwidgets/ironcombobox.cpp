@@ -2,19 +2,6 @@
 
 #include "materials/materiallibrary.h"
 
-namespace {
-
-MaterialIronDescribe toRecord(QVariant data)
-{
-    if (data.userType() == qMetaTypeId<MaterialIronDescribe>())
-        return data.value<MaterialIronDescribe>();
-    if (data.isValid() && data.convert(qMetaTypeId<MaterialIronDescribe>()))
-        return data.value<MaterialIronDescribe>();
-    return MaterialIronDescribe();
-}
-
-} // namespace
-
 IronComboBox::IronComboBox(QWidget *parent) : MaterialComboBox(parent)
 {
     QList<QVariant> records;
@@ -30,12 +17,12 @@ MaterialIronDescribe IronComboBox::currentMaterial() const
 {
     if (currentIndex() <= 0)
         return MaterialIronDescribe();
-    return toRecord(itemRecord(currentIndex()));
+    return recordOf<MaterialIronDescribe>(itemRecord(currentIndex()));
 }
 
 QString IronComboBox::recordName(const QVariant &record) const
 {
-    return toRecord(record).name;
+    return recordOf<MaterialIronDescribe>(record).name;
 }
 
 QVariant IronComboBox::recordWithName(const QString &name) const

@@ -2,19 +2,6 @@
 
 #include "materials/materiallibrary.h"
 
-namespace {
-
-MaterialMagnetDescribe toRecord(QVariant data)
-{
-    if (data.userType() == qMetaTypeId<MaterialMagnetDescribe>())
-        return data.value<MaterialMagnetDescribe>();
-    if (data.isValid() && data.convert(qMetaTypeId<MaterialMagnetDescribe>()))
-        return data.value<MaterialMagnetDescribe>();
-    return MaterialMagnetDescribe();
-}
-
-} // namespace
-
 MagnetComboBox::MagnetComboBox(QWidget *parent) : MaterialComboBox(parent)
 {
     QList<QVariant> records;
@@ -30,12 +17,12 @@ MaterialMagnetDescribe MagnetComboBox::currentMaterial() const
 {
     if (currentIndex() <= 0)
         return MaterialMagnetDescribe();
-    return toRecord(itemRecord(currentIndex()));
+    return recordOf<MaterialMagnetDescribe>(itemRecord(currentIndex()));
 }
 
 QString MagnetComboBox::recordName(const QVariant &record) const
 {
-    return toRecord(record).name;
+    return recordOf<MaterialMagnetDescribe>(record).name;
 }
 
 QVariant MagnetComboBox::recordWithName(const QString &name) const

@@ -45,6 +45,16 @@ protected:
     virtual QVariant recordWithName(const QString &name) const = 0;
     // The item's record data (an invalid variant for no item).
     QVariant itemRecord(int index) const;
+    // The record a variant holds or converts to; an empty record otherwise.
+    template <typename Record>
+    static Record recordOf(QVariant data)
+    {
+        if (data.userType() == qMetaTypeId<Record>())
+            return data.value<Record>();
+        if (data.isValid() && data.convert(qMetaTypeId<Record>()))
+            return data.value<Record>();
+        return Record();
+    }
 
 private:
     int missingIndex() const;
