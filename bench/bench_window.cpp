@@ -454,7 +454,11 @@ void meshPage(const QString &folder)
     for (int run = 0; run < 3; ++run) {
         QGraphicsScene *meshScene = nullptr;
         PaintWatch watch([&] { return meshScene; },
-                         [&] { return !document->isBuildingMesh() && document->cdt().number_of_faces() > 0; });
+                         [&] {
+                             auto *scene = qobject_cast<MeshScene *>(meshScene);
+                             return !document->isBuildingMesh() && document->cdt().number_of_faces() > 0 && scene
+                                 && scene->meshItem()->isPictureDrawn();
+                         });
         GapProbe probe;
         QCoreApplication::processEvents();
         probe.start();

@@ -121,8 +121,8 @@ void MeshScene::buildOnce()
     m_builder.build();
     if (!m_builder.wasDropped() && !m_dirty && isShown()) {
         // What the page draws of the new mesh is gathered off this thread
-        // too, while the build still holds back what waits for it (a page
-        // nobody sees gathers it when first painted).
+        // too, while the build still holds back what waits for it (a scene
+        // without a view gathers it when first painted).
         MeshDrawing *item = m_meshItem.get();
         QFuture<void> drawing = QtConcurrent::run(QThreadPool::globalInstance(), [item] { item->prepareModel(); });
         waitForItem(drawing);
@@ -152,8 +152,9 @@ void MeshScene::buildOnce()
 
 bool MeshScene::isShown() const
 {
-    const QList<QGraphicsView *> shown = views();
-    return std::any_of(shown.cbegin(), shown.cend(), [](const QGraphicsView *view) { return view->isVisible(); });
+    // A build runs only while the mesh page is the document's mode: a view of
+    // the scene is shown, or is about to be (the page is being built).
+    return !views().isEmpty();
 }
 
 bool MeshScene::waitForItem(const QFuture<void> &task)
