@@ -224,6 +224,11 @@ double best(const std::vector<double> &values)
     return values.empty() ? -1 : *std::min_element(values.begin(), values.end());
 }
 
+double worst(const std::vector<double> &values)
+{
+    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -235,8 +240,8 @@ void printRow(const char *what, const std::vector<double> &drawn, const std::vec
 {
     std::printf("  %-34s best %8.1f ms  median %8.1f ms", what, best(drawn), median(drawn));
     if (!gaps.empty())
-        std::printf("   longest stall best %7.1f ms median %7.1f ms, busy best %7.1f ms median %7.1f ms", best(gaps),
-                    median(gaps), best(busy), median(busy));
+        std::printf("   longest stall best %7.1f ms median %7.1f ms worst %7.1f ms, busy best %7.1f ms median %7.1f ms",
+                    best(gaps), median(gaps), worst(gaps), best(busy), median(busy));
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -8,6 +8,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -121,8 +122,8 @@ void MeshScene::buildOnce()
     m_builder.build();
     if (!m_builder.wasDropped() && !m_dirty && isShown()) {
         // What the page draws of the new mesh is gathered off this thread
-        // too, while the build still holds back what waits for it (a scene
-        // without a view gathers it when first painted).
+        // too, while the build still holds back what waits for it (a page
+        // nobody sees gathers it when first painted).
         MeshDrawing *item = m_meshItem.get();
         QFuture<void> drawing = QtConcurrent::run(QThreadPool::globalInstance(), [item] { item->prepareModel(); });
         waitForItem(drawing);
@@ -152,9 +153,13 @@ void MeshScene::buildOnce()
 
 bool MeshScene::isShown() const
 {
-    // A build runs only while the mesh page is the document's mode: a view of
-    // the scene is shown, or is about to be (the page is being built).
-    return !views().isEmpty();
+    const QList<QGraphicsView *> shown = views();
+    if (std::any_of(shown.cbegin(), shown.cend(), [](const QGraphicsView *view) { return view->isVisible(); }))
+        return true;
+    // A build runs only while the mesh page is the document's mode: in a
+    // window that is shown, the page is about to be built and shown.
+    const auto *window = qobject_cast<const QWidget *>(parent());
+    return window && window->isVisible();
 }
 
 bool MeshScene::waitForItem(const QFuture<void> &task)
