@@ -18,6 +18,8 @@
 #include "core/application.h"
 #include "core/document.h"
 #include "editors/meshscene.h"
+#include "geometry/regionpicturemaker.h"
+#include "geometry/subdomain.h"
 #include "mesh/cdt.h"
 #include "mesh/meshtables.h"
 #include "views/motorgeometryscene.h"
@@ -178,7 +180,11 @@ bool regionsShown(MdiWindow *mdi)
         return false;
     const Document *document = mdi->document();
     return !document->isGeneratingMotorGeometry() && !document->subdomains().isEmpty()
-        && mdi->motorScene()->items().size() >= document->subdomains().size();
+        && mdi->motorScene()->items().size() >= document->subdomains().size()
+        && !RegionPictureMaker::isMaking(mdi->motorScene())
+        && (!document->subdomains().first()->isDrawnFromPictures()
+            || std::any_of(document->subdomains().cbegin(), document->subdomains().cend(),
+                           [](const QSharedPointer<Subdomain> &region) { return region->hasPicture(); }));
 }
 
 void closeDocuments(MainWindow &window)

@@ -1,0 +1,171 @@
+// Regions drawn on a view from pictures made on a pool: nothing of them is
+// drawn on the window's thread while the pool makes them, the pictures then
+// show by themselves as the regions drawn directly show, a zoom shows the
+// pictures of before scaled until the new ones come, and a region that goes
+// meanwhile gets nothing.
+#include "geometry/regionpicturemaker.h"
+#include "geometry/subdomain.h"
+#include "materials/ironmaterial.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+// Keeps the only thread of a pool busy until released.
+class PoolHold
+{
+public:
+    explicit PoolHold(QThreadPool &pool)
+    {
+        QtConcurrent::run(&pool, [this] {
+            m_started.release();
+            m_release.acquire();
+        });
+        m_started.acquire();
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        if (!m_released)
+            m_release.release();
+        m_released = true;
+    }
+
+private:
+    QSemaphore m_started;
+    QSemaphore m_release;
+    bool m_released = false;
+};
+
+// Pixels not white.
+int ink(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() < 250 || c.green() < 250 || c.blue() < 250;
+        }
+    return count;
+}
+
+// The share of pixels that differ by more than the tolerance in a channel.
+double differing(const QImage &a, const QImage &b, int tolerance)
+{
+    if (a.size() != b.size())
+        return 1.0;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            count += std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance
+                || std::abs(p.blue() - q.blue()) > tolerance;
+        }
+    return double(count) / (a.width() * a.height());
+}
+
+// A view of a grid of iron squares drawn from pictures made on a pool of
+// one thread.
+struct Fixture
+{
+    QThreadPool pool;
+    QGraphicsScene scene;
+    QGraphicsView view {&scene};
+    QList<Subdomain *> regions;
+
+    Fixture()
+    {
+        pool.setMaxThreadCount(1);
+        RegionPictureMaker::setPool(&pool);
+        const IronMaterial iron;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                QPainterPath path;
+                path.addRect(i * 10, j * 10, 9, 9);
+                path.closeSubpath();
+                auto *region = new Subdomain(1 + 4 * i + j, SegmentList(), path);
+                region->setMaterial(iron);
+                region->setDrawnFromPictures(true);
+                scene.addItem(region);
+                regions << region;
+            }
+        view.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setSceneRect(-40, -40, 120, 120);
+        view.resize(300, 300);
+        view.setTransform(QTransform::fromScale(5, 5));
+        view.centerOn(20, 20);
+    }
+    ~Fixture()
+    {
+        scene.clear();
+        RegionPictureMaker::setPool(nullptr);
+    }
+    bool settled() const
+    {
+        return !RegionPictureMaker::isMaking(&scene)
+            && std::all_of(regions.cbegin(), regions.cend(), [](const Subdomain *r) { return r->hasPicture(); });
+    }
+    QImage grab() { return view.viewport()->grab().toImage(); }
+};
+} // namespace
+
+class TestRegionPictures : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void viewShowsPicturesMadeOnThePool()
+    {
+        Fixture f;
+        {
+            PoolHold hold(f.pool);
+            f.view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+            QCOMPARE(ink(f.grab()), 0);
+            QVERIFY(RegionPictureMaker::isMaking(&f.scene));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(f.settled(), 30000);
+        QVERIFY(ink(f.grab()) > 300 * 300 / 3);
+
+        // A zoom: the pictures of before, scaled, until the new ones come.
+        {
+            PoolHold hold(f.pool);
+            f.view.scale(1.4, 1.4);
+            QVERIFY(ink(f.grab()) > 300 * 300 / 3);
+            QVERIFY(RegionPictureMaker::isMaking(&f.scene));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!RegionPictureMaker::isMaking(&f.scene), 30000);
+        const QImage pictures = f.grab();
+        for (Subdomain *region : f.regions)
+            region->setDrawnFromPictures(false);
+        const QImage direct = f.grab();
+        QVERIFY(ink(direct) > 300 * 300 / 3);
+        QVERIFY2(differing(pictures, direct, 12) < 0.005, qPrintable(QString::number(differing(pictures, direct, 12))));
+    }
+
+    void regionGoneWhilePictureIsMade()
+    {
+        Fixture f;
+        {
+            PoolHold hold(f.pool);
+            f.view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+            f.grab();
+            QVERIFY(RegionPictureMaker::isMaking(&f.scene));
+            delete f.regions.takeFirst();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(f.settled(), 30000);
+        QVERIFY(ink(f.grab()) > 300 * 300 / 4);
+    }
+};
+
+QTEST_MAIN(TestRegionPictures)
+#include "tst_regionpictures.moc"
