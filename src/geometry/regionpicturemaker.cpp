@@ -10,7 +10,6 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 QPointer<QThreadPool> picturePool;
@@ -21,16 +20,12 @@ constexpr int kMaxTasks = 8;
 
 RegionPictureMaker::Job make(RegionPictureMaker::Job job)
 {
-    RegionPicture &picture = job.picture;
-    picture.image = QImage(picture.rect.size() * picture.pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    picture.image.setDevicePixelRatio(picture.pixelRatio);
-    picture.image.fill(Qt::transparent);
-    QPainter painter(&picture.image);
+    QRectF shown;
+    const QTransform toPicture = job.picture.startImage(&shown);
+    QPainter painter(&job.picture.image);
     painter.setRenderHints(job.hints);
-    const QTransform toPicture = picture.transform * QTransform::fromTranslate(-picture.rect.left(), -picture.rect.top());
     painter.setWorldTransform(toPicture);
-    const QRectF shown = toPicture.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(picture.rect.size())));
-    Subdomain::paintRegion(&painter, job.path, job.material.data(), picture.selected, shown);
+    Subdomain::paintRegion(&painter, job.path, job.material.data(), job.picture.selected, shown);
     painter.end();
     // The copies of the region's data go with the task.
     job.path = QPainterPath();
@@ -38,18 +33,6 @@ RegionPictureMaker::Job make(RegionPictureMaker::Job job)
     return job;
 }
 } // namespace
-
-bool RegionPicture::sameZoom(const QTransform &t) const
-{
-    auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
-    return same(t.m11(), transform.m11()) && same(t.m12(), transform.m12()) && same(t.m21(), transform.m21())
-        && same(t.m22(), transform.m22()) && t.type() <= QTransform::TxRotate;
-}
-
-QTransform RegionPicture::placement(const QTransform &t) const
-{
-    return QTransform::fromTranslate(rect.left(), rect.top()) * transform.inverted() * t;
-}
 
 RegionPictureMaker::RegionPictureMaker(QGraphicsScene *scene) : QObject(scene)
 {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "geometry/regionmaterial.h"
+#include "geometry/viewpicture.h"
 
 #include <QHash>
-#include <QImage>
 #include <QObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSharedPointer>
-#include <QTransform>
 #include <QVector>
 
 #include <memory>
@@ -17,20 +16,11 @@ class QGraphicsScene;
 class QThreadPool;
 class Subdomain;
 
-// A region's picture on a view: the part `rect` of the view (its coordinates)
-// where the region is drawn through `transform`.
-struct RegionPicture
+// A region's picture on a view, and the look it shows.
+struct RegionPicture : ViewPicture
 {
-    QTransform transform; // item to view
-    QRect rect;
-    double pixelRatio = 1;
     bool selected = false;
-    const RegionMaterial *material = nullptr; // which the picture shows
-    QImage image;
-
-    bool sameZoom(const QTransform &t) const;
-    // Where the picture lies on a view that draws the region through t.
-    QTransform placement(const QTransform &t) const;
+    const RegionMaterial *material = nullptr;
 };
 
 // Makes the pictures of the regions of a scene off the window's thread: the

@@ -1,5 +1,7 @@
 #include "mesh/graphicsmeshitem.h"
 
+#include "geometry/viewpicture.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -152,23 +154,13 @@ struct GraphicsMeshItem::Style
     }
 };
 
-// A picture to make: the part `rect` of a view (its coordinates) where the
-// item is drawn through `transform`.
-struct GraphicsMeshItem::PictureRequest
+// A picture to make of the item on a view, and the look it shows.
+struct GraphicsMeshItem::PictureRequest : ViewPicture
 {
     quint64 drawing = 0;
     Style style;
-    QTransform transform; // item to view
-    QRect rect;
-    double pixelRatio = 1;
     QPainter::RenderHints hints;
 
-    bool sameZoom(const QTransform &t) const
-    {
-        auto same = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(a)); };
-        return same(t.m11(), transform.m11()) && same(t.m12(), transform.m12()) && same(t.m21(), transform.m21())
-            && same(t.m22(), transform.m22()) && t.type() <= QTransform::TxRotate;
-    }
     bool sameAs(const PictureRequest &o) const
     {
         return drawing == o.drawing && style == o.style && sameZoom(o.transform) && transform.dx() == o.transform.dx()
@@ -176,16 +168,9 @@ struct GraphicsMeshItem::PictureRequest
     }
 };
 
-struct GraphicsMeshItem::Picture
+// The picture made, in its image.
+struct GraphicsMeshItem::Picture : PictureRequest
 {
-    PictureRequest request;
-    QImage image; // request.rect of the view, at its pixel ratio
-
-    // Where the picture lies on a view that draws the item through t.
-    QTransform placement(const QTransform &t) const
-    {
-        return QTransform::fromTranslate(request.rect.left(), request.rect.top()) * request.transform.inverted() * t;
-    }
 };
 
 MeshDrawing::~MeshDrawing() = default;
@@ -426,14 +411,14 @@ void GraphicsMeshItem::paintFromPicture(QPainter *painter, const QRectF &exposed
         return;
 
     const Picture *picture = m_picture.get();
-    const bool ofThisMesh = picture && picture->request.drawing == wanted.drawing;
-    const bool ready = ofThisMesh && picture->request.style == wanted.style
-        && picture->request.pixelRatio == wanted.pixelRatio && picture->request.sameZoom(transform);
+    const bool ofThisMesh = picture && picture->drawing == wanted.drawing;
+    const bool ready = ofThisMesh && picture->style == wanted.style
+        && picture->pixelRatio == wanted.pixelRatio && picture->sameZoom(transform);
     QTransform place = ofThisMesh ? picture->placement(transform) : QTransform();
     if (ready) {
         // The same zoom: the picture is moved by whole pixels.
         place = QTransform::fromTranslate(std::round(place.dx()), std::round(place.dy()));
-        if (place.mapRect(QRect(QPoint(0, 0), picture->request.rect.size())).contains(needed)) {
+        if (place.mapRect(QRect(QPoint(0, 0), picture->rect.size())).contains(needed)) {
             painter->save();
             painter->setWorldTransform(place);
             painter->drawImage(QPointF(0, 0), picture->image);
@@ -493,10 +478,10 @@ void GraphicsMeshItem::startPicture()
 void GraphicsMeshItem::pictureMade()
 {
     Picture made = m_making->result();
-    const bool current = made.request.drawing == m_drawingNumber.load();
+    const bool current = made.drawing == m_drawingNumber.load();
     if (current)
         m_picture = std::make_unique<Picture>(std::move(made));
-    if (m_wanted && current && m_picture->request.sameAs(*m_wanted)) {
+    if (m_wanted && current && m_picture->sameAs(*m_wanted)) {
         m_wanted.reset();
         m_pictureDue = false;
     } else if (m_wanted) {
@@ -510,15 +495,12 @@ GraphicsMeshItem::Picture GraphicsMeshItem::makePicture(const std::shared_ptr<co
                                                         const PictureRequest &request)
 {
     Picture picture;
-    picture.request = request;
-    picture.image = QImage(request.rect.size() * request.pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    picture.image.setDevicePixelRatio(request.pixelRatio);
-    picture.image.fill(Qt::transparent);
+    static_cast<PictureRequest &>(picture) = request;
+    QRectF shown;
+    const QTransform toPicture = picture.startImage(&shown);
     QPainter painter(&picture.image);
     painter.setRenderHints(request.hints);
-    const QTransform toPicture = request.transform * QTransform::fromTranslate(-request.rect.left(), -request.rect.top());
     painter.setWorldTransform(toPicture);
-    const QRectF shown = toPicture.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(request.rect.size())));
     paintDrawing(&painter, *drawing, request.style, shown);
     return picture;
 }

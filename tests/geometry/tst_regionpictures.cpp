@@ -3,6 +3,7 @@
 // show by themselves as the regions drawn directly show, a zoom shows the
 // pictures of before scaled until the new ones come, and a region that goes
 // meanwhile gets nothing.
+#include "../common/poolblocker.h"
 #include "geometry/regionpicturemaker.h"
 #include "geometry/subdomain.h"
 #include "materials/ironmaterial.h"
@@ -10,38 +11,10 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
-#include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <QtTest>
 
 namespace {
-// Keeps the only thread of a pool busy until released.
-class PoolHold
-{
-public:
-    explicit PoolHold(QThreadPool &pool)
-    {
-        QtConcurrent::run(&pool, [this] {
-            m_started.release();
-            m_release.acquire();
-        });
-        m_started.acquire();
-    }
-    ~PoolHold() { release(); }
-    void release()
-    {
-        if (!m_released)
-            m_release.release();
-        m_released = true;
-    }
-
-private:
-    QSemaphore m_started;
-    QSemaphore m_release;
-    bool m_released = false;
-};
-
 // Pixels not white.
 int ink(const QImage &image)
 {
@@ -126,7 +99,7 @@ private Q_SLOTS:
     {
         Fixture f;
         {
-            PoolHold hold(f.pool);
+            PoolBlocker hold(&f.pool);
             f.view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f.view));
             QCOMPARE(ink(f.grab()), 0);
@@ -137,7 +110,7 @@ private Q_SLOTS:
 
         // A zoom: the pictures of before, scaled, until the new ones come.
         {
-            PoolHold hold(f.pool);
+            PoolBlocker hold(&f.pool);
             f.view.scale(1.4, 1.4);
             QVERIFY(ink(f.grab()) > 300 * 300 / 3);
             QVERIFY(RegionPictureMaker::isMaking(&f.scene));
@@ -155,7 +128,7 @@ private Q_SLOTS:
     {
         Fixture f;
         {
-            PoolHold hold(f.pool);
+            PoolBlocker hold(&f.pool);
             f.view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f.view));
             f.grab();

@@ -1,6 +1,7 @@
 // The item that draws the mesh: shown only with vertices, bounds that follow
 // the mesh both ways, ring lines in the edge colour and region boundaries in
 // the constraint colour, and the extended display's marks.
+#include "../common/poolblocker.h"
 #include "mesh/cdt.h"
 #include "mesh/graphicsmeshitem.h"
 #include "mesh/meshrefinement.h"
@@ -9,10 +10,8 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
-#include <QSemaphore>
 #include <QStyleOptionGraphicsItem>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <QtTest>
 
 #include <climits>
@@ -134,31 +133,6 @@ void scatterPoints(CDT &cdt, double side)
             cdt.insertPoint(QPointF(x, y));
 }
 
-// Keeps the only thread of a pool busy until released.
-class PoolHold
-{
-public:
-    explicit PoolHold(QThreadPool &pool)
-    {
-        QtConcurrent::run(&pool, [this] {
-            m_started.release();
-            m_release.acquire();
-        });
-        m_started.acquire();
-    }
-    ~PoolHold() { release(); }
-    void release()
-    {
-        if (!m_released)
-            m_release.release();
-        m_released = true;
-    }
-
-private:
-    QSemaphore m_started;
-    QSemaphore m_release;
-    bool m_released = false;
-};
 } // namespace
 
 class TestGraphicsMeshItem : public QObject
@@ -325,7 +299,7 @@ private Q_SLOTS:
         };
 
         {
-            PoolHold hold(pool);
+            PoolBlocker hold(&pool);
             view.show();
             QVERIFY(QTest::qWaitForWindowExposed(&view));
             const QImage standIn = view.viewport()->grab().toImage();
@@ -340,7 +314,7 @@ private Q_SLOTS:
 
         // A zoom: the picture of before, scaled, until the new one is made.
         {
-            PoolHold hold(pool);
+            PoolBlocker hold(&pool);
             view.scale(1.5, 1.5);
             const QImage standIn = view.viewport()->grab().toImage();
             QVERIFY(!item.isPictureDrawn());
@@ -357,7 +331,7 @@ private Q_SLOTS:
         cdt.insertSegment(QPointF(0, 20), QPointF(0, 0), MeshLevel::Boundary);
         markMeshDomain(cdt, {});
         {
-            PoolHold hold(pool);
+            PoolBlocker hold(&pool);
             item.modelChanged();
             const QImage standIn = view.viewport()->grab().toImage();
             QCOMPARE(ink(standIn, edge, 40), 0);
