@@ -14,8 +14,8 @@
 namespace {
 QPointer<QThreadPool> picturePool;
 
-// About this many pixels of pictures go to one task.
-constexpr qint64 kPixelsPerTask = 1 << 20;
+// At least about this many pictures go to one task.
+constexpr int kJobsPerTask = 64;
 constexpr int kMaxTasks = 8;
 
 RegionPictureMaker::Job make(RegionPictureMaker::Job job)
@@ -102,11 +102,8 @@ void RegionPictureMaker::start()
                jobs.end());
     if (jobs.isEmpty())
         return;
-    qint64 pixels = 0;
-    for (const Job &job : jobs)
-        pixels += qint64(job.picture.rect.width()) * job.picture.rect.height() + 256;
     QThreadPool *pool = picturePool ? picturePool.data() : QThreadPool::globalInstance();
-    const int tasks = int(std::clamp<qint64>(pixels / kPixelsPerTask + 1, 1, std::min(kMaxTasks, std::max(1, pool->maxThreadCount()))));
+    const int tasks = std::clamp(jobs.size() / kJobsPerTask + 1, 1, std::min(kMaxTasks, std::max(1, pool->maxThreadCount())));
     const int per = (jobs.size() + tasks - 1) / tasks;
     for (int first = 0; first < jobs.size(); first += per) {
         const QVector<Job> part = jobs.mid(first, per);
