@@ -15,6 +15,7 @@
 class QGraphicsScene;
 class QThreadPool;
 class Subdomain;
+struct RegionPictureRound;
 
 // A region's picture on a view, and the look it shows.
 struct RegionPicture : ViewPicture
@@ -25,7 +26,8 @@ struct RegionPicture : ViewPicture
 
 // Makes the pictures of the regions of a scene off the window's thread: the
 // requests of one paint are gathered and made together, on the next turn of
-// the event loop, in a few tasks of the pool; each picture goes to its region,
+// the event loop, by a few tasks of the pool that share them out, the costliest
+// first (a costly picture in bands of rows); each picture goes to its region,
 // which is repainted.  A child of its scene.
 class RegionPictureMaker : public QObject
 {
@@ -60,7 +62,7 @@ public:
 private:
     explicit RegionPictureMaker(QGraphicsScene *scene);
     void start();
-    void deliver(const QVector<Job> &made);
+    void deliver(RegionPictureRound &round, const QVector<int> &finished);
 
     QVector<Job> m_waiting;
     QHash<const Subdomain *, quint64> m_pending; // the ticket each region waits for

@@ -22,8 +22,13 @@ QTransform ViewPicture::startImage(QRectF *shown)
     image = QImage(rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
-    const QTransform toPicture = transform * QTransform::fromTranslate(-rect.left(), -rect.top());
+    return toRows(0, image.height(), shown);
+}
+
+QTransform ViewPicture::toRows(int top, int bottom, QRectF *shown) const
+{
+    const QTransform to = transform * QTransform::fromTranslate(-rect.left(), -rect.top() - top / pixelRatio);
     if (shown)
-        *shown = toPicture.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(rect.size())));
-    return toPicture;
+        *shown = to.inverted().mapRect(QRectF(0, 0, rect.width(), (bottom - top) / pixelRatio));
+    return to;
 }

@@ -23,4 +23,8 @@ struct ViewPicture
     // Makes the image, transparent, and returns the transform from the item
     // to it; shown is set to the part of the item it covers.
     QTransform startImage(QRectF *shown);
+    // The transform from the item to the image's rows from top (image
+    // pixels) on, drawn as an image of their own; shown as above for the
+    // rows up to bottom.
+    QTransform toRows(int top, int bottom, QRectF *shown) const;
 };

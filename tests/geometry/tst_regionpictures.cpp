@@ -2,7 +2,8 @@
 // drawn on the window's thread while the pool makes them, the pictures then
 // show by themselves as the regions drawn directly show, a zoom shows the
 // pictures of before scaled until the new ones come, and a region that goes
-// meanwhile gets nothing.
+// meanwhile gets nothing; a costly picture is made in bands by several of the
+// pool's threads at once, which join without a seam.
 #include "../common/poolblocker.h"
 #include "geometry/regionpicturemaker.h"
 #include "geometry/subdomain.h"
@@ -11,8 +12,12 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <atomic>
+#include <cmath>
 
 namespace {
 // Pixels not white.
@@ -42,6 +47,36 @@ double differing(const QImage &a, const QImage &b, int tolerance)
         }
     return double(count) / (a.width() * a.height());
 }
+
+// Where the paints of GatedIron wait until the test opens it; it counts how
+// many wait at once.
+struct Gate
+{
+    std::atomic<int> waiting {0};
+    std::atomic<int> most {0};
+    QSemaphore passes;
+    ~Gate() { open(); }
+    void open() { passes.release(1 << 20); }
+};
+Gate *gate = nullptr;
+
+class GatedIron : public IronMaterial
+{
+public:
+    QSharedPointer<AbstractMaterial> clone() const override { return QSharedPointer<GatedIron>::create(*this); }
+    void paint(QPainter *painter, const QPainterPath &path, double scale, const QRectF &exposedRect,
+               bool noOutline) const override
+    {
+        if (gate) {
+            const int now = ++gate->waiting;
+            for (int most = gate->most; now > most && !gate->most.compare_exchange_weak(most, now);) {
+            }
+            gate->passes.tryAcquire(1, 30000);
+            --gate->waiting;
+        }
+        IronMaterial::paint(painter, path, scale, exposedRect, noOutline);
+    }
+};
 
 // A view of a grid of iron squares drawn from pictures made on a pool of
 // one thread.
@@ -121,6 +156,56 @@ private Q_SLOTS:
             region->setDrawnFromPictures(false);
         const QImage direct = f.grab();
         QVERIFY(ink(direct) > 300 * 300 / 3);
+        QVERIFY2(differing(pictures, direct, 12) < 0.005, qPrintable(QString::number(differing(pictures, direct, 12))));
+    }
+
+    void costlyPictureMadeInBands()
+    {
+        Gate closed;
+        gate = &closed;
+        Fixture f;
+        // Whatever happens, the gate opens before the pool is waited for.
+        const auto opened = qScopeGuard([&closed] {
+            closed.open();
+            gate = nullptr;
+        });
+        f.pool.setMaxThreadCount(4);
+        // A disc of many sides spanning the view, behind the squares.
+        QPainterPath disc;
+        const int sides = 20000;
+        for (int i = 0; i < sides; ++i) {
+            const double angle = 2 * M_PI * i / sides;
+            const QPointF p(20 + 45 * std::cos(angle), 20 + 45 * std::sin(angle));
+            if (i == 0)
+                disc.moveTo(p);
+            else
+                disc.lineTo(p);
+        }
+        disc.closeSubpath();
+        auto *costly = new Subdomain(99, SegmentList(), disc);
+        costly->setMaterial(GatedIron());
+        costly->setDrawnFromPictures(true);
+        costly->setZValue(-1);
+        f.scene.addItem(costly);
+        f.view.setTransform(QTransform::fromScale(3, 3));
+        f.view.centerOn(20, 20);
+
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.grab();
+        // Several tasks are in the disc's paint at once.
+        QTRY_VERIFY_WITH_TIMEOUT(closed.most >= 2, 30000);
+        QVERIFY(!costly->hasPicture());
+        closed.open();
+        f.regions << costly;
+        QTRY_VERIFY_WITH_TIMEOUT(f.settled(), 30000);
+
+        // The bands join without a seam.
+        const QImage pictures = f.grab();
+        for (Subdomain *region : f.regions)
+            region->setDrawnFromPictures(false);
+        const QImage direct = f.grab();
+        QVERIFY(ink(direct) > 300 * 300 / 2);
         QVERIFY2(differing(pictures, direct, 12) < 0.005, qPrintable(QString::number(differing(pictures, direct, 12))));
     }
 
