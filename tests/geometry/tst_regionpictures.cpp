@@ -122,6 +122,20 @@ struct Fixture
             && std::all_of(regions.cbegin(), regions.cend(), [](const Subdomain *r) { return r->hasPicture(); });
     }
     QImage grab() { return view.viewport()->grab().toImage(); }
+    // The view as shown from the pictures is the view with its regions drawn
+    // directly (which ink at least so many pixels).
+    bool showsAsDrawnDirectly(int inked)
+    {
+        const QImage pictures = grab();
+        for (Subdomain *region : regions)
+            region->setDrawnFromPictures(false);
+        const QImage direct = grab();
+        const double share = differing(pictures, direct, 12);
+        if (ink(direct) > inked && share < 0.005)
+            return true;
+        qWarning("ink %d, differing %g", ink(direct), share);
+        return false;
+    }
 };
 } // namespace
 
@@ -151,12 +165,7 @@ private Q_SLOTS:
             QVERIFY(RegionPictureMaker::isMaking(&f.scene));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!RegionPictureMaker::isMaking(&f.scene), 30000);
-        const QImage pictures = f.grab();
-        for (Subdomain *region : f.regions)
-            region->setDrawnFromPictures(false);
-        const QImage direct = f.grab();
-        QVERIFY(ink(direct) > 300 * 300 / 3);
-        QVERIFY2(differing(pictures, direct, 12) < 0.005, qPrintable(QString::number(differing(pictures, direct, 12))));
+        QVERIFY(f.showsAsDrawnDirectly(300 * 300 / 3));
     }
 
     void costlyPictureMadeInBands()
@@ -201,12 +210,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.settled(), 30000);
 
         // The bands join without a seam.
-        const QImage pictures = f.grab();
-        for (Subdomain *region : f.regions)
-            region->setDrawnFromPictures(false);
-        const QImage direct = f.grab();
-        QVERIFY(ink(direct) > 300 * 300 / 2);
-        QVERIFY2(differing(pictures, direct, 12) < 0.005, qPrintable(QString::number(differing(pictures, direct, 12))));
+        QVERIFY(f.showsAsDrawnDirectly(300 * 300 / 2));
     }
 
     void regionGoneWhilePictureIsMade()
