@@ -18,6 +18,8 @@
 #include "core/application.h"
 #include "core/document.h"
 #include "editors/meshscene.h"
+#include "geometry/regionpicturemaker.h"
+#include "geometry/subdomain.h"
 #include "mesh/cdt.h"
 #include "mesh/meshtables.h"
 #include "views/motorgeometryscene.h"
@@ -178,7 +180,11 @@ bool regionsShown(MdiWindow *mdi)
         return false;
     const Document *document = mdi->document();
     return !document->isGeneratingMotorGeometry() && !document->subdomains().isEmpty()
-        && mdi->motorScene()->items().size() >= document->subdomains().size();
+        && mdi->motorScene()->items().size() >= document->subdomains().size()
+        && !RegionPictureMaker::isMaking(mdi->motorScene())
+        && (!document->subdomains().first()->isDrawnFromPictures()
+            || std::any_of(document->subdomains().cbegin(), document->subdomains().cend(),
+                           [](const QSharedPointer<Subdomain> &region) { return region->hasPicture(); }));
 }
 
 void closeDocuments(MainWindow &window)
@@ -224,6 +230,11 @@ double best(const std::vector<double> &values)
     return values.empty() ? -1 : *std::min_element(values.begin(), values.end());
 }
 
+double worst(const std::vector<double> &values)
+{
+    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -235,8 +246,8 @@ void printRow(const char *what, const std::vector<double> &drawn, const std::vec
 {
     std::printf("  %-34s best %8.1f ms  median %8.1f ms", what, best(drawn), median(drawn));
     if (!gaps.empty())
-        std::printf("   longest stall best %7.1f ms median %7.1f ms, busy best %7.1f ms median %7.1f ms", best(gaps),
-                    median(gaps), best(busy), median(busy));
+        std::printf("   longest stall best %7.1f ms median %7.1f ms worst %7.1f ms, busy best %7.1f ms median %7.1f ms",
+                    best(gaps), median(gaps), worst(gaps), best(busy), median(busy));
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -454,7 +465,11 @@ void meshPage(const QString &folder)
     for (int run = 0; run < 3; ++run) {
         QGraphicsScene *meshScene = nullptr;
         PaintWatch watch([&] { return meshScene; },
-                         [&] { return !document->isBuildingMesh() && document->cdt().number_of_faces() > 0; });
+                         [&] {
+                             auto *scene = qobject_cast<MeshScene *>(meshScene);
+                             return !document->isBuildingMesh() && document->cdt().number_of_faces() > 0 && scene
+                                 && scene->meshItem()->isPictureDrawn();
+                         });
         GapProbe probe;
         QCoreApplication::processEvents();
         probe.start();

@@ -8,6 +8,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -153,7 +154,12 @@ void MeshScene::buildOnce()
 bool MeshScene::isShown() const
 {
     const QList<QGraphicsView *> shown = views();
-    return std::any_of(shown.cbegin(), shown.cend(), [](const QGraphicsView *view) { return view->isVisible(); });
+    if (std::any_of(shown.cbegin(), shown.cend(), [](const QGraphicsView *view) { return view->isVisible(); }))
+        return true;
+    // A build runs only while the mesh page is the document's mode: in a
+    // window that is shown, the page is about to be built and shown.
+    const auto *window = qobject_cast<const QWidget *>(parent());
+    return window && window->isVisible();
 }
 
 bool MeshScene::waitForItem(const QFuture<void> &task)

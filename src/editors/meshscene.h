@@ -49,7 +49,7 @@ private:
     void onGeometryModifiedChanged(bool modified);
     bool canBuildNow() const;
     void buildOnce();
-    // A view shows the scene.
+    // A view shows the scene, or will once the window shows the page.
     bool isShown() const;
     bool waitForItem(const QFuture<void> &task);
     void updateSceneRect();

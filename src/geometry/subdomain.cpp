@@ -55,7 +55,11 @@ Subdomain::Subdomain(int id, const SegmentList &segments, const QPainterPath &pa
     setArea(pathArea(path));
 }
 
-Subdomain::~Subdomain() = default;
+Subdomain::~Subdomain()
+{
+    if (m_pictureMaker)
+        m_pictureMaker->forget(this);
+}
 
 void Subdomain::initialize()
 {
@@ -180,32 +184,120 @@ bool Subdomain::contains(const QPointF &point) const
 
 void Subdomain::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    Q_UNUSED(widget)
+    const bool selectable = flags() & QGraphicsItem::ItemIsSelectable;
+    if (m_fromPictures && widget && painter->worldTransform().type() <= QTransform::TxRotate)
+        paintFromPicture(painter, widget);
+    else {
+        // Of a region that spans the machine (the yoke, the air gap) a paint
+        // often exposes a small part.
+        const QRectF exposed = option && !option->exposedRect.isNull() ? option->exposedRect : path().boundingRect();
+        paintRegion(painter, path(), selectable ? m_material.data() : nullptr, selectable && isSelected(), exposed);
+    }
+    paintHighlight(this, painter, option);
+}
+
+void Subdomain::paintRegion(QPainter *painter, const QPainterPath &path, const RegionMaterial *material, bool selected,
+                            const QRectF &exposed)
+{
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    if (flags() & QGraphicsItem::ItemIsSelectable) {
-        const QPainterPath p = path();
-        // Of a region that spans the machine (the yoke, the air gap) a paint
-        // often exposes a small part.
-        const QRectF exposed =
-            option && !option->exposedRect.isNull() ? option->exposedRect : p.boundingRect();
+    if (material || selected) {
         const double level = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
-        painter->setClipPath(p, Qt::IntersectClip);
-        if (m_material)
-            m_material->paint(painter, p, level, exposed, false);
-        if (isSelected()) {
+        painter->setClipPath(path, Qt::IntersectClip);
+        if (material)
+            material->paint(painter, path, level, exposed, false);
+        if (selected) {
             QBrush hatch(QColor(30, 44, 255, 48), Qt::BDiagPattern);
             hatch.setTransform(painter->worldTransform().inverted());
-            painter->fillPath(p, hatch);
+            painter->fillPath(path, hatch);
         }
     } else {
         painter->setPen(Qt::NoPen);
         painter->setBrush(QBrush(QColor(242, 242, 242), Qt::SolidPattern));
-        painter->drawPath(path());
+        painter->drawPath(path);
     }
     painter->restore();
-    paintHighlight(this, painter, option);
+}
+
+void Subdomain::setDrawnFromPictures(bool on)
+{
+    if (on == m_fromPictures)
+        return;
+    m_fromPictures = on;
+    // The picture is the cache on views; what a paint exposes is not needed.
+    setCacheMode(on ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, !on);
+    if (!on) {
+        m_picture.reset();
+        m_wanted.reset();
+    }
+    update();
+}
+
+void Subdomain::paintFromPicture(QPainter *painter, QWidget *widget)
+{
+    const bool selectable = flags() & QGraphicsItem::ItemIsSelectable;
+    const QTransform transform = painter->worldTransform();
+    RegionPicture wanted;
+    wanted.transform = transform;
+    wanted.rect = transform.mapRect(boundingRect()).toAlignedRect().adjusted(-2, -2, 2, 2) & widget->rect();
+    wanted.pixelRatio = widget->devicePixelRatioF();
+    wanted.selected = selectable && isSelected();
+    wanted.material = selectable ? m_material.data() : nullptr;
+    if (wanted.rect.isEmpty())
+        return;
+    const RegionPicture *picture = m_picture.get();
+    const bool ofThisLook = picture && picture->material == wanted.material && picture->selected == wanted.selected
+        && picture->pixelRatio == wanted.pixelRatio;
+    if (ofThisLook && picture->sameZoom(transform)) {
+        // The same zoom: the picture is moved by whole pixels.
+        const QTransform place = picture->placement(transform);
+        const QTransform moved = QTransform::fromTranslate(std::round(place.dx()), std::round(place.dy()));
+        if (moved.mapRect(QRect(QPoint(0, 0), picture->rect.size())).contains(wanted.rect)) {
+            painter->save();
+            painter->setWorldTransform(moved);
+            painter->drawImage(QPointF(0, 0), picture->image);
+            painter->restore();
+            return;
+        }
+    }
+
+    RegionPictureMaker *maker = RegionPictureMaker::of(scene());
+    const bool asked = m_wanted && m_pictureMaker == maker && maker->isPending(this)
+        && m_wanted->transform == wanted.transform && m_wanted->rect == wanted.rect
+        && m_wanted->material == wanted.material && m_wanted->selected == wanted.selected
+        && m_wanted->pixelRatio == wanted.pixelRatio;
+    if (maker && !asked) {
+        m_wanted = std::make_unique<RegionPicture>(wanted);
+        static std::atomic<quint64> tickets {0};
+        RegionPictureMaker::Job job;
+        job.region = this;
+        job.ticket = ++tickets;
+        job.path = path();
+        job.material = selectable ? m_material : QSharedPointer<RegionMaterial>();
+        job.hints = painter->renderHints();
+        job.picture = wanted;
+        if (m_pictureMaker && m_pictureMaker != maker)
+            m_pictureMaker->forget(this);
+        m_pictureMaker = maker;
+        maker->request(std::move(job));
+    }
+    // Meanwhile the picture of another zoom, if any (filling thousands of
+    // regions costs nearly what their pictures do).
+    if (picture && picture->pixelRatio == wanted.pixelRatio) {
+        painter->save();
+        painter->setWorldTransform(picture->placement(transform));
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->drawImage(QPointF(0, 0), picture->image);
+        painter->restore();
+    }
+}
+
+void Subdomain::takePicture(const RegionPicture &picture)
+{
+    m_picture = std::make_unique<RegionPicture>(picture);
+    update();
 }
 
 QVariant Subdomain::itemChange(GraphicsItemChange change, const QVariant &value)

@@ -3,12 +3,15 @@
 #include "geometry/customgraphicsitem.h"
 #include "geometry/pointinpathindex.h"
 #include "geometry/regionmaterial.h"
+#include "geometry/regionpicturemaker.h"
 #include "geometry/segmentlist.h"
 
 #include <QGraphicsPathItem>
+#include <QPointer>
 #include <QSharedPointer>
 
 #include <atomic>
+#include <memory>
 
 class AbstractMaterial;
 
@@ -64,6 +67,20 @@ public:
     QPainterPath shape() const override;
     bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // Draws a region of the material (none: a plain grey fill), clipped to
+    // its path; exposed is the part of the scene being drawn.
+    static void paintRegion(QPainter *painter, const QPainterPath &path, const RegionMaterial *material, bool selected,
+                            const QRectF &exposed);
+
+    // On views, the region is drawn from a picture made off the window's
+    // thread (RegionPictureMaker), with the picture of another zoom (or
+    // nothing) until it is at hand; else the view keeps its picture.
+    void setDrawnFromPictures(bool on);
+    bool isDrawnFromPictures() const { return m_fromPictures; }
+    // A picture has come (of whatever zoom).
+    bool hasPicture() const { return m_picture != nullptr; }
+    // The maker's delivery.
+    void takePicture(const RegionPicture &picture);
 
     // Margin (scene units) by which a region's cached bounds exceed its path,
     // read whenever a path is set; the whole-motor scene follows its zoom.
@@ -74,6 +91,7 @@ protected:
 
 private:
     void initialize();
+    void paintFromPicture(QPainter *painter, QWidget *widget);
 
     int m_id = 0;
     int m_scope = -1;
@@ -84,4 +102,8 @@ private:
     QRectF m_bounds;
     PointInPathIndex m_pathIndex;
     bool m_outerContour = false;
+    bool m_fromPictures = false;
+    std::unique_ptr<RegionPicture> m_picture;
+    std::unique_ptr<RegionPicture> m_wanted; // the last asked for, without its image
+    QPointer<RegionPictureMaker> m_pictureMaker; // which makes the next one
 };

@@ -43,8 +43,14 @@ void strokeOutline(QPainter *painter, const QPainterPath &path, const QPen &pen,
     // How far a line's pixels reach beyond it.
     const double reach = scale > 0 ? (pen.widthF() + 2.0) / scale : 0.0;
     const QRectF near = exposed.adjusted(-reach, -reach, reach, reach);
+    // Only the lines near the exposed part are kept: of a region that spans
+    // the machine a paint often shows a small part.
+    const bool all = exposed.isNull();
+    auto add = [&](QVector<QLineF> &lines, const QPointF &from, const QPointF &to) {
+        if (all || near.intersects(QRectF(from, to).normalized().adjusted(-1e-9, -1e-9, 1e-9, 1e-9)))
+            lines << QLineF(from, to);
+    };
     QVector<QLineF> lines;
-    lines.reserve(path.elementCount());
     QPointF start;
     QPointF last;
     for (int i = 0; i < path.elementCount(); ++i) {
@@ -55,22 +61,16 @@ void strokeOutline(QPainter *painter, const QPainterPath &path, const QPen &pen,
         }
         const QPointF p(e.x, e.y);
         if (e.isMoveTo()) {
-            if (!lines.isEmpty() && last != start)
-                lines << QLineF(last, start); // the subpath before closes
+            if (i > 0 && last != start)
+                add(lines, last, start); // the subpath before closes
             start = p;
         } else {
-            lines << QLineF(last, p);
+            add(lines, last, p);
         }
         last = p;
     }
     if (path.elementCount() > 0 && last != start)
-        lines << QLineF(last, start);
-    if (!exposed.isNull()) {
-        auto hidden = [&near](const QLineF &line) {
-            return !near.intersects(QRectF(line.p1(), line.p2()).normalized().adjusted(-1e-9, -1e-9, 1e-9, 1e-9));
-        };
-        lines.erase(std::remove_if(lines.begin(), lines.end(), hidden), lines.end());
-    }
+        add(lines, last, start);
     painter->save();
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);

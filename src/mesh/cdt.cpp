@@ -522,8 +522,13 @@ MeshStatistics meshStatistics(const CDT &cdt)
 {
     MeshStatistics s;
     s.vertices = int(cdt.number_of_vertices());
-    s.edges = int(std::distance(cdt.finite_edges_begin(), cdt.finite_edges_end()));
     s.triangles = cdt.dimension() < 2 ? 0 : int(cdt.number_of_faces());
+    // Counted without a walk over the mesh: a triangulation of the convex
+    // hull is a disk (vertices - edges + faces = 1), a lower one a chain.
+    if (cdt.dimension() == 2)
+        s.edges = s.vertices + s.triangles - 1;
+    else
+        s.edges = cdt.dimension() == 1 ? s.vertices - 1 : 0;
     return s;
 }
 

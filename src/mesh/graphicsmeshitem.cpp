@@ -1,9 +1,14 @@
 #include "mesh/graphicsmeshitem.h"
 
+#include "geometry/viewpicture.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
+#include <QThreadPool>
+#include <QWidget>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +75,7 @@ public:
     }
 
     bool isEmpty() const { return m_lines.isEmpty(); }
+    int size() const { return m_lines.size(); }
 
     void draw(QPainter *painter, const QRectF &exposed) const
     {
@@ -128,6 +134,45 @@ struct GraphicsMeshItem::Drawing
     QVector<QPointF> freeVertices;
 };
 
+// What a paint takes from the item besides the drawing.
+struct GraphicsMeshItem::Style
+{
+    QPen edges;
+    QPen constraints;
+    QPen vertices;
+    QBrush faces;
+    bool facesShown = true;
+    bool outlinesShown = true;
+    bool constraintsShown = true;
+    bool extended = false;
+
+    bool operator==(const Style &o) const
+    {
+        return edges == o.edges && constraints == o.constraints && vertices == o.vertices && faces == o.faces
+            && facesShown == o.facesShown && outlinesShown == o.outlinesShown
+            && constraintsShown == o.constraintsShown && extended == o.extended;
+    }
+};
+
+// A picture to make of the item on a view, and the look it shows.
+struct GraphicsMeshItem::PictureRequest : ViewPicture
+{
+    quint64 drawing = 0;
+    Style style;
+    QPainter::RenderHints hints;
+
+    bool sameAs(const PictureRequest &o) const
+    {
+        return drawing == o.drawing && style == o.style && sameZoom(o.transform) && transform.dx() == o.transform.dx()
+            && transform.dy() == o.transform.dy() && rect == o.rect && pixelRatio == o.pixelRatio;
+    }
+};
+
+// The picture made, in its image.
+struct GraphicsMeshItem::Picture : PictureRequest
+{
+};
+
 MeshDrawing::~MeshDrawing() = default;
 
 std::unique_ptr<MeshDrawing> createMeshDrawing(CDT *cdt)
@@ -149,13 +194,67 @@ GraphicsMeshItem::GraphicsMeshItem(CDT *cdt)
     update();
 }
 
-GraphicsMeshItem::~GraphicsMeshItem() = default;
+GraphicsMeshItem::~GraphicsMeshItem()
+{
+    // A picture being made holds its own share of the drawing; its result is
+    // left to the pool.
+    if (m_making)
+        m_making->disconnect();
+}
+
+void GraphicsMeshItem::setPictureThreshold(int faces)
+{
+    m_pictureFaces = std::max(0, faces);
+    updatePictureMode();
+    update();
+}
+
+void GraphicsMeshItem::updatePictureMode()
+{
+    // The picture is the cache of a large mesh; a small one is cached by the
+    // view.
+    const bool pictures = usesPictures();
+    setCacheMode(pictures ? QGraphicsItem::NoCache : QGraphicsItem::DeviceCoordinateCache);
+    m_pictureDue = pictures;
+}
+
+void GraphicsMeshItem::setPicturePool(QThreadPool *pool)
+{
+    m_pool = pool;
+}
+
+bool GraphicsMeshItem::isPictureDrawn() const
+{
+    return !m_pictureDue;
+}
+
+bool GraphicsMeshItem::usesPictures() const
+{
+    return t->dimension() == 2 && int(t->number_of_faces()) >= m_pictureFaces;
+}
+
+GraphicsMeshItem::Style GraphicsMeshItem::style() const
+{
+    Style s;
+    s.edges = edgesPen();
+    s.constraints = constraintsPen();
+    s.vertices = verticesPen();
+    s.faces = facesInDomainBrush();
+    s.facesShown = visibleFacesInDomain();
+    s.outlinesShown = visibleInsideEdges();
+    s.constraintsShown = visibleConstraints();
+    s.extended = m_extendedDisplay;
+    return s;
+}
 
 void GraphicsMeshItem::modelChanged()
 {
-    if (!m_prepared)
+    if (!m_prepared) {
         m_drawing.reset();
+        ++m_drawingNumber;
+    }
     m_prepared = false;
+    updatePictureMode();
     if (t->number_of_vertices() == 0)
         hide();
     else if (!isVisible())
@@ -170,6 +269,7 @@ void GraphicsMeshItem::modelChanged()
 void GraphicsMeshItem::prepareModel()
 {
     m_drawing.reset();
+    ++m_drawingNumber;
     drawing();
     m_prepared = true;
 }
@@ -180,6 +280,7 @@ void GraphicsMeshItem::setExtendedDisplay(bool on)
         return;
     m_extendedDisplay = on;
     // The picture kept from before has no marks, or has them.
+    m_pictureDue = usesPictures();
     update();
 }
 
@@ -187,7 +288,7 @@ const GraphicsMeshItem::Drawing &GraphicsMeshItem::drawing()
 {
     if (m_drawing)
         return *m_drawing;
-    m_drawing = std::make_unique<Drawing>();
+    m_drawing = std::make_shared<Drawing>();
     Drawing &d = *m_drawing;
     if (t->dimension() < 2)
         return d;
@@ -275,7 +376,6 @@ const GraphicsMeshItem::Drawing &GraphicsMeshItem::drawing()
 
 void GraphicsMeshItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    Q_UNUSED(widget)
     painter->setPen(edgesPen());
     if (t->dimension() < 2)
         return;
@@ -287,17 +387,136 @@ void GraphicsMeshItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
         const double margin = scale > 0 ? 6.0 / scale : 0.0;
         exposed.adjust(-margin, -margin, margin, margin);
     }
-    paintFaces(painter, exposed);
+    // Pictures go to views; a picture of the scene for a file or a printer is
+    // drawn line by line.
+    if (widget && usesPictures() && painter->worldTransform().type() <= QTransform::TxRotate)
+        paintFromPicture(painter, exposed, widget);
+    else
+        paintFaces(painter, exposed);
+}
+
+void GraphicsMeshItem::paintFromPicture(QPainter *painter, const QRectF &exposed, QWidget *widget)
+{
+    const QTransform transform = painter->worldTransform();
+    PictureRequest wanted;
+    wanted.drawing = m_drawingNumber.load();
+    wanted.style = style();
+    wanted.transform = transform;
+    // The part of the view the item covers, a pixel more around.
+    wanted.rect = transform.mapRect(boundingRect()).toAlignedRect().adjusted(-8, -8, 8, 8) & widget->rect();
+    wanted.pixelRatio = widget->devicePixelRatioF();
+    wanted.hints = painter->renderHints();
+    const QRect needed = (exposed.isNull() ? wanted.rect : transform.mapRect(exposed).toAlignedRect()) & wanted.rect;
+    if (wanted.rect.isEmpty() || needed.isEmpty())
+        return;
+
+    const Picture *picture = m_picture.get();
+    const bool ofThisMesh = picture && picture->drawing == wanted.drawing;
+    const bool ready = ofThisMesh && picture->style == wanted.style
+        && picture->pixelRatio == wanted.pixelRatio && picture->sameZoom(transform);
+    QTransform place = ofThisMesh ? picture->placement(transform) : QTransform();
+    if (ready) {
+        // The same zoom: the picture is moved by whole pixels.
+        place = QTransform::fromTranslate(std::round(place.dx()), std::round(place.dy()));
+        if (place.mapRect(QRect(QPoint(0, 0), picture->rect.size())).contains(needed)) {
+            painter->save();
+            painter->setWorldTransform(place);
+            painter->drawImage(QPointF(0, 0), picture->image);
+            painter->restore();
+            m_pictureDue = false;
+            return;
+        }
+    }
+
+    // A stand-in until the picture of this view is made: the picture of
+    // before where it has one, else the domain and its region boundaries.
+    requestPicture(wanted);
+    painter->save();
+    if (ofThisMesh) {
+        painter->setWorldTransform(place);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->drawImage(QPointF(0, 0), picture->image);
+    } else {
+        const Drawing &d = drawing();
+        if (visibleFacesInDomain())
+            painter->fillPath(d.domain, facesInDomainBrush());
+        if (visibleConstraints()) {
+            painter->setBrush(Qt::NoBrush);
+            painter->setPen(constraintsPen());
+            d.boundaryLines.draw(painter, exposed);
+        }
+    }
+    painter->restore();
+}
+
+void GraphicsMeshItem::requestPicture(const PictureRequest &request)
+{
+    m_pictureDue = true;
+    if (m_wanted && m_wanted->sameAs(request))
+        return;
+    m_wanted = std::make_unique<PictureRequest>(request);
+    if (!m_making || !m_making->isRunning())
+        startPicture();
+}
+
+void GraphicsMeshItem::startPicture()
+{
+    // A hidden item may be in a build, whose worker gathers the next drawing.
+    if (!isVisible() || m_wanted->drawing != m_drawingNumber.load()) {
+        m_wanted.reset();
+        return;
+    }
+    if (!m_making) {
+        m_making = std::make_unique<QFutureWatcher<Picture>>();
+        QObject::connect(m_making.get(), &QFutureWatcherBase::finished, m_making.get(), [this] { pictureMade(); });
+    }
+    drawing();
+    m_making->setFuture(QtConcurrent::run(m_pool ? m_pool : QThreadPool::globalInstance(), &GraphicsMeshItem::makePicture,
+                                          std::shared_ptr<const Drawing>(m_drawing), *m_wanted));
+}
+
+void GraphicsMeshItem::pictureMade()
+{
+    Picture made = m_making->result();
+    const bool current = made.drawing == m_drawingNumber.load();
+    if (current)
+        m_picture = std::make_unique<Picture>(std::move(made));
+    if (m_wanted && current && m_picture->sameAs(*m_wanted)) {
+        m_wanted.reset();
+        m_pictureDue = false;
+    } else if (m_wanted) {
+        // Something else was asked for meanwhile.
+        startPicture();
+    }
+    update();
+}
+
+GraphicsMeshItem::Picture GraphicsMeshItem::makePicture(const std::shared_ptr<const Drawing> &drawing,
+                                                        const PictureRequest &request)
+{
+    Picture picture;
+    static_cast<PictureRequest &>(picture) = request;
+    QRectF shown;
+    const QTransform toPicture = picture.startImage(&shown);
+    QPainter painter(&picture.image);
+    painter.setRenderHints(request.hints);
+    painter.setWorldTransform(toPicture);
+    paintDrawing(&painter, *drawing, request.style, shown);
+    return picture;
 }
 
 void GraphicsMeshItem::paintFaces(QPainter *painter, const QRectF &exposed)
 {
-    const Drawing &d = drawing();
-    const bool faces = visibleFacesInDomain();
-    const bool outlines = visibleInsideEdges();
+    paintDrawing(painter, drawing(), style(), exposed);
+}
+
+void GraphicsMeshItem::paintDrawing(QPainter *painter, const Drawing &d, const Style &style, const QRectF &exposed)
+{
+    const bool faces = style.facesShown;
+    const bool outlines = style.outlinesShown;
     if (faces) {
-        painter->fillPath(d.domain, facesInDomainBrush());
-        if (m_extendedDisplay && !d.smallFaces.isEmpty()) {
+        painter->fillPath(d.domain, style.faces);
+        if (style.extended && !d.smallFaces.isEmpty()) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(QBrush(QColor(200, 255, 200, 63), Qt::SolidPattern));
             for (int i = 0; i + 2 < d.smallFaces.size(); i += 3)
@@ -306,20 +525,20 @@ void GraphicsMeshItem::paintFaces(QPainter *painter, const QRectF &exposed)
     }
     painter->setBrush(Qt::NoBrush);
     if (outlines) {
-        painter->setPen(edgesPen());
+        painter->setPen(style.edges);
         d.edges.draw(painter, exposed);
-        painter->setPen(sharedEdgePen(edgesPen()));
+        painter->setPen(sharedEdgePen(style.edges));
         d.sharedEdges.draw(painter, exposed);
     }
 
-    if (visibleConstraints()) {
-        painter->setPen(edgesPen());
+    if (style.constraintsShown) {
+        painter->setPen(style.edges);
         d.ringLines.draw(painter, exposed);
-        painter->setPen(constraintsPen());
+        painter->setPen(style.constraints);
         d.boundaryLines.draw(painter, exposed);
     }
 
-    if (m_extendedDisplay) {
+    if (style.extended) {
         // The marks keep their size in pixels at every zoom.
         const QTransform transform = painter->worldTransform();
         painter->resetTransform();
@@ -332,7 +551,7 @@ void GraphicsMeshItem::paintFaces(QPainter *painter, const QRectF &exposed)
             painter->setPen(pen);
             painter->drawPoints(shown.constData(), shown.size());
         };
-        marks(d.freeVertices, verticesPen());
+        marks(d.freeVertices, style.vertices);
         marks(d.levelVertices, roundPen(QColor(255, 0, 0, 63), 9, false));
         QVector<QPointF> centres;
         for (int i = 0; i + 2 < d.smallFaces.size(); i += 3)

@@ -8,7 +8,12 @@
 #include <CGAL/Constrained_voronoi_diagram_2.h>
 #include <CGAL/Qt/DelaunayMeshTriangulationGraphicsItem.h>
 
+#include <QFutureWatcher>
+
+#include <atomic>
 #include <memory>
+
+class QThreadPool;
 
 // Draws the mesh of the machine sector: the faces of the domain filled and
 // outlined, region boundaries in light red, ring and sector lines as ordinary
@@ -21,6 +26,11 @@
 // draws only the cells it exposes.  The item keeps its picture in device
 // coordinates, so that a repaint that changes neither the mesh nor the zoom
 // costs a copy.
+//
+// On a view, a mesh of many faces is drawn from a picture made off the
+// window's thread at the view's zoom: until it is at hand (after a build, a
+// zoom or a scroll beyond it) a paint shows the picture of before scaled, or
+// the domain and its region boundaries, and the picture follows by itself.
 class GraphicsMeshItem : public CGAL::Qt::DelaunayMeshTriangulationGraphicsItem<CDT>, public MeshDrawing
 {
 public:
@@ -40,11 +50,37 @@ public:
 
     const QPen &constraintsPen() const { return this->constraints_pen; }
 
+    // Meshes of at least this many faces are drawn on views from a picture
+    // made on the pool's threads (the global pool unless set).
+    void setPictureThreshold(int faces);
+    void setPicturePool(QThreadPool *pool);
+    bool isPictureDrawn() const override;
+
 private:
     struct Drawing;
+    struct Style;
+    struct Picture;
+    struct PictureRequest;
     const Drawing &drawing();
+    Style style() const;
+    bool usesPictures() const;
+    void updatePictureMode();
+    void paintFromPicture(QPainter *painter, const QRectF &exposed, QWidget *widget);
+    void requestPicture(const PictureRequest &request);
+    void startPicture();
+    void pictureMade();
+    static void paintDrawing(QPainter *painter, const Drawing &d, const Style &style, const QRectF &exposed);
+    static Picture makePicture(const std::shared_ptr<const Drawing> &drawing, const PictureRequest &request);
 
     bool m_extendedDisplay = false;
-    std::unique_ptr<Drawing> m_drawing;
+    std::shared_ptr<Drawing> m_drawing;
     bool m_prepared = false; // m_drawing gathered for the next modelChanged()
+    // Counts the drawings gathered: a picture is of the drawing of its number.
+    std::atomic<quint64> m_drawingNumber {0};
+    int m_pictureFaces = 60000;
+    QThreadPool *m_pool = nullptr;
+    std::unique_ptr<Picture> m_picture;           // the last one made
+    std::unique_ptr<PictureRequest> m_wanted;     // what the next one shows
+    std::unique_ptr<QFutureWatcher<Picture>> m_making;
+    bool m_pictureDue = false; // a view waits for a picture of the mesh
 };

@@ -23,6 +23,9 @@ public:
     // modelChanged() finds it ready: may run on another thread while the item
     // is hidden and the mesh is left alone, up to the next modelChanged().
     virtual void prepareModel() = 0;
+    // False while a view waits for the picture of the mesh that is made off
+    // the window's thread (it shows a stand-in meanwhile).
+    virtual bool isPictureDrawn() const = 0;
     virtual bool isExtendedDisplay() const = 0;
     // Marks of the vertex levels and of very small faces.
     virtual void setExtendedDisplay(bool on) = 0;

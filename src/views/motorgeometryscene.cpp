@@ -15,6 +15,8 @@
 #include <QPen>
 
 namespace {
+// From this many regions on, the page draws them from pictures.
+constexpr int kRegionsDrawnFromPictures = 500;
 // One angle per copy, clockwise from the source pitch on +y: 0, -360/N, ...
 QList<double> copyAngles(int count)
 {
@@ -80,9 +82,15 @@ void MotorGeometryScene::reloadSubdomains()
             removeItem(region.data());
     m_held.clear();
     if (document()) {
-        for (const QSharedPointer<Subdomain> &region : document()->subdomains())
+        const SubdomainList regions = document()->subdomains();
+        // A large machine's regions are drawn from pictures made off the
+        // window's thread: its first paint would make thousands of them here.
+        const bool pictures = regions.size() >= kRegionsDrawnFromPictures;
+        for (const QSharedPointer<Subdomain> &region : regions) {
+            region->setDrawnFromPictures(pictures);
             if (region->scene() != this)
                 addItem(region.data());
+        }
     }
     assignMaterials();
     updateSceneRect();

@@ -4,16 +4,17 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-// Keeps every thread of the global pool busy until released, so that a
-// geometry generation started meanwhile waits in its local event loop.
+// Keeps every thread of a pool (the global one unless given) busy until
+// released, so that a geometry generation started meanwhile waits in its
+// local event loop, or a picture asked for meanwhile waits to be made.
 class PoolBlocker
 {
 public:
-    PoolBlocker()
-        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    explicit PoolBlocker(QThreadPool *pool = QThreadPool::globalInstance())
+        : m_pool(pool), m_count(pool->maxThreadCount())
     {
         for (int i = 0; i < m_count; ++i)
-            QtConcurrent::run([this] {
+            QtConcurrent::run(m_pool, [this] {
                 m_started.release();
                 m_release.acquire();
             });
@@ -22,7 +23,7 @@ public:
     ~PoolBlocker()
     {
         release();
-        QThreadPool::globalInstance()->waitForDone();
+        m_pool->waitForDone();
     }
     PoolBlocker(const PoolBlocker &) = delete;
     PoolBlocker &operator=(const PoolBlocker &) = delete;
@@ -35,6 +36,7 @@ public:
     }
 
 private:
+    QThreadPool *m_pool;
     int m_count;
     bool m_released = false;
     QSemaphore m_started;

@@ -1,15 +1,20 @@
 // The item that draws the mesh: shown only with vertices, bounds that follow
 // the mesh both ways, ring lines in the edge colour and region boundaries in
 // the constraint colour, and the extended display's marks.
+#include "../common/poolblocker.h"
 #include "mesh/cdt.h"
 #include "mesh/graphicsmeshitem.h"
 #include "mesh/meshrefinement.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <climits>
 
 namespace {
 // Renders the scene rectangle 1:k onto a white image, y up.
@@ -100,6 +105,34 @@ bool near(const QColor &a, const QColor &b, int tolerance)
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
+
+// Pixels of the image within the tolerance of the colour.
+int ink(const QImage &image, const QColor &colour, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += near(image.pixelColor(x, y), colour, tolerance);
+    return count;
+}
+
+// A square of region boundary, 0 to side both ways.
+void boundarySquare(CDT &cdt, double side)
+{
+    const QPointF corner[4] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+    for (int i = 0; i < 4; ++i)
+        cdt.insertSegment(corner[i], corner[(i + 1) % 4], MeshLevel::Boundary);
+}
+
+// Free points scattered over that square, whose edges fill it with the light
+// blue of the edges pen.
+void scatterPoints(CDT &cdt, double side)
+{
+    for (double x = 1.3; x < side; x += 1.7)
+        for (double y = 0.9; y < side; y += 1.9)
+            cdt.insertPoint(QPointF(x, y));
+}
+
 } // namespace
 
 class TestGraphicsMeshItem : public QObject
@@ -201,13 +234,9 @@ private Q_SLOTS:
     void exposedPartDrawnLikeEveryFace()
     {
         CDT cdt;
-        const QPointF corner[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
-        for (int i = 0; i < 4; ++i)
-            cdt.insertSegment(corner[i], corner[(i + 1) % 4], MeshLevel::Boundary);
+        boundarySquare(cdt, 20);
         cdt.insertSegment(QPointF(5, 5), QPointF(15, 5), MeshLevel::Boundary);
-        for (double x = 1.3; x < 20; x += 1.7)
-            for (double y = 0.9; y < 20; y += 1.9)
-                cdt.insertPoint(QPointF(x, y));
+        scatterPoints(cdt, 20);
         markMeshDomain(cdt, {});
         GraphicsMeshItem item(&cdt);
         item.modelChanged();
@@ -226,6 +255,90 @@ private Q_SLOTS:
         QImage blank(left.size(), QImage::Format_ARGB32);
         blank.fill(QColor(128, 128, 128));
         QVERIFY(differing(left, blank, 0, cut - 2, 8) > 0.5);
+    }
+
+    // On a view, a mesh drawn from pictures made on the pool: while the pool
+    // makes one, a paint on the window's thread shows a stand-in (the domain
+    // and its boundaries, or the picture of before at the new zoom, never a
+    // picture of another mesh); the picture then shows by itself, as the
+    // same view draws the lines one by one.
+    void viewShowsPictureMadeOnThePool()
+    {
+        const QColor edge(160, 160, 255);
+        const QColor boundary(255, 128, 128);
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        CDT cdt;
+        boundarySquare(cdt, 20);
+        scatterPoints(cdt, 20);
+        markMeshDomain(cdt, {});
+        // The item leaves the scene before the scene goes.
+        QGraphicsScene scene;
+        GraphicsMeshItem item(&cdt);
+        item.setPicturePool(&pool);
+        item.setPictureThreshold(0);
+        scene.addItem(&item);
+        QGraphicsView view(&scene);
+        view.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setSceneRect(-30, -30, 80, 80);
+        view.resize(400, 400);
+        view.setTransform(QTransform::fromScale(12, 12));
+        view.centerOn(10, 10);
+
+        auto lineByLine = [&] {
+            item.setPictureThreshold(INT_MAX);
+            const QImage image = view.viewport()->grab().toImage();
+            item.setPictureThreshold(0);
+            return image;
+        };
+        auto settled = [&] {
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(item.isPictureDrawn(), 30000); }();
+            return view.viewport()->grab().toImage();
+        };
+
+        {
+            PoolBlocker hold(&pool);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            const QImage standIn = view.viewport()->grab().toImage();
+            QVERIFY(!item.isPictureDrawn());
+            QCOMPARE(ink(standIn, edge, 40), 0);
+            QVERIFY(ink(standIn, boundary, 40) > 200);
+        }
+        QImage drawn = settled();
+        QImage reference = lineByLine();
+        QVERIFY(ink(drawn, edge, 40) > 500);
+        QVERIFY(differing(drawn, reference, 0, drawn.width(), 12) < 0.005);
+
+        // A zoom: the picture of before, scaled, until the new one is made.
+        {
+            PoolBlocker hold(&pool);
+            view.scale(1.5, 1.5);
+            const QImage standIn = view.viewport()->grab().toImage();
+            QVERIFY(!item.isPictureDrawn());
+            QVERIFY(ink(standIn, edge, 60) > 500);
+        }
+        drawn = settled();
+        reference = lineByLine();
+        QVERIFY(differing(drawn, reference, 0, drawn.width(), 12) < 0.005);
+
+        // Another mesh: nothing of the picture of the old one.
+        cdt.clear();
+        cdt.insertSegment(QPointF(0, 0), QPointF(20, 0), MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(20, 0), QPointF(0, 20), MeshLevel::Boundary);
+        cdt.insertSegment(QPointF(0, 20), QPointF(0, 0), MeshLevel::Boundary);
+        markMeshDomain(cdt, {});
+        {
+            PoolBlocker hold(&pool);
+            item.modelChanged();
+            const QImage standIn = view.viewport()->grab().toImage();
+            QCOMPARE(ink(standIn, edge, 40), 0);
+        }
+        drawn = settled();
+        reference = lineByLine();
+        QVERIFY(differing(drawn, reference, 0, drawn.width(), 12) < 0.005);
     }
 };
 

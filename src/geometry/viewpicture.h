@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QTransform>
+
+class QRectF;
+
+// A picture of the part `rect` of a view (its coordinates) where an item is
+// drawn through `transform`: made off the window's thread, drawn in place of
+// the item while the zoom stays.
+struct ViewPicture
+{
+    QTransform transform; // item to view
+    QRect rect;
+    double pixelRatio = 1;
+    QImage image;
+
+    // The zoom (and turn) of t is the picture's: it is only moved.
+    bool sameZoom(const QTransform &t) const;
+    // Where the picture lies on a view that draws the item through t.
+    QTransform placement(const QTransform &t) const;
+    // Makes the image, transparent, and returns the transform from the item
+    // to it; shown is set to the part of the item it covers.
+    QTransform startImage(QRectF *shown);
+    // The transform from the item to the image's rows from top (image
+    // pixels) on, drawn as an image of their own; shown as above for the
+    // rows up to bottom.
+    QTransform toRows(int top, int bottom, QRectF *shown) const;
+};
