@@ -96,7 +96,10 @@ function(kx_add_subsystem name)
   add_library(kx_${name} STATIC ${sources})
   target_link_libraries(kx_${name} PUBLIC kx_common ${ARG_DEPS})
   if(KX_UNITY_BUILD AND NOT ARG_NO_BATCHES)
-    # Sources compiled in batches read the Qt headers once per batch.
+    # Sources compiled in batches read the Qt headers once per batch.  Which
+    # sources share a batch changes as files are added, so a file-local name
+    # (an anonymous namespace's) is unique within its library: every library
+    # builds with -DKX_UNITY_BATCH=0, all its sources in one batch.
     set_target_properties(kx_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KX_UNITY_BATCH})
   endif()
   # The subsystems it links, for the layering test (tests/layering).

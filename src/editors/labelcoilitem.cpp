@@ -16,7 +16,7 @@
 namespace {
 const QString SampleLabel = QStringLiteral("+A0");
 // Half the bounds of a label before the view's scale is known.
-constexpr double NominalHalfSize = 5.0;
+constexpr double NominalLabelHalfSize = 5.0;
 
 double textExtent(const QFont &font)
 {
@@ -101,7 +101,7 @@ void LabelCoilItem::updateGeometry()
 
 QRectF LabelCoilItem::boundingRect() const
 {
-    double half = NominalHalfSize;
+    double half = NominalLabelHalfSize;
     const double s = windingScenePixelScale(this);
     if (s > 0 && scene()) {
         // The disc, or the text box of drawSceneText (1.5 times the text

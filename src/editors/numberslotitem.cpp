@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-constexpr double NominalHalfSize = 5.0;
+constexpr double NominalNumberHalfSize = 5.0;
 // Room kept between the texts of two neighbouring numbers, in pixels.
 constexpr double NumberGap = 3.0;
 } // namespace
@@ -62,7 +62,7 @@ void NumberSlotItem::updateGeometry()
 
 QRectF NumberSlotItem::boundingRect() const
 {
-    double half = NominalHalfSize;
+    double half = NominalNumberHalfSize;
     const double s = windingScenePixelScale(this);
     if (s > 0 && scene()) {
         // The text lies textOffset pixels outwards; drawSceneText centres it in

@@ -16,8 +16,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-constexpr double kSag = 1e-4;
 
 bool atLeast(double x, double lo)
 {
@@ -154,9 +152,9 @@ QList<QPointF> GeometryGenerator::contourPoints(const SegmentList &list) const
         const ArcSegment &arc = static_cast<const ArcSegment &>(*s);
         const double r = std::abs(arc.radius);
         const double span = std::abs(arc.spanAngle());
-        const double length = span * r * kPi / 180.0;
-        const double stepAngle = r > kSag / 2 ? std::abs(2 * std::acos(1 - kSag / r) * 180.0 / kPi) : 0.0;
-        const double stepLength = stepAngle * r * kPi / 180.0;
+        const double length = span * r * M_PI / 180.0;
+        const double stepAngle = r > kArcChordSag / 2 ? std::abs(2 * std::acos(1 - kArcChordSag / r) * 180.0 / M_PI) : 0.0;
+        const double stepLength = stepAngle * r * M_PI / 180.0;
         if (!(stepLength > 0) || !std::isfinite(length) || length < stepLength) {
             points << nodePoint(arc.node1);
             continue;

@@ -20,15 +20,7 @@ namespace {
 // taken as it is rather than risking the thread's stack.
 constexpr int kMaxSplitDepth = 1000;
 
-bool finitePoint(const QPointF &p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
 
-double distance(const QPointF &a, const QPointF &b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
 
 QPointF arcPoint(const QPointF &center, double radius, double angle)
 {
@@ -82,7 +74,7 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
             continue;
         if (shape->type() == JsShape::Line) {
             const QPointF p1 = shape->p1(), p2 = shape->p2();
-            if (!finitePoint(p1) || !finitePoint(p2)) {
+            if (!isFinitePoint(p1) || !isFinitePoint(p2)) {
                 qCritical() << "Error: line point is not finite";
                 continue;
             }
@@ -154,7 +146,7 @@ void GeometryGenerator::addArc(double angle0, double angle1, double radius, cons
         qCritical() << "Error: radius is Nan";
         return;
     }
-    if (!std::isfinite(angle0) || !std::isfinite(angle1) || !std::isfinite(radius) || !finitePoint(center)) {
+    if (!std::isfinite(angle0) || !std::isfinite(angle1) || !std::isfinite(radius) || !isFinitePoint(center)) {
         qCritical() << "Error: arc is not finite";
         return;
     }
@@ -258,9 +250,9 @@ qint64 GeometryGenerator::findOrAddNodeImpl(const GeometryNode &node, bool merge
 
 bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly, int depth)
 {
-    if (!finitePoint(a.point) || !finitePoint(b.point))
+    if (!isFinitePoint(a.point) || !isFinitePoint(b.point))
         return false;
-    if (distance(a.point, b.point) < 2 * tolerance || a.point == b.point) {
+    if (pointDistance(a.point, b.point) < 2 * tolerance || a.point == b.point) {
         qWarning() << "Ingore empty line by (node0 == node1) at" << pointToString(a.point) << pointToString(b.point);
         return false;
     }
@@ -317,9 +309,9 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
                                       double radius, double angle0, double angle1, bool ccw, bool mergeNodesOnly,
                                       int depth)
 {
-    if (!finitePoint(a.point) || !finitePoint(b.point) || !finitePoint(center) || !std::isfinite(radius))
+    if (!isFinitePoint(a.point) || !isFinitePoint(b.point) || !isFinitePoint(center) || !std::isfinite(radius))
         return false;
-    if (distance(a.point, b.point) < 2 * tolerance || a.point == b.point) {
+    if (pointDistance(a.point, b.point) < 2 * tolerance || a.point == b.point) {
         qWarning() << "Ignore empty arc by (node0 == node1)";
         return false;
     }
@@ -342,13 +334,13 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
             continue;
         const ArcSegment &other = static_cast<const ArcSegment &>(s);
         const QPointF otherMiddle = arcPoint(other.center, other.radius, other.midAngle());
-        if (distance(middle, otherMiddle) <= std::max(2 * tolerance, 1e-6))
+        if (pointDistance(middle, otherMiddle) <= std::max(2 * tolerance, 1e-6))
             return false;
     }
 
     const QPointF p0 = nodes.at(int(i0)).point, p1 = nodes.at(int(i1)).point;
     const QPointF m = (p0 + p1) / 2;
-    const double toMiddle = distance(m, center);
+    const double toMiddle = pointDistance(m, center);
     const QPointF q = toMiddle > kFuzzyZero * 1e-3 ? center + (m - center) * (radius / toMiddle) : middle;
     const double cross = (p0.x() - p1.x()) * (q.y() - p1.y()) - (q.x() - p1.x()) * (p0.y() - p1.y());
     if (std::abs(cross) <= 1e-7)

@@ -12,11 +12,26 @@
 #include <QString>
 #include <QVector>
 
+#include <cmath>
+
 class QLineF;
 class QPainterPath;
 
 // Magnitude at or below which a coordinate, angle or radius counts as zero.
 constexpr double kFuzzyZero = 1e-5;
+// The largest distance (mm) between an arc and the chords that stand for it.
+constexpr double kArcChordSag = 1e-4;
+
+// Both coordinates finite.
+inline bool isFinitePoint(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+// The distance between two points.
+inline double pointDistance(const QPointF &a, const QPointF &b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
 
 // True when |value| <= 1e-5.
 bool isFuzzyZero(double value);

@@ -11,14 +11,8 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kSag = 1e-4;
 
-bool finitePoint(const QPointF &p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
 } // namespace
 
 JsArc::JsArc(const ArcSegment &segment)
@@ -39,7 +33,7 @@ JsArc::JsArc(const QPointF &a, const QPointF &b, const QPointF &c)
     const double scale = std::max({QPointF::dotProduct(ab, ab), QPointF::dotProduct(ac, ac),
                                    QPointF::dotProduct(bc, bc)});
     const double k = (b.y() - c.y()) * (a.x() - c.x()) - (a.y() - c.y()) * (b.x() - c.x());
-    if (!finitePoint(a) || !finitePoint(b) || !finitePoint(c) || !std::isfinite(k) || scale <= 0
+    if (!isFinitePoint(a) || !isFinitePoint(b) || !isFinitePoint(c) || !std::isfinite(k) || scale <= 0
         || std::abs(k) <= 1e-12 * scale) {
         qCritical().noquote() << "Error: no arc through the collinear or coincident points"
                               << pointToString(a) << pointToString(b) << pointToString(c);
@@ -53,7 +47,7 @@ JsArc::JsArc(const QPointF &a, const QPointF &b, const QPointF &c)
     const double d = 2 * (u.x() * v.y() - u.y() * v.x());
     const double uu = QPointF::dotProduct(u, u), vv = QPointF::dotProduct(v, v);
     const QPointF offset((v.y() * uu - u.y() * vv) / d, (u.x() * vv - v.x() * uu) / d);
-    if (!finitePoint(offset)) {
+    if (!isFinitePoint(offset)) {
         qCritical().noquote() << "Error: no arc through the points" << pointToString(a) << pointToString(b)
                               << pointToString(c);
         return;
@@ -87,7 +81,7 @@ QString JsArc::toString() const
 bool JsArc::isNull() const
 {
     if (!std::isfinite(m_angle1) || !std::isfinite(m_angle2) || !std::isfinite(m_radius)
-        || !finitePoint(m_center))
+        || !isFinitePoint(m_center))
         return true;
     return std::abs(m_radius) <= kFuzzyZero || std::abs(m_angle2 - m_angle1) <= kFuzzyZero;
 }
@@ -111,7 +105,7 @@ double JsArc::spanAngle() const
 
 double JsArc::length() const
 {
-    return std::abs(spanAngle()) * m_radius * kPi / 180.0;
+    return std::abs(spanAngle()) * m_radius * M_PI / 180.0;
 }
 
 QPointF JsArc::p1() const
@@ -128,7 +122,7 @@ QList<QPointF> JsArc::toPolyline() const
 {
     QList<QPointF> points;
     if (!std::isfinite(m_angle1) || !std::isfinite(m_angle2) || !std::isfinite(m_radius)
-        || !finitePoint(m_center))
+        || !isFinitePoint(m_center))
         return points;
     const double r = std::abs(m_radius);
     const double len = std::abs(length());
@@ -136,8 +130,8 @@ QList<QPointF> JsArc::toPolyline() const
         points << p1() << p2();
         return points;
     }
-    const double stepAngle = std::abs(2 * std::acos(1 - kSag / r) * kRadToDeg);
-    const double stepLength = r * stepAngle * kPi / 180.0;
+    const double stepAngle = std::abs(2 * std::acos(1 - kArcChordSag / r) * kRadToDeg);
+    const double stepLength = r * stepAngle * M_PI / 180.0;
     if (!(stepLength > 0) || len < stepLength) {
         points << p1() << p2();
         return points;

@@ -44,7 +44,7 @@ constexpr qint64 kBandedCost = 8000;
 // Each band draws the whole path clipped to its rows, which costs about a
 // tenth of the whole picture: more bands than this cost more than they save
 // on a busy machine.
-constexpr int kMaxBands = 4;
+constexpr int kMaxPictureBands = 4;
 // Bands are whole multiples of this many rows, which keeps the selection's
 // hatching (a pattern of 8 pixels) continuous across them.
 constexpr int kBandRows = 16;
@@ -186,7 +186,7 @@ void RegionPictureMaker::start()
         const int bands = threads < 2 || cost < kBandedCost
             ? 1
             : int(std::min<qint64>(
-                {std::min(threads, kMaxBands), cost / (kBandedCost / 2), std::max(1, height / kBandRows)}));
+                {std::min(threads, kMaxPictureBands), cost / (kBandedCost / 2), std::max(1, height / kBandRows)}));
         if (bands == 1) {
             round->left[j] = 1;
             round->pieces.push_back({j, 0, -1, cost});

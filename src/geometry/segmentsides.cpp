@@ -16,7 +16,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 
 QPointF pointOf(const QList<GeometryNode> &nodes, qint64 node)
 {
@@ -132,14 +131,14 @@ QPair<QPointF, QPointF> probePointsBesideSegment(QSharedPointer<Segment> segment
     if (segment->type != Segment::Arc)
         return qMakePair(QPointF(), QPointF());
     const ArcSegment &arc = static_cast<const ArcSegment &>(*segment);
-    const double stepAngle = 2 * std::acos(0.99995) * 180.0 / kPi;
+    const double stepAngle = 2 * std::acos(0.99995) * 180.0 / M_PI;
     const double r = arc.radius;
-    const double n = r != 0 ? std::round(arc.length() / (r * stepAngle * kPi / 180.0)) : 0.0;
+    const double n = r != 0 ? std::round(arc.length() / (r * stepAngle * M_PI / 180.0)) : 0.0;
     const double span = arc.spanAngle();
     const double h = std::abs(span) / (n < 2 || !std::isfinite(n) ? 1.0 : n) * 0.5;
-    const double inner = r * std::cos(h * kPi / 180.0) - d;
+    const double inner = r * std::cos(h * M_PI / 180.0) - d;
     const double outer = r + d;
-    const double a = (arc.angle0 + span / 2) * kPi / 180.0;
+    const double a = (arc.angle0 + span / 2) * M_PI / 180.0;
     const double rLeft = arc.ccw ? inner : outer;
     const double rRight = arc.ccw ? outer : inner;
     const QPointF dir(std::cos(a), std::sin(a));

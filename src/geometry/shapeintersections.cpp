@@ -24,10 +24,6 @@ struct Box
     }
 };
 
-bool finite(const QPointF &p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
 
 Box segmentBox(const QPointF &a, const QPointF &b, double tolerance)
 {
@@ -45,7 +41,7 @@ Box circleBox(const JsArc &arc, double tolerance)
 
 bool arcFinite(const JsArc &arc)
 {
-    return finite(arc.center()) && std::isfinite(arc.radius()) && std::isfinite(arc.angle1())
+    return isFinitePoint(arc.center()) && std::isfinite(arc.radius()) && std::isfinite(arc.angle1())
         && std::isfinite(arc.angle2());
 }
 
@@ -84,7 +80,7 @@ QList<QPointF> intersectLines(const JsLine &line1, const JsLine &line2, double t
     QList<QPointF> result;
     const QPointF a1 = line1.QLineF::p1(), a2 = line1.QLineF::p2();
     const QPointF b1 = line2.QLineF::p1(), b2 = line2.QLineF::p2();
-    if (!finite(a1) || !finite(a2) || !finite(b1) || !finite(b2))
+    if (!isFinitePoint(a1) || !isFinitePoint(a2) || !isFinitePoint(b1) || !isFinitePoint(b2))
         return result;
     if (!segmentBox(a1, a2, tolerance).intersects(segmentBox(b1, b2, tolerance)))
         return result;
@@ -128,7 +124,7 @@ QList<QPointF> intersectLineArc(const JsLine &line, const JsArc &arc, double tol
 {
     QList<QPointF> result;
     const QPointF a = line.QLineF::p1(), b = line.QLineF::p2();
-    if (!finite(a) || !finite(b) || !arcFinite(arc))
+    if (!isFinitePoint(a) || !isFinitePoint(b) || !arcFinite(arc))
         return result;
     if (!segmentBox(a, b, tolerance).intersects(circleBox(arc, tolerance)))
         return result;
@@ -163,7 +159,7 @@ QList<QPointF> intersectArcs(const JsArc &arc1, const JsArc &arc2, double tolera
     QVector<QPointF> points;
     circlePairIntersections(Circle{arc1.center(), r1}, Circle{arc2.center(), r2}, points);
     for (const QPointF &q : qAsConst(points)) {
-        if (!finite(q))
+        if (!isFinitePoint(q))
             continue;
         if (isInArcAngleRange(arc1, q, tolerance) && isInArcAngleRange(arc2, q, tolerance))
             result << snapToZero(q);

@@ -52,10 +52,6 @@ JsShapePtrList transformShapes(const JsShapePtrList &shapes, const QTransform &t
     return result;
 }
 
-double pointDistance(const QPointF &a, const QPointF &b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
 
 bool close(const QPointF &a, const QPointF &b, double tolerance)
 {

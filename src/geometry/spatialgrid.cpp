@@ -8,7 +8,7 @@
 namespace {
 // Boxes over more cells than this are kept in the list every query returns.
 constexpr qint64 kMaxCellsPerItem = 4096;
-constexpr double kCellLimit = 1e15;
+constexpr double kGridCellLimit = 1e15;
 } // namespace
 
 size_t SpatialGrid::slotOf(const Cell &cell) const
@@ -57,7 +57,7 @@ bool SpatialGrid::cellRange(double left, double bottom, double right, double top
     const double x0 = std::floor(left / m_cell), y0 = std::floor(bottom / m_cell);
     const double x1 = std::floor(right / m_cell), y1 = std::floor(top / m_cell);
     for (double v : {x0, y0, x1, y1})
-        if (!std::isfinite(v) || std::abs(v) > kCellLimit)
+        if (!std::isfinite(v) || std::abs(v) > kGridCellLimit)
             return false;
     from = {qint64(std::min(x0, x1)), qint64(std::min(y0, y1))};
     to = {qint64(std::max(x0, x1)), qint64(std::max(y0, y1))};

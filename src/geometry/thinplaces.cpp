@@ -16,15 +16,7 @@ namespace {
 
 constexpr int kMaxPlaces = 1000;
 
-double distance(const QPointF &a, const QPointF &b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
 
-bool finite(const QPointF &p)
-{
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
 
 // Points closer than a tenth of the tolerance are one point of the drawing.
 class PointClusters
@@ -74,7 +66,7 @@ double distanceBeside(const QPointF &p, const Segment &segment, const QList<Geom
     const double offset = normalizeAngle(directionAngle(arc.center, p) - start);
     if (offset <= 0 || offset >= span)
         return -1;
-    return std::abs(distance(p, arc.center) - std::abs(arc.radius));
+    return std::abs(pointDistance(p, arc.center) - std::abs(arc.radius));
 }
 
 // The cells of the grids: about the size of a typical segment, so that a cell
@@ -117,7 +109,7 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
     SpatialGrid pointGrid;
     pointGrid.reset(cellSizeFor(points, segments, reach));
     for (int i = 0; i < n; ++i)
-        if (finite(points.at(i).point))
+        if (isFinitePoint(points.at(i).point))
             pointGrid.insert(i, points.at(i).point.x(), points.at(i).point.y(), points.at(i).point.x(),
                              points.at(i).point.y());
 
@@ -125,11 +117,11 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
     PointClusters clusters(n);
     for (int i = 0; i < n; ++i) {
         const QPointF p = points.at(i).point;
-        if (!finite(p))
+        if (!isFinitePoint(p))
             continue;
         for (int k : pointGrid.query(p.x() - apart, p.y() - apart, p.x() + apart, p.y() + apart)) {
             ++examined;
-            if (k != i && distance(p, points.at(k).point) <= apart)
+            if (k != i && pointDistance(p, points.at(k).point) <= apart)
                 clusters.unite(i, k);
         }
     }
@@ -152,13 +144,13 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
     // Two corners close together.
     for (int i = 0; i < n && places.size() < kMaxPlaces; ++i) {
         const QPointF p = points.at(i).point;
-        if (!finite(p) || !isCorner(i))
+        if (!isFinitePoint(p) || !isCorner(i))
             continue;
         for (int k : pointGrid.query(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach)) {
             ++examined;
             if (k <= i || clusters.find(k) == clusters.find(i) || !isCorner(k))
                 continue;
-            const double d = distance(p, points.at(k).point);
+            const double d = pointDistance(p, points.at(k).point);
             if (d > apart && d <= reach)
                 add(clusters.find(i), clusters.find(k), (p + points.at(k).point) / 2);
         }
@@ -179,7 +171,7 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
     }
     for (int i = 0; i < n && places.size() < kMaxPlaces; ++i) {
         const QPointF p = points.at(i).point;
-        if (!finite(p) || !isCorner(i) || clusters.find(i) != i)
+        if (!isFinitePoint(p) || !isCorner(i) || clusters.find(i) != i)
             continue;
         for (int id : segmentGrid.queryPoint(p.x(), p.y())) {
             ++examined;
@@ -188,8 +180,8 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
             if (a == i || b == i || !isCorner(a) || !isCorner(b))
                 continue;
             const double d = distanceBeside(p, s, points);
-            if (d > apart && d <= reach && distance(p, points.at(a).point) > reach
-                && distance(p, points.at(b).point) > reach)
+            if (d > apart && d <= reach && pointDistance(p, points.at(a).point) > reach
+                && pointDistance(p, points.at(b).point) > reach)
                 add(i, -1 - id, p);
         }
     }

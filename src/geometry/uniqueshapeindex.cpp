@@ -7,7 +7,7 @@
 
 namespace {
 constexpr double kCell = 1e-3;
-constexpr double kCellLimit = 4e18;
+constexpr double kIndexCellLimit = 4e18;
 
 // Cell of a shape: every shape equal to it lies in the same or a neighbouring
 // cell.  A line is placed by its first point; an arc by its centre and its
@@ -19,8 +19,8 @@ bool cellOf(const JsShape &shape, UniqueShapeIndex::Cell &cell)
     const QPointF p = arc ? static_cast<const JsArc &>(shape).center() : shape.p1();
     const double x = std::floor(p.x() / kCell), y = std::floor(p.y() / kCell);
     const double z = arc ? std::floor(static_cast<const JsArc &>(shape).angle1() / kCell) : 0.0;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || std::abs(x) > kCellLimit
-        || std::abs(y) > kCellLimit || std::abs(z) > kCellLimit)
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || std::abs(x) > kIndexCellLimit
+        || std::abs(y) > kIndexCellLimit || std::abs(z) > kIndexCellLimit)
         return false;
     cell = {qint64(x), qint64(y), qint64(z)};
     return true;
