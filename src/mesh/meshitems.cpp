@@ -78,22 +78,35 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
         CDT refined;
         for (int round = 1;; ++round) {
             refined = refineItem(in, arcs, steps);
-            const bool capped = (in.maxRefineSteps > 0 && *steps >= in.maxRefineSteps)
-                || optimizeItem(refined, in, *steps, lloydMs);
+            bool capped = in.maxRefineSteps > 0 && *steps >= in.maxRefineSteps;
             // The assembly puts a ring of whole chords in this ring's place:
             // where the refinement had to cut the chords, the layer is meshed
             // again against a finer ring (unless the refinement failed or met
             // its step limit, which another round would only meet again).
-            const int pieces = in.refineInAirgap && *steps >= 0 && !capped ? ringChordPieces(refined, in) : 1;
-            if (pieces <= 1)
-                break;
-            const qint64 next = nextRingChords(in, pieces);
-            const qint64 sectorChords = next * std::max(1, in.halfPitches);
-            if (round >= kMaxRingRounds + in.finerRingChords.size() || sectorChords > maxRingChords) {
-                qWarning().noquote() << QStringLiteral("The first air-gap ring of the %1 keeps chords cut in up to %2 "
-                                                       "pieces (%3 chords over half a pitch)")
-                                            .arg(in.name).arg(pieces).arg(in.ringChords);
-                break;
+            auto piecesNow = [&] { return in.refineInAirgap && *steps >= 0 && !capped ? ringChordPieces(refined, in) : 1; };
+            auto nextChords = [&](int pieces) -> qint64 {
+                const qint64 next = nextRingChords(in, pieces);
+                const qint64 sectorChords = next * std::max(1, in.halfPitches);
+                return round >= kMaxRingRounds + in.finerRingChords.size() || sectorChords > maxRingChords ? 0 : next;
+            };
+            // The smoothing keeps the vertices on the ring's chords where they
+            // are, and the refinement after it only adds more: a ring the
+            // refinement has cut already is met again finer without smoothing
+            // a mesh that is thrown away.
+            int pieces = piecesNow();
+            qint64 next = pieces > 1 ? nextChords(pieces) : 0;
+            if (next == 0) {
+                capped = optimizeItem(refined, in, *steps, lloydMs) || capped;
+                pieces = piecesNow();
+                if (pieces <= 1)
+                    break;
+                next = nextChords(pieces);
+                if (next == 0) {
+                    qWarning().noquote() << QStringLiteral("The first air-gap ring of the %1 keeps chords cut in up "
+                                                           "to %2 pieces (%3 chords over half a pitch)")
+                                                .arg(in.name).arg(pieces).arg(in.ringChords);
+                    break;
+                }
             }
             qInfo().noquote() << QStringLiteral("The %1 mesh cut its first air-gap ring's chords in up to %2 pieces: "
                                                 "%3 chords over half a pitch instead of %4")
