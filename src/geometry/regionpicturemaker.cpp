@@ -71,9 +71,9 @@ void paintRows(const Job &job, const QPainterPath &path, uchar *bits, int top, i
     Subdomain::paintRegion(&painter, path, job.material.data(), job.picture.selected, shown);
 }
 
-// A copy of the path with its own elements: a path is not painted from two
-// threads at once, nor beside the window's thread using the region's path (a
-// paint caches its conversion in the path).
+// A copy of the path with its own elements.  The job's path is made so on the
+// window's thread, where the region's path also caches its bounds and its
+// conversion for a paint; each task paints a copy of its own again.
 QPainterPath ownCopy(const QPainterPath &path)
 {
     QPainterPath copy = path;
@@ -139,6 +139,7 @@ bool RegionPictureMaker::isMaking(const QGraphicsScene *scene)
 
 void RegionPictureMaker::request(Job job)
 {
+    job.path = ownCopy(job.path);
     m_pending.insert(job.region, job.ticket);
     m_waiting.push_back(std::move(job));
     if (!m_startQueued) {
