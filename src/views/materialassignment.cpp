@@ -75,19 +75,18 @@ bool assignRotorMaterialPoints(QGraphicsScene *scene, Document *document, const 
             if (!point.material)
                 continue;
             const QPointF q = rotation.map(point.position);
-            const QString text = pointToString(q);
             Subdomain *region = subdomainAt(locator, q);
             if (!region) {
                 if (std::abs(v) <= 1e-5 && !point.valid) {
-                    qWarning() << "For material point at" << text << "not found item";
+                    qWarning() << "For material point at" << pointToString(q) << "not found item";
                     report(document, tr("No subdomain found for material assignment point : '%1' %2")
-                                         .arg(materialTypeName(point.material->type()), text));
+                                         .arg(materialTypeName(point.material->type()), pointToString(q)));
                 }
                 errors |= MaterialError::NoSubdomain;
                 continue;
             }
             if (region->scope() != -1 && region->scope() != Subdomain::Rotor)
-                qWarning() << "At" << text << "found item score" << Subdomain::scopeName(region->scope());
+                qWarning() << "At" << pointToString(q) << "found item score" << Subdomain::scopeName(region->scope());
             region->setScope(Subdomain::Rotor);
 
             QSharedPointer<AbstractMaterial> material = point.material;
@@ -104,7 +103,7 @@ bool assignRotorMaterialPoints(QGraphicsScene *scene, Document *document, const 
                 // Magnets of neighbouring poles may meet in one region.
             } else if (!material->equals(*current)) {
                 report(document, tr("Expected material at point %1 is '%2' but '%3' has been assigned instead")
-                                     .arg(text, materialTypeName(material->type()),
+                                     .arg(pointToString(q), materialTypeName(material->type()),
                                           materialTypeName(current->type())));
                 errors |= MaterialError::MultiplePoints;
             }
@@ -128,19 +127,18 @@ bool assignStatorMaterialPoints(QGraphicsScene *scene, Document *document, const
         for (double angle : angles) {
             const QTransform rotation = QTransform().rotate(normalizeAngle(angle));
             const QPointF q = rotation.map(point.position);
-            const QString text = pointToString(q);
             Subdomain *region = subdomainAt(locator, q);
             if (!region) {
                 if (std::abs(angle) <= 1e-5 && !point.valid) {
-                    qWarning() << "For material point at" << text << "not found item";
+                    qWarning() << "For material point at" << pointToString(q) << "not found item";
                     report(document, tr("No subdomain found for material assignment point : '%1' %2")
-                                         .arg(materialTypeName(point.material->type()), text));
+                                         .arg(materialTypeName(point.material->type()), pointToString(q)));
                 }
                 errors |= MaterialError::NoSubdomain;
                 continue;
             }
             if (region->scope() != -1 && region->scope() != Subdomain::Stator)
-                qWarning() << "At" << text << "found item scope" << Subdomain::scopeName(region->scope());
+                qWarning() << "At" << pointToString(q) << "found item scope" << Subdomain::scopeName(region->scope());
             region->setScope(Subdomain::Stator);
 
             const QSharedPointer<AbstractMaterial> current = region->material();
@@ -149,7 +147,7 @@ bool assignStatorMaterialPoints(QGraphicsScene *scene, Document *document, const
                 result = true;
             } else if (!point.material->equals(*current)) {
                 report(document, tr("Expected material at point %1 is '%2' but '%3' has been assigned instead")
-                                     .arg(text, point.material->description(), current->description()));
+                                     .arg(pointToString(q), point.material->description(), current->description()));
                 errors |= MaterialError::MultiplePoints;
             }
         }

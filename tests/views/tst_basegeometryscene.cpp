@@ -40,6 +40,7 @@ private Q_SLOTS:
     void problemSegmentsSwitchIsRemembered();
     void subdomainQueries();
     void subdomainUnderHintLine();
+    void locatorFindsTheItemItemAtFinds_data();
     void locatorFindsTheItemItemAtFinds();
     void segmentPainters();
     void rulerLabelsStayNextToTheRuler_data();
@@ -429,10 +430,21 @@ void TestBaseGeometryScene::rulerLabelsStayNextToTheRuler()
     QVERIFY2(rise <= 8 + textHeight + 3, qPrintable(QString("labels %1 pixels above the ruler").arg(rise)));
 }
 
+void TestBaseGeometryScene::locatorFindsTheItemItemAtFinds_data()
+{
+    QTest::addColumn<QGraphicsScene::ItemIndexMethod>("index");
+    QTest::newRow("tree index") << QGraphicsScene::BspTreeIndex;
+    // The whole machine's scene: its items are listed in the order they came.
+    QTest::newRow("no index") << QGraphicsScene::NoIndex;
+}
+
 void TestBaseGeometryScene::locatorFindsTheItemItemAtFinds()
 {
-    // Overlapping regions of equal and different heights, a hidden one, a
-    // transparent one, a moved plain item and a child item.
+    QFETCH(QGraphicsScene::ItemIndexMethod, index);
+    m_scene->setItemIndexMethod(index);
+    // Overlapping regions of equal and different heights, added out of their
+    // stacking order, a hidden one, a transparent one, a moved plain item and
+    // a child item.
     for (int i = 0; i < 40; ++i) {
         QPainterPath path;
         path.addEllipse(QPointF((i % 8) * 7.0, (i / 8) * 7.0), 3 + i % 5, 4);
