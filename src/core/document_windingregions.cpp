@@ -4,7 +4,6 @@
 
 #include "core/slotregions.h"
 #include "geometry/geometryutils.h"
-#include "geometry/pathitemfunctions.h"
 #include "geometry/subdomain.h"
 #include "materials/abstractmaterial.h"
 #include "materials/windingmaterial.h"
@@ -94,7 +93,7 @@ StatorWindingRegions Document::collectStatorWindingRegions() const
         const auto *winding = dynamic_cast<const WindingMaterial *>(region->material().data());
         r.layer = winding ? winding->layer : 0;
         r.area = region->area();
-        r.centroid = pathItemCentroid(region.data());
+        r.centroid = region->centroid();
         regions.topSlot << r;
     }
     regions.topSlotPath = statorSlotPath();

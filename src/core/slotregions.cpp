@@ -2,7 +2,6 @@
 
 #include "core/document.h"
 #include "geometry/geometryutils.h"
-#include "geometry/pathitemfunctions.h"
 #include "geometry/subdomain.h"
 #include "materials/abstractmaterial.h"
 #include "materials/windingmaterial.h"
@@ -56,7 +55,7 @@ SubdomainList topSlotSubdomains(const SubdomainList &regions, int numberSlots, i
     for (const QSharedPointer<Subdomain> &region : regions) {
         if (region->scope() != Subdomain::Stator || materialType(*region) != type)
             continue;
-        if (inPitch(region->path().boundingRect().center()) && inPitch(pathItemCentroid(region.data())))
+        if (inPitch(region->path().boundingRect().center()) && inPitch(region->centroid()))
             result.append(region);
     }
     return result;
@@ -72,7 +71,7 @@ QPainterPath topSlotPath(const SubdomainList &regions, int numberSlots)
     QList<QPointF> centroids;
     for (const QSharedPointer<Subdomain> &region : windings) {
         windingPath.addPath(region->path());
-        centroids << pathItemCentroid(region.data());
+        centroids << region->centroid();
     }
     QPainterPath centroidLine;
     centroidLine.setFillRule(Qt::WindingFill);
@@ -136,7 +135,7 @@ SubdomainList orderedWindingRegions(const SubdomainList &regions, int numberSlot
         int layerIndex = winding->layer - 1;
         if (layerIndex < 0 || layerIndex >= n)
             layerIndex = 0;
-        const double angle = pointAngle(pathItemCentroid(region.data()));
+        const double angle = pointAngle(region->centroid());
         const double fromTop = normalizeAngle(90.0 + pitch / 2 - angle);
         const int slot = std::min(numberSlots - 1, int(std::floor(fromTop / pitch)));
         // Left-right layers: the left half (the higher layer numbers) first,

@@ -35,7 +35,6 @@ Subdomain::Subdomain(int id, const RegionMaterial *material) : m_id(id)
     initialize();
     m_material = material ? material->regionCopy() : emptyMaterial();
     setZValue(m_id);
-    updateToolTip();
 }
 
 Subdomain::Subdomain(int id, const SegmentList &segments, const QPainterPath &path) : m_id(id)
@@ -45,13 +44,8 @@ Subdomain::Subdomain(int id, const SegmentList &segments, const QPainterPath &pa
     setZValue(m_id);
     m_segments = segments;
     markSegmentsHidden(m_segments, false);
-    updateToolTip();
     setPath(path);
-    const double length = path.length();
-    if (!qFuzzyCompare(length, m_perimeter)) {
-        m_perimeter = length;
-        updateToolTip();
-    }
+    m_perimeter = path.length();
     setArea(pathArea(path));
 }
 
@@ -94,7 +88,6 @@ void Subdomain::setScope(const int &scope)
     if (scope == m_scope)
         return;
     m_scope = scope;
-    updateToolTip();
 }
 
 void Subdomain::setMaterial(const RegionMaterial *material)
@@ -131,6 +124,7 @@ void Subdomain::setPath(const QPainterPath &path)
     const double m = pickMargin.load();
     m_bounds = QGraphicsPathItem::boundingRect().adjusted(-m, -m, m, m);
     m_pathIndex = PointInPathIndex(path);
+    m_centroid = pathCentroid(path);
 }
 
 void Subdomain::setSegmentsHidden(bool hidden)
@@ -138,13 +132,33 @@ void Subdomain::setSegmentsHidden(bool hidden)
     markSegmentsHidden(m_segments, hidden);
 }
 
-void Subdomain::updateToolTip()
+QString Subdomain::toolTip() const
 {
     const QString description = m_material ? m_material->description() : QString();
-    setToolTip(QCoreApplication::translate("Subdomain", "Subdomain %1").arg(m_id)
-               + QCoreApplication::translate("Subdomain", "\nMaterial: %1").arg(description)
-               + QCoreApplication::translate("Subdomain", "\nArea: %1").arg(m_area, 0, 'g', 6)
-               + QStringLiteral(" mm\u00b2"));
+    return QCoreApplication::translate("Subdomain", "Subdomain %1").arg(m_id)
+        + QCoreApplication::translate("Subdomain", "\nMaterial: %1").arg(description)
+        + QCoreApplication::translate("Subdomain", "\nArea: %1").arg(m_area, 0, 'g', 6) + QStringLiteral(" mm\u00b2");
+}
+
+void Subdomain::updateToolTip()
+{
+    // Only a region under the mouse shows its tip; the others take theirs
+    // when the mouse comes.
+    if (m_hovered)
+        setToolTip(toolTip());
+}
+
+void Subdomain::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    m_hovered = true;
+    setToolTip(toolTip());
+    QGraphicsPathItem::hoverEnterEvent(event);
+}
+
+void Subdomain::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    m_hovered = false;
+    QGraphicsPathItem::hoverLeaveEvent(event);
 }
 
 QString Subdomain::scopeName(int scope)
@@ -300,9 +314,3 @@ void Subdomain::takePicture(const RegionPicture &picture)
     update();
 }
 
-QVariant Subdomain::itemChange(GraphicsItemChange change, const QVariant &value)
-{
-    if (change == QGraphicsItem::ItemSceneHasChanged)
-        updateToolTip();
-    return value;
-}

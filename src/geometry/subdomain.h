@@ -40,6 +40,8 @@ public:
     }
     double area() const { return m_area; }
     double perimeter() const { return m_perimeter; }
+    // The centroid of the path, found when the path is set.
+    QPointF centroid() const { return m_centroid; }
     const SegmentList &segments() const { return m_segments; }
     // True for a region traced around the outside of a connected drawing: it
     // covers the regions inside that outline.
@@ -54,7 +56,10 @@ public:
     void setPath(const QPainterPath &path);
     void setSegmentsHidden(bool hidden);
     void setOuterContour(bool outer) { m_outerContour = outer; }
-    void updateToolTip();
+    // The region's tip: number, material and area.  Made when asked, not on
+    // every change of a machine's thousands of regions; the item's own tip
+    // (what the scene shows) is set when the mouse enters the region.
+    QString toolTip() const;
 
     static QString scopeName(int scope);
     // Makes the material of a region that has none assigned; installed by the
@@ -87,10 +92,12 @@ public:
     static std::atomic<double> pickMargin;
 
 protected:
-    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
 
 private:
     void initialize();
+    void updateToolTip();
     void paintFromPicture(QPainter *painter, QWidget *widget);
 
     int m_id = 0;
@@ -100,8 +107,10 @@ private:
     double m_area = 0;
     double m_perimeter = 0;
     QRectF m_bounds;
+    QPointF m_centroid;
     PointInPathIndex m_pathIndex;
     bool m_outerContour = false;
+    bool m_hovered = false;
     bool m_fromPictures = false;
     std::unique_ptr<RegionPicture> m_picture;
     std::unique_ptr<RegionPicture> m_wanted; // the last asked for, without its image

@@ -8,6 +8,7 @@
 #include "materials/ironmaterial.h"
 
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -64,6 +65,7 @@ private slots:
     void pathIndexAnswersAsThePath_data();
     void pathIndexAnswersAsThePath();
     void materials();
+    void tipShownUnderTheMouse();
     void scopeNames();
     void pickMargin();
     void painting();
@@ -202,6 +204,37 @@ void TestSubdomain::materials()
     QVERIFY(region.toolTip().contains(QStringLiteral("Material: Iron")));
     region.setMaterial(nullptr);
     QCOMPARE(region.material()->type(), int(AbstractMaterial::IronType));
+}
+
+void TestSubdomain::tipShownUnderTheMouse()
+{
+    // The scene shows the tip an item holds; a region sets it when the mouse
+    // enters, and keeps it up to date while the mouse is on it.
+    QGraphicsScene scene;
+    QPainterPath square;
+    square.addRect(0, 0, 100, 100);
+    auto *region = new Subdomain(7, SegmentList(), square);
+    scene.addItem(region);
+    QGraphicsView view(&scene);
+    view.resize(300, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QGraphicsItem *item = region;
+    QVERIFY(item->toolTip().isEmpty());
+
+    QTest::mouseMove(view.viewport(), view.mapFromScene(QPointF(50, 50)));
+    QTRY_COMPARE(item->toolTip(), region->toolTip());
+    QVERIFY(item->toolTip().startsWith(QStringLiteral("Subdomain 7\nMaterial: Not assigned")));
+    SolidMaterial iron;
+    region->setMaterial(iron);
+    QVERIFY2(item->toolTip().contains(QStringLiteral("Material: Iron")), qPrintable(item->toolTip()));
+
+    // Off the region, a change waits for the mouse to come back.
+    QTest::mouseMove(view.viewport(), view.mapFromScene(QPointF(250, 250)));
+    region->setMaterial(EmptyMaterial());
+    QVERIFY(item->toolTip().contains(QStringLiteral("Material: Iron")));
+    QTest::mouseMove(view.viewport(), view.mapFromScene(QPointF(40, 60)));
+    QTRY_COMPARE(item->toolTip(), region->toolTip());
 }
 
 void TestSubdomain::scopeNames()
