@@ -140,6 +140,8 @@ public:
     struct CoilSlot
     {
         QPainterPath path;
+        // The path's centroid, found once: every coil's end turn starts there.
+        QPointF centroid;
         QString label;
         QColor color = QColor(240, 240, 240);
         int phase = 0;

@@ -197,8 +197,8 @@ Winding::CoilFilaments Winding::coilFilaments(const Coil &coil) const
 
     const int q = slotCount();
     const int layers = m_numberLayers;
-    const QPointF p1 = CoilGeometry::pathCentroid(m_coilSlots.at(fromCell).path);
-    const QPointF p2 = CoilGeometry::pathCentroid(m_coilSlots.at(toCell).path);
+    const QPointF p1 = m_coilSlots.at(fromCell).centroid;
+    const QPointF p2 = m_coilSlots.at(toCell).centroid;
     const double r1 = CoilGeometry::pointRadius(p1);
     const double a1 = CoilGeometry::pointAngle(p1);
     const double r2 = CoilGeometry::pointRadius(p2);
@@ -310,7 +310,7 @@ QPainterPath Winding::coilPath(const Coil &coil) const
         const int index = slot * layers + layer;
         if (slot < 0 || layer < 0 || layer >= layers || index >= m_coilSlots.size())
             return QPointF();
-        return CoilGeometry::pathCentroid(m_coilSlots.at(index).path);
+        return m_coilSlots.at(index).centroid;
     };
     const QPointF p1 = centroid(coil.fromSlot, coil.fromLayer);
     const QPointF p2 = centroid(coil.toSlot, coil.toLayer);

@@ -394,6 +394,7 @@ void Winding::buildCoilSlots()
         }
         CoilSlot cell;
         cell.path = path;
+        cell.centroid = CoilGeometry::pathCentroid(path);
         cells.append(cell);
     }
     if (removed > 0)
