@@ -71,9 +71,7 @@ void paintRows(const Job &job, const QPainterPath &path, uchar *bits, int top, i
     Subdomain::paintRegion(&painter, path, job.material.data(), job.picture.selected, shown);
 }
 
-// A copy of the path with its own elements.  The job's path is made so on the
-// window's thread, where the region's path also caches its bounds and its
-// conversion for a paint; each task paints a copy of its own again.
+// A copy of the path with its own elements, which a task paints.
 QPainterPath ownCopy(const QPainterPath &path)
 {
     QPainterPath copy = path;
@@ -139,7 +137,12 @@ bool RegionPictureMaker::isMaking(const QGraphicsScene *scene)
 
 void RegionPictureMaker::request(Job job)
 {
-    job.path = ownCopy(job.path);
+    // A task copies the job's path while the region's path, which shares its
+    // data, is read on the window's thread.  Such a read writes nothing but
+    // the bounds a path caches when first asked: they are made here, before
+    // the task starts, and never again while the path is unchanged.
+    job.path.boundingRect();
+    job.path.controlPointRect();
     m_pending.insert(job.region, job.ticket);
     m_waiting.push_back(std::move(job));
     if (!m_startQueued) {
