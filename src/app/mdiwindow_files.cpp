@@ -13,6 +13,7 @@
 #include "exchange/legacymatimportjob.h"
 #include "exchange/matmodelexporter.h"
 #include "views/basegeometryviewer.h"
+#include "winding/winding.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -415,6 +416,8 @@ bool MdiWindow::exportModel(const QString &fileName)
     QString reason;
     {
         const WaitCursor wait;
+        // The file carries the end-winding inductance of this geometry.
+        m_document->winding()->settleEndInductance();
         MatModelExporter exporter(*m_document);
         exported = exporter.exportToMat(fileName);
         reason = exporter.errorString();

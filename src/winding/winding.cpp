@@ -6,11 +6,15 @@
 #include "materials/materials.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
-#include "winding/mutualinductancecache.h"
+#include "winding/neumannsums.h"
 #include "winding/statorwindingregions.h"
 #include "winding/windingowner.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QtMath>
 
 #include <cmath>
@@ -18,6 +22,7 @@
 
 namespace {
 constexpr int kEndInductanceDelay = 250; // ms
+QPointer<QThreadPool> endInductancePool;
 
 QString calculationText()
 {
@@ -93,7 +98,6 @@ QChar phaseLetter(int phase)
 Winding::Winding(QObject *document)
     : QObject(document)
     , m_document(dynamic_cast<WindingOwner *>(document))
-    , m_mutualInductanceCache(new MutualInductanceCache)
 {
     setObjectName(QStringLiteral("winding"));
 
@@ -318,25 +322,40 @@ void Winding::scheduleCalcEndInductance()
         setMethodCalcEndInductance(QString());
         return;
     }
-    if (!m_endInductanceTimer.isActive()) {
+    if (!isEndInductanceScheduled()) {
         m_methodBeforeCalculation = m_methodCalcEndInductance;
         setMethodCalcEndInductance(calculationText());
     }
+    dropEndInductanceRun();
     m_endInductanceTimer.start();
 }
 
 void Winding::cancelEndInductance()
 {
-    const bool pending = m_endInductanceTimer.isActive();
+    const bool pending = isEndInductanceScheduled();
     m_endInductanceTimer.stop();
+    dropEndInductanceRun();
     if (pending || m_methodCalcEndInductance == calculationText())
         setMethodCalcEndInductance(m_methodBeforeCalculation == calculationText() ? QString()
                                                                                   : m_methodBeforeCalculation);
 }
 
+void Winding::dropEndInductanceRun()
+{
+    if (!m_endInductanceRunning)
+        return;
+    ++m_endInductanceRun;
+    m_endInductanceRunning = false;
+}
+
 void Winding::deferCalcEndInductance()
 {
     qInfo() << "Winding::deferCalcEndInductance()";
+    startEndInductance();
+}
+
+void Winding::startEndInductance()
+{
     if (!m_autoCalcEndInductance || isFileLayoutWithManyLayers()) {
         if (m_methodCalcEndInductance == calculationText())
             setMethodCalcEndInductance(m_autoCalcEndInductance ? QString() : tr("Manual"));
@@ -350,7 +369,56 @@ void Winding::deferCalcEndInductance()
         return;
     }
     updateWindingErrors();
-    const QPair<double, QString> result = calcEndInductance();
+    EndInductanceWork work = prepareEndInductance();
+    if (!work.neumann) {
+        applyEndInductance(work.result);
+        return;
+    }
+    // The integrals of a large machine take a good part of a second: they run
+    // on the pool, and the window goes on meanwhile.
+    dropEndInductanceRun();
+    m_endInductanceRunning = true;
+    const quint64 run = ++m_endInductanceRun;
+    auto *watcher = new QFutureWatcher<NeumannSums>(this);
+    watcher->setProperty("run", run);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { takeEndInductance(watcher); });
+    m_endInductanceWatcher = watcher;
+    QThreadPool *pool = endInductancePool ? endInductancePool.data() : QThreadPool::globalInstance();
+    watcher->setFuture(QtConcurrent::run(pool, [work = std::move(work)] {
+        return neumannSums(work.phases, work.slotCount, work.coilSideRadius);
+    }));
+}
+
+void Winding::takeEndInductance(QFutureWatcher<NeumannSums> *watcher)
+{
+    watcher->deleteLater();
+    if (m_endInductanceWatcher == watcher)
+        m_endInductanceWatcher = nullptr;
+    if (!m_endInductanceRunning || watcher->property("run").toULongLong() != m_endInductanceRun)
+        return;
+    m_endInductanceRunning = false;
+    applyEndInductance(finishEndInductance(watcher->result()));
+}
+
+void Winding::settleEndInductance()
+{
+    if (m_endInductanceTimer.isActive()) {
+        m_endInductanceTimer.stop();
+        startEndInductance();
+    }
+    if (m_endInductanceRunning && m_endInductanceWatcher) {
+        m_endInductanceWatcher->waitForFinished();
+        takeEndInductance(m_endInductanceWatcher);
+    }
+}
+
+void Winding::setEndInductancePool(QThreadPool *pool)
+{
+    endInductancePool = pool;
+}
+
+void Winding::applyEndInductance(const QPair<double, QString> &result)
+{
     setMethodCalcEndInductance(result.second);
     const bool valid = result.first > 0 && std::isfinite(result.first)
         && (result.second == QLatin1String("(By Neumann integrals)")

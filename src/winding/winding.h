@@ -13,13 +13,17 @@
 #include <QTimer>
 #include <QVector>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 class WindingOwner;
 class QDataStream;
-struct MutualInductanceCache;
+struct NeumannSums;
+class QThreadPool;
+template <typename T>
+class QFutureWatcher;
 
 // Key of the mutual-inductance cache of one end-winding calculation: the
 // relative position of two coils (slot difference modulo the slot count) and
@@ -275,11 +279,20 @@ public:
     double windingFactor(int harmonic) const;
 
     // --- end-winding inductance ----------------------------------------------
+    // The end-winding inductance and the method that gave it, worked out at
+    // once; the winding itself works it out on the pool after a change.
     QPair<double, QString> calcEndInductance();
     double calcEndInductanceHanselman(double span) const;
-    double phaseInductance(const CoilFilamentsList &list1, const CoilFilamentsList &list2);
     double coilMutualInductance(const CoilFilaments &cf1, const CoilFilaments &cf2) const;
-    bool isEndInductanceScheduled() const { return m_endInductanceTimer.isActive(); }
+    // A calculation waits for more changes or runs.
+    bool isEndInductanceScheduled() const { return m_endInductanceTimer.isActive() || m_endInductanceRunning; }
+    // A calculation runs on the pool.
+    bool isEndInductanceRunning() const { return m_endInductanceRunning; }
+    // Ends a scheduled or running calculation now, for what must carry its
+    // value (the exchange file of a slave run).
+    void settleEndInductance();
+    // The pool the calculations run on (none: the global pool); for tests.
+    static void setEndInductancePool(QThreadPool *pool);
 
     // --- errors and deferred work --------------------------------------------
     void updateWindingErrors();
@@ -355,6 +368,27 @@ private:
     void cancelEndInductance();
     void reportToConsole(const QString &text) const;
 
+    // What a calculation of the end-winding inductance needs: the coils'
+    // end-turn filaments for the Neumann integrals, which run on the pool,
+    // or else the result, found at once.
+    struct EndInductanceWork
+    {
+        bool neumann = false;
+        QPair<double, QString> result;
+        std::array<CoilFilamentsList, Count> phases;
+        int slotCount = 0;
+        double coilSideRadius = 0;
+    };
+    EndInductanceWork prepareEndInductance();
+    QPair<double, QString> finishEndInductance(const NeumannSums &sums) const;
+    QPair<double, QString> hanselmanResult() const;
+    void reportNonPositive(double value) const;
+    void startEndInductance();
+    void takeEndInductance(QFutureWatcher<NeumannSums> *watcher);
+    void applyEndInductance(const QPair<double, QString> &result);
+    // Drops the result of a running calculation: its inputs changed.
+    void dropEndInductanceRun();
+
 private Q_SLOTS:
     // The owner's signals, connected by name (see WindingOwner).
     void onGeometryStarted();
@@ -406,10 +440,12 @@ private:
     QList<CoilSlot> m_coilSlots;
     double m_phaseWireLengths[Count] = {0, 0, 0};
     double m_phaseResistances[Count] = {0, 0, 0};
-    // Mutual inductances of coil pairs within one calculation (a concurrent
-    // map, so that distinct pairs can be evaluated in parallel).
-    std::unique_ptr<MutualInductanceCache> m_mutualInductanceCache;
     double m_coilSideDiameter = 0;
+    // The running calculation, if any; a result whose number is not the
+    // latest is dropped.
+    QFutureWatcher<NeumannSums> *m_endInductanceWatcher = nullptr;
+    quint64 m_endInductanceRun = 0;
+    bool m_endInductanceRunning = false;
 
     // Availability of the computed values (false: shown as "N/A").
     bool m_endAxialOverhangValid = false;

@@ -370,8 +370,11 @@ void Winding::setAutoCalcEndInductance(bool on)
     if (on == m_autoCalcEndInductance)
         return;
     m_autoCalcEndInductance = on;
-    if (!on)
-        m_endInductanceTimer.stop(); // a pending calculation must not overwrite the manual value
+    if (!on) {
+        // A pending or running calculation must not overwrite the manual value.
+        m_endInductanceTimer.stop();
+        dropEndInductanceRun();
+    }
     setMethodCalcEndInductance(on ? QString() : tr("Manual"));
     Q_EMIT autoCalcEndInductanceChanged(on);
     Q_EMIT changed();

@@ -5,13 +5,20 @@
 #include "materials/materials.h"
 #include "winding/winding.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
 
 // A 12-slot, 1-pole-pair, double-layer winding with its stator regions and a
 // copper conductor: everything can be computed.
+double relativeError(double value, double expected)
+{
+    return std::abs(value - expected) / std::abs(expected);
+}
+
 void configureComplete(Document &document)
 {
     QVERIFY(findConductorMaterial(QStringLiteral("copper"))); // the bundled library's annealed copper
@@ -40,6 +47,7 @@ private slots:
     void currentCoil();
     void missingInputsShowNotAvailable();
     void endInductanceRunsOnceAfterBurst();
+    void endInductanceRunsOnThePool();
     void cancelledCalculationRestoresMethodText();
 };
 
@@ -372,6 +380,56 @@ void TestWindingModel::endInductanceRunsOnceAfterBurst()
     document.setStatorWindingRegions(StatorWindingRegions());
     QVERIFY(winding->methodCalcEndInductance().isEmpty());
     QCOMPARE(winding->quantityText(Winding::Quantity::EndInductance), QStringLiteral("N/A"));
+}
+
+void TestWindingModel::endInductanceRunsOnThePool()
+{
+    // A pool of one thread, held: the calculation waits there while the
+    // window's thread goes on.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore hold;
+    bool held = true;
+    pool.start([&hold] { hold.acquire(); });
+    Winding::setEndInductancePool(&pool);
+    const auto restore = qScopeGuard([&] {
+        if (held)
+            hold.release();
+        pool.waitForDone();
+        Winding::setEndInductancePool(nullptr);
+    });
+
+    Document document;
+    configureComplete(document);
+    Winding *winding = document.winding();
+    const QPair<double, QString> oneTurn = winding->calcEndInductance();
+    QCOMPARE(oneTurn.second, QStringLiteral("(By Neumann integrals)"));
+    QSignalSpy values(winding, &Winding::endInductanceChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(winding->isEndInductanceRunning(), 15000);
+    QVERIFY(winding->isEndInductanceScheduled());
+    QCOMPARE(winding->methodCalcEndInductance(), QStringLiteral("Calculation..."));
+    QCOMPARE(values.count(), 0);
+
+    // An edit while it runs: its result is dropped, and the next calculation
+    // gives the value of three turns.
+    winding->setNumberTurns(3);
+    QVERIFY(!winding->isEndInductanceRunning());
+    QVERIFY(winding->isEndInductanceScheduled());
+    hold.release();
+    held = false;
+    QTRY_VERIFY_WITH_TIMEOUT(!winding->isEndInductanceScheduled(), 15000);
+    QCOMPARE(winding->methodCalcEndInductance(), QStringLiteral("(By Neumann integrals)"));
+    QVERIFY(relativeError(winding->endInductance(), 9 * oneTurn.first) < 1e-9);
+    QVERIFY(!values.isEmpty());
+    for (const QList<QVariant> &value : qAsConst(values))
+        QVERIFY(relativeError(value.at(0).toDouble(), 9 * oneTurn.first) < 1e-9);
+
+    // What must carry the value (an export) ends a pending calculation at once.
+    winding->setNumberTurns(2);
+    QVERIFY(winding->isEndInductanceScheduled());
+    winding->settleEndInductance();
+    QVERIFY(!winding->isEndInductanceScheduled());
+    QVERIFY(relativeError(winding->endInductance(), 4 * oneTurn.first) < 1e-9);
 }
 
 void TestWindingModel::cancelledCalculationRestoresMethodText()
