@@ -221,7 +221,11 @@ void LayersWidget::updateMaterialWidgets()
 
 void LayersWidget::highlightFrame(QFrame *frame, bool highlighted)
 {
-    frame->setStyleSheet(QString::fromLatin1(highlighted ? HighlightedStyle : PlainStyle).arg(frame->objectName()));
+    // Setting a style sheet polishes the frame and all its children again,
+    // even when the sheet is the same.
+    const QString sheet = QString::fromLatin1(highlighted ? HighlightedStyle : PlainStyle).arg(frame->objectName());
+    if (frame->styleSheet() != sheet)
+        frame->setStyleSheet(sheet);
 }
 
 void LayersWidget::setCurrentMaterial(const QSharedPointer<AbstractMaterial> &material, Document::Mode side)

@@ -344,10 +344,12 @@ void MotorGeometryEditor::updateState()
     ui->buttonEditStator->setEnabled(validStator && editable);
     ui->frameEditStatorHint->setVisible(!hideStatorHint && !statorImported && statorLoaded && motorMode && validStator
                                         && !readonly && !simulationData);
-    ui->panelStatorGeometryEditor->setStyleSheet(
-        !statorImported && statorLoaded
-            ? QStringLiteral("QWidget#panelStatorGeometryEditor { background-color: rgb(250, 250, 250);}")
-            : QString());
+    // A style sheet set again polishes the whole panel again.
+    const QString statorSheet = !statorImported && statorLoaded
+        ? QStringLiteral("QWidget#panelStatorGeometryEditor { background-color: rgb(250, 250, 250);}")
+        : QString();
+    if (ui->panelStatorGeometryEditor->styleSheet() != statorSheet)
+        ui->panelStatorGeometryEditor->setStyleSheet(statorSheet);
     ui->groupBoxStatorSetting->setVisible(motorMode || mode == Document::Mode::GeometryStator);
 
     enableWidgets({ui->spinBoxRotorPolePairs, ui->editRotorOuterDiameter, ui->editRotorInnerDiameter},
@@ -358,10 +360,11 @@ void MotorGeometryEditor::updateState()
     ui->buttonEditRotor->setEnabled(validRotor && editable);
     ui->frameEditRotorHint->setVisible(!hideRotorHint && !rotorImported && rotorLoaded && motorMode && validRotor
                                        && !readonly && !simulationData);
-    ui->panelRotorGeometryEditor->setStyleSheet(
-        !rotorImported && rotorLoaded
-            ? QStringLiteral("QWidget#panelRotorGeometryEditor { background-color: rgb(250, 250, 250);}")
-            : QString());
+    const QString rotorSheet = !rotorImported && rotorLoaded
+        ? QStringLiteral("QWidget#panelRotorGeometryEditor { background-color: rgb(250, 250, 250);}")
+        : QString();
+    if (ui->panelRotorGeometryEditor->styleSheet() != rotorSheet)
+        ui->panelRotorGeometryEditor->setStyleSheet(rotorSheet);
     ui->groupBoxRotorSetting->setVisible(motorMode || mode == Document::Mode::GeometryRotor);
 
     ui->comboBoxMachineType->setEnabled(motorMode && editable);
