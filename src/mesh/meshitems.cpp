@@ -126,6 +126,17 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
     return result;
 }
 
+bool SettledArcs::fits(const MeshItemInput &other) const
+{
+    const MeshItemInput &in = input;
+    return valid && in.rotor == other.rotor && in.a1 == other.a1 && in.a2 == other.a2 && in.pitch == other.pitch
+           && in.innerRadius == other.innerRadius && in.outerRadius == other.outerRadius
+           && in.farRadius == other.farRadius && in.firstRing == other.firstRing
+           && in.geometryValid == other.geometryValid && in.shapes == other.shapes && in.tolerance == other.tolerance
+           && in.sizeBound == other.sizeBound && in.refineInAirgap == other.refineInAirgap
+           && in.maxRefineSteps == other.maxRefineSteps;
+}
+
 qint64 MotorMeshBuilder::nextRingChords(const MeshItemInput &input, int pieces)
 {
     // Every setting steps through the same counts: the coarsest setting's
@@ -198,8 +209,15 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         appendUniqueNewShape(shapes, new JsLine(polarToPoint(input.farRadius, a1), polarToPoint(input.firstRing, a1)));
         appendUniqueNewShape(shapes, new JsLine(polarToPoint(input.farRadius, a2), polarToPoint(input.firstRing, a2)));
     }
-    GeometryGenerator generator;
-    const JsShapePtrList cleaned = generator.generateSegments(shapes, input.tolerance).segmentShapes();
+    SettledArcs &settled = rotor ? m_rotorSettledArcs : m_statorSettledArcs;
+    const bool resume = input.refineInAirgap && settled.fits(input);
+    JsShapePtrList cleaned;
+    if (resume) {
+        cleaned = settled.cleaned;
+    } else {
+        GeometryGenerator generator;
+        cleaned = generator.generateSegments(shapes, input.tolerance).segmentShapes();
+    }
 
     arcs.clear();
     double arcLength = 0;
@@ -216,6 +234,14 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
     int pass = 0;
     *steps = 0;
     bool final = !input.refineInAirgap;
+    if (resume && settled.factors.size() == arcs.size()) {
+        for (int i = 0; i < arcs.size(); ++i) {
+            arcs[i].factor = settled.factors.at(i);
+            arcs[i].freeVertexCount = settled.freeVertexCounts.at(i);
+        }
+        pass = settled.passes;
+        final = true;
+    }
     CDT work;
     for (;;) {
         JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
@@ -268,6 +294,16 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             break;
         }
         if (done && !final) {
+            settled.input = input;
+            settled.valid = true;
+            settled.cleaned = cleaned;
+            settled.factors.clear();
+            settled.freeVertexCounts.clear();
+            for (const ArcMesh &record : qAsConst(arcs)) {
+                settled.factors.append(record.factor);
+                settled.freeVertexCounts.append(record.freeVertexCount);
+            }
+            settled.passes = pass;
             final = true;
             continue;
         }

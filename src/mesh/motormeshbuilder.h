@@ -82,6 +82,26 @@ struct MeshItemInput
     bool optimize = true;     // Lloyd optimisation (off only to look at the refined mesh)
 };
 
+// The passes of an item's arc interpolation before its first air-gap ring goes
+// in: they read neither the ring nor anything the ring decides, so a mesh of
+// the item against a finer ring within the same build starts where they
+// ended, with the same cleaned shapes (the arcs' records point into them),
+// the same chord heights and free vertex counts and the same pass count.
+struct SettledArcs
+{
+    // The input they were found for; valid only with a snapshot.
+    MeshItemInput input;
+    bool valid = false;
+    JsShapePtrList cleaned;
+    QVector<double> factors;
+    QVector<int> freeVertexCounts;
+    int passes = 0;
+
+    // True when a run on that input would make the same passes: the inputs
+    // differ at most in the ring and what follows it.
+    bool fits(const MeshItemInput &other) const;
+};
+
 // The division of the rings of the sliding band where they are the items'
 // first rings, and the pole or slot pitches in each item's span: every half
 // span of either part holds a whole number of chords.
@@ -174,12 +194,15 @@ public:
     MeshItemInput statorInput() const;
 
     // The item builders: plain functions for pool tasks; they read only their
-    // input and write only their own arc list and the error collection.
+    // input and write only their own arc list, their own settled arcs and the
+    // error collection.
     static CDT createRotorMeshItem(MotorMeshBuilder *builder);
     static CDT createStatorMeshItem(MotorMeshBuilder *builder);
     // Steps of an item: the passes of arc interpolation and refinement give the
     // refined half-pitch mesh (steps receives the last refinement's count, -1
-    // when it failed); optimising smooths it and restores the angle bound
+    // when it failed); the passes before the first air-gap ring are taken
+    // from the item's settled arcs where they fit the input, and kept there
+    // otherwise; optimising smooths it and restores the angle bound
     // (true when that refinement met the step limit); finishing cleans up and
     // replicates it over the sector.
     CDT refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps);
@@ -295,6 +318,9 @@ private:
     MeshOwner *m_owner = nullptr;
     QList<ArcMesh> m_rotorArcMeshes;
     QList<ArcMesh> m_statorArcMeshes;
+    // Kept from the start of a build to its end only.
+    SettledArcs m_rotorSettledArcs;
+    SettledArcs m_statorSettledArcs;
     MeshItemInput m_rotorInput;
     MeshItemInput m_statorInput;
     MeshBuildTimes m_times;
