@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr double kShapeBound = 0.125;
@@ -234,6 +235,9 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
     int pass = 0;
     *steps = 0;
     bool final = !input.refineInAirgap;
+    // The graph of the chords for the arcs' chord heights as they are: a pass
+    // that changed none of them leaves it to the next one.
+    std::shared_ptr<const GeometryData> graph;
     if (resume && settled.factors.size() == arcs.size()) {
         for (int i = 0; i < arcs.size(); ++i) {
             arcs[i].factor = settled.factors.at(i);
@@ -241,14 +245,19 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         }
         pass = settled.passes;
         final = true;
+        graph = settled.graph;
     }
     CDT work;
     for (;;) {
-        JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
-        snapShapesToSectorBorders(chords, a1, a2, 1e-5);
-        if (!guarded(rotor ? tr("Critical error while creating constrains mesh on rotor.")
-                           : tr("Critical error while creating constrains mesh on stator."),
-                     [&] { work = buildConstraintCdt(chords, input.tolerance); }))
+        const QString constraintError = rotor ? tr("Critical error while creating constrains mesh on rotor.")
+                                              : tr("Critical error while creating constrains mesh on stator.");
+        if (!graph) {
+            JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
+            snapShapesToSectorBorders(chords, a1, a2, 1e-5);
+            guarded(constraintError,
+                    [&] { graph = std::make_shared<const GeometryData>(constraintGraph(chords, input.tolerance)); });
+        }
+        if (!graph || !guarded(constraintError, [&] { work = buildConstraintCdt(*graph); }))
             work = CDT();
 
         if (final && input.refineInAirgap) {
@@ -289,6 +298,8 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
 
         ++pass;
         const bool done = interpolateArcs(arcs, work);
+        if (!done)
+            graph.reset();
         if (capped) {
             // Another pass would only meet the limit again.
             break;
@@ -304,6 +315,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
                 settled.freeVertexCounts.append(record.freeVertexCount);
             }
             settled.passes = pass;
+            settled.graph = graph;
             final = true;
             continue;
         }
@@ -466,10 +478,14 @@ bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
     return settled;
 }
 
-CDT MotorMeshBuilder::buildConstraintCdt(const JsShapePtrList &shapes, double tolerance)
+GeometryData MotorMeshBuilder::constraintGraph(const JsShapePtrList &shapes, double tolerance)
 {
     GeometryGenerator generator;
-    const GeometryData data = generator.generateSegments(shapes, tolerance);
+    return generator.generateSegments(shapes, tolerance);
+}
+
+CDT MotorMeshBuilder::buildConstraintCdt(const GeometryData &data)
+{
     CDT cdt;
     for (const QSharedPointer<Segment> &segment : data.segments)
         cdt.insertSegment(data.nodePoint(segment->node0), data.nodePoint(segment->node1), 2);

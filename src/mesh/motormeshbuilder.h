@@ -14,10 +14,12 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace CGAL {
 class Failure_exception;
 }
+struct GeometryData;
 
 // One circular arc of a part's boundary while its item is built: the chord
 // height its chords are cut with, and how many free vertices the last pass
@@ -89,13 +91,15 @@ struct MeshItemInput
 // the same chord heights and free vertex counts and the same pass count.
 struct SettledArcs
 {
-    // The input they were found for; valid only with a snapshot.
+    // The input they were found for, and whether they were found at all.
     MeshItemInput input;
     bool valid = false;
     JsShapePtrList cleaned;
     QVector<double> factors;
     QVector<int> freeVertexCounts;
     int passes = 0;
+    // The graph of the chords the last of them cut (null when it failed).
+    std::shared_ptr<const GeometryData> graph;
 
     // True when a run on that input would make the same passes: the inputs
     // differ at most in the ring and what follows it.
@@ -221,9 +225,10 @@ public:
                                      double sizeBound, double shortestChord = 0);
     // True when no arc needs finer chords (a factor is halved otherwise).
     static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt);
-    // A new triangulation with the shapes' segments as constraints (level 2),
-    // their graph built with the tolerance (0: the graph's automatic one).
-    static CDT buildConstraintCdt(const JsShapePtrList &shapes, double tolerance = 0);
+    // The shapes' graph built with the tolerance (0: the graph's automatic one).
+    static GeometryData constraintGraph(const JsShapePtrList &shapes, double tolerance = 0);
+    // A new triangulation with the graph's segments as constraints (level 2).
+    static CDT buildConstraintCdt(const GeometryData &graph);
 
     // The chords of the air-gap rings over the sector: the arc at the middle
     // of the air gap divided by the chord the air-gap quality asks for.  With
