@@ -323,7 +323,7 @@ private:
     MeshOwner *m_owner = nullptr;
     QList<ArcMesh> m_rotorArcMeshes;
     QList<ArcMesh> m_statorArcMeshes;
-    // Kept from the start of a build to its end only.
+    // Emptied at the start and at the end of every build.
     SettledArcs m_rotorSettledArcs;
     SettledArcs m_statorSettledArcs;
     MeshItemInput m_rotorInput;
