@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr double kShapeBound = 0.125;
@@ -126,6 +127,17 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
     return result;
 }
 
+bool SettledArcs::fits(const MeshItemInput &other) const
+{
+    const MeshItemInput &in = input;
+    return valid && in.rotor == other.rotor && in.a1 == other.a1 && in.a2 == other.a2 && in.pitch == other.pitch
+           && in.innerRadius == other.innerRadius && in.outerRadius == other.outerRadius
+           && in.farRadius == other.farRadius && in.firstRing == other.firstRing
+           && in.geometryValid == other.geometryValid && in.shapes == other.shapes && in.tolerance == other.tolerance
+           && in.sizeBound == other.sizeBound && in.refineInAirgap == other.refineInAirgap
+           && in.maxRefineSteps == other.maxRefineSteps;
+}
+
 qint64 MotorMeshBuilder::nextRingChords(const MeshItemInput &input, int pieces)
 {
     // Every setting steps through the same counts: the coarsest setting's
@@ -198,8 +210,15 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         appendUniqueNewShape(shapes, new JsLine(polarToPoint(input.farRadius, a1), polarToPoint(input.firstRing, a1)));
         appendUniqueNewShape(shapes, new JsLine(polarToPoint(input.farRadius, a2), polarToPoint(input.firstRing, a2)));
     }
-    GeometryGenerator generator;
-    const JsShapePtrList cleaned = generator.generateSegments(shapes, input.tolerance).segmentShapes();
+    SettledArcs &settled = rotor ? m_rotorSettledArcs : m_statorSettledArcs;
+    const bool resume = input.refineInAirgap && settled.fits(input);
+    JsShapePtrList cleaned;
+    if (resume) {
+        cleaned = settled.cleaned;
+    } else {
+        GeometryGenerator generator;
+        cleaned = generator.generateSegments(shapes, input.tolerance).segmentShapes();
+    }
 
     arcs.clear();
     double arcLength = 0;
@@ -216,13 +235,29 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
     int pass = 0;
     *steps = 0;
     bool final = !input.refineInAirgap;
+    // The graph of the chords for the arcs' chord heights as they are: a pass
+    // that changed none of them leaves it to the next one.
+    std::shared_ptr<const GeometryData> graph;
+    if (resume && settled.factors.size() == arcs.size()) {
+        for (int i = 0; i < arcs.size(); ++i) {
+            arcs[i].factor = settled.factors.at(i);
+            arcs[i].freeVertexCount = settled.freeVertexCounts.at(i);
+        }
+        pass = settled.passes;
+        final = true;
+        graph = settled.graph;
+    }
     CDT work;
     for (;;) {
-        JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
-        snapShapesToSectorBorders(chords, a1, a2, 1e-5);
-        if (!guarded(rotor ? tr("Critical error while creating constrains mesh on rotor.")
-                           : tr("Critical error while creating constrains mesh on stator."),
-                     [&] { work = buildConstraintCdt(chords, input.tolerance); }))
+        const QString constraintError = rotor ? tr("Critical error while creating constrains mesh on rotor.")
+                                              : tr("Critical error while creating constrains mesh on stator.");
+        if (!graph) {
+            JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
+            snapShapesToSectorBorders(chords, a1, a2, 1e-5);
+            guarded(constraintError,
+                    [&] { graph = std::make_shared<const GeometryData>(constraintGraph(chords, input.tolerance)); });
+        }
+        if (!graph || !guarded(constraintError, [&] { work = buildConstraintCdt(*graph); }))
             work = CDT();
 
         if (final && input.refineInAirgap) {
@@ -263,11 +298,24 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
 
         ++pass;
         const bool done = interpolateArcs(arcs, work);
+        if (!done)
+            graph.reset();
         if (capped) {
             // Another pass would only meet the limit again.
             break;
         }
         if (done && !final) {
+            settled.input = input;
+            settled.valid = true;
+            settled.cleaned = cleaned;
+            settled.factors.clear();
+            settled.freeVertexCounts.clear();
+            for (const ArcMesh &record : qAsConst(arcs)) {
+                settled.factors.append(record.factor);
+                settled.freeVertexCounts.append(record.freeVertexCount);
+            }
+            settled.passes = pass;
+            settled.graph = graph;
             final = true;
             continue;
         }
@@ -430,10 +478,14 @@ bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
     return settled;
 }
 
-CDT MotorMeshBuilder::buildConstraintCdt(const JsShapePtrList &shapes, double tolerance)
+GeometryData MotorMeshBuilder::constraintGraph(const JsShapePtrList &shapes, double tolerance)
 {
     GeometryGenerator generator;
-    const GeometryData data = generator.generateSegments(shapes, tolerance);
+    return generator.generateSegments(shapes, tolerance);
+}
+
+CDT MotorMeshBuilder::buildConstraintCdt(const GeometryData &data)
+{
     CDT cdt;
     for (const QSharedPointer<Segment> &segment : data.segments)
         cdt.insertSegment(data.nodePoint(segment->node0), data.nodePoint(segment->node1), 2);

@@ -176,6 +176,13 @@ void MotorMeshBuilder::build(int threads)
     QElapsedTimer total;
     total.start();
     m_times = MeshBuildTimes();
+    // The items' settled arcs hold for this build's inputs alone.
+    auto forgetSettledArcs = [this] {
+        m_rotorSettledArcs = SettledArcs();
+        m_statorSettledArcs = SettledArcs();
+    };
+    forgetSettledArcs();
+    const auto forgetAtEnd = qScopeGuard(forgetSettledArcs);
     m_ringChords = 0;
     m_rings.clear();
     m_structured.clear();

@@ -14,10 +14,12 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace CGAL {
 class Failure_exception;
 }
+struct GeometryData;
 
 // One circular arc of a part's boundary while its item is built: the chord
 // height its chords are cut with, and how many free vertices the last pass
@@ -80,6 +82,28 @@ struct MeshItemInput
     int condition = MeshBoundary::None;  // one of MeshBoundary's values
     int maxRefineSteps = 0;   // 0: no limit
     bool optimize = true;     // Lloyd optimisation (off only to look at the refined mesh)
+};
+
+// The passes of an item's arc interpolation before its first air-gap ring goes
+// in: they read neither the ring nor anything the ring decides, so a mesh of
+// the item against a finer ring within the same build starts where they
+// ended, with the same cleaned shapes (the arcs' records point into them),
+// the same chord heights and free vertex counts and the same pass count.
+struct SettledArcs
+{
+    // The input they were found for, and whether they were found at all.
+    MeshItemInput input;
+    bool valid = false;
+    JsShapePtrList cleaned;
+    QVector<double> factors;
+    QVector<int> freeVertexCounts;
+    int passes = 0;
+    // The graph of the chords the last of them cut (null when it failed).
+    std::shared_ptr<const GeometryData> graph;
+
+    // True when a run on that input would make the same passes: the inputs
+    // differ at most in the ring and what follows it.
+    bool fits(const MeshItemInput &other) const;
 };
 
 // The division of the rings of the sliding band where they are the items'
@@ -174,12 +198,15 @@ public:
     MeshItemInput statorInput() const;
 
     // The item builders: plain functions for pool tasks; they read only their
-    // input and write only their own arc list and the error collection.
+    // input and write only their own arc list, their own settled arcs and the
+    // error collection.
     static CDT createRotorMeshItem(MotorMeshBuilder *builder);
     static CDT createStatorMeshItem(MotorMeshBuilder *builder);
     // Steps of an item: the passes of arc interpolation and refinement give the
     // refined half-pitch mesh (steps receives the last refinement's count, -1
-    // when it failed); optimising smooths it and restores the angle bound
+    // when it failed); the passes before the first air-gap ring are taken
+    // from the item's settled arcs where they fit the input, and kept there
+    // otherwise; optimising smooths it and restores the angle bound
     // (true when that refinement met the step limit); finishing cleans up and
     // replicates it over the sector.
     CDT refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps);
@@ -198,9 +225,10 @@ public:
                                      double sizeBound, double shortestChord = 0);
     // True when no arc needs finer chords (a factor is halved otherwise).
     static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt);
-    // A new triangulation with the shapes' segments as constraints (level 2),
-    // their graph built with the tolerance (0: the graph's automatic one).
-    static CDT buildConstraintCdt(const JsShapePtrList &shapes, double tolerance = 0);
+    // The shapes' graph built with the tolerance (0: the graph's automatic one).
+    static GeometryData constraintGraph(const JsShapePtrList &shapes, double tolerance = 0);
+    // A new triangulation with the graph's segments as constraints (level 2).
+    static CDT buildConstraintCdt(const GeometryData &graph);
 
     // The chords of the air-gap rings over the sector: the arc at the middle
     // of the air gap divided by the chord the air-gap quality asks for.  With
@@ -295,6 +323,9 @@ private:
     MeshOwner *m_owner = nullptr;
     QList<ArcMesh> m_rotorArcMeshes;
     QList<ArcMesh> m_statorArcMeshes;
+    // Emptied at the start and at the end of every build.
+    SettledArcs m_rotorSettledArcs;
+    SettledArcs m_statorSettledArcs;
     MeshItemInput m_rotorInput;
     MeshItemInput m_statorInput;
     MeshBuildTimes m_times;

@@ -135,6 +135,8 @@ private Q_SLOTS:
     void machines();
     void itemQuality_data() { machines_data(); }
     void itemQuality();
+    void itemAgainstFinerRing_data();
+    void itemAgainstFinerRing();
     void airgapLayerQuality_data() { machines_data(); }
     void airgapLayerQuality();
     void refusedBuild_data();
@@ -308,6 +310,59 @@ void TestMotorMesh::itemQuality()
                 worst = std::min(worst, smallestAngle(a, b, c));
         });
         QVERIFY2(worst >= 20.7 - 1e-6, qPrintable(QStringLiteral("%1: smallest angle %2").arg(input.name).arg(worst)));
+    }
+}
+
+void TestMotorMesh::itemAgainstFinerRing_data()
+{
+    QTest::addColumn<Machine>("machine");
+    // The size bound of the second meshing over the first's (1: the same).
+    QTest::addColumn<double>("sizeScale");
+    // The machines whose items mesh their first air-gap ring.
+    for (const auto &row : meshMachineTable()) {
+        if (!row.second.refine)
+            continue;
+        QTest::newRow(qPrintable(row.first + QStringLiteral(", same input"))) << row.second << 1.0;
+        QTest::newRow(qPrintable(row.first + QStringLiteral(", finer size bound"))) << row.second << 0.15;
+    }
+}
+
+void TestMotorMesh::itemAgainstFinerRing()
+{
+    // An item meshed again against a finer first ring by the builder that
+    // meshed it before gives the mesh a builder meshing it only against that
+    // ring gives: the passes it takes over from the first meshing are those
+    // it would have made, and none are taken over from another input.
+    QFETCH(Machine, machine);
+    QFETCH(double, sizeScale);
+    Document document;
+    setUp(document, machine);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder again(&document);
+    MotorMeshBuilder fresh(&document);
+    for (const MeshItemInput &first : {again.rotorInput(), again.statorInput()}) {
+        QList<ArcMesh> arcs;
+        int steps = 0;
+        again.refineItem(first, arcs, &steps);
+        QVERIFY(steps > 0);
+
+        MeshItemInput finer = first;
+        finer.ringChords = 2 * first.ringChords;
+        finer.sizeBound = sizeScale * first.sizeBound;
+        QVERIFY(sizeScale == 1.0 || finer.sizeBound < first.sizeBound);
+        int againSteps = 0, freshSteps = 0;
+        const MeshTables a = meshTables(again.refineItem(finer, arcs, &againSteps));
+        QList<ArcMesh> freshArcs;
+        const MeshTables b = meshTables(fresh.refineItem(finer, freshArcs, &freshSteps));
+        QCOMPARE(againSteps, freshSteps);
+        QCOMPARE(arcs.size(), freshArcs.size());
+        for (int i = 0; i < arcs.size(); ++i)
+            QCOMPARE(arcs.at(i).factor, freshArcs.at(i).factor);
+        QVERIFY(countOnRing(a, finer.firstRing) > finer.ringChords);
+        QCOMPARE(a.points, b.points);
+        QCOMPARE(a.levels, b.levels);
+        QCOMPARE(a.triangles, b.triangles);
+        QCOMPARE(a.constrainedEdges, b.constrainedEdges);
     }
 }
 
