@@ -8,6 +8,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_map.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #pragma pop_macro("emit")
 
 #include <functional>
@@ -25,6 +26,14 @@ void parallel_for(Index first, Index last, const Function &f)
                           for (Index i = range.begin(); i != range.end(); ++i)
                               f(i);
                       });
+}
+
+// Calls f() with its parallel loops limited to the given number of threads.
+template<typename Function>
+void with_threads(int threads, const Function &f)
+{
+    tbb::task_arena arena(threads > 0 ? threads : 1);
+    arena.execute(f);
 }
 
 template<typename Key, typename Value, typename Hash = std::hash<Key>,

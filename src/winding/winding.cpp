@@ -7,6 +7,8 @@
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "winding/neumannsums.h"
+#include "base/concurrency.h"
+#include "base/usablethreads.h"
 #include "winding/statorwindingregions.h"
 #include "winding/windingowner.h"
 
@@ -385,7 +387,13 @@ void Winding::startEndInductance()
     m_endInductanceWatcher = watcher;
     QThreadPool *pool = endInductancePool ? endInductancePool.data() : QThreadPool::globalInstance();
     watcher->setFuture(QtConcurrent::run(pool, [work = std::move(work)] {
-        return neumannSums(work.phases, work.slotCount, work.coilSideRadius);
+        // One processor is left to the window's thread, which goes on
+        // meanwhile (a page drawn, a document opened).
+        NeumannSums sums;
+        Concurrency::with_threads(usableThreadCount() - 1, [&] {
+            sums = neumannSums(work.phases, work.slotCount, work.coilSideRadius);
+        });
+        return sums;
     }));
 }
 
