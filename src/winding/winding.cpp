@@ -3,12 +3,12 @@
 // end-winding inductance.
 #include "winding/winding.h"
 
+#include "base/concurrency.h"
+#include "base/usablethreads.h"
 #include "materials/materials.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "winding/neumannsums.h"
-#include "base/concurrency.h"
-#include "base/usablethreads.h"
 #include "winding/statorwindingregions.h"
 #include "winding/windingowner.h"
 
@@ -344,10 +344,8 @@ void Winding::cancelEndInductance()
 
 void Winding::dropEndInductanceRun()
 {
-    if (!m_endInductanceRunning)
-        return;
-    ++m_endInductanceRun;
-    m_endInductanceRunning = false;
+    // The watcher goes when its task ends; its result is not taken.
+    m_endInductanceWatcher = nullptr;
 }
 
 void Winding::deferCalcEndInductance()
@@ -378,11 +376,7 @@ void Winding::startEndInductance()
     }
     // The integrals of a large machine take a good part of a second: they run
     // on the pool, and the window goes on meanwhile.
-    dropEndInductanceRun();
-    m_endInductanceRunning = true;
-    const quint64 run = ++m_endInductanceRun;
     auto *watcher = new QFutureWatcher<NeumannSums>(this);
-    watcher->setProperty("run", run);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { takeEndInductance(watcher); });
     m_endInductanceWatcher = watcher;
     QThreadPool *pool = endInductancePool ? endInductancePool.data() : QThreadPool::globalInstance();
@@ -400,11 +394,10 @@ void Winding::startEndInductance()
 void Winding::takeEndInductance(QFutureWatcher<NeumannSums> *watcher)
 {
     watcher->deleteLater();
-    if (m_endInductanceWatcher == watcher)
-        m_endInductanceWatcher = nullptr;
-    if (!m_endInductanceRunning || watcher->property("run").toULongLong() != m_endInductanceRun)
+    // A watcher dropped since it started brings a result of other inputs.
+    if (watcher != m_endInductanceWatcher)
         return;
-    m_endInductanceRunning = false;
+    m_endInductanceWatcher = nullptr;
     applyEndInductance(finishEndInductance(watcher->result()));
 }
 
@@ -414,7 +407,7 @@ void Winding::settleEndInductance()
         m_endInductanceTimer.stop();
         startEndInductance();
     }
-    if (m_endInductanceRunning && m_endInductanceWatcher) {
+    if (m_endInductanceWatcher) {
         m_endInductanceWatcher->waitForFinished();
         takeEndInductance(m_endInductanceWatcher);
     }

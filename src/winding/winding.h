@@ -285,9 +285,9 @@ public:
     double calcEndInductanceHanselman(double span) const;
     double coilMutualInductance(const CoilFilaments &cf1, const CoilFilaments &cf2) const;
     // A calculation waits for more changes or runs.
-    bool isEndInductanceScheduled() const { return m_endInductanceTimer.isActive() || m_endInductanceRunning; }
+    bool isEndInductanceScheduled() const { return m_endInductanceTimer.isActive() || isEndInductanceRunning(); }
     // A calculation runs on the pool.
-    bool isEndInductanceRunning() const { return m_endInductanceRunning; }
+    bool isEndInductanceRunning() const { return m_endInductanceWatcher != nullptr; }
     // Ends a scheduled or running calculation now, for what must carry its
     // value (the exchange file of a slave run).
     void settleEndInductance();
@@ -441,11 +441,8 @@ private:
     double m_phaseWireLengths[Count] = {0, 0, 0};
     double m_phaseResistances[Count] = {0, 0, 0};
     double m_coilSideDiameter = 0;
-    // The running calculation, if any; a result whose number is not the
-    // latest is dropped.
+    // The running calculation whose result is taken, if any.
     QFutureWatcher<NeumannSums> *m_endInductanceWatcher = nullptr;
-    quint64 m_endInductanceRun = 0;
-    bool m_endInductanceRunning = false;
 
     // Availability of the computed values (false: shown as "N/A").
     bool m_endAxialOverhangValid = false;
