@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -24,7 +25,17 @@ public:
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().actualSize(size, mode, state);
+        if (m_read)
+            return m_icon.actualSize(size, mode, state);
+        // Menus and buttons size their icons as they lay out, often long
+        // before they are shown: the picture's header answers as the decoded
+        // picture would, fitted into the size asked for.
+        QSize actual = QImageReader(m_path).size();
+        if (!actual.isValid())
+            return icon().actualSize(size, mode, state);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
     {

@@ -35,6 +35,38 @@ private slots:
         QCOMPARE(QColor(copy.pixmap(QSize(16, 16)).toImage().pixel(8, 8)), QColor(200, 30, 40));
     }
 
+    // Menus and buttons ask an icon's size as they lay out: answered as the
+    // read icon answers, from the picture's header, without reading the
+    // picture (the one drawn later is the file's content then).
+    void sizedWithoutReading_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("asked");
+        QTest::newRow("same") << QSize(16, 16) << QSize(16, 16);
+        QTest::newRow("larger picture") << QSize(64, 64) << QSize(16, 16);
+        QTest::newRow("smaller picture") << QSize(16, 16) << QSize(24, 24);
+        QTest::newRow("wide picture") << QSize(40, 20) << QSize(16, 16);
+    }
+    void sizedWithoutReading()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, asked);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("mark.png"));
+        QImage image(picture, QImage::Format_ARGB32);
+        image.fill(QColor(200, 30, 40));
+        QVERIFY(image.save(path));
+
+        const QIcon icon = deferredIcon(path);
+        QCOMPARE(icon.actualSize(asked), QIcon(path).actualSize(asked));
+
+        image.fill(QColor(20, 130, 40));
+        QVERIFY(image.save(path));
+        const QImage drawn = icon.pixmap(asked).toImage();
+        QCOMPARE(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(20, 130, 40));
+    }
+
     // A file that is not there, or gives no picture, gives an icon that
     // draws nothing and no picture.
     void missingOrDamagedFileIsNull_data()
