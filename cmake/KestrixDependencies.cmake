@@ -4,7 +4,19 @@ find_package(Boost 1.74 REQUIRED)
 find_package(Eigen3 3.4 REQUIRED NO_MODULE)
 find_package(TBB REQUIRED CONFIG)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(MATIO REQUIRED IMPORTED_TARGET matio>=1.5.23)
+pkg_check_modules(MATIO REQUIRED matio>=1.5.23)
+# The MAT-file library is opened when a MAT file is first read or written
+# (src/core/matiolibrary.cpp), not linked: its headers, and the name to open.
+find_library(KX_MATIO_LIBRARY NAMES matio HINTS ${MATIO_LIBRARY_DIRS} REQUIRED)
+file(REAL_PATH "${KX_MATIO_LIBRARY}" kx_matio_file)
+get_filename_component(kx_matio_file "${kx_matio_file}" NAME)
+if(NOT kx_matio_file MATCHES "^(libmatio\\.so\\.[0-9]+)")
+  message(FATAL_ERROR "Cannot tell the MAT-file library's versioned name from ${KX_MATIO_LIBRARY}")
+endif()
+set(KX_MATIO_SONAME "${CMAKE_MATCH_1}")
+add_library(kx_matio INTERFACE)
+target_include_directories(kx_matio INTERFACE ${MATIO_INCLUDE_DIRS})
+target_link_libraries(kx_matio INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
 
 # CGAL is header-only and heavy: only the targets that need it link kx_cgal.
