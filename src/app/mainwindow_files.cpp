@@ -11,11 +11,15 @@
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"
+#include "base/windowless.h"
+#include "core/document.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSettings>
 
 namespace {
@@ -40,12 +44,15 @@ QMdiSubWindow *MainWindow::findMdiWindow(const QString &path) const
 
 void MainWindow::showMdiWindow(MdiWindow *window)
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+    if (window == m_slaveWindow)
+        window->show();
+    else if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         sub->showMaximized();
     else
-        window->show();
+        ui->mdiArea->addSubWindow(window)->showMaximized();
     updateMenus();
-    updateWindowTitle();
+    // Its name may now need its folder, and the others' theirs.
+    updateDocumentNames();
 }
 
 void MainWindow::discardMdiWindow(MdiWindow *window)
@@ -56,8 +63,8 @@ void MainWindow::discardMdiWindow(MdiWindow *window)
         ui->mdiArea->removeSubWindow(sub);
         sub->deleteLater();
     } else {
-        // The slave's window: nothing may reach it on the way out, the slave's
-        // close least of all.
+        // The slave's window, or one that never showed: nothing may reach it
+        // on the way out, the slave's close least of all.
         if (m_slaveWindow == window)
             m_slaveWindow.clear();
         window->hide();
@@ -81,12 +88,31 @@ bool MainWindow::loadFile(const QString &path, bool readonly)
         return true;
     }
     MdiWindow *window = createMdiWindow();
-    window->document()->setReadonly(readonly);
+    Document *document = window->document();
+    document->setReadonly(readonly);
+    // The regions are searched on the pool while the window is built and
+    // shown.  A window nobody watches searches in the foreground later on,
+    // and has its regions when this call returns.
+    const bool background = document->generatesInBackground();
+    document->setGenerateInBackground(true);
     if (!window->loadFile(path)) {
         discardMdiWindow(window);
         return false;
     }
     showMdiWindow(window);
+    if (!background && !(isVisible() && !isWindowless())) {
+        // Waits as a search in the foreground does: painting and timers go
+        // on, user input waits.
+        QPointer<Document> alive(document);
+        if (document->isGeneratingMotorGeometry()) {
+            QEventLoop loop;
+            connect(document, &Document::generateMotorGeometryFinished, &loop, &QEventLoop::quit);
+            connect(document, &QObject::destroyed, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        if (alive)
+            document->setGenerateInBackground(false);
+    }
     prependToRecentFiles(path);
     statusBar()->showMessage(tr("File loaded"), kStatusTimeout);
     return true;

@@ -313,6 +313,8 @@ QWidget *MdiWindow::editor(int index)
 void MdiWindow::showEvent(QShowEvent *event)
 {
     generateInBackgroundWhenShown();
+    // In the area now: its tab gets the file's path.
+    updateTabToolTip(m_curFile);
     // What shows first is built now, before the window's first paint.
     ensureEditor(m_toolBoxEditors->currentIndex());
     ensurePage(m_viewersWidget->currentIndex());

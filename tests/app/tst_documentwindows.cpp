@@ -47,6 +47,7 @@ private Q_SLOTS:
     void sameNamedProjectsAreToldApart();
     void neverShownWindowKeepsTheStoredGeometry();
     void undoActionTakesTheTypedValue();
+    void regionsAreSearchedWhileTheWindowShows();
 
 private:
     QString copyExample(const QString &relative);
@@ -162,6 +163,62 @@ void TestDocumentWindows::undoActionTakesTheTypedValue()
     QCOMPARE(document->laminationLength(), length + 1);
     QCOMPARE(field->value(), diameter);
     document->setModified(false);
+}
+
+namespace {
+
+// What a document window finds when it first shows.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch() { qApp->installEventFilter(this); }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+
+    int shows = 0;
+    bool generating = false;
+    bool inArea = false;
+    int regions = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<MdiWindow *>(watched);
+        if (window && event->type() == QEvent::Show && shows++ == 0) {
+            generating = window->document()->isGeneratingMotorGeometry();
+            inArea = qobject_cast<QMdiSubWindow *>(window->parentWidget()) != nullptr;
+            regions = int(window->document()->geometryData().subdomains.size());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The regions of a project opened are searched on the pool while its window
+// is built and shown; a studio nobody watches (offscreen) still has them when
+// the open returns.
+void TestDocumentWindows::regionsAreSearchedWhileTheWindowShows()
+{
+    MainWindow studio;
+    studio.resize(1280, 800);
+    studio.show();
+    const QString path = copyExample(QStringLiteral("overlap/motor.kst"));
+    ShowWatch watch;
+    QVERIFY(studio.loadFile(path));
+    QVERIFY(watch.shows > 0);
+    QVERIFY(watch.inArea);
+    QVERIFY(watch.generating);
+    QCOMPARE(watch.regions, 0);
+
+    auto *sub = studio.findChild<QMdiArea *>()->currentSubWindow();
+    QVERIFY(sub);
+    auto *window = qobject_cast<MdiWindow *>(sub->widget());
+    QVERIFY(window);
+    QVERIFY(!window->document()->isGeneratingMotorGeometry());
+    QVERIFY(window->document()->geometryData().subdomains.size() > 100);
+    QVERIFY(!window->document()->isModified());
+    // Later changes are searched as before: in the foreground here.
+    QVERIFY(!window->document()->generatesInBackground());
 }
 
 QTEST_MAIN(TestDocumentWindows)
