@@ -99,6 +99,9 @@ bool MainWindow::loadFile(const QString &path, bool readonly)
         discardMdiWindow(window);
         return false;
     }
+    // The project is read and its scripts have run: the window paints and
+    // serves its timers once before the document window is built.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     showMdiWindow(window);
     if (!background && !(isVisible() && !isWindowless())) {
         // Waits as a search in the foreground does: painting and timers go

@@ -18,8 +18,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTabBar>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -167,11 +170,15 @@ void TestDocumentWindows::undoActionTakesTheTypedValue()
 
 namespace {
 
-// What a document window finds when it first shows.
+// What a document window finds when it first shows; the pool is let go then.
 class ShowWatch : public QObject
 {
 public:
-    ShowWatch() { qApp->installEventFilter(this); }
+    explicit ShowWatch(QSemaphore *hold)
+        : m_hold(hold)
+    {
+        qApp->installEventFilter(this);
+    }
     ~ShowWatch() override { qApp->removeEventFilter(this); }
 
     int shows = 0;
@@ -187,9 +194,13 @@ protected:
             generating = window->document()->isGeneratingMotorGeometry();
             inArea = qobject_cast<QMdiSubWindow *>(window->parentWidget()) != nullptr;
             regions = int(window->document()->geometryData().subdomains.size());
+            m_hold->release();
         }
         return false;
     }
+
+private:
+    QSemaphore *m_hold;
 };
 
 } // namespace
@@ -202,9 +213,24 @@ void TestDocumentWindows::regionsAreSearchedWhileTheWindowShows()
     MainWindow studio;
     studio.resize(1280, 800);
     studio.show();
+    QVERIFY(QTest::qWaitForWindowActive(&studio));
     const QString path = copyExample(QStringLiteral("overlap/motor.kst"));
-    ShowWatch watch;
-    QVERIFY(studio.loadFile(path));
+
+    // The pool's one thread is held until the window shows: a search that
+    // ran before the window was built would find it held.  (The timer only
+    // ends the test of a studio that waits for its regions first.)
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->waitForDone();
+    pool->setMaxThreadCount(1);
+    QSemaphore hold;
+    pool->start([&hold] { hold.acquire(); });
+    QTimer::singleShot(30000, &studio, [&hold] { hold.release(); });
+    ShowWatch watch(&hold);
+    const bool loaded = studio.loadFile(path);
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    QVERIFY(loaded);
     QVERIFY(watch.shows > 0);
     QVERIFY(watch.inArea);
     QVERIFY(watch.generating);
