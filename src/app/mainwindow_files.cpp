@@ -93,7 +93,6 @@ bool MainWindow::loadFile(const QString &path, bool readonly)
     // The regions are searched on the pool while the window is built and
     // shown.  A window nobody watches searches in the foreground later on,
     // and has its regions when this call returns.
-    const bool background = document->generatesInBackground();
     document->setGenerateInBackground(true);
     if (!window->loadFile(path)) {
         discardMdiWindow(window);
@@ -103,7 +102,7 @@ bool MainWindow::loadFile(const QString &path, bool readonly)
     // serves its timers once before the document window is built.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     showMdiWindow(window);
-    if (!background && !(isVisible() && !isWindowless())) {
+    if (!isVisible() || isWindowless()) {
         // Waits as a search in the foreground does: painting and timers go
         // on, user input waits.
         QPointer<Document> alive(document);

@@ -77,43 +77,41 @@ bool &opened()
     return value;
 }
 
-Matio *openLibrary()
+bool openLibrary(Matio &matio)
 {
-    auto *matio = new Matio;
     void *handle = dlopen(KX_MATIO_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         qCritical().noquote() << QStringLiteral("MAT file: the library %1 cannot be loaded: %2")
                                      .arg(QLatin1String(KX_MATIO_SONAME), QString::fromLocal8Bit(dlerror()));
-        delete matio;
-        return nullptr;
+        return false;
     }
     bool complete = true;
 #define KX_MATIO_RESOLVE(name)                                                                                         \
-    matio->name = reinterpret_cast<decltype(matio->name)>(dlsym(handle, #name));                                      \
-    complete = complete && matio->name;
+    matio.name = reinterpret_cast<decltype(matio.name)>(dlsym(handle, #name));                                         \
+    complete = complete && matio.name;
     KX_MATIO_FUNCTIONS(KX_MATIO_RESOLVE)
 #undef KX_MATIO_RESOLVE
     if (!complete) {
         qCritical().noquote() << QStringLiteral("MAT file: the library %1 lacks functions the studio calls")
                                      .arg(QLatin1String(KX_MATIO_SONAME));
-        delete matio;
-        return nullptr;
+        return false;
     }
     // The library stays loaded for the life of the process.
     std::lock_guard<std::mutex> lock(loadMutex());
     const PendingLog &log = pendingLog();
     if (log.function)
-        matio->Mat_LogInitFunc(log.program.constData(), log.function);
+        matio.Mat_LogInitFunc(log.program.constData(), log.function);
     opened() = true;
-    return matio;
+    return true;
 }
 
 // The library's functions, or null when it cannot be loaded (said once in
 // the log); every caller then fails as when a file cannot be opened.
 const Matio *matio()
 {
-    static const Matio *const library = openLibrary();
-    return library;
+    static Matio library;
+    static const bool loaded = openLibrary(library);
+    return loaded ? &library : nullptr;
 }
 
 void formatted(void (*to)(const char *, ...), const char *format, va_list arguments)
