@@ -1,6 +1,9 @@
 // Generation of the whole machine's regions from one slot and one pole.
 #include "core/document.h"
 
+#include "base/concurrency.h"
+#include "base/usablethreads.h"
+
 #include "geometry/geometrygenerator.h"
 #include "geometry/geometryutils.h"
 #include "geometry/shapelistoperations.h"
@@ -208,7 +211,13 @@ bool Document::generateMotorGeometry()
     // last generation until the new ones are taken over.
     m_generation = new QFutureWatcher<MotorGeometryResult>(this);
     connect(m_generation, &QFutureWatcherBase::finished, this, &Document::takeGeneratedGeometry);
-    m_generation->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &generateMotorRegions, job));
+    m_generation->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [job] {
+        // One processor is left to the window's thread, which builds and
+        // draws the window meanwhile.
+        MotorGeometryResult result;
+        Concurrency::with_threads(usableThreadCount() - 1, [&] { result = generateMotorRegions(job); });
+        return result;
+    }));
     return true;
 }
 
