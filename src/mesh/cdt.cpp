@@ -27,6 +27,22 @@ void clearCdt(CDT &cdt)
     cdt.clear();
 }
 
+CDT::CDT(CDT &&other)
+{
+    swap(other);
+}
+
+CDT &CDT::operator=(CDT &&other)
+{
+    // The base's own moves leave the other without its infinite vertex.
+    if (this != &other) {
+        CDT taken;
+        taken.swap(other);
+        swap(taken);
+    }
+    return *this;
+}
+
 CDT::~CDT() = default;
 
 namespace {

@@ -106,6 +106,10 @@ public:
     CDT() = default;
     CDT(const CDT &other) = default;
     CDT &operator=(const CDT &other) = default;
+    // Take the other's vertices and faces without copying them; the other is
+    // left an empty triangulation, ready for use.
+    CDT(CDT &&other);
+    CDT &operator=(CDT &&other);
     ~CDT();
 
     // Snapping insertion: a point within MeshSnap::distance of a vertex gives

@@ -151,5 +151,5 @@ void lloydOptimizeMesh(CDT &cdt)
             optimised.insert_constraint(a, b);
     }
     markMeshDomain(optimised, {});
-    cdt = optimised;
+    cdt = std::move(optimised);
 }

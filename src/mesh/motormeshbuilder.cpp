@@ -243,15 +243,8 @@ void MotorMeshBuilder::buildMesh(bool parallel)
         items.start();
         CDT stator;
         CDT rotor;
-        // Taken over by exchange, not copied.
-        auto makeStator = [this, &stator] {
-            CDT item = createStatorMeshItem(this);
-            stator.swap(item);
-        };
-        auto makeRotor = [this, &rotor] {
-            CDT item = createRotorMeshItem(this);
-            rotor.swap(item);
-        };
+        auto makeStator = [this, &stator] { stator = createStatorMeshItem(this); };
+        auto makeRotor = [this, &rotor] { rotor = createRotorMeshItem(this); };
         if (parallel) {
             QFuture<void> statorTask = QtConcurrent::run(QThreadPool::globalInstance(), makeStator);
             makeRotor();

@@ -195,6 +195,40 @@ private Q_SLOTS:
         QCOMPARE(constraintCount(filled), constraintCount(source));
     }
 
+    void moved()
+    {
+        CDT source = square(1);
+        refineMeshCountingSteps(source, 0.125, 0.3, 0);
+        const std::size_t vertices = source.number_of_vertices();
+        const int constraints = constraintCount(source);
+        const CDT::Vertex_handle kept = source.finite_vertices_begin();
+        const QPointF keptPoint = CDT::toQPointF(kept->point());
+
+        auto checkTaken = [&](const CDT &taken, CDT &left) {
+            QCOMPARE(taken.number_of_vertices(), vertices);
+            QCOMPARE(constraintCount(taken), constraints);
+            QVERIFY(taken.is_valid());
+            // The same vertices, not copies of them.
+            QVERIFY(&*taken.finite_vertices_begin() == &*kept);
+            QCOMPARE(CDT::toQPointF(taken.finite_vertices_begin()->point()), keptPoint);
+            // What was moved from is an empty triangulation that takes points.
+            QCOMPARE(left.number_of_vertices(), std::size_t(0));
+            QVERIFY(left.insertPoint(QPointF(2, 3)) != CDT::Vertex_handle());
+            QCOMPARE(left.number_of_vertices(), std::size_t(1));
+            QVERIFY(left.is_valid());
+        };
+
+        CDT constructed(std::move(source));
+        checkTaken(constructed, source);
+
+        CDT assigned = square(4);
+        assigned = std::move(constructed);
+        checkTaken(assigned, constructed);
+
+        assigned = std::move(assigned);
+        QCOMPARE(assigned.number_of_vertices(), vertices);
+    }
+
     void mirroredAndRotated()
     {
         const CDT sector = ringSector(10, 20, 60, 90);
