@@ -30,7 +30,11 @@ public:
         // Menus and buttons size their icons as they lay out, often long
         // before they are shown: the picture's header answers as the decoded
         // picture would, fitted into the size asked for.
-        QSize actual = QImageReader(m_path).size();
+        if (!m_headerRead) {
+            m_headerSize = QImageReader(m_path).size();
+            m_headerRead = true;
+        }
+        QSize actual = m_headerSize;
         if (!actual.isValid())
             return icon().actualSize(size, mode, state);
         if (actual.width() > size.width() || actual.height() > size.height())
@@ -46,6 +50,8 @@ public:
         auto *copy = new DeferredIconEngine(m_path);
         copy->m_icon = m_icon;
         copy->m_read = m_read;
+        copy->m_headerSize = m_headerSize;
+        copy->m_headerRead = m_headerRead;
         return copy;
     }
     QString key() const override { return QStringLiteral("DeferredIconEngine"); }
@@ -73,6 +79,9 @@ private:
     QString m_path;
     mutable QIcon m_icon;
     mutable bool m_read = false;
+    // The header is read once: an SVG's is the whole file.
+    QSize m_headerSize;
+    bool m_headerRead = false;
 };
 
 } // namespace

@@ -59,7 +59,11 @@ private slots:
         QVERIFY(image.save(path));
 
         const QIcon icon = deferredIcon(path);
-        QCOMPARE(icon.actualSize(asked), QIcon(path).actualSize(asked));
+        const QSize expected = QIcon(path).actualSize(asked);
+        QCOMPARE(icon.actualSize(asked), expected);
+        // Asked again, as every layout asks: the header is not read again.
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(icon.actualSize(asked), expected);
 
         image.fill(QColor(20, 130, 40));
         QVERIFY(image.save(path));
