@@ -10,6 +10,7 @@
 #include "views/buttontextwrap.h"
 #include "views/formwrap.h"
 #include "views/nosidescroll.h"
+#include "views/stylebackground.h"
 #include "views/workspace.h"
 
 #include "ui_layerswidget.h"
@@ -221,11 +222,7 @@ void LayersWidget::updateMaterialWidgets()
 
 void LayersWidget::highlightFrame(QFrame *frame, bool highlighted)
 {
-    // Setting a style sheet polishes the frame and all its children again,
-    // even when the sheet is the same.
-    const QString sheet = QString::fromLatin1(highlighted ? HighlightedStyle : PlainStyle).arg(frame->objectName());
-    if (frame->styleSheet() != sheet)
-        frame->setStyleSheet(sheet);
+    setStyleSheetIfChanged(frame, QString::fromLatin1(highlighted ? HighlightedStyle : PlainStyle).arg(frame->objectName()));
 }
 
 void LayersWidget::setCurrentMaterial(const QSharedPointer<AbstractMaterial> &material, Document::Mode side)

@@ -8,6 +8,7 @@
 #include "materials/materials.h"
 #include "scripting/geometryscriptlist.h"
 #include "winding/winding.h"
+#include "views/stylebackground.h"
 
 #include "ui_motorgeometryeditor.h"
 
@@ -344,12 +345,10 @@ void MotorGeometryEditor::updateState()
     ui->buttonEditStator->setEnabled(validStator && editable);
     ui->frameEditStatorHint->setVisible(!hideStatorHint && !statorImported && statorLoaded && motorMode && validStator
                                         && !readonly && !simulationData);
-    // A style sheet set again polishes the whole panel again.
     const QString statorSheet = !statorImported && statorLoaded
         ? QStringLiteral("QWidget#panelStatorGeometryEditor { background-color: rgb(250, 250, 250);}")
         : QString();
-    if (ui->panelStatorGeometryEditor->styleSheet() != statorSheet)
-        ui->panelStatorGeometryEditor->setStyleSheet(statorSheet);
+    setStyleSheetIfChanged(ui->panelStatorGeometryEditor, statorSheet);
     ui->groupBoxStatorSetting->setVisible(motorMode || mode == Document::Mode::GeometryStator);
 
     enableWidgets({ui->spinBoxRotorPolePairs, ui->editRotorOuterDiameter, ui->editRotorInnerDiameter},
@@ -363,8 +362,7 @@ void MotorGeometryEditor::updateState()
     const QString rotorSheet = !rotorImported && rotorLoaded
         ? QStringLiteral("QWidget#panelRotorGeometryEditor { background-color: rgb(250, 250, 250);}")
         : QString();
-    if (ui->panelRotorGeometryEditor->styleSheet() != rotorSheet)
-        ui->panelRotorGeometryEditor->setStyleSheet(rotorSheet);
+    setStyleSheetIfChanged(ui->panelRotorGeometryEditor, rotorSheet);
     ui->groupBoxRotorSetting->setVisible(motorMode || mode == Document::Mode::GeometryRotor);
 
     ui->comboBoxMachineType->setEnabled(motorMode && editable);
