@@ -1,6 +1,7 @@
 #include "winding/neumannsums.h"
 
 #include "base/concurrency.h"
+#include "winding/coilpairkey.h"
 #include "winding/filamentinductance.h"
 
 #include <QDebug>
