@@ -168,11 +168,6 @@ struct GraphicsMeshItem::PictureRequest : ViewPicture
     }
 };
 
-// The picture made, in its image.
-struct GraphicsMeshItem::Picture : PictureRequest
-{
-};
-
 MeshDrawing::~MeshDrawing() = default;
 
 std::unique_ptr<MeshDrawing> createMeshDrawing(CDT *cdt)
@@ -494,8 +489,7 @@ void GraphicsMeshItem::pictureMade()
 GraphicsMeshItem::Picture GraphicsMeshItem::makePicture(const std::shared_ptr<const Drawing> &drawing,
                                                         const PictureRequest &request)
 {
-    Picture picture;
-    static_cast<PictureRequest &>(picture) = request;
+    Picture picture = request;
     QRectF shown;
     const QTransform toPicture = picture.startImage(&shown);
     QPainter painter(&picture.image);

@@ -59,8 +59,9 @@ public:
 private:
     struct Drawing;
     struct Style;
-    struct Picture;
+    // A picture to make of the item on a view; the one made holds its image.
     struct PictureRequest;
+    using Picture = PictureRequest;
     const Drawing &drawing();
     Style style() const;
     bool usesPictures() const;
