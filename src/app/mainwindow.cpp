@@ -316,10 +316,11 @@ MdiWindow *MainWindow::createMdiWindow()
         ui->mdiArea->hide();
         m_slaveWindow = window;
     }
-    // A document window joins the area when it shows, once its project is
-    // read (showMdiWindow).  In the area before, a hidden window would be
-    // shown by the area itself when the application is first activated,
-    // which happens while the first project given on the command line loads.
+    // A document window joins the area once its project is read and its
+    // scripts have run (loadFile, showMdiWindow).  In the area before, a
+    // hidden window would be shown by the area itself when the application is
+    // first activated, which happens while the first project given on the
+    // command line loads.
     connect(window, &MdiWindow::aboutToUpdateUI, this, &MainWindow::updateMenus);
     connect(window, &MdiWindow::aboutToUpdateTitle, this, &MainWindow::updateWindowTitle);
     connect(window, &MdiWindow::currentFileChanged, this, &MainWindow::updateDocumentNames);

@@ -44,15 +44,22 @@ QMdiSubWindow *MainWindow::findMdiWindow(const QString &path) const
 
 void MainWindow::showMdiWindow(MdiWindow *window)
 {
-    if (window == m_slaveWindow)
-        window->show();
-    else if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+    if (QMdiSubWindow *sub = joinMdiArea(window))
         sub->showMaximized();
     else
-        ui->mdiArea->addSubWindow(window)->showMaximized();
+        window->show();
     updateMenus();
     // Its name may now need its folder, and the others' theirs.
     updateDocumentNames();
+}
+
+QMdiSubWindow *MainWindow::joinMdiArea(MdiWindow *window)
+{
+    if (window == m_slaveWindow)
+        return nullptr;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return sub;
+    return ui->mdiArea->addSubWindow(window);
 }
 
 void MainWindow::discardMdiWindow(MdiWindow *window)
@@ -101,6 +108,16 @@ bool MainWindow::loadFile(const QString &path, bool readonly)
     // The project is read and its scripts have run: the window paints and
     // serves its timers once before the document window is built.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (isVisible()) {
+        // Its first page and editor are built in a turn of their own, for
+        // the window's first paint follows the show in the same turn.  They
+        // are built in the area, as a window that joins it is styled again.
+        // (A hidden studio builds what a window shows when it shows, if ever.)
+        if (joinMdiArea(window))
+            updateDocumentNames();
+        window->buildShownParts();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     showMdiWindow(window);
     if (!isVisible() || isWindowless()) {
         // Waits as a search in the foreground does: painting and timers go

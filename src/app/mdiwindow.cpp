@@ -310,14 +310,20 @@ QWidget *MdiWindow::editor(int index)
     return builtEditor(index);
 }
 
+void MdiWindow::buildShownParts()
+{
+    ensureEditor(m_toolBoxEditors->currentIndex());
+    ensurePage(m_viewersWidget->currentIndex());
+}
+
 void MdiWindow::showEvent(QShowEvent *event)
 {
     generateInBackgroundWhenShown();
     // In the area now: its tab gets the file's path.
     updateTabToolTip(m_curFile);
-    // What shows first is built now, before the window's first paint.
-    ensureEditor(m_toolBoxEditors->currentIndex());
-    ensurePage(m_viewersWidget->currentIndex());
+    // What shows first is built now (unless it was already), before the
+    // window's first paint.
+    buildShownParts();
     QWidget::showEvent(event);
 }
 

@@ -138,6 +138,10 @@ public:
     // The editor of a tool-box page: 0 geometry, 1 winding, 2 mesh; built,
     // like the pages, when first shown or asked for.
     QWidget *editor(int index);
+    // Builds the page and the editor the window shows first (as its first
+    // show would), so that they can be built in a turn of the event loop of
+    // their own before the window shows.
+    void buildShownParts();
     QToolBox *toolBox() const;
 
     // Shows the page of the mode and selects its editor without setting the

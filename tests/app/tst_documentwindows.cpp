@@ -8,6 +8,7 @@
 #include "base/messagebox.h"
 #include "core/document.h"
 #include "core/undostack.h"
+#include "editors/motorpageviewer.h"
 #include "views/numberedit.h"
 
 #include "../common/projectfiles.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void neverShownWindowKeepsTheStoredGeometry();
     void undoActionTakesTheTypedValue();
     void regionsAreSearchedWhileTheWindowShows();
+    void shownPartsAreBuiltInATurnOfTheirOwn();
 
 private:
     QString copyExample(const QString &relative);
@@ -245,6 +247,39 @@ void TestDocumentWindows::regionsAreSearchedWhileTheWindowShows()
     QVERIFY(!window->document()->isModified());
     // Later changes are searched as before: in the foreground here.
     QVERIFY(!window->document()->generatesInBackground());
+}
+
+void TestDocumentWindows::shownPartsAreBuiltInATurnOfTheirOwn()
+{
+    MainWindow studio;
+    studio.resize(1280, 800);
+    studio.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&studio));
+    const QString path = copyExample(QStringLiteral("turns/motor.kst"));
+
+    // A timer that the window's thread serves between the build of the
+    // document window's first page and its show sees the page built and the
+    // window hidden; a build in the show's own turn leaves it no such turn.
+    bool builtWhileHidden = false;
+    QTimer probe;
+    probe.setInterval(0);
+    connect(&probe, &QTimer::timeout, &studio, [&] {
+        for (const MdiWindow *window : studio.findChildren<MdiWindow *>())
+            if (window->findChild<MotorPageViewer *>() && !window->isVisible())
+                builtWhileHidden = true;
+    });
+    probe.start();
+    QVERIFY(studio.loadFile(path));
+    probe.stop();
+    QVERIFY(builtWhileHidden);
+
+    auto *sub = studio.findChild<QMdiArea *>()->currentSubWindow();
+    QVERIFY(sub);
+    auto *window = qobject_cast<MdiWindow *>(sub->widget());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->findChild<MotorPageViewer *>()->isVisible());
+    QVERIFY(!window->document()->isModified());
 }
 
 QTEST_MAIN(TestDocumentWindows)
