@@ -138,8 +138,9 @@ private:
     bool closeSlaveWindow();
     void subWindowActivated(QMdiSubWindow *window);
     void showMdiWindow(MdiWindow *window);
-    // Puts a document window in the area, hidden, unless it is there already;
-    // the slave's window, which the area never holds, gives null.
+    // Puts a document window in the area, hidden, unless it is there already,
+    // and names the tabs again; the slave's window, which the area never
+    // holds, gives null.
     QMdiSubWindow *joinMdiArea(MdiWindow *window);
     // A document window whose file could not be read or imported goes at once,
     // without asking anything.

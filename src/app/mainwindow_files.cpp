@@ -49,8 +49,6 @@ void MainWindow::showMdiWindow(MdiWindow *window)
     else
         window->show();
     updateMenus();
-    // Its name may now need its folder, and the others' theirs.
-    updateDocumentNames();
 }
 
 QMdiSubWindow *MainWindow::joinMdiArea(MdiWindow *window)
@@ -59,7 +57,10 @@ QMdiSubWindow *MainWindow::joinMdiArea(MdiWindow *window)
         return nullptr;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         return sub;
-    return ui->mdiArea->addSubWindow(window);
+    QMdiSubWindow *sub = ui->mdiArea->addSubWindow(window);
+    // Its tab may now need its folder, and the others' theirs.
+    updateDocumentNames();
+    return sub;
 }
 
 void MainWindow::discardMdiWindow(MdiWindow *window)
@@ -113,8 +114,7 @@ bool MainWindow::loadFile(const QString &path, bool readonly)
         // the window's first paint follows the show in the same turn.  They
         // are built in the area, as a window that joins it is styled again.
         // (A hidden studio builds what a window shows when it shows, if ever.)
-        if (joinMdiArea(window))
-            updateDocumentNames();
+        joinMdiArea(window);
         window->buildShownParts();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

@@ -56,6 +56,9 @@ private Q_SLOTS:
 
 private:
     QString copyExample(const QString &relative);
+    // Shows the studio at the engineers' usual size and waits until it is
+    // the active window.
+    static bool showStudio(MainWindow &studio);
     QTemporaryDir m_dir;
 };
 
@@ -78,6 +81,13 @@ QString TestDocumentWindows::copyExample(const QString &relative)
     const QString path = m_dir.filePath(relative);
     QDir().mkpath(QFileInfo(path).path());
     return copyExampleProject(path) ? path : QString();
+}
+
+bool TestDocumentWindows::showStudio(MainWindow &studio)
+{
+    studio.resize(1280, 800);
+    studio.show();
+    return QTest::qWaitForWindowActive(&studio);
 }
 
 void TestDocumentWindows::sameNamedProjectsAreToldApart()
@@ -213,9 +223,7 @@ private:
 void TestDocumentWindows::regionsAreSearchedWhileTheWindowShows()
 {
     MainWindow studio;
-    studio.resize(1280, 800);
-    studio.show();
-    QVERIFY(QTest::qWaitForWindowActive(&studio));
+    QVERIFY(showStudio(studio));
     const QString path = copyExample(QStringLiteral("overlap/motor.kst"));
 
     // The pool's one thread is held until the window shows: a search that
@@ -252,9 +260,7 @@ void TestDocumentWindows::regionsAreSearchedWhileTheWindowShows()
 void TestDocumentWindows::shownPartsAreBuiltInATurnOfTheirOwn()
 {
     MainWindow studio;
-    studio.resize(1280, 800);
-    studio.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&studio));
+    QVERIFY(showStudio(studio));
     const QString path = copyExample(QStringLiteral("turns/motor.kst"));
 
     // A timer that the window's thread serves between the build of the
