@@ -240,11 +240,11 @@ namespace {
 // The rings that grade the layer between a ring of fine chords and one of
 // coarse chords (radii rFine and rCoarse, divisions nFine >= nCoarse, over a
 // sector of span degrees): from the coarse ring, each ring doubles the
-// division of the one before it, as long as the fine ring is finer than the
-// last by more than a factor of about 1.4.  Each ring of the chain then holds
-// every other vertex of the next finer one, and the fine ring meets a ring of
-// about its own division; where the layer is much higher than its finest
-// chords, rings of the fine division come first.  Every layer between is as
+// division of the one before it, as long as the fine ring is at least twice
+// as fine as the last.  Each ring of the chain then holds every other vertex
+// of the next finer one, and the fine ring meets a ring of between half and
+// all of its division, never a finer one; where the layer is much higher than
+// its finest chords, rings of the fine division come first.  Every layer between is as
 // high as its finer chords are long, all scaled alike to fill the layer, so
 // that no triangle is much higher or flatter than wide.
 QVector<AirgapRing> gradingRings(double rFine, int nFine, double rCoarse, int nCoarse, double span)
@@ -254,8 +254,10 @@ QVector<AirgapRing> gradingRings(double rFine, int nFine, double rCoarse, int nC
         return rings;
     // The divisions on the fine side of each layer, from the fine ring.
     QVector<int> divisions{nFine};
-    if (nFine > std::sqrt(2.0) * nCoarse) {
-        const int doublings = qRound(std::log2(double(nFine) / nCoarse));
+    if (nFine >= 2 * qint64(nCoarse)) {
+        int doublings = 0;
+        while (qint64(nCoarse) << (doublings + 1) <= nFine)
+            ++doublings;
         for (int t = doublings; t >= 1; --t)
             divisions.append(int(std::min(double(MotorMeshBuilder::maxRingChords), std::ldexp(double(nCoarse), t))));
     }

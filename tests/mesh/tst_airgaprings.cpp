@@ -3,7 +3,8 @@
 // the coarsest setting's first rings kept whole by the items' refinement where
 // the parts meet the air gap with open slots, and the settings ordered from
 // High to Low in ring count, also where rounded tooth tips of semi-closed
-// slots make the refinement cut the first rings.  Each build's shape (share
+// slots make the refinement cut the first rings; the rings that grade a layer
+// between two divisions lie between them.  Each build's shape (share
 // of triangles below 25 degrees, smallest angle) goes to the log.
 #include "../common/meshmachine.h"
 #include "../common/meshvalidity.h"
@@ -167,6 +168,22 @@ void TestAirgapRings::ringsAndQuality()
             QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(", ")));
         QVERIFY(rings.size() >= L - 1);
         ringCounts.append(rings);
+
+        // The rings that grade a layer between two divisions step from one to
+        // the other: none is finer than the finer of the two.
+        auto onLayer = [m, h](const AirgapRing &ring) {
+            const double steps = (ring.radius - m) / h;
+            return std::abs(steps - std::round(steps)) < 1e-6;
+        };
+        int layerRing = -1;
+        for (int k = 0; k < rings.size(); ++k) {
+            if (!onLayer(rings.at(k)))
+                continue;
+            for (int g = layerRing + 1; layerRing >= 0 && g < k; ++g)
+                QVERIFY2(rings.at(g).chords <= std::max(rings.at(layerRing).chords, rings.at(k).chords),
+                         qPrintable(context));
+            layerRing = k;
+        }
 
         // The two rings of the sliding band share one division.
         const double bandInner = m + (L - 1) / 2 * h;
