@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -35,6 +36,58 @@ constexpr int kMaxChordsPerArc = 20000;
 constexpr double kShortestChord = 0.01;
 // The chord height below which an arc needs no finer chords.
 constexpr double kSmallestFactor = 1e-6;
+// Elements that leave a point within this angle of each other (degrees) meet
+// in a cusp.
+constexpr double kCuspAngle = 1.0;
+
+// The smallest angle the refinement keeps, in degrees.
+double shapeBoundAngle()
+{
+    return std::asin(std::sqrt(kShapeBound)) * kDegPerRad;
+}
+
+// The point at t (0 at the first angle, 1 at the end) along an arc, which runs
+// counter-clockwise from its first angle.
+QPointF arcPointAt(const JsArc &arc, double t)
+{
+    return arc.center() + polarToPoint(arc.radius(), normalizeAngle(arc.angle1() + t * std::abs(arc.spanAngle())));
+}
+
+// An end of a line or arc and the unit direction the element leaves it in.
+struct ShapeEnd
+{
+    const JsShape *shape;
+    QPointF point;
+    QPointF direction;
+};
+
+QPointF unit(const QPointF &v)
+{
+    const double length = std::hypot(v.x(), v.y());
+    return length > 0 ? v / length : QPointF();
+}
+
+std::vector<ShapeEnd> shapeEnds(const JsShapePtrList &shapes)
+{
+    std::vector<ShapeEnd> ends;
+    for (const JsShapePtr &shape : shapes) {
+        if (shape->type() == JsShape::Line) {
+            const QPointF p = shape->p1(), q = shape->p2();
+            ends.push_back(ShapeEnd{shape.data(), p, unit(q - p)});
+            ends.push_back(ShapeEnd{shape.data(), q, unit(p - q)});
+        } else if (shape->type() == JsShape::Arc) {
+            const auto &arc = static_cast<const JsArc &>(*shape);
+            if (!(arc.radius() > kFuzzyZero) || !std::isfinite(arc.radius()))
+                continue;
+            // A chord of a thousandth of the arc leaves its end within a
+            // fraction of a degree of the tangent.
+            const QPointF p = arcPointAt(arc, 0), q = arcPointAt(arc, 1);
+            ends.push_back(ShapeEnd{shape.data(), p, unit(arcPointAt(arc, 1e-3) - p)});
+            ends.push_back(ShapeEnd{shape.data(), q, unit(arcPointAt(arc, 1 - 1e-3) - q)});
+        }
+    }
+    return ends;
+}
 } // namespace
 
 void MotorMeshBuilder::reportCapped(const QString &message, const MeshItemInput &input, int steps)
@@ -132,7 +185,7 @@ bool SettledArcs::fits(const MeshItemInput &other) const
     const MeshItemInput &in = input;
     return valid && in.rotor == other.rotor && in.a1 == other.a1 && in.a2 == other.a2 && in.pitch == other.pitch
            && in.innerRadius == other.innerRadius && in.outerRadius == other.outerRadius
-           && in.farRadius == other.farRadius && in.firstRing == other.firstRing
+           && in.farRadius == other.farRadius && in.firstRing == other.firstRing && in.layerHeight == other.layerHeight
            && in.geometryValid == other.geometryValid && in.shapes == other.shapes && in.tolerance == other.tolerance
            && in.sizeBound == other.sizeBound && in.refineInAirgap == other.refineInAirgap
            && in.maxRefineSteps == other.maxRefineSteps;
@@ -226,6 +279,9 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         arcs.append(ArcMesh(arc.data()));
         arcLength += arc->length();
     }
+    // A rounding into a cusp is cut no finer than its corner allows, within
+    // the air gap's layer height of the rounding.
+    limitCuspChords(arcs, cleaned, input.layerHeight);
     // The chords share the item's vertex budget with the refinement: a size
     // bound far too small for the machine must not cut the arcs into millions.
     // Chords far below a hundredth of a millimetre would also fall below the
@@ -297,7 +353,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         });
 
         ++pass;
-        const bool done = interpolateArcs(arcs, work);
+        const bool done = interpolateArcs(arcs, work, input.sizeBound, shortestChord);
         if (!done)
             graph.reset();
         if (capped) {
@@ -414,10 +470,10 @@ JsShapePtrList MotorMeshBuilder::interpolateShapes(const JsShapePtrList &shapes,
         if (shape->type() != JsShape::Arc)
             continue;
         const auto *arc = static_cast<const JsArc *>(shape.data());
-        double factor = ArcMesh::initialFactor;
+        ArcMesh found(arc);
         const auto record = std::find_if(arcs.cbegin(), arcs.cend(), [arc](const ArcMesh &m) { return m.arc == arc; });
         if (record != arcs.cend())
-            factor = record->factor;
+            found = *record;
         else
             qCritical() << "For arc" << arc->toString() << "not found ArcMesh";
 
@@ -426,25 +482,10 @@ JsShapePtrList MotorMeshBuilder::interpolateShapes(const JsShapePtrList &shapes,
         // A point, not an arc: nothing to cut.
         if (!(radius > kFuzzyZero) || !std::isfinite(radius))
             continue;
-        // The chord angle whose height above the arc is the factor; a factor
-        // beyond the diameter gives the half turn.
-        const double cosine = std::clamp(1.0 - factor / radius, -1.0, 1.0);
-        const double alpha = std::abs(2.0 * std::acos(cosine) * kDegPerRad);
-        double step = alpha * radius * M_PI / 180.0;
-        if (std::abs(sizeBound) > 1e-5)
-            step = std::min(step, sizeBound);
-        // Never shorter than the chords of the finest height the interpolation
-        // reaches: consecutive chords then still bend by four times that height,
-        // far beyond what the triangulation counts as a straight line.
-        step = std::max(step, std::max(shortestChord, 2.0 * std::sqrt(2.0 * kSmallestFactor * radius)));
-        const double length = arc->length();
-        int n = step > 0 ? qRound(std::min(length / step, double(kMaxChordsPerArc))) : kMaxChordsPerArc;
-        if (n < 2) {
-            if (length < std::abs(2.0 * std::acos(0.9999) * kDegPerRad) * radius * M_PI / 180.0) {
-                pieces.append(JsShapePtr(new JsLine(arc->p1(), arc->p2())));
-                continue;
-            }
-            n = length < 2 * step ? 2 : 3;
+        const int n = chordCount(found, sizeBound, shortestChord);
+        if (n == 1) {
+            pieces.append(JsShapePtr(new JsLine(arc->p1(), arc->p2())));
+            continue;
         }
         const double w = std::abs(arc->spanAngle()) / n;
         const double start = arc->angle1();
@@ -457,12 +498,86 @@ JsShapePtrList MotorMeshBuilder::interpolateShapes(const JsShapePtrList &shapes,
     return chords;
 }
 
-bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt)
+int MotorMeshBuilder::chordCount(const ArcMesh &record, double sizeBound, double shortestChord)
+{
+    const JsArc &arc = *record.arc;
+    const double radius = arc.radius();
+    // The chord angle whose height above the arc is the factor; a factor
+    // beyond the diameter gives the half turn.
+    const double cosine = std::clamp(1.0 - record.factor / radius, -1.0, 1.0);
+    const double alpha = std::abs(2.0 * std::acos(cosine) * kDegPerRad);
+    double step = alpha * radius * M_PI / 180.0;
+    if (std::abs(sizeBound) > 1e-5)
+        step = std::min(step, sizeBound);
+    // Never shorter than the chords of the finest height the interpolation
+    // reaches: consecutive chords then still bend by four times that height,
+    // far beyond what the triangulation counts as a straight line.
+    step = std::max(step, std::max(shortestChord, 2.0 * std::sqrt(2.0 * kSmallestFactor * radius)));
+    const double length = arc.length();
+    int n = step > 0 ? qRound(std::min(length / step, double(kMaxChordsPerArc))) : kMaxChordsPerArc;
+    if (n < 2) {
+        if (length < std::abs(2.0 * std::acos(0.9999) * kDegPerRad) * radius * M_PI / 180.0)
+            return 1;
+        n = length < 2 * step ? 2 : 3;
+    }
+    return record.maxChords > 0 ? std::min(n, record.maxChords) : n;
+}
+
+void MotorMeshBuilder::limitCuspChords(QList<ArcMesh> &arcs, const JsShapePtrList &shapes, double largestHeight)
+{
+    // An arc that leaves a point in the direction another element leaves it
+    // (a tooth tip's rounding that meets the bore where the bore goes on
+    // across the slot opening) makes a corner of no angle in the drawing.
+    // Between its first chord and that element the mesh has a corner of half
+    // the chord's angle, and finer chords make it sharper.  A corner of less
+    // than twice the refinement's smallest angle holds a single triangle that
+    // cannot be made better, and the refinement packs the part around it with
+    // ever smaller triangles, which reach the air gap and cut its rings.  The
+    // more curved of the two elements is cut into chords that keep the corner
+    // at twice that angle, where those chords stay within the given height of
+    // the arc.
+    const std::vector<ShapeEnd> ends = shapeEnds(shapes);
+    const double chordAngle = 4.0 * shapeBoundAngle();
+    const double cuspCosine = std::cos(kCuspAngle / kDegPerRad);
+    auto radiusOf = [](const JsShape *shape) {
+        return shape->type() == JsShape::Arc ? static_cast<const JsArc *>(shape)->radius()
+                                             : std::numeric_limits<double>::infinity();
+    };
+    for (ArcMesh &record : arcs) {
+        record.maxChords = 0;
+        bool cusp = false;
+        for (const ShapeEnd &own : ends) {
+            if (own.shape != record.arc)
+                continue;
+            const double tolerance = 1e-6 * std::max({1.0, std::abs(own.point.x()), std::abs(own.point.y())});
+            for (const ShapeEnd &other : ends) {
+                if (other.shape == record.arc || radiusOf(other.shape) < radiusOf(own.shape)
+                    || std::abs(other.point.x() - own.point.x()) > tolerance
+                    || std::abs(other.point.y() - own.point.y()) > tolerance)
+                    continue;
+                const QPointF &a = own.direction, &b = other.direction;
+                cusp = cusp || a.x() * b.x() + a.y() * b.y() >= cuspCosine;
+            }
+        }
+        if (!cusp)
+            continue;
+        const double span = std::abs(record.arc->spanAngle());
+        const int n = std::max(1, int(std::floor(span / chordAngle)));
+        const double height = record.arc->radius() * (1.0 - std::cos(span / n / 2.0 / kDegPerRad));
+        if (height <= largestHeight)
+            record.maxChords = n;
+    }
+}
+
+bool MotorMeshBuilder::interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt, double sizeBound, double shortestChord)
 {
     bool settled = true;
     const VertexWindowIndex index(cdt);
     for (ArcMesh &record : arcs) {
         if (record.factor < kSmallestFactor || qFuzzyCompare(record.factor, kSmallestFactor))
+            continue;
+        // A finer height would give the same chords.
+        if (record.maxChords > 0 && chordCount(record, sizeBound, shortestChord) >= record.maxChords)
             continue;
         int free = 0;
         for (const WindowVertex &v : index.verticesInPolarWindow(*record.arc, record.factor))

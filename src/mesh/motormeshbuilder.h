@@ -29,17 +29,21 @@ struct ArcMesh
     static constexpr double initialFactor = 0.01048576;
 
     explicit ArcMesh(const JsArc *arc = nullptr) : arc(arc) {}
-    ArcMesh(const ArcMesh &other) : arc(other.arc), factor(other.factor) {}
+    ArcMesh(const ArcMesh &other) : arc(other.arc), factor(other.factor), maxChords(other.maxChords) {}
     ArcMesh &operator=(const ArcMesh &other)
     {
         arc = other.arc;
         factor = other.factor;
+        maxChords = other.maxChords;
         freeVertexCount = -1;
         return *this;
     }
 
     const JsArc *arc = nullptr;
     double factor = initialFactor;
+    // The most chords the arc is cut into (0: no limit): set where an end of
+    // the arc meets another element in a cusp.
+    int maxChords = 0;
     int freeVertexCount = -1;
 };
 
@@ -224,7 +228,18 @@ public:
     JsShapePtrList interpolateShapes(const JsShapePtrList &shapes, const QList<ArcMesh> &arcs,
                                      double sizeBound, double shortestChord = 0);
     // True when no arc needs finer chords (a factor is halved otherwise).
-    static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt);
+    // The size bound and shortest chord are those the chords are cut with.
+    static bool interpolateArcs(QList<ArcMesh> &arcs, const CDT &cdt, double sizeBound = 0,
+                                double shortestChord = 0);
+    // How many chords an arc is cut into at the factor: 1 where one chord
+    // replaces it.
+    static int chordCount(const ArcMesh &record, double sizeBound, double shortestChord);
+    // Limits the chords of every arc that leaves a point of the shapes in
+    // the direction a less curved one of them leaves it: the corner between
+    // its first chord and that element, half the chord's angle, is kept at
+    // twice the refinement's smallest angle where such chords stay within the
+    // largest height of the arc.
+    static void limitCuspChords(QList<ArcMesh> &arcs, const JsShapePtrList &shapes, double largestHeight);
     // The shapes' graph built with the tolerance (0: the graph's automatic one).
     static GeometryData constraintGraph(const JsShapePtrList &shapes, double tolerance = 0);
     // A new triangulation with the graph's segments as constraints (level 2).

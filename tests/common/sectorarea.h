@@ -8,10 +8,13 @@
 #include "geometry/geometryutils.h"
 #include "geometry/subdomain.h"
 
+#include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
+#include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 // The polygon clipped to the half plane left of the ray from the origin in the
@@ -64,11 +67,41 @@ inline double areaInSector(const Subdomain *region, double P, double turn)
 // The largest area a region's triangles may differ by from the region's part
 // of the sector: a thousandth of it, and what the chords of its arcs can move
 // to its neighbours (2/3 of the largest chord height times the arcs' length).
-inline double meshedAreaTolerance(const Subdomain *region, double expected, double chordHeight)
+// A rounding into a cusp may be cut into chords of at least four times the
+// refinement's smallest angle (20.7 degrees) where those stay within the
+// rounding height of it (0: no such chords); the region's pieces of one
+// circle count as one arc.
+inline double meshedAreaTolerance(const Subdomain *region, double expected, double chordHeight,
+                                  double roundingHeight = 0)
 {
-    double arcs = 0;
-    for (const QSharedPointer<Segment> &segment : region->segments())
-        if (segment->type == Segment::Arc)
-            arcs += static_cast<const ArcSegment *>(segment.data())->length();
-    return 1e-3 * expected + 2.0 / 3.0 * chordHeight * arcs * std::min(1.0, expected / region->area());
+    struct Circle
+    {
+        QPointF center;
+        double radius;
+        double span;
+        double length;
+    };
+    QVector<Circle> circles;
+    for (const QSharedPointer<Segment> &segment : region->segments()) {
+        if (segment->type != Segment::Arc)
+            continue;
+        const auto *arc = static_cast<const ArcSegment *>(segment.data());
+        auto same = std::find_if(circles.begin(), circles.end(), [arc](const Circle &c) {
+            return QLineF(c.center, arc->center).length() <= 1e-9 && std::abs(c.radius - arc->radius) <= 1e-9;
+        });
+        if (same == circles.end())
+            circles.append(Circle{arc->center, arc->radius, std::abs(arc->spanAngle()), arc->length()});
+        else {
+            same->span += std::abs(arc->spanAngle());
+            same->length += arc->length();
+        }
+    }
+    const double coarsest = 4.0 * std::asin(std::sqrt(0.125)) * 180.0 / M_PI;
+    double moved = 0;
+    for (const Circle &c : qAsConst(circles)) {
+        const double chord = c.span / std::max(1.0, std::floor(c.span / coarsest));
+        const double rounding = c.radius * (1.0 - std::cos(chord / 2.0 * M_PI / 180.0));
+        moved += (rounding <= roundingHeight ? std::max(chordHeight, rounding) : chordHeight) * c.length;
+    }
+    return 1e-3 * expected + 2.0 / 3.0 * moved * std::min(1.0, expected / region->area());
 }

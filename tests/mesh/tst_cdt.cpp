@@ -9,6 +9,7 @@
 #include "geometry/polarpoint.h"
 #include "mesh/cdt.h"
 #include "mesh/meshrefinement.h"
+#include "mesh/meshshapes.h"
 #include "mesh/meshtables.h"
 #include "mesh/motormeshbuilder.h"
 
@@ -424,6 +425,83 @@ private Q_SLOTS:
             const JsShapePtrList bounded = builder.interpolateShapes(shapes, arcs, 0.5);
             QVERIFY(bounded.size() >= std::min(20000, int(span * M_PI / 180 * radius / 0.5) - 1));
         }
+    }
+
+    // A tooth tip's rounding that meets the bore where the bore goes on
+    // across the slot opening: the bore at radius 63 from 70 to 80 degrees
+    // (the tooth) and on to 90 (the opening), and the rounding tangent to it
+    // at 80 degrees, on its far side.
+    void cuspChords_data()
+    {
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<double>("span");
+        QTest::addColumn<bool>("opening");
+        QTest::addColumn<int>("maxChords");
+        QTest::newRow("rounding into a cusp") << 0.2 << 89.5 << true << 1;
+        QTest::newRow("rounding of a wide span") << 0.2 << 170.0 << true << 2;
+        QTest::newRow("rounding whose chord leaves the layer height") << 2.0 << 89.5 << true << 0;
+        QTest::newRow("rounding where the bore ends") << 0.2 << 89.5 << false << 0;
+    }
+    void cuspChords()
+    {
+        QFETCH(double, radius);
+        QFETCH(double, span);
+        QFETCH(bool, opening);
+        QFETCH(int, maxChords);
+        const double bore = 63, at = 80, layerHeight = 0.2;
+        const QPointF tip = polarToPoint(bore, at);
+        const QPointF center = polarToPoint(bore + radius, at);
+        auto *rounding = new JsArc(center, radius, at + 180.0 - span, at + 180.0, true);
+        JsShapePtrList shapes{JsShapePtr(new JsArc(QPointF(), bore, 70, at, true)), JsShapePtr(rounding)};
+        if (opening)
+            shapes.append(JsShapePtr(new JsArc(QPointF(), bore, at, 90, true)));
+        QList<ArcMesh> arcs;
+        for (const JsShapePtr &shape : shapes)
+            arcs.append(ArcMesh(static_cast<const JsArc *>(shape.data())));
+        MotorMeshBuilder::limitCuspChords(arcs, shapes, layerHeight);
+        QCOMPARE(arcs.at(1).maxChords, maxChords);
+        // The bore is the less curved side of the cusp: its chords are the
+        // factor's.
+        QCOMPARE(arcs.at(0).maxChords, 0);
+        if (opening)
+            QCOMPARE(arcs.at(2).maxChords, 0);
+        if (maxChords == 0)
+            return;
+
+        // The rounding's chord from the tip and the opening's first chord
+        // make a corner of at least twice the refinement's smallest angle.
+        Document document;
+        MotorMeshBuilder builder(&document);
+        const JsShapePtrList chords = builder.interpolateShapes(shapes, arcs, 0);
+        QLineF fromTip, alongBore;
+        for (const JsShapePtr &chord : chords) {
+            const bool startsAtTip = QLineF(chord->p1(), tip).length() < 1e-9;
+            const bool endsAtTip = QLineF(chord->p2(), tip).length() < 1e-9;
+            if (!startsAtTip && !endsAtTip)
+                continue;
+            const QLineF line = startsAtTip ? QLineF(chord->p1(), chord->p2()) : QLineF(chord->p2(), chord->p1());
+            const bool onBore = std::abs(QLineF(QPointF(), line.p2()).length() - bore) < 1e-9;
+            if (!onBore)
+                fromTip = line;
+            else if (PolarPoint(line.p2()).angle > at)
+                alongBore = line;
+        }
+        QVERIFY(!fromTip.isNull() && !alongBore.isNull());
+        const double corner = std::min(fromTip.angleTo(alongBore), 360.0 - fromTip.angleTo(alongBore));
+        QVERIFY2(corner >= 41.4, qPrintable(QString::number(corner)));
+
+        // A vertex near the limited rounding asks for no finer chords.
+        CDT cdt;
+        for (const JsShapePtr &chord : chords)
+            cdt.insertSegment(chord->p1(), chord->p2(), 2);
+        cdt.insert(CDT::Point(center.x() + 0.999 * radius * std::cos((at + 180 - span / 2) * M_PI / 180),
+                              center.y() + 0.999 * radius * std::sin((at + 180 - span / 2) * M_PI / 180)));
+        QList<ArcMesh> limited{arcs.at(1)};
+        QVERIFY(MotorMeshBuilder::interpolateArcs(limited, cdt));
+        QCOMPARE(limited.first().factor, ArcMesh::initialFactor);
+        // Without the limit the same vertex halves the factor.
+        limited.first().maxChords = 0;
+        QVERIFY(!MotorMeshBuilder::interpolateArcs(limited, cdt));
     }
 };
 

@@ -278,8 +278,9 @@ void TestMotorMesh::machines()
         if (expected < 1e-6)
             continue;
         const double actual = meshed.value(region.data());
-        // Arcs are meshed as chords no higher than the first chord height.
-        const double tolerance = meshedAreaTolerance(region.data(), expected, ArcMesh::initialFactor);
+        // Arcs are meshed as chords no higher than the first chord height,
+        // roundings into a cusp within a layer height.
+        const double tolerance = meshedAreaTolerance(region.data(), expected, ArcMesh::initialFactor, h);
         QVERIFY2(std::abs(actual - expected) <= tolerance,
                  qPrintable(QStringLiteral("%1: meshed %2, region %3").arg(region->toolTip().replace('\n', ' '))
                                 .arg(actual, 0, 'g', 10).arg(expected, 0, 'g', 10)));
