@@ -1,11 +1,12 @@
 // The air-gap rings of machines of the mesh table at every usual layer count
 // and each quality setting: the divisions the sliding band and the items need,
-// the coarsest setting's first rings kept whole by the items' refinement where
-// the parts meet the air gap with open slots, and the settings ordered from
-// High to Low in ring count, also where rounded tooth tips of semi-closed
-// slots make the refinement cut the first rings; the rings that grade a layer
-// between two divisions lie between them.  Each build's shape (share
-// of triangles below 25 degrees, smallest angle) goes to the log.
+// no ring much finer than the air gap asks, the coarsest setting's first rings
+// kept whole by the items' refinement, also where rounded tooth tips of
+// semi-closed slots meet the bore in a cusp next to the stator's first ring,
+// the settings ordered from High to Low in ring count and in shape, and the
+// rings that grade a layer between two divisions lying between them.  Each
+// build's shape (share of triangles below 25 degrees, smallest angle) goes to
+// the log.
 #include "../common/meshmachine.h"
 #include "../common/meshvalidity.h"
 #include "core/document.h"
@@ -88,32 +89,29 @@ void TestAirgapRings::ringsAndQuality_data()
 {
     QTest::addColumn<MeshMachine>("machine");
     QTest::addColumn<int>("layers");
-    // Whether each setting's own first rings stay whole.
-    QTest::addColumn<bool>("wholeRings");
-    // Machines whose parts meet the air gap with arcs, open slots and magnets
-    // (no rounded tooth tips next to the first ring).
+    // Parts that meet the air gap with arcs, open slots and magnets, and
+    // semi-closed slots, whose tooth tips' rounding meets the bore in a cusp
+    // a layer height from the stator's first ring.
     const QStringList names{"example", "inner 12/1, 9 layers, none", "outer 24/4, 7 layers, antiperiodic",
-                            "outer 36/3, 3 layers, none"};
-    // Semi-closed slots: the tooth tips' rounding meets the bore in a cusp
-    // a layer height from the stator's first ring, and the refinement cuts
-    // that ring at every setting's own count.
-    const QStringList semiClosed{"inner 48/4, 3 layers, semi-closed slots", "inner 72/6, 400 mm, 9 layers"};
+                            "outer 36/3, 3 layers, none", "inner 48/4, 3 layers, semi-closed slots",
+                            "inner 48/4, 5 layers, periodic", "inner 24/2, 5 layers, periodic",
+                            "inner 72/6, 400 mm, 9 layers"};
     for (const auto &row : meshMachineTable())
-        if (names.contains(row.first) || semiClosed.contains(row.first))
+        if (names.contains(row.first))
             for (int layers : {3, 5, 9})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2 layers as set").arg(row.first).arg(layers)))
-                    << row.second << layers << names.contains(row.first);
+                    << row.second << layers;
 }
 
 void TestAirgapRings::ringsAndQuality()
 {
     QFETCH(MeshMachine, machine);
     QFETCH(int, layers);
-    QFETCH(bool, wholeRings);
     // High, Medium, Low.
     const double qualities[] = {1.0, 1.5, 2.0};
     QVector<int> bandChords;
     QVector<QVector<AirgapRing>> ringCounts;
+    QVector<double> shares;
     for (double quality : qualities) {
         Document document;
         setUpMeshMachine(document, machine);
@@ -164,10 +162,14 @@ void TestAirgapRings::ringsAndQuality()
         // The coarsest setting's first rings are kept whole: their chords are
         // short enough for the refinement to keep the part's vertices out of
         // the circles on them.
-        if (quality == 2.0 && wholeRings)
+        if (quality == 2.0)
             QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(", ")));
         QVERIFY(rings.size() >= L - 1);
         ringCounts.append(rings);
+        shares.append(shape.shareBelow25);
+        // No ring has much more than the count the air gap asks for.
+        for (const AirgapRing &ring : rings)
+            QVERIFY2(ring.chords <= 1.5 * asked, qPrintable(context));
 
         // The rings that grade a layer between two divisions step from one to
         // the other: none is finer than the finer of the two.
@@ -211,33 +213,11 @@ void TestAirgapRings::ringsAndQuality()
             }
         }
     }
-    // From High to Low: no ring with more chords.  Where the first rings are
-    // cut, the rings that grade the layers next to them may differ in number;
-    // the rings between the layers are compared there.
-    // The rings at whole layer heights from the first.
-    auto layerRings = [layers](const QVector<AirgapRing> &rings) {
-        QVector<AirgapRing> between;
-        if (rings.isEmpty())
-            return between;
-        const double h = (rings.constLast().radius - rings.constFirst().radius) / (layers - 2);
-        for (const AirgapRing &ring : rings) {
-            const double steps = (ring.radius - rings.constFirst().radius) / h;
-            if (std::abs(steps - std::round(steps)) < 1e-6)
-                between.append(ring);
-        }
-        return between;
-    };
+    // From High to Low: no ring with more chords.
     for (int i = 1; i < 3; ++i) {
         const QString pair = QStringLiteral("quality %1 beside %2").arg(qualities[i]).arg(qualities[i - 1]);
-        QVector<AirgapRing> coarser = ringCounts.at(i), finer = ringCounts.at(i - 1);
-        if (wholeRings) {
-            QCOMPARE(coarser.size(), finer.size());
-        } else {
-            coarser = layerRings(coarser);
-            finer = layerRings(finer);
-            QCOMPARE(coarser.size(), layers - 1);
-            QCOMPARE(finer.size(), layers - 1);
-        }
+        const QVector<AirgapRing> &coarser = ringCounts.at(i), &finer = ringCounts.at(i - 1);
+        QCOMPARE(coarser.size(), finer.size());
         for (int k = 0; k < coarser.size(); ++k)
             QVERIFY2(coarser.at(k).chords <= finer.at(k).chords,
                      qPrintable(QStringLiteral("%1: ring %2 has %3 chords, %4").arg(pair).arg(k + 1)
@@ -245,8 +225,11 @@ void TestAirgapRings::ringsAndQuality()
         QVERIFY(bandChords.at(i) <= bandChords.at(i - 1));
     }
     // High and Low differ where each keeps its own first rings.
-    if (wholeRings)
-        QVERIFY(bandChords.at(2) < bandChords.at(0));
+    QVERIFY(bandChords.at(2) < bandChords.at(0));
+    // A coarser setting has no larger share of triangles below 25 degrees.
+    QVERIFY2(shares.at(0) <= shares.at(1) && shares.at(1) <= shares.at(2),
+             qPrintable(QStringLiteral("shares below 25 degrees: high %1 %, medium %2 %, low %3 %")
+                            .arg(100 * shares.at(0)).arg(100 * shares.at(1)).arg(100 * shares.at(2))));
 }
 
 QTEST_MAIN(TestAirgapRings)
