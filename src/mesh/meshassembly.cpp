@@ -154,7 +154,14 @@ RingDivision MotorMeshBuilder::ringDivision(double quality) const
     // Pitches that do not tile the sector (reported by the replication).
     if (statorCopies < 1 || rotorCopies < 1)
         return plain;
-    return chooseRingDivision(target, statorCopies, rotorCopies);
+    // The count the air gap asks for, with the quality's own chord; the items'
+    // refinement cuts every chord of a first ring longer than twice the layer
+    // height (its circle reaches the part across the layer), so the division
+    // keeps its chords within that, whatever spans it takes.
+    const double length = P * doc->airgapMiddleRadius() * M_PI / 180.0;
+    const double asked = std::min(length / ringChordLength(doc, quality), double(maxRingChords));
+    const double h = doc->airgap() / std::max(1, doc->airgapNumberLayers());
+    return chooseRingDivision(asked, statorCopies, rotorCopies, std::min(length / (2.0 * h), double(maxRingChords)));
 }
 
 namespace {
@@ -172,14 +179,16 @@ QVector<int> divisorsOf(int n)
 }
 } // namespace
 
-RingDivision MotorMeshBuilder::chooseRingDivision(double target, int statorCopies, int rotorCopies)
+RingDivision MotorMeshBuilder::chooseRingDivision(double target, int statorCopies, int rotorCopies, double minimum)
 {
     constexpr double kFactor = 1.5;
     target = std::max(1.0, target);
-    // The count nearest the target among the multiples of the unit, and how
-    // far off the target it is (a ratio of at least 1).
-    auto nearest = [target](qint64 unit) {
+    // The count nearest the target among the multiples of the unit not below
+    // the minimum, and how far off the target it is (a ratio of at least 1).
+    auto nearest = [target, minimum](qint64 unit) {
         qint64 multiple = std::max(qint64(1), qint64(std::llround(target / double(unit))));
+        if (double(unit * multiple) < minimum)
+            multiple = qint64(std::ceil(minimum / double(unit)));
         if (unit * multiple > maxRingChords && multiple > 1)
             multiple = std::max(qint64(1), maxRingChords / unit);
         const qint64 count = unit * multiple;

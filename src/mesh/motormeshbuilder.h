@@ -265,8 +265,8 @@ public:
     // stays within a factor of 1.5 of the target; otherwise an item meshes a
     // span of several pitches, the spans chosen for the least meshing work
     // (the share of each part that its item meshes) among those whose count
-    // stays within that factor.
-    static RingDivision chooseRingDivision(double target, int statorCopies, int rotorCopies);
+    // stays within that factor.  No count below the minimum is taken.
+    static RingDivision chooseRingDivision(double target, int statorCopies, int rotorCopies, double minimum = 0);
     // The rings of the sliding band are the items' first rings (three layers,
     // refined in the air gap).
     bool bandRingsAreItemRings() const;

@@ -91,7 +91,10 @@ void TestAirgapRings::ringsAndQuality_data()
     QTest::addColumn<int>("layers");
     // Parts that meet the air gap with arcs, open slots and magnets, and
     // semi-closed slots, whose tooth tips' rounding meets the bore in a cusp
-    // a layer height from the stator's first ring.
+    // a layer height from the stator's first ring.  The 51/16 machines are
+    // left out: with three layers each setting meshes their parts over spans
+    // of its own, and the parts' triangles, not the setting, then decide
+    // their shape.
     const QStringList names{"example", "inner 12/1, 9 layers, none", "outer 24/4, 7 layers, antiperiodic",
                             "outer 36/3, 3 layers, none", "inner 48/4, 3 layers, semi-closed slots",
                             "inner 48/4, 5 layers, periodic", "inner 24/2, 5 layers, periodic",

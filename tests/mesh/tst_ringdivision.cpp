@@ -26,15 +26,22 @@ void TestRingDivision::knownDivisions_data()
     QTest::addColumn<int>("chords");
     QTest::addColumn<int>("statorPitches");
     QTest::addColumn<int>("rotorPitches");
+    // The count no division may fall below (0: none).
+    QTest::addColumn<double>("minimum");
     // Half pitches of both parts divide a count near the target: one pitch each.
-    QTest::newRow("72/6 antiperiodic sector") << 300.0 << 6 << 1 << 300 << 1 << 1;
-    QTest::newRow("12 slots, 2 pole pairs, whole circle") << 100.0 << 12 << 4 << 96 << 1 << 1;
+    QTest::newRow("72/6 antiperiodic sector") << 300.0 << 6 << 1 << 300 << 1 << 1 << 0.0;
+    QTest::newRow("12 slots, 2 pole pairs, whole circle") << 100.0 << 12 << 4 << 96 << 1 << 1 << 0.0;
     // 51 slots and 16 pole pairs have no common sector: half pitches of both
     // need 3,264 chords; three slot pitches and two pole pitches in one item
     // each give 544, the least work within a factor of 1.5 of 400.
-    QTest::newRow("51/16 whole circle") << 400.0 << 51 << 32 << 544 << 3 << 2;
+    QTest::newRow("51/16 whole circle") << 400.0 << 51 << 32 << 544 << 3 << 2 << 0.0;
+    // With at least 589 chords 544 is too few and 1,088 too many for a target
+    // of 680: one slot pitch and four pole pitches give 816.
+    QTest::newRow("51/16 whole circle, a minimum") << 680.0 << 51 << 32 << 816 << 1 << 4 << 589.0;
+    // The multiple nearest the target is 96; the next above the minimum 108.
+    QTest::newRow("72/6 sector, a minimum above the nearest") << 100.0 << 6 << 1 << 108 << 1 << 1 << 100.5;
     // A target below one chord still gives a whole division.
-    QTest::newRow("tiny target") << 0.2 << 1 << 1 << 2 << 1 << 1;
+    QTest::newRow("tiny target") << 0.2 << 1 << 1 << 2 << 1 << 1 << 0.0;
 }
 
 void TestRingDivision::knownDivisions()
@@ -45,7 +52,8 @@ void TestRingDivision::knownDivisions()
     QFETCH(int, chords);
     QFETCH(int, statorPitches);
     QFETCH(int, rotorPitches);
-    const RingDivision d = MotorMeshBuilder::chooseRingDivision(target, statorCopies, rotorCopies);
+    QFETCH(double, minimum);
+    const RingDivision d = MotorMeshBuilder::chooseRingDivision(target, statorCopies, rotorCopies, minimum);
     QCOMPARE(d.chords, chords);
     QCOMPARE(d.statorPitches, statorPitches);
     QCOMPARE(d.rotorPitches, rotorPitches);
@@ -66,8 +74,12 @@ void TestRingDivision::machineSeries()
                 const int statorCopies = slotCount / sectors;
                 const int rotorCopies = 2 * polePairs / sectors;
                 for (double perimeter : {40.0, 400.0, 4000.0}) {
+                  // No minimum, or the Low setting's: chords of twice the
+                  // layer height where it asks for 2.31 times.
+                  for (double minimumShare : {0.0, 2.0 / std::sqrt(3.0)}) {
                     const double target = perimeter / sectors;
-                    const RingDivision d = MotorMeshBuilder::chooseRingDivision(target, statorCopies, rotorCopies);
+                    const double minimum = minimumShare * target;
+                    const RingDivision d = MotorMeshBuilder::chooseRingDivision(target, statorCopies, rotorCopies, minimum);
                     const QByteArray where = QStringLiteral("%1 slots, %2 pole pairs, %3 sectors, target %4: %5 chords")
                                                  .arg(slotCount).arg(polePairs).arg(sectors).arg(target).arg(d.chords)
                                                  .toUtf8();
@@ -78,15 +90,20 @@ void TestRingDivision::machineSeries()
                     QVERIFY2(d.rotorPitches >= 1 && rotorCopies % d.rotorPitches == 0, where);
                     QVERIFY2(d.chords % (2 * statorCopies / d.statorPitches) == 0, where);
                     QVERIFY2(d.chords % (2 * rotorCopies / d.rotorPitches) == 0, where);
-                    // Within a factor of 1.5 of the air gap's own count
-                    // (a target under one chord gives two).
+                    // Within a factor of 1.5 of the air gap's own count (a
+                    // target under one chord gives two), and not below the
+                    // minimum (the least even count above it where that is
+                    // more).
                     const double expected = std::max(target, 2.0 / 1.5);
-                    QVERIFY2(d.chords <= 1.5 * expected && d.chords >= expected / 1.5, where);
+                    const double most = std::max(1.5 * expected, 2.0 * std::ceil(minimum / 2.0));
+                    QVERIFY2(d.chords <= most && d.chords >= std::max(expected / 1.5, minimum), where);
                     // Spans of one pitch wherever those already divide.
                     const int plainUnit = std::lcm(2 * statorCopies, 2 * rotorCopies);
-                    const double plain = plainUnit * std::max(1.0, std::round(target / plainUnit));
+                    const double plain = plainUnit * std::max({1.0, std::round(target / plainUnit),
+                                                               std::ceil(minimum / plainUnit)});
                     if (std::max(plain / target, target / plain) <= 1.5)
                         QVERIFY2(d.statorPitches == 1 && d.rotorPitches == 1, where);
+                  }
                 }
             }
         }
