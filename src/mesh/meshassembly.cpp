@@ -23,6 +23,8 @@
 
 namespace {
 constexpr double kDegPerRad = 57.29577951308232;
+// The coarsest air-gap quality a project holds (the Low setting).
+constexpr double kCoarsestQuality = 2.0;
 
 QPointF centroidOf(const CDT::Face_handle &f)
 {
@@ -161,7 +163,16 @@ RingDivision MotorMeshBuilder::ringDivision(double quality) const
     const double length = P * doc->airgapMiddleRadius() * M_PI / 180.0;
     const double asked = std::min(length / ringChordLength(doc, quality), double(maxRingChords));
     const double h = doc->airgap() / std::max(1, doc->airgapNumberLayers());
-    return chooseRingDivision(asked, statorCopies, rotorCopies, std::min(length / (2.0 * h), double(maxRingChords)));
+    const double minimum = std::min(length / (2.0 * h), double(maxRingChords));
+    // Every quality meshes the parts over the spans the coarsest takes: the
+    // settings then differ in the air gap, not in how the parts are cut.
+    if (quality < kCoarsestQuality) {
+        const RingDivision coarse = ringDivision(kCoarsestQuality);
+        if (coarse.chords > 0)
+            return divisionOverSpans(asked, statorCopies, rotorCopies, coarse.statorPitches, coarse.rotorPitches,
+                                     minimum);
+    }
+    return chooseRingDivision(asked, statorCopies, rotorCopies, minimum);
 }
 
 namespace {
@@ -179,21 +190,41 @@ QVector<int> divisorsOf(int n)
 }
 } // namespace
 
+namespace {
+// The count nearest the target among the multiples of the unit not below the
+// minimum, and how far off the target it is (a ratio of at least 1).
+QPair<qint64, double> nearestMultiple(qint64 unit, double target, double minimum)
+{
+    target = std::max(1.0, target);
+    qint64 multiple = std::max(qint64(1), qint64(std::llround(target / double(unit))));
+    if (double(unit * multiple) < minimum)
+        multiple = qint64(std::ceil(minimum / double(unit)));
+    if (unit * multiple > MotorMeshBuilder::maxRingChords && multiple > 1)
+        multiple = std::max(qint64(1), MotorMeshBuilder::maxRingChords / unit);
+    const qint64 count = unit * multiple;
+    return qMakePair(count, std::max(count / target, target / count));
+}
+
+// The unit of the divisions that hold whole chords in every half pitch of
+// spans of the given pitches.
+qint64 spanUnit(int statorCopies, int rotorCopies, int statorPitches, int rotorPitches)
+{
+    return std::lcm(2 * qint64(statorCopies / statorPitches), 2 * qint64(rotorCopies / rotorPitches));
+}
+} // namespace
+
+RingDivision MotorMeshBuilder::divisionOverSpans(double target, int statorCopies, int rotorCopies,
+                                                 int statorPitches, int rotorPitches, double minimum)
+{
+    const qint64 unit = spanUnit(statorCopies, rotorCopies, statorPitches, rotorPitches);
+    return RingDivision{int(std::min(qint64(maxRingChords), nearestMultiple(unit, target, minimum).first)),
+                        statorPitches, rotorPitches};
+}
+
 RingDivision MotorMeshBuilder::chooseRingDivision(double target, int statorCopies, int rotorCopies, double minimum)
 {
     constexpr double kFactor = 1.5;
-    target = std::max(1.0, target);
-    // The count nearest the target among the multiples of the unit not below
-    // the minimum, and how far off the target it is (a ratio of at least 1).
-    auto nearest = [target, minimum](qint64 unit) {
-        qint64 multiple = std::max(qint64(1), qint64(std::llround(target / double(unit))));
-        if (double(unit * multiple) < minimum)
-            multiple = qint64(std::ceil(minimum / double(unit)));
-        if (unit * multiple > maxRingChords && multiple > 1)
-            multiple = std::max(qint64(1), maxRingChords / unit);
-        const qint64 count = unit * multiple;
-        return qMakePair(count, std::max(count / target, target / count));
-    };
+    auto nearest = [target, minimum](qint64 unit) { return nearestMultiple(unit, target, minimum); };
     RingDivision best;
     double bestWork = std::numeric_limits<double>::max();
     double bestRatio = std::numeric_limits<double>::max();
@@ -202,7 +233,7 @@ RingDivision MotorMeshBuilder::chooseRingDivision(double target, int statorCopie
             const double work = double(s) / statorCopies + double(r) / rotorCopies;
             if (work > bestWork)
                 continue;
-            const qint64 unit = std::lcm(2 * qint64(statorCopies / s), 2 * qint64(rotorCopies / r));
+            const qint64 unit = spanUnit(statorCopies, rotorCopies, s, r);
             if (unit > maxRingChords)
                 continue;
             const auto [count, ratio] = nearest(unit);

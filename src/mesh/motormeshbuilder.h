@@ -267,6 +267,10 @@ public:
     // (the share of each part that its item meshes) among those whose count
     // stays within that factor.  No count below the minimum is taken.
     static RingDivision chooseRingDivision(double target, int statorCopies, int rotorCopies, double minimum = 0);
+    // The division nearest the target, not below the minimum, whose chords
+    // divide the half pitches of spans of the given stator and rotor pitches.
+    static RingDivision divisionOverSpans(double target, int statorCopies, int rotorCopies, int statorPitches,
+                                          int rotorPitches, double minimum = 0);
     // The rings of the sliding band are the items' first rings (three layers,
     // refined in the air gap).
     bool bandRingsAreItemRings() const;

@@ -3,10 +3,10 @@
 // no ring much finer than the air gap asks, the coarsest setting's first rings
 // kept whole by the items' refinement, also where rounded tooth tips of
 // semi-closed slots meet the bore in a cusp next to the stator's first ring,
-// the settings ordered from High to Low in ring count and in shape, and the
-// rings that grade a layer between two divisions lying between them.  Each
-// build's shape (share of triangles below 25 degrees, smallest angle) goes to
-// the log.
+// the settings ordered from High to Low in ring count and in shape over the
+// same spans of the parts, and the rings that grade a layer between two
+// divisions lying between them.  Each build's shape (share of triangles below
+// 25 degrees, smallest angle) goes to the log.
 #include "../common/meshmachine.h"
 #include "../common/meshvalidity.h"
 #include "core/document.h"
@@ -89,18 +89,12 @@ void TestAirgapRings::ringsAndQuality_data()
 {
     QTest::addColumn<MeshMachine>("machine");
     QTest::addColumn<int>("layers");
-    // Parts that meet the air gap with arcs, open slots and magnets, and
-    // semi-closed slots, whose tooth tips' rounding meets the bore in a cusp
-    // a layer height from the stator's first ring.  The 51/16 machines are
-    // left out: with three layers each setting meshes their parts over spans
-    // of its own, and the parts' triangles, not the setting, then decide
-    // their shape.
-    const QStringList names{"example", "inner 12/1, 9 layers, none", "outer 24/4, 7 layers, antiperiodic",
-                            "outer 36/3, 3 layers, none", "inner 48/4, 3 layers, semi-closed slots",
-                            "inner 48/4, 5 layers, periodic", "inner 24/2, 5 layers, periodic",
-                            "inner 72/6, 400 mm, 9 layers"};
+    // Every machine of the table refined in the air gap: parts that meet the
+    // air gap with arcs, open slots and magnets, semi-closed slots whose tooth
+    // tips' rounding meets the bore in a cusp a layer height from the
+    // stator's first ring, and slot and pole counts without a common sector.
     for (const auto &row : meshMachineTable())
-        if (names.contains(row.first))
+        if (row.second.refine)
             for (int layers : {3, 5, 9})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2 layers as set").arg(row.first).arg(layers)))
                     << row.second << layers;
@@ -115,6 +109,7 @@ void TestAirgapRings::ringsAndQuality()
     QVector<int> bandChords;
     QVector<QVector<AirgapRing>> ringCounts;
     QVector<double> shares;
+    QVector<QPair<int, int>> spans;
     for (double quality : qualities) {
         Document document;
         setUpMeshMachine(document, machine);
@@ -127,12 +122,11 @@ void TestAirgapRings::ringsAndQuality()
         MotorMeshBuilder builder(&document);
         const MeshItemInput rotor = builder.rotorInput();
         const MeshItemInput stator = builder.statorInput();
+        spans.append(qMakePair(stator.unitPitches, rotor.unitPitches));
         // The refinement of each item, smoothing included, keeps every chord
         // of the item's first ring whole.
         QStringList cuts;
         for (const MeshItemInput &input : {rotor, stator}) {
-            if (!machine.refine)
-                break;
             QList<ArcMesh> arcs;
             int steps = 0;
             qint64 lloydMs = 0;
@@ -201,21 +195,22 @@ void TestAirgapRings::ringsAndQuality()
         QCOMPARE(band, 2);
         bandChords.append(builder.ringChords());
 
-        if (machine.refine) {
-            // Each item's first ring holds whole chords in every half span the
-            // item is copied to.
-            const bool innerRotor = document.isInnerRotor();
-            const MeshItemInput &inner = innerRotor ? rotor : stator;
-            const MeshItemInput &outer = innerRotor ? stator : rotor;
-            for (const auto &[input, radius] : {qMakePair(inner, m + h), qMakePair(outer, m + (L - 1) * h)}) {
-                const auto ring = std::find_if(rings.cbegin(), rings.cend(), [radius = radius](const AirgapRing &r) {
-                    return std::abs(r.radius - radius) < 1e-9;
-                });
-                QVERIFY2(ring != rings.cend(), qPrintable(context));
-                QVERIFY2(ring->chords % input.halfPitches == 0, qPrintable(input.name + ": " + context));
-            }
+        // Each item's first ring holds whole chords in every half span the
+        // item is copied to.
+        const bool innerRotor = document.isInnerRotor();
+        const MeshItemInput &inner = innerRotor ? rotor : stator;
+        const MeshItemInput &outer = innerRotor ? stator : rotor;
+        for (const auto &[input, radius] : {qMakePair(inner, m + h), qMakePair(outer, m + (L - 1) * h)}) {
+            const auto ring = std::find_if(rings.cbegin(), rings.cend(), [radius = radius](const AirgapRing &r) {
+                return std::abs(r.radius - radius) < 1e-9;
+            });
+            QVERIFY2(ring != rings.cend(), qPrintable(context));
+            QVERIFY2(ring->chords % input.halfPitches == 0, qPrintable(input.name + ": " + context));
         }
     }
+    // Every setting meshes the parts over the same spans.
+    QCOMPARE(spans.at(1), spans.at(0));
+    QCOMPARE(spans.at(2), spans.at(0));
     // From High to Low: no ring with more chords.
     for (int i = 1; i < 3; ++i) {
         const QString pair = QStringLiteral("quality %1 beside %2").arg(qualities[i]).arg(qualities[i - 1]);
