@@ -188,9 +188,7 @@ QVector<int> divisorsOf(int n)
     std::sort(divisors.begin(), divisors.end());
     return divisors;
 }
-} // namespace
 
-namespace {
 // The count nearest the target among the multiples of the unit not below the
 // minimum, and how far off the target it is (a ratio of at least 1).
 QPair<qint64, double> nearestMultiple(qint64 unit, double target, double minimum)
@@ -284,9 +282,9 @@ namespace {
 // as fine as the last.  Each ring of the chain then holds every other vertex
 // of the next finer one, and the fine ring meets a ring of between half and
 // all of its division, never a finer one; where the layer is much higher than
-// its finest chords, rings of the fine division come first.  Every layer between is as
-// high as its finer chords are long, all scaled alike to fill the layer, so
-// that no triangle is much higher or flatter than wide.
+// its finest chords, rings of the fine division come first.  Every layer
+// between is as high as its finer chords are long, all scaled alike to fill
+// the layer, so that no triangle is much higher or flatter than wide.
 QVector<AirgapRing> gradingRings(double rFine, int nFine, double rCoarse, int nCoarse, double span)
 {
     QVector<AirgapRing> rings;
