@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -536,30 +537,33 @@ void MotorMeshBuilder::limitCuspChords(QList<ArcMesh> &arcs, const JsShapePtrLis
     // more curved of the two elements is cut into chords that keep the corner
     // at twice that angle, where those chords stay within the given height of
     // the arc.
-    const std::vector<ShapeEnd> ends = shapeEnds(shapes);
+    std::vector<ShapeEnd> ends = shapeEnds(shapes);
     const double chordAngle = 4.0 * shapeBoundAngle();
     const double cuspCosine = std::cos(kCuspAngle / kDegPerRad);
     auto radiusOf = [](const JsShape *shape) {
         return shape->type() == JsShape::Arc ? static_cast<const JsArc *>(shape)->radius()
                                              : std::numeric_limits<double>::infinity();
     };
+    // Ends at one point lie side by side in x order.
+    std::sort(ends.begin(), ends.end(), [](const ShapeEnd &a, const ShapeEnd &b) { return a.point.x() < b.point.x(); });
+    QSet<const JsShape *> cusps;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const ShapeEnd &a = ends[i];
+        const double tolerance = 1e-6 * std::max({1.0, std::abs(a.point.x()), std::abs(a.point.y())});
+        for (std::size_t j = i + 1; j < ends.size() && ends[j].point.x() - a.point.x() <= tolerance; ++j) {
+            const ShapeEnd &b = ends[j];
+            if (b.shape == a.shape || std::abs(b.point.y() - a.point.y()) > tolerance
+                || a.direction.x() * b.direction.x() + a.direction.y() * b.direction.y() < cuspCosine)
+                continue;
+            if (radiusOf(a.shape) <= radiusOf(b.shape))
+                cusps.insert(a.shape);
+            if (radiusOf(b.shape) <= radiusOf(a.shape))
+                cusps.insert(b.shape);
+        }
+    }
     for (ArcMesh &record : arcs) {
         record.maxChords = 0;
-        bool cusp = false;
-        for (const ShapeEnd &own : ends) {
-            if (own.shape != record.arc)
-                continue;
-            const double tolerance = 1e-6 * std::max({1.0, std::abs(own.point.x()), std::abs(own.point.y())});
-            for (const ShapeEnd &other : ends) {
-                if (other.shape == record.arc || radiusOf(other.shape) < radiusOf(own.shape)
-                    || std::abs(other.point.x() - own.point.x()) > tolerance
-                    || std::abs(other.point.y() - own.point.y()) > tolerance)
-                    continue;
-                const QPointF &a = own.direction, &b = other.direction;
-                cusp = cusp || a.x() * b.x() + a.y() * b.y() >= cuspCosine;
-            }
-        }
-        if (!cusp)
+        if (!cusps.contains(record.arc))
             continue;
         const double span = std::abs(record.arc->spanAngle());
         const int n = std::max(1, int(std::floor(span / chordAngle)));
