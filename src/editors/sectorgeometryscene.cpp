@@ -84,16 +84,13 @@ SectorGeometryScene::SectorGeometryScene(Document *document, const QString &sour
 SectorGeometryScene::~SectorGeometryScene()
 {
     m_regenerateTimer.stop();
-    // The overlays are members and the regions belong to the generated data:
-    // none of them may be left for QGraphicsScene to delete.
+    // The overlays are members: none of them may be left for QGraphicsScene
+    // to delete (the regions are taken out by the base scene).
     for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(&m_materialRegionItem),
                                 static_cast<QGraphicsItem *>(&m_sourceRegionItem),
                                 static_cast<QGraphicsItem *>(&m_sectorOutlineItem)})
         if (item->scene() == this)
             removeItem(item);
-    for (const QSharedPointer<Subdomain> &region : qAsConst(m_geometryData.subdomains))
-        if (region->scene() == this)
-            removeItem(region.data());
     m_geometryData.clear();
 }
 

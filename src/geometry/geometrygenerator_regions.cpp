@@ -543,7 +543,7 @@ SubdomainList GeometryGenerator::buildSubdomains()
     });
     SubdomainList result;
     for (int i : regionOrder(keys)) {
-        QSharedPointer<Subdomain> region(new Subdomain(0, contours[i].segments, paths[i]));
+        QSharedPointer<Subdomain> region = Subdomain::create(0, contours[i].segments, paths[i]);
         region->setOuterContour(contours[i].outer);
         result.append(region);
     }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QStyleOptionGraphicsItem>
+#include <QThread>
 
 #include <cmath>
 
@@ -55,8 +56,40 @@ Subdomain::~Subdomain()
         m_pictureMaker->forget(this);
 }
 
+QSharedPointer<Subdomain> Subdomain::create(int id, const SegmentList &segments, const QPainterPath &path)
+{
+    return QSharedPointer<Subdomain>(new Subdomain(id, segments, path), &Subdomain::release);
+}
+
+void Subdomain::release(Subdomain *region)
+{
+    // A pool task lets go of the regions it made (or a copy of them kept by
+    // the task's result) whenever it ends, maybe after the window took them
+    // over.  A region a scene has shown touches that scene and its picture
+    // maker when it goes: it goes on the window's thread, also when the
+    // application ends before its turn comes.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread() || !region->m_shown.load()) {
+        delete region;
+        return;
+    }
+    // The posted call alone holds it: deleted where the call is run, or
+    // dropped with the application's events.
+    std::shared_ptr<Subdomain> held(region);
+    QMetaObject::invokeMethod(app, [held = std::move(held)] {}, Qt::QueuedConnection);
+}
+
+QVariant Subdomain::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSceneHasChanged && value.value<QGraphicsScene *>())
+        m_shown = true;
+    return QGraphicsPathItem::itemChange(change, value);
+}
+
 void Subdomain::initialize()
 {
+    static std::atomic<quint64> serials {0};
+    m_serial = ++serials;
     setFlag(QGraphicsItem::ItemIsMovable, false);
     setFlag(QGraphicsItem::ItemIsSelectable, true);
     // A view draws a machine of thousands of regions again and again (the

@@ -17,7 +17,14 @@ class AbstractMaterial;
 
 // One closed region of the machine cross-section as a graphics item: its
 // number (also its z value), scope, material, area, perimeter and the boundary
-// contour it was built from.  Held through QSharedPointer; shown by scenes.
+// contour it was built from.
+//
+// A region belongs to the shared pointers that hold it (made by create()),
+// never to a scene that shows it: a scene takes its regions out before it
+// goes (BaseGeometryScene).  Regions are made on the pool's threads and shown
+// on the window's, and the last pointer may be let go on either: a region a
+// scene has shown is then deleted on the window's thread, where its scene and
+// its picture maker live (see base/threading.md).
 class Subdomain : public QGraphicsPathItem, public CustomGraphicsItem
 {
 public:
@@ -29,7 +36,14 @@ public:
     Subdomain(int id, const SegmentList &segments, const QPainterPath &path);
     ~Subdomain() override;
 
+    // A region held by a shared pointer that deletes it on the window's
+    // thread once a scene has shown it.
+    static QSharedPointer<Subdomain> create(int id, const SegmentList &segments, const QPainterPath &path);
+
     int id() const { return m_id; }
+    // Tells this region from every other of the process, also from a later
+    // one at the same address.
+    quint64 serial() const { return m_serial; }
     int scope() const { return m_scope; }
     // The region's material as a class of the materials library, cast in the
     // caller, which knows that class; null when the region has none.
@@ -92,15 +106,19 @@ public:
     static std::atomic<double> pickMargin;
 
 protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
 
 private:
     void initialize();
     void updateToolTip();
+    static void release(Subdomain *region);
     void paintFromPicture(QPainter *painter, QWidget *widget);
 
     int m_id = 0;
+    quint64 m_serial = 0;
+    std::atomic<bool> m_shown {false}; // a scene has shown it
     int m_scope = -1;
     SegmentList m_segments;
     QSharedPointer<RegionMaterial> m_material;

@@ -1,5 +1,6 @@
 #include "views/basegeometryscene.h"
 
+#include "geometry/subdomain.h"
 #include "views/hintline.h"
 #include "views/ruler.h"
 #include "views/rulezoomviewer.h"
@@ -55,8 +56,12 @@ BaseGeometryScene::BaseGeometryScene(Document *document, QObject *parent)
 
 BaseGeometryScene::~BaseGeometryScene()
 {
-    // The helper items belong to this scene object, not to the item tree: take
+    // The helper items belong to this scene object, and the regions to the
+    // shared pointers that hold them (Subdomain), not to the item tree: take
     // them out before QGraphicsScene deletes what is left in it.
+    for (QGraphicsItem *item : items())
+        if (dynamic_cast<Subdomain *>(item) && !item->parentItem())
+            removeItem(item);
     removeItem(m_ruler);
     m_hintTimer.stop();
     delete m_ruler;

@@ -49,9 +49,6 @@ MotorGeometryScene::MotorGeometryScene(Document *document, QObject *parent)
 
 MotorGeometryScene::~MotorGeometryScene()
 {
-    // The regions belong to the document.
-    for (QGraphicsItem *item : geometryItems())
-        removeItem(item);
     writeSettings(QStringLiteral("MotorGeometryScene"));
     m_held.clear();
 }

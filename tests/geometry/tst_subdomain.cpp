@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 // A material that paints its regions in a solid colour.
 class SolidMaterial : public IronMaterial
@@ -70,6 +72,7 @@ private slots:
     void pickMargin();
     void painting();
     void pathItemHelpers();
+    void shownRegionLetGoOnAnotherThread();
 };
 
 void TestSubdomain::fromContour()
@@ -331,6 +334,21 @@ void TestSubdomain::pathItemHelpers()
     paintSelectionOutline(&region, &painter);
     painter.end();
     QVERIFY(image.pixelColor(10, 0) != QColor(Qt::white));
+}
+
+// A pool task lets go of the regions it made after the window's scene has
+// shown them: the region goes on the window's thread, where its scene is, not
+// on the task's.
+void TestSubdomain::shownRegionLetGoOnAnotherThread()
+{
+    QGraphicsScene scene;
+    QPainterPath square;
+    square.addRect(0, 0, 10, 10);
+    QSharedPointer<Subdomain> region = Subdomain::create(1, SegmentList(), square);
+    scene.addItem(region.data());
+    std::thread([held = std::move(region)]() mutable { held.reset(); }).join();
+    QCOMPARE(scene.items().size(), 1);
+    QTRY_VERIFY(scene.items().isEmpty());
 }
 
 QTEST_MAIN(TestSubdomain)
