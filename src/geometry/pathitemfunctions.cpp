@@ -26,3 +26,14 @@ void paintSelectionOutline(const QGraphicsPathItem *item, QPainter *painter)
     pen.setCosmetic(true);
     painter->strokePath(item->path(), pen);
 }
+
+QPainterPath ownCopy(const QPainterPath &path)
+{
+    QPainterPath copy = path;
+    if (copy.elementCount() > 0) {
+        // Moving an element to where it is detaches the copy.
+        const QPainterPath::Element first = copy.elementAt(0);
+        copy.setElementPositionAt(0, first.x, first.y);
+    }
+    return copy;
+}

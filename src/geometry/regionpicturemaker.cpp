@@ -1,5 +1,6 @@
 #include "geometry/regionpicturemaker.h"
 
+#include "geometry/pathitemfunctions.h"
 #include "geometry/subdomain.h"
 
 #include <QFutureWatcher>
@@ -71,17 +72,6 @@ void paintRows(const Job &job, const QPainterPath &path, uchar *bits, int top, i
     Subdomain::paintRegion(&painter, path, job.material.data(), job.picture.selected, shown);
 }
 
-// A copy of the path with its own elements, which a task paints.
-QPainterPath ownCopy(const QPainterPath &path)
-{
-    QPainterPath copy = path;
-    if (copy.elementCount() > 0) {
-        const QPainterPath::Element first = copy.elementAt(0);
-        copy.setElementPositionAt(0, first.x, first.y);
-    }
-    return copy;
-}
-
 // Makes pieces until none is left; returns the jobs whose last piece it made.
 QVector<int> makePieces(RegionPictureRound &round)
 {
@@ -143,7 +133,8 @@ void RegionPictureMaker::request(Job job)
     // the task starts, and never again while the path is unchanged.
     job.path.boundingRect();
     job.path.controlPointRect();
-    m_pending.insert(job.region, job.ticket);
+    job.serial = job.region->serial();
+    m_pending.insert(job.serial, {job.region, job.ticket});
     m_waiting.push_back(std::move(job));
     if (!m_startQueued) {
         // The rest of the paint adds its regions first.
@@ -154,14 +145,14 @@ void RegionPictureMaker::request(Job job)
 
 bool RegionPictureMaker::isPending(const Subdomain *region) const
 {
-    return m_pending.contains(region);
+    return region && m_pending.contains(region->serial());
 }
 
 void RegionPictureMaker::forget(const Subdomain *region)
 {
-    m_pending.remove(region);
+    m_pending.remove(region->serial());
     for (Job &job : m_waiting)
-        if (job.region == region)
+        if (job.serial == region->serial())
             job.region = nullptr;
 }
 
@@ -173,7 +164,7 @@ void RegionPictureMaker::start()
     jobs.swap(m_waiting);
     jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
                               [this](const Job &job) {
-                                  return !job.region || m_pending.value(job.region) != job.ticket;
+                                  return !job.region || m_pending.value(job.serial).ticket != job.ticket;
                               }),
                jobs.end());
     if (jobs.isEmpty())
@@ -229,15 +220,17 @@ void RegionPictureMaker::deliver(RegionPictureRound &round, const QVector<int> &
     for (int j : finished) {
         Job &job = round.jobs[j];
         // A picture asked for before the region's last request still serves
-        // as its stand-in.
-        const auto pending = m_pending.constFind(job.region);
+        // as its stand-in; that of a region gone meets no serial here, also
+        // when a new region took its address.
+        const auto pending = m_pending.constFind(job.serial);
         if (pending == m_pending.constEnd())
             continue;
-        if (pending.value() == job.ticket)
+        Subdomain *region = pending.value().region;
+        if (pending.value().ticket == job.ticket)
             m_pending.erase(pending);
         // The copies of the region's data go.
         job.path = QPainterPath();
         job.material.reset();
-        job.region->takePicture(job.picture);
+        region->takePicture(job.picture);
     }
 }

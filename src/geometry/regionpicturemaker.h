@@ -37,6 +37,7 @@ public:
     struct Job
     {
         Subdomain *region = nullptr;
+        quint64 serial = 0; // the region's: its address may serve a later one
         quint64 ticket = 0;
         QPainterPath path;
         QSharedPointer<RegionMaterial> material;
@@ -65,7 +66,14 @@ private:
     void deliver(RegionPictureRound &round, const QVector<int> &finished);
 
     QVector<Job> m_waiting;
-    QHash<const Subdomain *, quint64> m_pending; // the ticket each region waits for
+    // The region (by serial) waiting for a picture, and the ticket of its last
+    // request.
+    struct Pending
+    {
+        Subdomain *region = nullptr;
+        quint64 ticket = 0;
+    };
+    QHash<quint64, Pending> m_pending;
     int m_running = 0;
     bool m_startQueued = false;
 };

@@ -2,7 +2,7 @@
 // drawn on the window's thread while the pool makes them, the pictures then
 // show by themselves as the regions drawn directly show, a zoom shows the
 // pictures of before scaled until the new ones come, and a region that goes
-// meanwhile gets nothing; a costly picture is made in bands by several of the
+// meanwhile gets nothing (nor does a new region at its address); a costly picture is made in bands by several of the
 // pool's threads at once, which join without a seam.
 #include "../common/poolblocker.h"
 #include "geometry/regionpicturemaker.h"
@@ -226,6 +226,54 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(f.settled(), 30000);
         QVERIFY(ink(f.grab()) > 300 * 300 / 4);
+    }
+
+    void pictureOfRegionGoneSkipsNewRegionAtItsAddress()
+    {
+        Gate closed;
+        gate = &closed;
+        Fixture f;
+        // One place in memory for a region and the one made after it goes.
+        alignas(Subdomain) unsigned char place[sizeof(Subdomain)];
+        Subdomain *region = nullptr;
+        auto makeRegion = [&](double x) {
+            QPainterPath path;
+            path.addRect(x, 0, 9, 39);
+            path.closeSubpath();
+            region = new (place) Subdomain(50, SegmentList(), path);
+            region->setMaterial(GatedIron());
+            region->setDrawnFromPictures(true);
+            f.scene.addItem(region);
+        };
+        const auto cleanup = qScopeGuard([&] {
+            closed.open();
+            f.pool.waitForDone();
+            gate = nullptr;
+            if (region)
+                region->~Subdomain();
+        });
+        makeRegion(40);
+        f.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.grab();
+        // Its picture is being made when it goes; the next region at its
+        // address asks for its own, which waits at the gate.
+        QTRY_COMPARE_WITH_TIMEOUT(closed.waiting.load(), 1, 30000);
+        region->~Subdomain();
+        region = nullptr;
+        makeRegion(-9);
+        f.grab();
+        closed.passes.release(1);
+        // The first round has come; the new region's picture is at the gate.
+        QTRY_VERIFY_WITH_TIMEOUT(closed.waiting == 1 && std::all_of(f.regions.cbegin(), f.regions.cend(),
+                                                                    [](const Subdomain *r) { return r->hasPicture(); }),
+                                 30000);
+        QVERIFY(!region->hasPicture());
+
+        closed.open();
+        f.regions << region;
+        QTRY_VERIFY_WITH_TIMEOUT(f.settled(), 30000);
+        QVERIFY(f.showsAsDrawnDirectly(300 * 300 / 3));
     }
 };
 
