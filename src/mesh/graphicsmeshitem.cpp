@@ -1,5 +1,6 @@
 #include "mesh/graphicsmeshitem.h"
 
+#include "geometry/pathitemfunctions.h"
 #include "geometry/viewpicture.h"
 
 #include <QHash>
@@ -465,9 +466,9 @@ void GraphicsMeshItem::startPicture()
         m_making = std::make_unique<QFutureWatcher<Picture>>();
         QObject::connect(m_making.get(), &QFutureWatcherBase::finished, m_making.get(), [this] { pictureMade(); });
     }
-    drawing();
+    const QPainterPath domain = ownCopy(drawing().domain);
     m_making->setFuture(QtConcurrent::run(m_pool ? m_pool : QThreadPool::globalInstance(), &GraphicsMeshItem::makePicture,
-                                          std::shared_ptr<const Drawing>(m_drawing), *m_wanted));
+                                          std::shared_ptr<const Drawing>(m_drawing), domain, *m_wanted));
 }
 
 void GraphicsMeshItem::pictureMade()
@@ -487,7 +488,7 @@ void GraphicsMeshItem::pictureMade()
 }
 
 GraphicsMeshItem::Picture GraphicsMeshItem::makePicture(const std::shared_ptr<const Drawing> &drawing,
-                                                        const PictureRequest &request)
+                                                        const QPainterPath &domain, const PictureRequest &request)
 {
     Picture picture = request;
     QRectF shown;
@@ -495,21 +496,23 @@ GraphicsMeshItem::Picture GraphicsMeshItem::makePicture(const std::shared_ptr<co
     QPainter painter(&picture.image);
     painter.setRenderHints(request.hints);
     painter.setWorldTransform(toPicture);
-    paintDrawing(&painter, *drawing, request.style, shown);
+    paintDrawing(&painter, *drawing, domain, request.style, shown);
     return picture;
 }
 
 void GraphicsMeshItem::paintFaces(QPainter *painter, const QRectF &exposed)
 {
-    paintDrawing(painter, drawing(), style(), exposed);
+    const Drawing &d = drawing();
+    paintDrawing(painter, d, d.domain, style(), exposed);
 }
 
-void GraphicsMeshItem::paintDrawing(QPainter *painter, const Drawing &d, const Style &style, const QRectF &exposed)
+void GraphicsMeshItem::paintDrawing(QPainter *painter, const Drawing &d, const QPainterPath &domain, const Style &style,
+                                    const QRectF &exposed)
 {
     const bool faces = style.facesShown;
     const bool outlines = style.outlinesShown;
     if (faces) {
-        painter->fillPath(d.domain, style.faces);
+        painter->fillPath(domain, style.faces);
         if (style.extended && !d.smallFaces.isEmpty()) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(QBrush(QColor(200, 255, 200, 63), Qt::SolidPattern));

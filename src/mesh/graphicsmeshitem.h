@@ -70,8 +70,12 @@ private:
     void requestPicture(const PictureRequest &request);
     void startPicture();
     void pictureMade();
-    static void paintDrawing(QPainter *painter, const Drawing &d, const Style &style, const QRectF &exposed);
-    static Picture makePicture(const std::shared_ptr<const Drawing> &drawing, const PictureRequest &request);
+    // The domain is painted from its own argument: a picture task paints a
+    // copy of the drawing's, which the window's thread paints meanwhile.
+    static void paintDrawing(QPainter *painter, const Drawing &d, const QPainterPath &domain, const Style &style,
+                             const QRectF &exposed);
+    static Picture makePicture(const std::shared_ptr<const Drawing> &drawing, const QPainterPath &domain,
+                               const PictureRequest &request);
 
     bool m_extendedDisplay = false;
     std::shared_ptr<Drawing> m_drawing;

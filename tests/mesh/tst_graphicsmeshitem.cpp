@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 // Renders the scene rectangle 1:k onto a white image, y up.
@@ -143,8 +144,8 @@ private Q_SLOTS:
     void visibilityAndBounds()
     {
         CDT cdt;
-        GraphicsMeshItem item(&cdt);
         QGraphicsScene scene;
+        GraphicsMeshItem item(&cdt);
         scene.addItem(&item);
         item.modelChanged();
         QVERIFY(!item.isVisible());
@@ -165,7 +166,6 @@ private Q_SLOTS:
         cdt.clear();
         item.modelChanged();
         QVERIFY(!item.isVisible());
-        scene.removeItem(&item);
     }
 
     void colours()
@@ -177,16 +177,15 @@ private Q_SLOTS:
             cdt.insertSegment(p[i], p[(i + 1) % 4], MeshLevel::Boundary);
         cdt.insertSegment(QPointF(0, 10), QPointF(20, 10), MeshLevel::Ring);
         markMeshDomain(cdt, {});
+        QGraphicsScene scene;
         GraphicsMeshItem item(&cdt);
         item.modelChanged();
-        QGraphicsScene scene;
         scene.addItem(&item);
         const QRectF rect(-2, -2, 24, 24);
         const QImage image = render(scene, rect, 10);
         QVERIFY(near(at(image, rect, 10, QPointF(10, 10)), QColor(160, 160, 255), 60));
         QVERIFY(near(at(image, rect, 10, QPointF(10, 0)), QColor(255, 128, 128), 60));
         QVERIFY(near(at(image, rect, 10, QPointF(-1, -1)), Qt::white, 0));
-        scene.removeItem(&item);
     }
 
     void extendedDisplay()
@@ -205,9 +204,9 @@ private Q_SLOTS:
             const double x = f->vertex(0)->point().x() + f->vertex(1)->point().x() + f->vertex(2)->point().x();
             f->set_in_domain(x < 1 || (x > 29 && x < 31));
         }
+        QGraphicsScene scene;
         GraphicsMeshItem item(&cdt);
         item.modelChanged();
-        QGraphicsScene scene;
         scene.addItem(&item);
         const QRectF rect(-1, -1, 12, 7);
         const double k = 40;
@@ -226,7 +225,6 @@ private Q_SLOTS:
         QVERIFY(at(plain, rect, k, QPointF(5, 5)) == Qt::white);
         const QColor boundary = at(extended, rect, k, QPointF(10.05, 0));
         QVERIFY(boundary.red() > boundary.blue());
-        scene.removeItem(&item);
     }
 
     // A paint that exposes part of the mesh draws that part as the whole mesh
@@ -339,6 +337,46 @@ private Q_SLOTS:
         drawn = settled();
         reference = lineByLine();
         QVERIFY(differing(drawn, reference, 0, drawn.width(), 12) < 0.005);
+    }
+
+    // The window's thread paints the domain as the stand-in while a pool
+    // thread paints it into the picture: each paints a path of its own (a
+    // path builds what a paint needs of it on its first paint, without a
+    // lock).  Every round is a new mesh, whose domain nobody has painted;
+    // the sanitizers catch two threads building one path's parts.
+    void standInAndPicturePaintTheirOwnDomain()
+    {
+        QThreadPool pool;
+        pool.setMaxThreadCount(1);
+        CDT cdt;
+        QGraphicsScene scene;
+        GraphicsMeshItem item(&cdt);
+        item.setPicturePool(&pool);
+        item.setPictureThreshold(0);
+        item.setVisibleInsideEdges(false);
+        item.setVisibleConstraints(false);
+        scene.addItem(&item);
+        QGraphicsView view(&scene);
+        view.resize(200, 200);
+        view.setSceneRect(-12, -12, 24, 24);
+        view.setTransform(QTransform::fromScale(8, 8));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // A disc of many sides: its domain's outline is long to build.
+        const int sides = 3000;
+        for (int round = 0; round < 40; ++round) {
+            cdt.clear();
+            for (int i = 0; i < sides; ++i) {
+                const double a = 2 * M_PI * (i + round / 40.0) / sides;
+                const double b = 2 * M_PI * (i + 1 + round / 40.0) / sides;
+                cdt.insertSegment(QPointF(10 * std::cos(a), 10 * std::sin(a)),
+                                  QPointF(10 * std::cos(b), 10 * std::sin(b)), MeshLevel::Boundary);
+            }
+            markMeshDomain(cdt, {});
+            item.modelChanged();
+            view.viewport()->grab();
+            QTRY_VERIFY_WITH_TIMEOUT(item.isPictureDrawn(), 30000);
+        }
     }
 };
 
