@@ -8,13 +8,21 @@
 #include "core/undostack.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
+#include "editors/meshscene.h"
+#include "geometry/regionpicturemaker.h"
+#include "geometry/subdomain.h"
+#include "mesh/graphicsmeshitem.h"
+#include "views/motorgeometryscene.h"
 #include "views/pageviewer.h"
+#include "winding/winding.h"
 
 #include "../common/duringmeshbuild.h"
+#include "../common/poolblocker.h"
 #include "../common/legacyproject.h"
 #include "../common/matmodelsummary.h"
 #include "../common/projectfiles.h"
 
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSplitter>
@@ -98,6 +106,9 @@ private Q_SLOTS:
     void closingSavedOnlyAsProtectedStaysOpen();
     void saveAsProtectedKeepsModelToSave();
     void closingRefusedDuringGeneration();
+    void destroyedDuringBackgroundWork_data();
+    void destroyedDuringBackgroundWork();
+    void openThenDestroyRepeatedly();
     void closingAndExportWaitForTheMeshBuild();
     void newProjectsAreNumbered();
     void saveAsNames_data();
@@ -603,6 +614,99 @@ void TestMdiWindow::closingRefusedDuringGeneration()
     QVERIFY(guard);
     window->document()->setModified(false);
     delete window;
+}
+
+namespace {
+enum class Work { Generation, EndInductance, RegionPictures, MeshPictures, LegacyImport };
+}
+Q_DECLARE_METATYPE(Work)
+
+void TestMdiWindow::destroyedDuringBackgroundWork_data()
+{
+    QTest::addColumn<Work>("work");
+    QTest::newRow("motor generation") << Work::Generation;
+    QTest::newRow("end inductance") << Work::EndInductance;
+    QTest::newRow("region pictures") << Work::RegionPictures;
+    QTest::newRow("mesh pictures") << Work::MeshPictures;
+    QTest::newRow("legacy import") << Work::LegacyImport;
+}
+
+// The window goes while its work waits on the pool (or its import's helper
+// runs): the work ends without it, and whatever it leaves goes (the
+// sanitizers' run checks both).
+void TestMdiWindow::destroyedDuringBackgroundWork()
+{
+    QFETCH(Work, work);
+    const QString path = copyExample(QStringLiteral("destroyed.kst"));
+    QGraphicsView view;
+    view.resize(400, 400);
+    auto *window = new MdiWindow;
+    std::unique_ptr<PoolBlocker> hold;
+    auto showScene = [&](QGraphicsScene *scene) {
+        view.setScene(scene);
+        view.fitInView(scene->sceneRect());
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    };
+    if (work == Work::LegacyImport) {
+        const QString mat = m_dir.filePath(QStringLiteral("destroyed.mat"));
+        QVERIFY(writeLegacyProject(mat));
+        window->importFromMAT(mat);
+        QVERIFY(window->isImporting());
+    } else if (work == Work::Generation) {
+        window->document()->setGenerateInBackground(true);
+        hold = std::make_unique<PoolBlocker>();
+        QVERIFY(window->loadFile(path));
+        QVERIFY(window->document()->isGeneratingMotorGeometry());
+    } else {
+        QVERIFY(window->loadFile(path));
+        Document *document = window->document();
+        if (work == Work::EndInductance) {
+            hold = std::make_unique<PoolBlocker>();
+            document->winding()->setNumberTurns(document->winding()->numberTurns() + 1);
+            QTRY_VERIFY(document->winding()->isEndInductanceRunning());
+        } else if (work == Work::RegionPictures) {
+            for (const QSharedPointer<Subdomain> &region : document->subdomains())
+                region->setDrawnFromPictures(true);
+            QVERIFY(showScene(window->motorScene()));
+            hold = std::make_unique<PoolBlocker>();
+            view.viewport()->grab();
+            QVERIFY(RegionPictureMaker::isMaking(window->motorScene()));
+        } else {
+            document->setMode(Document::Mode::Mesh);
+            QVERIFY(!document->isBusy());
+            auto *item = dynamic_cast<GraphicsMeshItem *>(window->meshScene()->meshItem());
+            QVERIFY(item);
+            item->setPictureThreshold(0);
+            QVERIFY(showScene(window->meshScene()));
+            hold = std::make_unique<PoolBlocker>();
+            view.viewport()->grab();
+            QVERIFY(!item->isPictureDrawn());
+        }
+    }
+    // Its queued start reaches the pool.
+    QCoreApplication::processEvents();
+    delete window;
+    hold.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A project opened and its window destroyed at once, again and again, with
+// its regions searched at once or in the background: what the load left
+// running (a copy of the regions on a pool thread, the end inductance) ends
+// without the window.
+void TestMdiWindow::openThenDestroyRepeatedly()
+{
+    const QString path = copyExample(QStringLiteral("repeated.kst"));
+    for (int i = 0; i < 24; ++i) {
+        auto window = std::make_unique<MdiWindow>();
+        window->document()->setGenerateInBackground(i % 2 == 1);
+        QVERIFY(window->loadFile(path));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestMdiWindow::closingAndExportWaitForTheMeshBuild()
