@@ -1,7 +1,11 @@
 // Export of the MAT model file, as "Export to MAT" and the slave close write
-// it: for the bundled example and a 48-slot, 8-pole machine, the triangle
-// count, the time of the region search alone and of the whole export (best of
-// three, the region search included).  Target: under 200 ms for the example.
+// it: for the bundled example and a 48-slot, 8-pole machine (down to about
+// 300 000 triangles), the triangle count, the time of the region search
+// alone and of the whole export (best of three, the region search included),
+// and of it what the window's thread does: taking what the file holds (the
+// exporter's construction); the rest is written on the pool.  Targets: under
+// 200 ms for the example, under 100 ms on the window's thread for
+// 300 000 triangles.
 #include "benchmachine.h"
 #include "benchsupport.h"
 
@@ -30,6 +34,7 @@ void report(QTextStream &out, const QString &name, Document &document, const QSt
     const MeshTables tables = meshTables(document.cdt());
     double regionsMs = 1e300;
     double exportMs = 1e300;
+    double windowMs = 1e300;
     bool ok = true;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
@@ -38,15 +43,17 @@ void report(QTextStream &out, const QString &name, Document &document, const QSt
         regionsMs = std::min(regionsMs, milliseconds(timer));
         timer.restart();
         MatModelExporter exporter(document);
+        windowMs = std::min(windowMs, milliseconds(timer));
         ok = exporter.exportToMat(file) && ok;
         exportMs = std::min(exportMs, milliseconds(timer));
     }
-    out << QStringLiteral("%1  %2 triangles, %3 vertices: regions %4 ms, export %5 ms%6\n")
+    out << QStringLiteral("%1  %2 triangles, %3 vertices: regions %4 ms, export %5 ms, on the window's thread %6 ms%7\n")
                .arg(name, -28)
                .arg(tables.triangles.size(), 7)
                .arg(tables.points.size(), 7)
                .arg(regionsMs, 7, 'f', 1)
                .arg(exportMs, 7, 'f', 1)
+               .arg(windowMs, 7, 'f', 1)
                .arg(ok ? QString() : QStringLiteral(" (failed)"));
     out.flush();
 }
@@ -65,7 +72,7 @@ int main(int argc, char **argv)
         else
             out << "the example project could not be loaded\n";
     }
-    for (double size : {0.0, 2.0}) {
+    for (double size : {0.0, 2.0, 0.38}) {
         Document document;
         setUpBenchMachine(document, 48, 4);
         document.markLoaded();
@@ -73,7 +80,7 @@ int main(int argc, char **argv)
             document.setAutoSizeBoundMesh(false);
             document.setSizeBoundMesh(size);
         }
-        report(out, size > 0 ? QStringLiteral("48 slots, 8 poles, 2 mm") : QStringLiteral("48 slots, 8 poles"),
+        report(out, size > 0 ? QStringLiteral("48 slots, 8 poles, %1 mm").arg(size) : QStringLiteral("48 slots, 8 poles"),
                document, dir.filePath("machine.mat"));
     }
     return 0;

@@ -1,6 +1,10 @@
 // Prints the time a slot-count edit of a 96-slot, double-layer machine takes
 // on the winding page: the motor regeneration it needs, and the rebuild of
 // the winding scene (cells, labels, slot numbers, end turns) that follows.
+// Then, for the grown bench machine of 768 slots: the rebuild, a full paint,
+// and a return to the winding page from the motor page with nothing changed
+// (the rebuilds it makes and the time until the window is idle again).
+#include "benchmachine.h"
 #include "benchsupport.h"
 
 #include "core/document.h"
@@ -24,6 +28,68 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values.at(values.size() / 2);
+}
+
+double paintMs(WindingScene &scene)
+{
+    QImage image(1200, 1200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QElapsedTimer timer;
+    timer.start();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = scene.sceneRect();
+    scene.setPixelScale(1200.0 / std::max(rect.width(), rect.height()));
+    scene.render(&painter, QRectF(image.rect()), rect);
+    return milliseconds(timer);
+}
+
+int largeMachine()
+{
+    Document document;
+    MotorGeometryScene motor(&document);
+    WindingScene scene(&document);
+    setUpScaledBenchMachine(document, 768, 128);
+    document.markLoaded();
+    document.materials()->setStatorWindingMaterial(QStringLiteral("copper"));
+    if (!document.generateMotorGeometry() || document.geometryErrors()) {
+        std::fprintf(stderr, "The 768-slot machine was not generated\n");
+        return 1;
+    }
+    document.setMode(Document::Mode::Winding);
+    std::vector<double> rebuilds;
+    std::vector<double> paints;
+    for (int run = 0; run < 3; ++run) {
+        scene.scheduleRebuild();
+        QElapsedTimer timer;
+        timer.start();
+        scene.rebuild();
+        rebuilds.push_back(milliseconds(timer));
+        paints.push_back(paintMs(scene));
+    }
+    std::vector<double> returns;
+    int rebuildsOnReturn = 0;
+    for (int run = 0; run < 3; ++run) {
+        int ready = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&scene, &WindingScene::windingReady, [&ready] { ++ready; });
+        QElapsedTimer timer;
+        timer.start();
+        document.setMode(Document::Mode::GeometryMotor);
+        document.setMode(Document::Mode::Winding);
+        // The rebuild a return schedules comes after its delay.
+        while (scene.isRebuildScheduled())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents();
+        returns.push_back(milliseconds(timer));
+        QObject::disconnect(counting);
+        rebuildsOnReturn += ready;
+    }
+    std::printf("768 slots (%d cells, %d coils): scene rebuild median %.1f ms, paint median %.1f ms; a return to "
+                "the page rebuilt %d of 3 times, median %.1f ms to idle\n",
+                int(scene.coilSlotItems().size()), int(scene.coilItems().size()), median(rebuilds), median(paints),
+                rebuildsOnReturn, median(returns));
+    return 0;
 }
 
 } // namespace
@@ -93,5 +159,5 @@ int main(int argc, char **argv)
     }
     std::printf("median: regeneration %.1f ms, winding scene rebuild %.1f ms (target below 100 ms)\n",
                 median(regenerations), median(rebuilds));
-    return 0;
+    return largeMachine();
 }

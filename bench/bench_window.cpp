@@ -4,7 +4,11 @@
 // - the example opened in a running studio, to its drawn motor page;
 // - the example opened from the start of a process, to its drawn motor page;
 // - a hidden slave run of the example, as the parent program sees it;
-// - large machines opened to their drawn motor page, and a repaint of it;
+// - large machines opened to their drawn motor page, a repaint of it, and
+//   zooms as the user makes them (the animated zoom of a click on the zoom
+//   button, in and out): the longest frame of the animation (the longest
+//   stall of the window's thread), the frames drawn, and the time from the
+//   click to the final picture (the regions' pictures of the new zoom drawn);
 // - a mesh of about 300 000 triangles built on the mesh page, and a repaint.
 // Run it under xvfb-run to include the native window; by default it draws on
 // the offscreen platform.  Arguments: any of "open", "start", "slave",
@@ -23,6 +27,7 @@
 #include "mesh/cdt.h"
 #include "mesh/meshtables.h"
 #include "views/motorgeometryscene.h"
+#include "views/rulezoomviewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -277,6 +282,72 @@ void printRepaints(const char *what, QGraphicsView *view)
     std::fflush(stdout);
 }
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    int m_count = 0;
+};
+
+// Zooms in and out as the zoom buttons do, each time from the settled
+// picture: the longest frame, the frames drawn and the time to the final
+// picture.
+void printZooms(const char *what, QGraphicsView *view)
+{
+    auto *viewer = qobject_cast<RuleZoomViewer *>(view);
+    if (!viewer)
+        return;
+    QGraphicsScene *scene = viewer->scene();
+    auto settled = [viewer, scene] {
+        return !viewer->isScaleAnimationRunning() && !RegionPictureMaker::isMaking(scene);
+    };
+    PaintWatch watch([scene] { return scene; }, settled);
+    std::vector<double> finals;
+    std::vector<double> frames;
+    std::vector<double> counts;
+    for (int i = 0; i < 2 * kRuns; ++i) {
+        QElapsedTimer limit;
+        limit.start();
+        while (!settled() && limit.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents();
+        PaintCounter paints(viewer->viewport());
+        GapProbe probe;
+        probe.start();
+        QElapsedTimer timer;
+        timer.start();
+        if (i % 2)
+            viewer->zoomOut();
+        else
+            viewer->zoomIn();
+        if (!watch.wait()) {
+            std::printf("  %s: the zoom was not drawn\n", what);
+            return;
+        }
+        finals.push_back(milliseconds(timer));
+        frames.push_back(probe.stop());
+        counts.push_back(paints.count());
+    }
+    std::printf("  %-34s zoom to final picture best %7.1f ms median %7.1f ms, longest frame best %7.1f ms "
+                "median %7.1f ms worst %7.1f ms, frames median %.0f\n",
+                what, best(finals), median(finals), best(frames), median(frames), worst(frames), median(counts));
+    std::fflush(stdout);
+}
+
 QGraphicsView *viewOf(QGraphicsScene *scene)
 {
     if (!scene)
@@ -431,6 +502,7 @@ void largeMachines(const QString &folder)
         printRow(what.constData(), drawn, gaps, busy);
         const QByteArray page = QStringLiteral("%1 slots, motor page").arg(slotCount).toLatin1();
         printRepaints(page.constData(), viewOf(mdi->motorScene()));
+        printZooms(page.constData(), viewOf(mdi->motorScene()));
         closeDocuments(window);
     }
 }

@@ -108,8 +108,10 @@ public:
     bool exportToMAT(const QString &nameHint);
     // Writes the MAT model file of the document as it is (the empty form for a
     // protected document); false when it cannot, after logging the reason and
-    // telling the user.  A file that was there survives a failed export.
-    bool exportModel(const QString &fileName);
+    // telling the user.  A file that was there survives a failed export.  The
+    // file is written off the window's thread; when the window turns, its
+    // events go on meanwhile but for the user's input, else the call blocks.
+    bool exportModel(const QString &fileName, bool windowTurns = false);
     // Under the wait cursor, passes through the motor, winding and mesh pages
     // and back, so that the geometry and the mesh are current.
     void updateGeometryAndMesh();

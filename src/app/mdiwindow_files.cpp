@@ -17,6 +17,13 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -407,23 +414,48 @@ bool MdiWindow::exportToMAT(const QString &nameHint)
     rememberFolder(kExportMatFolderKey, QFileInfo(name).absolutePath());
     name = withExportSuffix(name, QStringLiteral("mat"));
     updateGeometryAndMesh();
-    return exportModel(name);
+    return exportModel(name, true);
 }
 
-bool MdiWindow::exportModel(const QString &fileName)
+bool MdiWindow::exportModel(const QString &fileName, bool windowTurns)
 {
-    bool exported = false;
-    QString reason;
+    std::shared_ptr<MatModelExporter> exporter;
     {
         const WaitCursor wait;
         // The file carries the end-winding inductance of this geometry.
         m_document->winding()->settleEndInductance();
-        MatModelExporter exporter(*m_document);
-        exported = exporter.exportToMat(fileName);
-        reason = exporter.errorString();
+        // What the file holds is taken here: edits made while it is written
+        // change nothing in it.
+        exporter = std::make_shared<MatModelExporter>(*m_document);
     }
+    // The file is written on the pool; the exporter lives until it is done,
+    // whatever becomes of this window meanwhile.
+    QFuture<bool> writing = QtConcurrent::run(QThreadPool::globalInstance(), [exporter, fileName] {
+        return exporter->exportToMat(fileName);
+    });
+    if (windowTurns && !writing.isFinished()) {
+        const QPointer<MdiWindow> self(this);
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        auto *main = qobject_cast<QMainWindow *>(window());
+        if (main)
+            main->statusBar()->showMessage(tr("Exporting to %1...").arg(QDir::toNativeSeparators(fileName)));
+        // The window paints and its timers run meanwhile; the user's input
+        // waits for the file.
+        QEventLoop loop;
+        QFutureWatcher<bool> watcher;
+        connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(writing);
+        if (!writing.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        QGuiApplication::restoreOverrideCursor();
+        if (!self)
+            return writing.result();
+        if (main)
+            main->statusBar()->clearMessage();
+    }
+    const bool exported = writing.result();
     if (!exported)
-        reportWriteFailure(fileName, reason, this);
+        reportWriteFailure(fileName, exporter->errorString(), this);
     return exported;
 }
 

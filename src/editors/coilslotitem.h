@@ -20,4 +20,7 @@ public:
 private:
     Winding::CoilSlot m_cell;
     int m_index = 0;
+    // Where the label is drawn: the cell's centroid, found at the first paint.
+    QPointF m_labelAt;
+    bool m_labelPlaced = false;
 };

@@ -19,7 +19,8 @@ MeshEditor::MeshEditor(Document *document, QWidget *parent)
     , m_document(document)
 {
     ui->setupUi(this);
-    ui->editSizeBound->setRange(0.1, std::numeric_limits<double>::max(), 1);
+    // As many decimals as the document keeps: a typed 0.3801 is not cut to 0.3.
+    ui->editSizeBound->setRange(0.1, std::numeric_limits<double>::max(), 15);
     for (QWidget *w : {static_cast<QWidget *>(ui->comboBoxNumberLayersAirGap),
                        static_cast<QWidget *>(ui->comboBoxAirgapMeshQuality),
                        static_cast<QWidget *>(ui->comboBoxBoundaryConditions),

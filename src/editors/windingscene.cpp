@@ -42,7 +42,19 @@ WindingScene::WindingScene(Document *document, QObject *parent)
     m_areaSlotFill = new AreaSlotItem(QPainterPath(), false);
 
     if (document) {
-        connect(document, &Document::modeChanged, this, &WindingScene::scheduleRebuild);
+        // The page shows the scene as it was left unless something changed
+        // meanwhile: a return to it rebuilds nothing else.
+        connect(document, &Document::modeChanged, this, [this](Document::Mode mode) {
+            if (mode == Document::Mode::Winding && m_dirty)
+                m_timer.start();
+        });
+        // The cells and coils depend on the regions' materials too.
+        for (auto signal : {&Document::statorSubdomainsMaterialChanged, &Document::materialsChanged})
+            connect(document, signal, this, [this, document] {
+                m_dirty = true;
+                if (document->mode() == Document::Mode::Winding)
+                    m_timer.start();
+            });
         connect(document, &Document::generateMotorGeometryFinished, this, [this, document] {
             if (document->mode() == Document::Mode::Winding)
                 scheduleRebuild();

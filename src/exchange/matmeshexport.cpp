@@ -2,6 +2,7 @@
 // "SubdomainProperties" and "Mesh", from the document's mesh and the region
 // every triangle lies in.
 #include "exchange/matmodelexporter.h"
+#include "exchange/matmodelexportmodel.h"
 
 #include "core/document.h"
 #include "exchange/matvariable.h"
@@ -35,9 +36,9 @@ constexpr int FirstSubdomainRegion = 3;
 
 // The half of the air gap that holds the triangle, by the ring its centroid
 // lies in.
-int airgapRegion(const Document &document, const MeshTables &tables, const MeshElement &element)
+int airgapRegion(const MeshRegionFrame &frame, const MeshTables &tables, const MeshElement &element)
 {
-    switch (regionAt(document, triangleCentroid(tables, element.vertices))) {
+    switch (regionAt(frame, triangleCentroid(tables, element.vertices))) {
     case Subdomain::Stator:
     case Subdomain::StatorAirgap:
         return StatorAirgapRegion;
@@ -89,22 +90,11 @@ QString directionName(Magnet::Direction d)
     }
 }
 
-struct PropertyRecord
-{
-    const Subdomain *subdomain = nullptr;
-    QString magnetization;
-    QString direction;
-    double centerX = 0;
-    double centerY = 0;
-    double angle = 0;
-    int layer = 0;
-    int slot = 0;
-    QString position;
-};
+using Region = MatModelExporter::Model::Region;
 
 // The winding regions of the stator list in slot order: by the clockwise
 // angle of their centroids, then by layer; regions at one key all stay.
-QList<const Subdomain *> slotOrder(const QList<Subdomain *> &stator)
+QList<const Subdomain *> slotOrder(const QList<Subdomain *> &stator, const QHash<const Subdomain *, Region> &regions)
 {
     struct Key
     {
@@ -115,12 +105,9 @@ QList<const Subdomain *> slotOrder(const QList<Subdomain *> &stator)
     };
     QVector<Key> keys;
     for (const Subdomain *s : stator) {
-        if (typeOf(s) != AbstractMaterial::WindingType)
-            continue;
-        const double angle = normalizeAngle(-lineAngle(QLineF(QPointF(0, 0), pathItemCentroid(s))));
-        const auto *winding = dynamic_cast<const WindingMaterial *>(s->material().data());
-        // Angles equal to a millionth of a degree are one slot position.
-        keys.append({std::round(angle * 1e6) / 1e6, winding ? winding->layer : 0, s->id(), s});
+        const Region r = regions.value(s);
+        if (r.slotKey)
+            keys.append({r.slotAngle, r.layer, r.id, s});
     }
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.angle != b.angle)
@@ -133,34 +120,6 @@ QList<const Subdomain *> slotOrder(const QList<Subdomain *> &stator)
     for (const Key &k : keys)
         order.append(k.region);
     return order;
-}
-
-// The record of a rotor or stator subdomain: the magnetization of a magnet,
-// the layer and slot of a winding (the stator's windings in slot order).
-PropertyRecord subdomainRecord(const Document &d, const Subdomain *s, const QList<const Subdomain *> &windings)
-{
-    PropertyRecord r;
-    r.subdomain = s;
-    r.position = s->scope() == Subdomain::Rotor ? QStringLiteral("rotor") : QStringLiteral("stator");
-    const AbstractMaterial *material = s->material().data();
-    if (const auto *magnet = dynamic_cast<const MagnetMaterial *>(material)) {
-        r.magnetization = magnetizationName(magnet->magnetization);
-        if (magnet->magnetization == Magnet::Magnetization::Radial) {
-            r.direction = directionName(magnet->direction);
-            r.centerX = magnet->center.x();
-            r.centerY = magnet->center.y();
-        } else if (magnet->magnetization == Magnet::Magnetization::Parallel) {
-            r.angle = magnet->effectiveAngle();
-            if (d.boundaryCondition() == Document::Periodic && d.rotorNumberPolePairs() >= 1)
-                r.angle = normalizeAngle(180.0 / d.rotorNumberPolePairs() * 0.5 + r.angle);
-        }
-    } else if (const auto *winding = dynamic_cast<const WindingMaterial *>(material)) {
-        const int layers = d.winding()->numberLayers();
-        r.layer = winding->layer;
-        const int position = windings.indexOf(s);
-        r.slot = layers == 1 ? position + 1 : position / std::max(1, layers) + 1;
-    }
-    return r;
 }
 
 // "p": the vertices' coordinates, two per vertex, in vertex order.
@@ -212,9 +171,10 @@ matvar_t *meshMatrix(const QVector<double> &values, size_t rows)
 // and the numbers of the subdomains' regions.
 struct MatModelExporter::MatMesh
 {
-    explicit MatMesh(const Document &document)
-        : tables(meshTables(document.cdt()))
-        , elements(meshElementSubdomains(document, tables))
+    explicit MatMesh(const Model &model)
+        : tables(model.tables)
+        , frame(model.frame)
+        , elements(meshElementSubdomains(model.frame, model.tables))
         , rotor(distinctSubdomainsOfScope(elements, Subdomain::Rotor))
         , stator(distinctSubdomainsOfScope(elements, Subdomain::Stator))
     {
@@ -225,7 +185,7 @@ struct MatModelExporter::MatMesh
     }
 
     // The region number of the triangle.
-    int regionOf(const Document &document, const MeshElement &e) const
+    int regionOf(const MeshElement &e) const
     {
         if (!e.subdomain)
             return NoRegion;
@@ -234,7 +194,7 @@ struct MatModelExporter::MatMesh
         case Subdomain::Stator:
             return numbers.value(e.subdomain, NoRegion);
         case Subdomain::Airgap:
-            return airgapRegion(document, tables, e);
+            return airgapRegion(frame, tables, e);
         case Subdomain::StatorAirgap:
             return StatorAirgapRegion;
         case Subdomain::RotorAirgap:
@@ -246,19 +206,20 @@ struct MatModelExporter::MatMesh
 
     // "t": the triangle's 1-based vertex numbers and its region number, four
     // per triangle, in element order.
-    QVector<double> triangleTable(const Document &document) const
+    QVector<double> triangleTable() const
     {
         QVector<double> t(4 * elements.size());
         for (int k = 0; k < elements.size(); ++k) {
             const MeshElement &e = elements.at(k);
             for (int i = 0; i < 3; ++i)
                 t[4 * k + i] = e.vertices[i] + 1;
-            t[4 * k + 3] = regionOf(document, e);
+            t[4 * k + 3] = regionOf(e);
         }
         return t;
     }
 
-    const MeshTables tables;
+    const MeshTables &tables;
+    const MeshRegionFrame &frame;
     const QVector<MeshElement> elements;
     // The subdomains that hold triangles, by ascending id.
     const QList<Subdomain *> rotor;
@@ -267,9 +228,59 @@ struct MatModelExporter::MatMesh
     QHash<const Subdomain *, int> numbers;
 };
 
+void MatModelExporter::Model::takeRegions(const Document &d)
+{
+    windingLayers = d.winding()->numberLayers();
+    const bool periodicPoles = d.boundaryCondition() == Document::Periodic && d.rotorNumberPolePairs() >= 1;
+    for (const QSharedPointer<Subdomain> &region : qAsConst(frame.subdomains)) {
+        const Subdomain *s = region.data();
+        if (s->scope() != Subdomain::Rotor && s->scope() != Subdomain::Stator)
+            continue;
+        Region r;
+        r.type = typeOf(s);
+        r.position = s->scope() == Subdomain::Rotor ? QStringLiteral("rotor") : QStringLiteral("stator");
+        const AbstractMaterial *material = s->material().data();
+        if (const auto *magnet = dynamic_cast<const MagnetMaterial *>(material)) {
+            r.magnetization = magnetizationName(magnet->magnetization);
+            if (magnet->magnetization == Magnet::Magnetization::Radial) {
+                r.direction = directionName(magnet->direction);
+                r.centerX = magnet->center.x();
+                r.centerY = magnet->center.y();
+            } else if (magnet->magnetization == Magnet::Magnetization::Parallel) {
+                r.angle = magnet->effectiveAngle();
+                if (periodicPoles)
+                    r.angle = normalizeAngle(180.0 / d.rotorNumberPolePairs() * 0.5 + r.angle);
+            }
+        } else if (const auto *winding = dynamic_cast<const WindingMaterial *>(material)) {
+            r.windingMaterial = true;
+            r.layer = winding->layer;
+        }
+        if (s->scope() == Subdomain::Stator && r.type == AbstractMaterial::WindingType) {
+            r.slotKey = true;
+            const double angle = normalizeAngle(-lineAngle(QLineF(QPointF(0, 0), pathItemCentroid(s))));
+            // Angles equal to a millionth of a degree are one slot position.
+            r.slotAngle = std::round(angle * 1e6) / 1e6;
+            r.id = s->id();
+        }
+        regions.insert(s, r);
+    }
+
+    // The sliding-band rings lie L / 2 whole layers into the air gap, from
+    // the rotor's side and from the stator's.
+    const int L = d.airgapNumberLayers();
+    const bool inner = d.machineType() == Document::MachineType::InnerRotor;
+    const double offset = (L >= 1 ? L / 2 : 0) * (L >= 1 ? d.airgap() / L : 0.0);
+    rotorRing = inner ? d.rotorOuterDiameter() / 2.0 + offset : d.rotorInnerDiameter() / 2.0 - offset;
+    statorRing = inner ? d.statorInnerDiameter() / 2.0 - offset : d.statorOuterDiameter() / 2.0 + offset;
+    meshSettings = {{"nAirGapLayers", L, QStringLiteral("airgapNumberLayers")},
+                    {"nSlices", d.airgapMeshSlices(), QStringLiteral("airgapMeshSlices")},
+                    {"perbndcnd", d.property("boundaryCondition"), QStringLiteral("boundaryCondition")}};
+    meshModified = d.isMeshModified();
+}
+
 bool MatModelExporter::writeMatMesh(mat_t *mat)
 {
-    const MatMesh mesh(m_document);
+    const MatMesh mesh(*m_model);
     m_meshMissing = mesh.tables.triangles.isEmpty();
     return writeMaterialTypes(mat, mesh) && writeSubdomainProperties(mat, mesh) && writeMesh(mat, mesh);
 }
@@ -279,7 +290,7 @@ bool MatModelExporter::writeMaterialTypes(mat_t *mat, const MatMesh &mesh)
     QStringList texts{typeName(AbstractMaterial::GeneralType), typeName(AbstractMaterial::GeneralType)};
     for (const QList<Subdomain *> &side : {mesh.rotor, mesh.stator})
         for (const Subdomain *s : side)
-            texts << typeName(typeOf(s));
+            texts << typeName(m_model->regions.value(s).type);
     size_t dims[2] = {1, size_t(texts.size())};
     MatVarPtr cell(Mat_VarCreate("MaterialTypes", MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0));
     if (!cell)
@@ -299,13 +310,24 @@ bool MatModelExporter::writeMaterialTypes(mat_t *mat, const MatMesh &mesh)
 
 bool MatModelExporter::writeSubdomainProperties(mat_t *mat, const MatMesh &mesh)
 {
-    QVector<PropertyRecord> records(FirstSubdomainRegion - 1);
+    QVector<Region> records(FirstSubdomainRegion - 1);
     records[RotorAirgapRegion - 1].position = QStringLiteral("rotor");
     records[StatorAirgapRegion - 1].position = QStringLiteral("stator");
-    const QList<const Subdomain *> windings = slotOrder(mesh.stator);
-    for (const QList<Subdomain *> &side : {mesh.rotor, mesh.stator})
-        for (const Subdomain *s : side)
-            records.append(subdomainRecord(m_document, s, windings));
+    QVector<int> slotNumbers(FirstSubdomainRegion - 1);
+    const QList<const Subdomain *> windings = slotOrder(mesh.stator, m_model->regions);
+    const int layers = m_model->windingLayers;
+    for (const QList<Subdomain *> &side : {mesh.rotor, mesh.stator}) {
+        for (const Subdomain *s : side) {
+            const Region r = m_model->regions.value(s);
+            records.append(r);
+            int slot = 0;
+            if (r.windingMaterial) {
+                const int position = windings.indexOf(s);
+                slot = layers == 1 ? position + 1 : position / std::max(1, layers) + 1;
+            }
+            slotNumbers.append(slot);
+        }
+    }
 
     const char *fields[] = {"magnetization", "center_x", "center_y", "direction", "angle",
                             "layer",         "slot",     "position", nullptr};
@@ -314,9 +336,9 @@ bool MatModelExporter::writeSubdomainProperties(mat_t *mat, const MatMesh &mesh)
     if (!array)
         return fail(QStringLiteral("Can't create array varSubdomainProperties"));
     for (int j = 0; j < records.size(); ++j) {
-        const PropertyRecord &r = records.at(j);
+        const Region &r = records.at(j);
         const QVariant values[] = {r.magnetization, r.centerX, r.centerY, r.direction,
-                                   r.angle,         r.layer,   r.slot,    r.position};
+                                   r.angle,         r.layer,   slotNumbers.at(j), r.position};
         for (size_t f = 0; f < 8; ++f) {
             matvar_t *value = matVariableFromVariant(values[f]);
             if (!value)
@@ -330,25 +352,17 @@ bool MatModelExporter::writeSubdomainProperties(mat_t *mat, const MatMesh &mesh)
 
 bool MatModelExporter::writeMesh(mat_t *mat, const MatMesh &mesh)
 {
-    const Document &d = m_document;
-    // The sliding-band rings lie L / 2 whole layers into the air gap, from
-    // the rotor's side and from the stator's.
-    const int L = d.airgapNumberLayers();
-    const bool inner = d.machineType() == Document::MachineType::InnerRotor;
-    const double offset = (L >= 1 ? L / 2 : 0) * (L >= 1 ? d.airgap() / L : 0.0);
-    const double rotorRing = inner ? d.rotorOuterDiameter() / 2.0 + offset : d.rotorInnerDiameter() / 2.0 - offset;
-    const double statorRing = inner ? d.statorInnerDiameter() / 2.0 - offset : d.statorOuterDiameter() / 2.0 + offset;
-
+    const Model &m = *m_model;
     // The tables fail the write when they cannot be made; the settings are
     // left empty (logged).
-    return writeStruct(mat, "Mesh",
-                       {{"nAirGapLayers", L, QStringLiteral("airgapNumberLayers")},
-                        {"nSlices", d.airgapMeshSlices(), QStringLiteral("airgapMeshSlices")},
-                        {"perbndcnd", d.property("boundaryCondition"), QStringLiteral("boundaryCondition")},
-                        {"p", meshMatrix(pointTable(mesh.tables), 2)},
-                        {"t", meshMatrix(mesh.triangleTable(d), 4)},
-                        {"e", meshMatrix(edgeTable(mesh.tables), 7)},
-                        {"ipslid_rotor", meshMatrix(ringVertices(mesh.tables, rotorRing), 1)},
-                        {"ipslid_stator", meshMatrix(ringVertices(mesh.tables, statorRing), 1)},
-                        {"modified", d.isMeshModified(), QStringLiteral("geometryModified")}});
+    QVector<Field> fields;
+    for (const Value &v : m.meshSettings)
+        fields.append(Field(v.name, v.value, v.logName));
+    fields += QVector<Field>{{"p", meshMatrix(pointTable(mesh.tables), 2)},
+                             {"t", meshMatrix(mesh.triangleTable(), 4)},
+                             {"e", meshMatrix(edgeTable(mesh.tables), 7)},
+                             {"ipslid_rotor", meshMatrix(ringVertices(mesh.tables, m.rotorRing), 1)},
+                             {"ipslid_stator", meshMatrix(ringVertices(mesh.tables, m.statorRing), 1)},
+                             {"modified", m.meshModified, QStringLiteral("geometryModified")}};
+    return writeStruct(mat, "Mesh", fields);
 }

@@ -1,6 +1,7 @@
 // The MAT model file: the file itself, written beside its target, and the
 // variables "Geometry", "Winding", "Materials" and "Error".
 #include "exchange/matmodelexporter.h"
+#include "exchange/matmodelexportmodel.h"
 
 #include "core/document.h"
 #include "exchange/matvariable.h"
@@ -93,8 +94,70 @@ MatModelExporter::Field::Field(const char *name, matvar_t *value, const QString 
 }
 
 MatModelExporter::MatModelExporter(const Document &document)
-    : m_document(document)
+    : m_model(std::make_unique<const Model>(document))
 {
+}
+
+MatModelExporter::~MatModelExporter() = default;
+
+MatModelExporter::Model::Model(const Document &d)
+    : isProtected(d.isProtected())
+    , errorText(d.errorText())
+    , meshErrorsText(d.meshErrorsText())
+    , geometryErrorsText(d.geometryErrorsText())
+    , tables(meshTables(d.cdt()))
+    , frame(d)
+{
+    const Winding *w = d.winding();
+    geometry = {{"motortype", d.property("machineType"), QStringLiteral("machineType")},
+                {"Ns", d.statorNumberSlots(), QStringLiteral("statorNumberSlots")},
+                {"lag", d.airgap(), QStringLiteral("airgap")},
+                {"slotlayertype", slotLayerTypeText(w->numberLayers()), QStringLiteral("numberLayers")},
+                {"layerpos", layerPositionText(w->layersOrientation()), QStringLiteral("layersOrientation")},
+                {"l", d.laminationLength(), QStringLiteral("laminationLength")},
+                {"rotorskew", d.axialRotorSkew(), QStringLiteral("axialRotorSkew")},
+                {"statorskew", d.axialStatorSkew(), QStringLiteral("axialStatorSkew")}};
+
+    winding = {{"Npp", w->parallelPaths(), QStringLiteral("parallelPaths")},
+               {"W", w->numberLayers() * w->numberTurns(), QStringLiteral("conductorsPerSlot")},
+               {"nstrands", w->strandsConductor(), QStringLiteral("strandsConductor")},
+               {"fillfactor", w->property("coilFillFactor"), QStringLiteral("fillFactor")},
+               {"statorcircuit", w->property("circuit"), QStringLiteral("circuit")},
+               {"nPolePairs", d.rotorNumberPolePairs(), QStringLiteral("rotorNumberPolePairs")}};
+    const Winding::LayoutCoils layouts = w->coilLayouts();
+    const bool fromFile = w->modeLayoutCoils() == Winding::ModeLayoutCoils::FromFile;
+    const char *names[3] = {"layout1", "layout2", "layout3"};
+    for (int phase = 0; phase < 3; ++phase) {
+        const Winding::CoilList coils = phase < layouts.size() ? layouts.at(phase) : Winding::CoilList();
+        Value layout{names[phase], QVariant(), QStringLiteral("m_winding->coilLayouts().at(%1)").arg(QLatin1Char("ABC"[phase]))};
+        int columns = 0;
+        layout.isMatrix = true;
+        layout.matrix = layoutMatrix(coils, fromFile, &columns);
+        layout.rows = size_t(coils.size());
+        layout.columns = size_t(columns);
+        winding.append(layout);
+    }
+    winding += QVector<Value>{{"Hsew", w->endAxialOverhang(), QStringLiteral("Hsew")},
+                              {"Lsew", w->endInductance(), QStringLiteral("Lsew")},
+                              {"Rs", w->phaseResistance(), QStringLiteral("Rs")},
+                              {"layoutmethod", layoutMethodText(w->modeLayoutCoils()), QStringLiteral("layoutmethod")}};
+
+    const Materials *m = d.materials();
+    auto p = [m](const char *name) { return m->property(name); };
+    materials = {{"statorwindingmaterial", p("statorWindingMaterial"), QStringLiteral("materials.statorConductorMaterial")},
+                 {"statorironmaterial", p("statorIronMaterial"), QStringLiteral("materials.statorIronMaterial")},
+                 {"k_st_stator", p("statorIronStacking"), QStringLiteral("materials.statorIronStacking")},
+                 {"rotorironmaterial", p("rotorIronMaterial"), QStringLiteral("materials.rotorIronMaterial")},
+                 {"k_st_rotor", p("rotorIronStacking"), QStringLiteral("materials.rotorIronStacking")},
+                 {"magnetmaterial", p("rotorMagnetMaterial"), QStringLiteral("materials.rotorMagnetMaterial")},
+                 {"Nmagnetsegments", p("rotorMagnetSegmentsAxialDirection"),
+                  QStringLiteral("materials.rotorMagnetSegmentsAxialDirection")},
+                 {"Tsw", p("statorWindingTemperature"), QStringLiteral("materials.statorWindingTemperature")},
+                 {"Tpm", p("rotorMagnetTemperature"), QStringLiteral("materials.rotorMagnetTemperature")},
+                 {"conductormaterial", p("rotorConductorMaterial"), QStringLiteral("materials.conductormaterial")},
+                 {"Tcon", p("rotorConductorTemperature"), QStringLiteral("materials.rotorConductorTemperature")}};
+
+    takeRegions(d);
 }
 
 bool MatModelExporter::fail(const QString &reason)
@@ -141,76 +204,41 @@ bool MatModelExporter::writeStruct(mat_t *mat, const char *name, const QVector<F
     return write(mat, st.release(), name);
 }
 
+bool MatModelExporter::writeStruct(mat_t *mat, const char *name, const QVector<Value> &values)
+{
+    QVector<Field> fields;
+    fields.reserve(values.size());
+    for (const Value &v : values) {
+        if (v.isMatrix)
+            fields.append(Field(v.name, matDoubleMatrix(nullptr, v.rows, v.columns, v.matrix), v.logName));
+        else
+            fields.append(Field(v.name, v.value, v.logName));
+    }
+    return writeStruct(mat, name, fields);
+}
+
 bool MatModelExporter::writeMatGeometry(mat_t *mat)
 {
-    const Document &d = m_document;
-    const Winding *w = d.winding();
-    return writeStruct(mat, "Geometry",
-                       {{"motortype", d.property("machineType"), QStringLiteral("machineType")},
-                        {"Ns", d.statorNumberSlots(), QStringLiteral("statorNumberSlots")},
-                        {"lag", d.airgap(), QStringLiteral("airgap")},
-                        {"slotlayertype", slotLayerTypeText(w->numberLayers()), QStringLiteral("numberLayers")},
-                        {"layerpos", layerPositionText(w->layersOrientation()), QStringLiteral("layersOrientation")},
-                        {"l", d.laminationLength(), QStringLiteral("laminationLength")},
-                        {"rotorskew", d.axialRotorSkew(), QStringLiteral("axialRotorSkew")},
-                        {"statorskew", d.axialStatorSkew(), QStringLiteral("axialStatorSkew")}});
+    return writeStruct(mat, "Geometry", m_model->geometry);
 }
 
 bool MatModelExporter::writeMatWinding(mat_t *mat)
 {
-    const Document &d = m_document;
-    const Winding *w = d.winding();
-    QVector<Field> fields = {
-        {"Npp", w->parallelPaths(), QStringLiteral("parallelPaths")},
-        {"W", w->numberLayers() * w->numberTurns(), QStringLiteral("conductorsPerSlot")},
-        {"nstrands", w->strandsConductor(), QStringLiteral("strandsConductor")},
-        {"fillfactor", w->property("coilFillFactor"), QStringLiteral("fillFactor")},
-        {"statorcircuit", w->property("circuit"), QStringLiteral("circuit")},
-        {"nPolePairs", d.rotorNumberPolePairs(), QStringLiteral("rotorNumberPolePairs")}};
-    const Winding::LayoutCoils layouts = w->coilLayouts();
-    const bool fromFile = w->modeLayoutCoils() == Winding::ModeLayoutCoils::FromFile;
-    const char *names[3] = {"layout1", "layout2", "layout3"};
-    for (int phase = 0; phase < 3; ++phase) {
-        const Winding::CoilList coils = phase < layouts.size() ? layouts.at(phase) : Winding::CoilList();
-        int columns = 0;
-        const QVector<double> data = layoutMatrix(coils, fromFile, &columns);
-        fields.append(Field(names[phase], matDoubleMatrix(nullptr, size_t(coils.size()), size_t(columns), data),
-                            QStringLiteral("m_winding->coilLayouts().at(%1)").arg(QLatin1Char("ABC"[phase]))));
-    }
-    fields += QVector<Field>{{"Hsew", w->endAxialOverhang(), QStringLiteral("Hsew")},
-                             {"Lsew", w->endInductance(), QStringLiteral("Lsew")},
-                             {"Rs", w->phaseResistance(), QStringLiteral("Rs")},
-                             {"layoutmethod", layoutMethodText(w->modeLayoutCoils()), QStringLiteral("layoutmethod")}};
-    return writeStruct(mat, "Winding", fields);
+    return writeStruct(mat, "Winding", m_model->winding);
 }
 
 bool MatModelExporter::writeMatMaterials(mat_t *mat)
 {
-    const Materials *m = m_document.materials();
-    auto p = [m](const char *name) { return m->property(name); };
-    return writeStruct(
-        mat, "Materials",
-        {{"statorwindingmaterial", p("statorWindingMaterial"), QStringLiteral("materials.statorConductorMaterial")},
-         {"statorironmaterial", p("statorIronMaterial"), QStringLiteral("materials.statorIronMaterial")},
-         {"k_st_stator", p("statorIronStacking"), QStringLiteral("materials.statorIronStacking")},
-         {"rotorironmaterial", p("rotorIronMaterial"), QStringLiteral("materials.rotorIronMaterial")},
-         {"k_st_rotor", p("rotorIronStacking"), QStringLiteral("materials.rotorIronStacking")},
-         {"magnetmaterial", p("rotorMagnetMaterial"), QStringLiteral("materials.rotorMagnetMaterial")},
-         {"Nmagnetsegments", p("rotorMagnetSegmentsAxialDirection"),
-          QStringLiteral("materials.rotorMagnetSegmentsAxialDirection")},
-         {"Tsw", p("statorWindingTemperature"), QStringLiteral("materials.statorWindingTemperature")},
-         {"Tpm", p("rotorMagnetTemperature"), QStringLiteral("materials.rotorMagnetTemperature")},
-         {"conductormaterial", p("rotorConductorMaterial"), QStringLiteral("materials.conductormaterial")},
-         {"Tcon", p("rotorConductorTemperature"), QStringLiteral("materials.rotorConductorTemperature")}});
+    return writeStruct(mat, "Materials", m_model->materials);
 }
 
 bool MatModelExporter::writeMatError(mat_t *mat)
 {
-    QString text = m_document.errorText();
+    QString text = m_model->errorText;
     if (m_meshMissing) {
-        QString why = m_document.meshErrorsText();
+        QString why = m_model->meshErrorsText;
         if (why.isEmpty())
-            why = m_document.geometryErrorsText();
+            why = m_model->geometryErrorsText;
         if (why.isEmpty())
             why = QStringLiteral("The mesh is not built");
         if (!text.contains(why))
@@ -231,7 +259,7 @@ bool MatModelExporter::writeProtectedForm(mat_t *mat)
 
 bool MatModelExporter::readsBack(const QString &path) const
 {
-    const QStringList expected = m_document.isProtected()
+    const QStringList expected = m_model->isProtected
         ? QStringList{"Geometry", "Winding", "Mesh", "Materials", "MaterialTypes", "SubdomainProperties", "Error"}
         : QStringList{"Geometry", "Winding", "MaterialTypes", "SubdomainProperties", "Mesh", "Materials", "Error"};
     mat_t *mat = Mat_Open(QFile::encodeName(QDir::toNativeSeparators(path)).constData(), MAT_ACC_RDONLY);
@@ -272,7 +300,7 @@ bool MatModelExporter::exportToMat(const QString &fileName)
         return fail(QStringLiteral("Can't create file %1").arg(fileName));
     }
 
-    bool ok = m_document.isProtected()
+    bool ok = m_model->isProtected
         ? writeProtectedForm(mat)
         : writeMatGeometry(mat) && writeMatWinding(mat) && writeMatMesh(mat) && writeMatMaterials(mat)
             && writeMatError(mat);

@@ -7,14 +7,19 @@
 
 #include <matio.h>
 
+#include <memory>
+
 class Document;
 
 // Writes the MAT model file that the parent programs (the suite's analysis
 // program, MATLAB, Octave) read to solve the machine: "Geometry", "Winding",
 // "MaterialTypes", "SubdomainProperties", "Mesh", "Materials" and "Error", in
 // that order, as uncompressed MAT 5 variables; or, for a protected document,
-// the same variables empty.  It reads the document, its generated regions and
-// its mesh as they are and changes nothing.
+// the same variables empty.
+//
+// The exporter takes what the file holds from the document when it is made,
+// on the document's thread, and changes nothing there.  exportToMat reads only
+// what was taken: it may run on another thread while the document changes.
 //
 // The file is written beside the target and renamed over it only when every
 // library call succeeded: a failed export leaves the file that was there.
@@ -25,11 +30,38 @@ class MatModelExporter
 
 public:
     explicit MatModelExporter(const Document &document);
+    ~MatModelExporter();
+    MatModelExporter(const MatModelExporter &) = delete;
+    MatModelExporter &operator=(const MatModelExporter &) = delete;
 
     // False, with the reason in errorString(), when the file could not be
     // written completely.
     bool exportToMat(const QString &fileName);
     QString errorString() const { return m_error; }
+
+    // What the file holds, as the document had it.
+    struct Model;
+    // A field of a struct variable: a value, or a matrix of doubles column
+    // after column.
+    struct Value
+    {
+        Value(const char *name, const QVariant &value, const QString &logName)
+            : name(name), value(value), logName(logName)
+        {
+        }
+
+        const char *name;
+        QVariant value;
+        QString logName;
+        bool isMatrix = false;
+        QVector<double> matrix;
+        size_t rows = 0;
+        size_t columns = 0;
+    };
+
+private:
+    // The mesh with its numbered regions, as the file lists them.
+    struct MatMesh;
 
     bool writeMatGeometry(mat_t *mat);
     bool writeMatWinding(mat_t *mat);
@@ -39,10 +71,6 @@ public:
     // The document's error text; when the mesh is missing, also why.
     bool writeMatError(mat_t *mat);
     bool writeProtectedForm(mat_t *mat);
-
-private:
-    // The mesh with its numbered regions, as the file lists them.
-    struct MatMesh;
     bool writeMaterialTypes(mat_t *mat, const MatMesh &mesh);
     bool writeSubdomainProperties(mat_t *mat, const MatMesh &mesh);
     bool writeMesh(mat_t *mat, const MatMesh &mesh);
@@ -62,6 +90,7 @@ private:
     // given.  A null value with a log name leaves its field empty (logged), one
     // without fails the write.
     bool writeStruct(mat_t *mat, const char *name, const QVector<Field> &fields);
+    bool writeStruct(mat_t *mat, const char *name, const QVector<Value> &values);
     // Writes and frees the variable; false (with the reason) when it is null
     // or the write fails.
     bool write(mat_t *mat, matvar_t *var, const char *name);
@@ -69,7 +98,7 @@ private:
     // True when the written file holds every variable, complete and in order.
     bool readsBack(const QString &path) const;
 
-    const Document &m_document;
+    std::unique_ptr<const Model> m_model;
     QString m_error;
     // The mesh had no triangle when "Mesh" was written.
     bool m_meshMissing = false;

@@ -60,10 +60,11 @@ qint64 costOf(const Job &job)
 void paintRows(const Job &job, const QPainterPath &path, uchar *bits, int top, int bottom)
 {
     const QImage &image = job.picture.image;
-    // An image over the band's rows of the picture's memory.
+    // An image over the band's rows of the picture's memory, cleared here.
     QImage rows(bits + qsizetype(top) * image.bytesPerLine(), image.width(), bottom - top, image.bytesPerLine(),
                 image.format());
     rows.setDevicePixelRatio(image.devicePixelRatio());
+    rows.fill(Qt::transparent);
     QRectF shown;
     const QTransform toRows = job.picture.toRows(top, bottom, &shown);
     QPainter painter(&rows);
@@ -81,7 +82,7 @@ QVector<int> makePieces(RegionPictureRound &round)
         Job &job = round.jobs[piece.job];
         const QPainterPath path = ownCopy(job.path);
         if (piece.bottom < 0) {
-            job.picture.startImage(nullptr);
+            job.picture.allocateImage();
             paintRows(job, path, job.picture.image.bits(), 0, job.picture.image.height());
         } else {
             paintRows(job, path, round.bits.at(piece.job), piece.top, piece.bottom);
@@ -187,8 +188,9 @@ void RegionPictureMaker::start()
             round->pieces.push_back({j, 0, -1, cost});
             continue;
         }
-        // The bands draw into one image, made here.
-        job.picture.startImage(nullptr);
+        // The bands draw into one image, made here and cleared by the bands
+        // on the pool.
+        job.picture.allocateImage();
         round->bits[j] = job.picture.image.bits();
         const int rowCount = job.picture.image.height();
         const int step = ((rowCount + bands - 1) / bands + kBandRows - 1) / kBandRows * kBandRows;

@@ -19,10 +19,15 @@ QTransform ViewPicture::placement(const QTransform &t) const
 
 QTransform ViewPicture::startImage(QRectF *shown)
 {
-    image = QImage(rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(pixelRatio);
+    allocateImage();
     image.fill(Qt::transparent);
     return toRows(0, image.height(), shown);
+}
+
+void ViewPicture::allocateImage()
+{
+    image = QImage(rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
 }
 
 QTransform ViewPicture::toRows(int top, int bottom, QRectF *shown) const

@@ -23,6 +23,9 @@ struct ViewPicture
     // Makes the image, transparent, and returns the transform from the item
     // to it; shown is set to the part of the item it covers.
     QTransform startImage(QRectF *shown);
+    // Makes the image and leaves its pixels as they are: whoever draws a
+    // part of it clears that part first.
+    void allocateImage();
     // The transform from the item to the image's rows from top (image
     // pixels) on, drawn as an image of their own; shown as above for the
     // rows up to bottom.

@@ -54,21 +54,54 @@ bool oddRounded(double value)
 {
     return qRound(value) % 2 != 0;
 }
+
+int ringOf(double statorOuter, double statorInner, double rotorOuter, double rotorInner, bool innerRotor,
+           const QPointF &point)
+{
+    const double r = std::hypot(point.x(), point.y());
+    if (statorInner / 2.0 < r && r < statorOuter / 2.0)
+        return Subdomain::Stator;
+    if (rotorInner / 2.0 < r && r < rotorOuter / 2.0)
+        return Subdomain::Rotor;
+    if (innerRotor) {
+        const double m = (statorInner / 2.0 + rotorOuter / 2.0) / 2.0;
+        return r > m ? Subdomain::StatorAirgap : Subdomain::RotorAirgap;
+    }
+    const double m = (statorOuter / 2.0 + rotorInner / 2.0) / 2.0;
+    return r > m ? Subdomain::RotorAirgap : Subdomain::StatorAirgap;
+}
 } // namespace
+
+MeshRegionFrame::MeshRegionFrame(const MeshOwner &owner)
+    : statorOuterDiameter(owner.statorOuterDiameter())
+    , statorInnerDiameter(owner.statorInnerDiameter())
+    , rotorOuterDiameter(owner.rotorOuterDiameter())
+    , rotorInnerDiameter(owner.rotorInnerDiameter())
+    , innerRotor(owner.isInnerRotor())
+    , periodAngle(owner.periodAngle())
+    , statorNumberSlots(owner.statorNumberSlots())
+    , rotorNumberPolePairs(owner.rotorNumberPolePairs())
+    , subdomains(owner.subdomains())
+{
+    // The path's bounds are computed lazily; the owner's thread may draw the
+    // regions while the search reads them.
+    for (const QSharedPointer<Subdomain> &region : qAsConst(subdomains)) {
+        const QPainterPath path = region->path();
+        path.controlPointRect();
+        path.boundingRect();
+    }
+}
 
 int regionAt(const MeshOwner &owner, const QPointF &point)
 {
-    const double r = std::hypot(point.x(), point.y());
-    if (owner.statorInnerDiameter() / 2.0 < r && r < owner.statorOuterDiameter() / 2.0)
-        return Subdomain::Stator;
-    if (owner.rotorInnerDiameter() / 2.0 < r && r < owner.rotorOuterDiameter() / 2.0)
-        return Subdomain::Rotor;
-    if (owner.isInnerRotor()) {
-        const double m = (owner.statorInnerDiameter() / 2.0 + owner.rotorOuterDiameter() / 2.0) / 2.0;
-        return r > m ? Subdomain::StatorAirgap : Subdomain::RotorAirgap;
-    }
-    const double m = (owner.statorOuterDiameter() / 2.0 + owner.rotorInnerDiameter() / 2.0) / 2.0;
-    return r > m ? Subdomain::RotorAirgap : Subdomain::StatorAirgap;
+    return ringOf(owner.statorOuterDiameter(), owner.statorInnerDiameter(), owner.rotorOuterDiameter(),
+                  owner.rotorInnerDiameter(), owner.isInnerRotor(), point);
+}
+
+int regionAt(const MeshRegionFrame &frame, const QPointF &point)
+{
+    return ringOf(frame.statorOuterDiameter, frame.statorInnerDiameter, frame.rotorOuterDiameter,
+                  frame.rotorInnerDiameter, frame.innerRotor, point);
 }
 
 QPointF triangleCentroid(const MeshTables &tables, const std::array<int, 3> &vertices)
@@ -78,11 +111,16 @@ QPointF triangleCentroid(const MeshTables &tables, const std::array<int, 3> &ver
 
 QVector<MeshElement> meshElementSubdomains(const MeshOwner &owner, const MeshTables &tables)
 {
+    return meshElementSubdomains(MeshRegionFrame(owner), tables);
+}
+
+QVector<MeshElement> meshElementSubdomains(const MeshRegionFrame &frame, const MeshTables &tables)
+{
     QVector<MeshElement> elements;
     // Regions without a scope are the outlines the generation found around
     // whole drawings; they are no part of the machine.
     SubdomainList sorted;
-    for (const QSharedPointer<Subdomain> &region : owner.subdomains())
+    for (const QSharedPointer<Subdomain> &region : frame.subdomains)
         if (region->scope() >= Subdomain::Stator && region->scope() <= Subdomain::RotorAirgap)
             sorted.append(region);
     if (sorted.isEmpty())
@@ -92,10 +130,10 @@ QVector<MeshElement> meshElementSubdomains(const MeshOwner &owner, const MeshTab
 
     double rotorAngle = 0;
     double statorAngle = 0;
-    const double sector = owner.periodAngle();
-    if (std::abs(sector - 360.0) > 1e-5 && owner.rotorNumberPolePairs() >= 1 && owner.statorNumberSlots() >= 1) {
-        const double polePitch = 180.0 / owner.rotorNumberPolePairs();
-        const double slotPitch = 360.0 / owner.statorNumberSlots();
+    const double sector = frame.periodAngle;
+    if (std::abs(sector - 360.0) > 1e-5 && frame.rotorNumberPolePairs >= 1 && frame.statorNumberSlots >= 1) {
+        const double polePitch = 180.0 / frame.rotorNumberPolePairs;
+        const double slotPitch = 360.0 / frame.statorNumberSlots;
         rotorAngle = oddRounded(sector / polePitch) ? 0.0 : polePitch / 2.0;
         statorAngle = oddRounded(sector / slotPitch) ? 0.0 : slotPitch / 2.0;
     }
@@ -110,7 +148,7 @@ QVector<MeshElement> meshElementSubdomains(const MeshOwner &owner, const MeshTab
     MeshElement *data = elements.data();
     Concurrency::parallel_for(0, int(elements.size()), [&](int i) {
         QPointF c = triangleCentroid(tables, data[i].vertices);
-        const int region = regionAt(owner, c);
+        const int region = regionAt(frame, c);
         if (region == Subdomain::Stator)
             c = statorTransform.map(c);
         else if (region == Subdomain::Rotor)

@@ -23,10 +23,29 @@ struct MeshElement
     Subdomain *subdomain = nullptr;
 };
 
+// What the region search reads of the owner of a mesh, taken on the owner's
+// thread: the search may then run on another while the owner changes.  The
+// regions' lazily computed path data are filled here.
+struct MeshRegionFrame
+{
+    explicit MeshRegionFrame(const MeshOwner &owner);
+
+    double statorOuterDiameter = 0;
+    double statorInnerDiameter = 0;
+    double rotorOuterDiameter = 0;
+    double rotorInnerDiameter = 0;
+    bool innerRotor = true;
+    double periodAngle = 360;
+    int statorNumberSlots = 0;
+    int rotorNumberPolePairs = 0;
+    SubdomainList subdomains;
+};
+
 // The scope of the ring a point lies in: 0 inside the stator's diameters, 1
 // inside the rotor's, otherwise the half of the air gap (3 stator side, 4 rotor
 // side) by the middle radius of the air gap.
 int regionAt(const MeshOwner &owner, const QPointF &point);
+int regionAt(const MeshRegionFrame &frame, const QPointF &point);
 
 // The mesh's triangles with their subdomains.  The mesh sector's copies of the
 // pole and slot sit half a pitch from the regions' when the sector holds an
@@ -37,6 +56,7 @@ int regionAt(const MeshOwner &owner, const QPointF &point);
 // every area of the mesh that no constraint divides takes one region, as
 // adoptRegionsOfAreas gives it.
 QVector<MeshElement> meshElementSubdomains(const MeshOwner &owner, const MeshTables &tables);
+QVector<MeshElement> meshElementSubdomains(const MeshRegionFrame &frame, const MeshTables &tables);
 
 // Gives every triangle of an area that no constrained edge divides the region
 // that holds most of that area.  A triangle whose centroid lies a little off

@@ -1,5 +1,7 @@
 #include "views/numberslotspinbox.h"
 
+#include "base/modellimits.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -7,7 +9,8 @@ NumberSlotSpinBox::NumberSlotSpinBox(QWidget *parent)
     : QSpinBox(parent)
 {
     setSingleStep(3);
-    setRange(6, 501);
+    // Every count of three phases the model accepts.
+    setRange(6, ModelLimits::kMaximumStatorSlots / 3 * 3);
 }
 
 int NumberSlotSpinBox::valueFromText(const QString &text) const

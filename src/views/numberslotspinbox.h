@@ -2,7 +2,8 @@
 
 #include <QSpinBox>
 
-// A spin box for slot counts: multiples of 3 from 6 to 501.
+// A spin box for slot counts: multiples of 3 from 6 to the most slots the
+// model accepts.
 class NumberSlotSpinBox : public QSpinBox
 {
 public:

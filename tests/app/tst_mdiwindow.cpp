@@ -20,6 +20,7 @@
 #include "../common/poolblocker.h"
 #include "../common/legacyproject.h"
 #include "../common/matmodelsummary.h"
+#include "../common/poolblocker.h"
 #include "../common/projectfiles.h"
 
 #include <QGraphicsView>
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void destroyedDuringBackgroundWork();
     void openThenDestroyRepeatedly();
     void closingAndExportWaitForTheMeshBuild();
+    void matFileWrittenOffTheWindowThread();
     void newProjectsAreNumbered();
     void saveAsNames_data();
     void saveAsNames();
@@ -740,6 +742,58 @@ void TestMdiWindow::closingAndExportWaitForTheMeshBuild()
     QVERIFY(!window->document()->isBusy());
     window->document()->setModified(false);
     delete window;
+}
+
+void TestMdiWindow::matFileWrittenOffTheWindowThread()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(exampleProjectPath()));
+    Document *document = window.document();
+    // The mesh first, so that the export only writes; from the winding page,
+    // where an edit builds nothing.
+    document->setMode(Document::Mode::Mesh);
+    QTRY_VERIFY(!document->isBusy());
+    document->setMode(Document::Mode::Winding);
+    const QString target = m_dir.filePath(QStringLiteral("offthread.mat"));
+    bool asked = false;
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        asked = true;
+        return target;
+    });
+    // The window's loop turns while the file waits for the held pool (under
+    // the busy cursor of a write in progress); then, from that loop, an edit
+    // is made and the pool let go.
+    PoolBlocker blocker;
+    int turnsWhileWriting = 0;
+    bool writtenEarly = true;
+    bool done = false;
+    QTimer turns;
+    connect(&turns, &QTimer::timeout, [&] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        if (!asked || done || !cursor || cursor->shape() != Qt::BusyCursor || ++turnsWhileWriting != 2)
+            return;
+        writtenEarly = QFile::exists(target);
+        // An edit meanwhile is no part of the file.
+        document->setStatorNumberSlots(48);
+        blocker.release();
+    });
+    turns.start(1);
+    bool exported = false;
+    QTimer::singleShot(0, &window, [&] {
+        exported = window.exportToMAT(QString());
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    turns.stop();
+    QVERIFY(turnsWhileWriting >= 2);
+    QVERIFY(!writtenEarly);
+    FileDialogs::setHandler(nullptr);
+    QVERIFY(exported);
+    const QJsonObject summary = matModelSummary(target);
+    QCOMPARE(summary.value("Ns").toDouble(), 36.0);
+    QVERIFY(summary.value("triangles").toInt() > 100);
+    QVERIFY(summary.value("smallestRegion").toInt() >= 1);
+    document->setModified(false);
 }
 
 void TestMdiWindow::newProjectsAreNumbered()

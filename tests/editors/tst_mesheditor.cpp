@@ -106,6 +106,7 @@ private Q_SLOTS:
         QTest::newRow("quality") << "airgapMeshQuality" << QVariant(1.5) << QVariant(2.0);
         QTest::newRow("slices") << "airgapMeshSlices" << QVariant(1) << QVariant(4);
         QTest::newRow("size bound") << "sizeBoundMesh" << QVariant(10.0) << QVariant(5.5);
+        QTest::newRow("size bound, four decimals") << "sizeBoundMesh" << QVariant(10.0) << QVariant(0.3801);
     }
     void oneEditOneStep()
     {
@@ -133,7 +134,7 @@ private Q_SLOTS:
         else {
             ui->editSizeBound->setFocus();
             ui->editSizeBound->selectAll();
-            QTest::keyClicks(ui->editSizeBound, QStringLiteral("5.5"));
+            QTest::keyClicks(ui->editSizeBound, QString::number(after.toDouble()));
             QTest::keyClick(ui->editSizeBound, Qt::Key_Return);
         }
         QCOMPARE(m_document->property(name), after);

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void slotNumbersNeverOverlap();
     void emptySceneRect();
     void changesCoalesceIntoOneRebuild();
+    void returnToThePageRebuildsOnlyAfterAChange();
     void noRebuildWhileGeometryModified();
     void currentCoilIsHighlighted();
     void endTurnsFadeAndTheChoiceIsKept();
@@ -431,6 +432,31 @@ void TestWindingScene::changesCoalesceIntoOneRebuild()
     QVERIFY(scene.isRebuildScheduled());
     QVERIFY(ready.wait(15000));
     // The three changes made one rebuild.
+    QCOMPARE(ready.count(), 1);
+}
+
+void TestWindingScene::returnToThePageRebuildsOnlyAfterAChange()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{12, 5, 2});
+    QVERIFY(showWinding(document, &scene));
+    QSignalSpy ready(&scene, &WindingScene::windingReady);
+    const QList<CoilSlotItem *> cells = scene.coilSlotItems();
+    for (Document::Mode away : {Document::Mode::GeometryMotor, Document::Mode::Mesh}) {
+        document.setMode(away);
+        document.setMode(Document::Mode::Winding);
+        QVERIFY(!scene.isRebuildScheduled());
+    }
+    QCOMPARE(ready.count(), 0);
+    QCOMPARE(scene.coilSlotItems(), cells);
+
+    // A change made on another page is drawn on the return.
+    document.setMode(Document::Mode::GeometryMotor);
+    document.winding()->setNumberTurns(7);
+    document.setMode(Document::Mode::Winding);
+    QVERIFY(ready.wait(15000));
     QCOMPARE(ready.count(), 1);
 }
 

@@ -191,7 +191,8 @@ void TestNumberEdit::slotCountRounding_data()
     QTest::newRow("19") << "19" << 18;
     QTest::newRow("20") << "20" << 21;
     QTest::newRow("2") << "2" << 6;
-    QTest::newRow("1000") << "1000" << 501;
+    QTest::newRow("768") << "768" << 768;
+    QTest::newRow("1000") << "1000" << 999;
     QTest::newRow("empty") << "" << 6;
     QTest::newRow("letters") << "x" << 6;
 }
@@ -202,9 +203,12 @@ void TestNumberEdit::slotCountRounding()
     QFETCH(int, value);
     NumberSlotSpinBox box;
     QCOMPARE(box.minimum(), 6);
-    QCOMPARE(box.maximum(), 501);
+    QCOMPARE(box.maximum(), 999);
     QCOMPARE(box.singleStep(), 3);
     QCOMPARE(box.valueFromText(text), value);
+    // A count the model holds is shown as it is.
+    box.setValue(value);
+    QCOMPARE(box.value(), value);
 }
 
 void TestNumberEdit::slotCountTypedAndLeft()
