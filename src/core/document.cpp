@@ -108,7 +108,12 @@ Document::Document(QObject *parent)
     connect(this, &Document::generateMotorGeometryFinished, this, [this] { updateBoundaryCondition(); });
 }
 
-Document::~Document() = default;
+Document::~Document()
+{
+    // A generation still running on the pool has nobody to hand its regions to.
+    if (m_generationCancel)
+        m_generationCancel->store(true);
+}
 
 void Document::registerScriptGlobals()
 {

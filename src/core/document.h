@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -606,6 +607,9 @@ private:
     // for meanwhile.
     QFutureWatcher<MotorGeometryResult> *m_generation = nullptr;
     bool m_generateAgain = false;
+    // Set once nobody wants the regions of the running generation (the
+    // document goes away): the generation then stops soon, leaving none.
+    std::shared_ptr<std::atomic<bool>> m_generationCancel;
     QElapsedTimer m_generationTimer;
     // Counts every change that makes the generated geometry stale.
     quint64 m_geometryChangeCount = 0;

@@ -20,14 +20,19 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 namespace {
 // The whole pitch from its right half: the half and its mirror image, split
 // at their crossings and joined at common nodes, as shapes again.
-JsShapePtrList wholePitch(const JsShapePtrList &half)
+JsShapePtrList wholePitch(const JsShapePtrList &half, const std::function<bool()> &cancelled)
 {
     JsShapePtrList shapes = half;
     appendUniqueShapes(shapes, mirrorShapes(half));
     GeometryGenerator generator;
+    generator.setCancelCheck(cancelled);
     const GeometryData data = generator.generateSegments(shapes, 0);
     return data.shapesOf(data.segments);
 }
@@ -67,6 +72,8 @@ struct MotorGeometryJob
     double statorInnerRadius = 0;
     double rotorInnerRadius = 0;
     double rotorOuterRadius = 0;
+    // Set when the regions are no longer wanted.
+    std::shared_ptr<std::atomic<bool>> cancelled;
 };
 
 struct MotorGeometryResult
@@ -92,16 +99,18 @@ JsShapePtrList detached(const JsShapePtrList &shapes)
 // searched, their holes cut out.
 MotorGeometryResult generateMotorRegions(const MotorGeometryJob &job)
 {
+    const std::shared_ptr<std::atomic<bool>> flag = job.cancelled;
+    const std::function<bool()> cancelled = [flag] { return flag && flag->load(); };
     JsShapePtrList statorAll;
     if (!job.slot.isEmpty())
-        statorAll = replicateShapes(wholePitch(job.slot), job.slotCount);
+        statorAll = replicateShapes(wholePitch(job.slot, cancelled), job.slotCount);
     if (statorAll.isEmpty()) {
         appendCircle(statorAll, job.statorOuterRadius);
         appendCircle(statorAll, job.statorInnerRadius);
     }
     JsShapePtrList rotorAll;
     if (!job.pole.isEmpty())
-        rotorAll = replicateShapes(wholePitch(job.pole), job.poleCount);
+        rotorAll = replicateShapes(wholePitch(job.pole, cancelled), job.poleCount);
     if (rotorAll.isEmpty()) {
         appendCircle(rotorAll, job.rotorInnerRadius);
         appendCircle(rotorAll, job.rotorOuterRadius);
@@ -111,7 +120,10 @@ MotorGeometryResult generateMotorRegions(const MotorGeometryJob &job)
     appendUniqueShapes(all, rotorAll);
 
     MotorGeometryResult result;
+    if (cancelled())
+        return result;
     GeometryGenerator generator;
+    generator.setCancelCheck(cancelled);
     result.data = generator.generate(all, 0, true, true);
     result.thinPlaces = generator.thinPlaces;
     return result;
@@ -185,6 +197,8 @@ bool Document::generateMotorGeometry()
     job.statorInnerRadius = m_statorInnerDiameter / 2.0;
     job.rotorInnerRadius = m_rotorInnerDiameter / 2.0;
     job.rotorOuterRadius = m_rotorOuterDiameter / 2.0;
+    m_generationCancel = std::make_shared<std::atomic<bool>>(false);
+    job.cancelled = m_generationCancel;
 
     m_geometryData.clear();
     m_thinPlaces.clear();
@@ -299,6 +313,9 @@ void Document::finishMotorGeometry(const MotorGeometryResult &result)
 bool Document::event(QEvent *event)
 {
     if (event->type() == QEvent::DeferredDelete && m_generatingGeometry) {
+        // Its regions are not wanted: the generation stops soon.
+        if (m_generationCancel)
+            m_generationCancel->store(true);
         m_deleteAfterGeneration = true;
         return true;
     }

@@ -54,6 +54,7 @@ bool DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
     m_regions.clear();
     m_regionGrid.reset(1);
     m_inSector.clear();
+    m_refusal.clear();
     m_work = 0;
 
     const QRectF r = m_drawingBounds;
@@ -84,9 +85,11 @@ bool DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
     if (m_cancelled && m_cancelled())
         return false;
     GeometryGenerator generator;
+    generator.setCancelCheck(m_cancelled);
     m_geometryData = generator.generate(work, tolerance, false, false);
-    if (m_cancelled && m_cancelled())
+    if (generator.wasCancelled() || (m_cancelled && m_cancelled()))
         return false;
+    m_refusal = generator.refusal;
 
     // Regions outside the imported sector, and the outside of the whole
     // drawing, lie under all others.
@@ -172,7 +175,9 @@ DxfDrawingAnalysis::Check DxfDrawingAnalysis::check()
 
     if (m_sectorShapes.isEmpty()) {
         // Without a region nothing can be imported: say why.
-        if (!m_geometryData.freeNodes.isEmpty())
+        if (!m_refusal.isEmpty())
+            setError(result, NoRegion, m_refusal, false);
+        else if (!m_geometryData.freeNodes.isEmpty())
             setError(result, NoRegion, tr("Some lines do not connect properly"), false);
         else if (m_shapes.isEmpty())
             setError(result, NoRegion, tr("The drawing holds no lines or arcs."), false);

@@ -175,6 +175,8 @@ private:
     JsShapePtrList m_shapes;
     QRectF m_drawingBounds; // of m_shapes
     GeometryData m_geometryData;
+    // Why the region builder refused the drawing; empty when it did not.
+    QString m_refusal;
     QList<Subdomain *> m_regions;
     // The regions by the cells their bounds cover, by position in m_regions.
     SpatialGrid m_regionGrid;

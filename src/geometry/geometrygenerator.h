@@ -13,7 +13,10 @@
 #include <QPair>
 #include <QPointF>
 #include <QSharedPointer>
+#include <QString>
+#include <QVector>
 
+#include <functional>
 #include <memory>
 
 class ArcSegment;
@@ -47,6 +50,17 @@ public:
     // The graph only: tolerance, nodes and segments.
     GeometryData generateSegments(const JsShapePtrList &shapes, const double &tolerance);
 
+    // Asked now and then while the graph is built and its regions are
+    // searched; once it answers true, the generation stops and leaves no graph
+    // and no regions.  It may be asked from the generator's thread only.
+    void setCancelCheck(const std::function<bool()> &cancelled) { m_cancelCheck = cancelled; }
+    // The cancel check stopped the last generation.
+    bool wasCancelled() const { return m_cancelled; }
+    // Pieces the last setShapes inserted where nodes split segments: the
+    // splitting's work, which stays within a small multiple of the drawing's
+    // nodes times its segments.
+    qint64 insertedPieces() const { return m_pieces; }
+
     // Building the graph from shapes.
     void setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly);
     void addArc(double angle0, double angle1, double radius, const QPointF &center);
@@ -79,6 +93,9 @@ public:
     QString segmentListText(const SegmentList &list, bool verbose, const QString &separator) const;
 
     double maxArcSpan = 45.0;
+    // The most pieces setShapes inserts before it refuses the drawing; 0: a
+    // small multiple of the drawing's nodes times its segments.
+    qint64 maxPieces = 0;
     double maxMergedArcSpan = 90.0;
     QHash<QPair<qint64, qint64>, BranchChoice> branchCache;
     qint32 walkSide = -1;
@@ -87,6 +104,9 @@ public:
     // (findThinPlaces): the generation joins the two sides there, so that the
     // regions there merge, split or vanish.
     QList<QPointF> thinPlaces;
+    // Why setShapes refused the drawing, saying where; empty when it did
+    // not.  A refused drawing leaves no graph.
+    QString refusal;
     QList<GeometryNode> nodes;
     SegmentList segments;
     SegmentList freeSegments;
@@ -118,10 +138,26 @@ private:
         QVector<int> position;
     };
 
+    // True once the generation was cancelled or the drawing refused; asks
+    // the cancel check every few calls.
+    bool stopping();
+    // Stops the generation, logging why the drawing is not used.
+    void refuse(const QString &why);
+    // Counts one inserted piece; false (the drawing refused) beyond the limit.
+    bool spendPiece(const QPointF &where);
+    // The node within the tolerance of the given one; -1 when there is none.
+    qint64 findNode(const GeometryNode &node) const;
     qint64 findOrAddNodeImpl(const GeometryNode &node, bool mergeNodesOnly, int depth);
-    bool insertLineImpl(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly, int depth);
+    // `met`: the nodes, ascending, that the segment is not split at again,
+    // as its parent was split at them already.
+    bool insertLineImpl(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly, int depth,
+                        const QVector<int> &met);
     bool insertArcImpl(const GeometryNode &a, const GeometryNode &b, const QPointF &center, double radius,
-                       double angle0, double angle1, bool ccw, bool mergeNodesOnly, int depth);
+                       double angle0, double angle1, bool ccw, bool mergeNodesOnly, int depth,
+                       const QVector<int> &met);
+    // The crossings the insertions found, each made a node that splits the
+    // segments through it.
+    void splitAtCrossings();
     void mergeSegmentsImpl();
 
     QPointF nodePoint(qint64 node) const;
@@ -142,6 +178,15 @@ private:
     const QVector<QList<int>> &adjacency() const;
 
     std::unique_ptr<GraphBuildState> m_build;
+    std::function<bool()> m_cancelCheck;
+    bool m_cancelled = false;
+    // Cancelled or refused: every step of the build returns at once.
+    bool m_stopped = false;
+    int m_stepsToCheck = 0;
+    qint64 m_pieces = 0;
+    qint64 m_pieceLimit = 0;
+    // Crossings found by insertions, not yet made nodes.
+    QList<QPointF> m_crossings;
     // Segments taking part in region building (dangling trees pruned); empty
     // outside region building, meaning every segment.
     QVector<bool> m_active;

@@ -10,17 +10,73 @@
 #include "geometry/shapeintersections.h"
 #include "geometry/thinplaces.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-// Splitting recurses through the node search; beyond this depth a drawing is
-// taken as it is rather than risking the thread's stack.
+// Splitting recurses through the node search; a drawing that nests deeper is
+// refused rather than risking the thread's stack.
 constexpr int kMaxSplitDepth = 1000;
+// Every node splits a segment once, so a drawing of n nodes and s segments
+// splits into no more than about n x s pieces; beyond this multiple of that
+// (and at least kMinPieceLimit) lines or arcs lie so nearly upon each other
+// that every split makes new nodes, and the drawing is refused.
+constexpr qint64 kPiecesPerNodeAndSegment = 4;
+constexpr qint64 kMinPieceLimit = 10000;
+// The cancel check is asked once per this many steps of the build.
+constexpr int kStepsPerCancelCheck = 64;
 
+// Counter-clockwise sweep from one direction to another, in [0, 360).
+double sweep(double from, double to)
+{
+    double s = std::fmod(to - from, 360.0);
+    if (s < 0)
+        s += 360.0;
+    return s >= 360.0 ? 0.0 : s;
+}
 
+// Position of a point along an arc from its start, in the arc's own sense, as
+// a fraction of the arc: in (0, 1) for a point between the two ends.
+double positionOnArc(const ArcSegment &arc, const QPointF &point)
+{
+    const double h = directionAngle(arc.center, point);
+    const double span = arc.ccw ? sweep(arc.angle0, arc.angle1) : sweep(arc.angle1, arc.angle0);
+    if (!(span > 0))
+        return -1;
+    return (arc.ccw ? sweep(arc.angle0, h) : sweep(h, arc.angle0)) / span;
+}
+
+// Position of a point along a line from p0 to p1, as a fraction of the line.
+double positionOnLine(const QPointF &p0, const QPointF &p1, const QPointF &point)
+{
+    const QPointF d = p1 - p0;
+    const double length2 = d.x() * d.x() + d.y() * d.y();
+    if (!(length2 > 0))
+        return -1;
+    const QPointF v = point - p0;
+    return (v.x() * d.x() + v.y() * d.y()) / length2;
+}
+
+bool isInside(double position)
+{
+    return position > 0 && position < 1;
+}
+
+// Sorts the nodes found on a segment by their position along it; gives the
+// nodes its pieces leave alone: those the segment left alone and these.
+QVector<int> sortSplitNodes(QVector<QPair<double, int>> &found, const QVector<int> &met)
+{
+    std::sort(found.begin(), found.end());
+    QVector<int> all = met;
+    for (const QPair<double, int> &f : qAsConst(found))
+        all.append(f.second);
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
 
 QPointF arcPoint(const QPointF &center, double radius, double angle)
 {
@@ -61,6 +117,11 @@ private:
 
 void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly)
 {
+    m_cancelled = false;
+    m_stopped = false;
+    m_stepsToCheck = 0;
+    m_pieces = 0;
+    refusal.clear();
     walkSide = -1;
     branchCache.clear();
     thinPlaces.clear();
@@ -109,6 +170,9 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
 
     const QList<GeometryNode> rawNodes = nodes;
     const SegmentList rawSegments = segments;
+    m_pieceLimit = maxPieces > 0
+        ? maxPieces
+        : std::max(kMinPieceLimit, kPiecesPerNodeAndSegment * rawNodes.size() * qint64(rawSegments.size()));
     thinPlaces = findThinPlaces(rawNodes, rawSegments, this->tolerance);
     // The grids are sized for the raw graph; the working graph starts empty.
     m_build.reset(new GraphBuildState(this));
@@ -117,19 +181,29 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
     segments.clear();
 
     for (const QSharedPointer<Segment> &s : rawSegments) {
+        if (stopping())
+            break;
         const GeometryNode &a = rawNodes.at(int(s->node0));
         const GeometryNode &b = rawNodes.at(int(s->node1));
         if (s->type == Segment::Line) {
-            insertLineImpl(a, b, mergeNodesOnly, 0);
+            insertLineImpl(a, b, mergeNodesOnly, 0, {});
         } else if (s->type == Segment::Arc) {
             const ArcSegment &arc = static_cast<const ArcSegment &>(*s);
-            insertArcImpl(a, b, arc.center, arc.radius, arc.angle0, arc.angle1, arc.ccw, mergeNodesOnly, 0);
+            insertArcImpl(a, b, arc.center, arc.radius, arc.angle0, arc.angle1, arc.ccw, mergeNodesOnly, 0, {});
         }
+        splitAtCrossings();
     }
-    if (!mergeNodesOnly)
+    m_crossings.clear();
+    if (!mergeNodesOnly && !m_stopped)
         mergeSegmentsImpl();
     m_build->store();
     m_build.reset();
+    if (m_stopped) {
+        // A refused or cancelled drawing leaves no graph.
+        nodes.clear();
+        segments.clear();
+        thinPlaces.clear();
+    }
 }
 
 void GeometryGenerator::addArc(double angle0, double angle1, double radius, const QPointF &center)
@@ -184,31 +258,80 @@ void GeometryGenerator::addArc(double angle0, double angle1, double radius, cons
     }
 }
 
-qint64 GeometryGenerator::findOrAddNodeImpl(const GeometryNode &node, bool mergeNodesOnly, int depth)
+bool GeometryGenerator::stopping()
+{
+    if (m_stopped)
+        return true;
+    if (m_cancelCheck && --m_stepsToCheck <= 0) {
+        m_stepsToCheck = kStepsPerCancelCheck;
+        if (m_cancelCheck()) {
+            m_cancelled = true;
+            m_stopped = true;
+        }
+    }
+    return m_stopped;
+}
+
+void GeometryGenerator::refuse(const QString &why)
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    refusal = why;
+    qCritical().noquote() << "Error:" << why;
+}
+
+bool GeometryGenerator::spendPiece(const QPointF &where)
+{
+    if (stopping())
+        return false;
+    if (++m_pieces <= m_pieceLimit)
+        return true;
+    refuse(QCoreApplication::translate("GeometryGenerator",
+                                       "The lines and arcs near %1 lie so nearly upon each other that they split "
+                                       "into more than %2 pieces; the drawing is not used.")
+               .arg(pointToString(where))
+               .arg(m_pieceLimit));
+    return false;
+}
+
+qint64 GeometryGenerator::findNode(const GeometryNode &node) const
 {
     const QPointF p = node.point;
     const double reach = 2 * tolerance * (1 + 1e-9);
-    qint64 index = -1;
     // The lowest matching index, as an in-order scan would find it.
     for (int k : m_build->nodesIn(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach)) {
         const GeometryNode &candidate = nodes.at(k);
-        if (!candidate.removed && isSameNode(node, candidate)) {
-            index = k;
-            break;
-        }
+        if (!candidate.removed && isSameNode(node, candidate))
+            return k;
     }
-    if (index < 0) {
+    return -1;
+}
+
+qint64 GeometryGenerator::findOrAddNodeImpl(const GeometryNode &node, bool mergeNodesOnly, int depth)
+{
+    const QPointF p = node.point;
+    qint64 index = findNode(node);
+    const bool added = index < 0;
+    if (added) {
         index = nodes.size();
         nodes.append(node);
         m_build->addNode(index);
     }
-    if (mergeNodesOnly)
+    // A node met again at its very point splits nothing more: every segment
+    // through it was split there when the node or the segment came.
+    if (mergeNodesOnly || (!added && nodes.at(int(index)).point == p) || stopping())
         return index;
     if (depth > kMaxSplitDepth) {
-        qCritical() << "Error: splitting stopped at" << pointToString(p) << "(nesting too deep)";
+        refuse(QCoreApplication::translate("GeometryGenerator",
+                                           "Splitting the lines and arcs near %1 nests too deeply; the drawing is "
+                                           "not used.")
+                   .arg(pointToString(p)));
         return index;
     }
 
+    // Every segment through the point, between its ends, is split there; a
+    // segment whose end lies within the tolerance of the point is left whole.
     QVector<int> removed;
     QList<QSharedPointer<Segment>> parts;
     for (int id : m_build->segmentsNear(p.x(), p.y(), p.x(), p.y())) {
@@ -216,14 +339,15 @@ qint64 GeometryGenerator::findOrAddNodeImpl(const GeometryNode &node, bool merge
         if (s->node0 == index || s->node1 == index)
             continue;
         if (s->type == Segment::Line) {
-            if (!isPointOnLine(node, static_cast<const LineSegment &>(*s)))
+            if (!isPointOnLine(node, static_cast<const LineSegment &>(*s))
+                || !isInside(positionOnLine(nodePoint(s->node0), nodePoint(s->node1), p)))
                 continue;
             removed.append(id);
             parts << QSharedPointer<Segment>(new LineSegment(s->node0, index))
                   << QSharedPointer<Segment>(new LineSegment(index, s->node1));
         } else if (s->type == Segment::Arc) {
             const ArcSegment &arc = static_cast<const ArcSegment &>(*s);
-            if (!isPointOnArc(node, arc))
+            if (!isPointOnArc(node, arc) || !isInside(positionOnArc(arc, p)))
                 continue;
             const double h = directionAngle(arc.center, p);
             removed.append(id);
@@ -236,19 +360,41 @@ qint64 GeometryGenerator::findOrAddNodeImpl(const GeometryNode &node, bool merge
     for (int id : qAsConst(removed))
         m_build->remove(id);
     for (const QSharedPointer<Segment> &part : qAsConst(parts)) {
+        if (!spendPiece(p))
+            break;
         const GeometryNode a = nodes.at(int(part->node0));
         const GeometryNode b = nodes.at(int(part->node1));
         if (part->type == Segment::Line) {
-            insertLineImpl(a, b, false, depth + 1);
+            insertLineImpl(a, b, false, depth + 1, {});
         } else {
             const ArcSegment &arc = static_cast<const ArcSegment &>(*part);
-            insertArcImpl(a, b, arc.center, arc.radius, arc.angle0, arc.angle1, arc.ccw, false, depth + 1);
+            insertArcImpl(a, b, arc.center, arc.radius, arc.angle0, arc.angle1, arc.ccw, false, depth + 1, {});
         }
     }
     return index;
 }
 
-bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly, int depth)
+void GeometryGenerator::splitAtCrossings()
+{
+    // Each batch of crossings is made nodes after the insertion that found
+    // them has ended, so that splitting does not nest through the crossings
+    // it makes.  Many crossings of one new segment fall onto one node (where
+    // many segments meet); the node splits once per batch.
+    while (!m_crossings.isEmpty() && !stopping()) {
+        const QList<QPointF> points = std::move(m_crossings);
+        m_crossings.clear();
+        QVector<qint64> done;
+        for (const QPointF &point : points) {
+            const qint64 found = findNode(GeometryNode(point));
+            if (found >= 0 && done.contains(found))
+                continue;
+            done.append(findOrAddNodeImpl(GeometryNode(point), false, 0));
+        }
+    }
+}
+
+bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode &b, bool mergeNodesOnly, int depth,
+                                       const QVector<int> &met)
 {
     if (!isFinitePoint(a.point) || !isFinitePoint(b.point))
         return false;
@@ -256,6 +402,8 @@ bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode
         qWarning() << "Ingore empty line by (node0 == node1) at" << pointToString(a.point) << pointToString(b.point);
         return false;
     }
+    if (stopping())
+        return false;
     const qint64 i0 = findOrAddNodeImpl(a, mergeNodesOnly, depth + 1);
     const qint64 i1 = findOrAddNodeImpl(b, mergeNodesOnly, depth + 1);
     if (i0 == i1) {
@@ -267,27 +415,42 @@ bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode
         if (s.type == Segment::Line && ((s.node0 == i0 && s.node1 == i1) || (s.node0 == i1 && s.node1 == i0)))
             return false;
     }
+    if (stopping())
+        return false;
     const QSharedPointer<Segment> line(new LineSegment(i0, i1));
     const QPointF p0 = nodes.at(int(i0)).point, p1 = nodes.at(int(i1)).point;
     const double t = tolerance;
     const double left = std::min(p0.x(), p1.x()) - t, right = std::max(p0.x(), p1.x()) + t;
     const double bottom = std::min(p0.y(), p1.y()) - t, top = std::max(p0.y(), p1.y()) + t;
 
-    if (!mergeNodesOnly && depth <= kMaxSplitDepth) {
+    if (!mergeNodesOnly) {
+        // Split at every node on the line at once, in order along it; each
+        // piece leaves the nodes already split at alone.
+        QVector<QPair<double, int>> found;
         for (int k : m_build->nodesIn(left, bottom, right, top)) {
-            if (k == i0 || k == i1 || nodes.at(k).removed)
+            if (k == i0 || k == i1 || nodes.at(k).removed || std::binary_search(met.begin(), met.end(), k))
                 continue;
-            if (isPointOnLine(nodes.at(k), static_cast<const LineSegment &>(*line))) {
-                const GeometryNode n0 = nodes.at(int(i0)), nk = nodes.at(k), n1 = nodes.at(int(i1));
-                insertLineImpl(n0, nk, false, depth + 1);
-                insertLineImpl(nk, n1, false, depth + 1);
-                return false;
+            const double position = positionOnLine(p0, p1, nodes.at(k).point);
+            if (isInside(position) && isPointOnLine(nodes.at(k), static_cast<const LineSegment &>(*line)))
+                found.append(qMakePair(position, k));
+        }
+        if (!found.isEmpty()) {
+            const QVector<int> pieceMet = sortSplitNodes(found, met);
+            qint64 from = i0;
+            found.append(qMakePair(1.0, int(i1)));
+            for (const QPair<double, int> &f : qAsConst(found)) {
+                if (!spendPiece(nodes.at(f.second).point))
+                    return false;
+                const GeometryNode n0 = nodes.at(int(from)), n1 = nodes.at(f.second);
+                insertLineImpl(n0, n1, false, depth + 1, pieceMet);
+                from = f.second;
             }
+            return false;
         }
     }
     const int lineId = m_build->append(line);
 
-    if (!mergeNodesOnly && depth <= kMaxSplitDepth) {
+    if (!mergeNodesOnly) {
         const JsLine shape(p0, p1);
         QList<QPointF> points;
         for (int id : m_build->segmentsNear(left, bottom, right, top)) {
@@ -299,15 +462,14 @@ bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode
             else if (other.type == Segment::Arc)
                 points << intersectLineArc(shape, JsArc(static_cast<const ArcSegment &>(other)), t);
         }
-        for (const QPointF &point : qAsConst(points))
-            findOrAddNodeImpl(GeometryNode(point), false, depth + 1);
+        m_crossings << points;
     }
     return true;
 }
 
 bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode &b, const QPointF &center,
                                       double radius, double angle0, double angle1, bool ccw, bool mergeNodesOnly,
-                                      int depth)
+                                      int depth, const QVector<int> &met)
 {
     if (!isFinitePoint(a.point) || !isFinitePoint(b.point) || !isFinitePoint(center) || !std::isfinite(radius))
         return false;
@@ -319,12 +481,16 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
         qWarning() << "Ignore empty arc by (angle1 == angle0)";
         return false;
     }
+    if (stopping())
+        return false;
     const qint64 i0 = findOrAddNodeImpl(a, mergeNodesOnly, depth + 1);
     const qint64 i1 = findOrAddNodeImpl(b, mergeNodesOnly, depth + 1);
     if (i0 == i1) {
         qWarning() << "Ignore empty arc by (node0 == node1)";
         return false;
     }
+    if (stopping())
+        return false;
     // An arc between the same nodes through (nearly) the same middle point is a
     // duplicate; one bulging to the other side of the chord is not.
     const QPointF middle = arcMiddle(center, radius, angle0, angle1, ccw);
@@ -344,35 +510,53 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
     const QPointF q = toMiddle > kFuzzyZero * 1e-3 ? center + (m - center) * (radius / toMiddle) : middle;
     const double cross = (p0.x() - p1.x()) * (q.y() - p1.y()) - (q.x() - p1.x()) * (p0.y() - p1.y());
     if (std::abs(cross) <= 1e-7)
-        return insertLineImpl(a, b, mergeNodesOnly, depth + 1);
+        return insertLineImpl(a, b, mergeNodesOnly, depth + 1, met);
     const JsArc fit(p0, q, p1);
     if (fit.isNull())
-        return insertLineImpl(a, b, mergeNodesOnly, depth + 1);
-    const QSharedPointer<Segment> arc(new ArcSegment(i0, i1, fit.center(), fit.radius(),
-                                                     directionAngle(fit.center(), p0),
-                                                     directionAngle(fit.center(), p1), ccw));
-    const QRectF box = static_cast<const ArcSegment &>(*arc).boundingRect();
+        return insertLineImpl(a, b, mergeNodesOnly, depth + 1, met);
+    // The arc runs from p0 through q to p1; where that goes against its sense
+    // (pieces of pieces may have their centre on the other side), it is the
+    // same arc from p1 to p0 in its sense.
+    const double fit0 = directionAngle(fit.center(), p0), fit1 = directionAngle(fit.center(), p1);
+    QSharedPointer<Segment> arc(new ArcSegment(i0, i1, fit.center(), fit.radius(), fit0, fit1, ccw));
+    if (!isInside(positionOnArc(static_cast<const ArcSegment &>(*arc), q)))
+        arc.reset(new ArcSegment(i1, i0, fit.center(), fit.radius(), fit1, fit0, ccw));
+    const ArcSegment &fitted = static_cast<const ArcSegment &>(*arc);
+    const QRectF box = fitted.boundingRect();
     const double reach = 2 * tolerance;
     const double left = box.left() - reach, right = box.right() + reach;
     const double bottom = box.top() - reach, top = box.bottom() + reach;
 
-    if (!mergeNodesOnly && depth <= kMaxSplitDepth) {
+    if (!mergeNodesOnly) {
+        // Split at every node on the arc at once, in order along it; each
+        // piece leaves the nodes already split at alone.
+        QVector<QPair<double, int>> found;
         for (int k : m_build->nodesIn(left, bottom, right, top)) {
-            if (k == i0 || k == i1 || nodes.at(k).removed)
+            if (k == i0 || k == i1 || nodes.at(k).removed || std::binary_search(met.begin(), met.end(), k))
                 continue;
-            if (isPointOnArc(nodes.at(k), static_cast<const ArcSegment &>(*arc))) {
-                const double h = directionAngle(center, nodes.at(k).point);
-                const GeometryNode n0 = nodes.at(int(i0)), nk = nodes.at(k), n1 = nodes.at(int(i1));
-                insertArcImpl(n0, nk, center, radius, angle0, h, ccw, false, depth + 1);
-                insertArcImpl(nk, n1, center, radius, h, angle1, ccw, false, depth + 1);
-                return false;
+            const double position = positionOnArc(fitted, nodes.at(k).point);
+            if (isInside(position) && isPointOnArc(nodes.at(k), fitted))
+                found.append(qMakePair(position, k));
+        }
+        if (!found.isEmpty()) {
+            const QVector<int> pieceMet = sortSplitNodes(found, met);
+            qint64 from = fitted.node0;
+            found.append(qMakePair(1.0, int(fitted.node1)));
+            for (const QPair<double, int> &f : qAsConst(found)) {
+                const GeometryNode n0 = nodes.at(int(from)), nk = nodes.at(f.second);
+                if (!spendPiece(nk.point))
+                    return false;
+                insertArcImpl(n0, nk, center, radius, directionAngle(center, n0.point),
+                              directionAngle(center, nk.point), ccw, false, depth + 1, pieceMet);
+                from = f.second;
             }
+            return false;
         }
     }
     const int arcId = m_build->append(arc);
 
-    if (!mergeNodesOnly && depth <= kMaxSplitDepth) {
-        const JsArc shape(static_cast<const ArcSegment &>(*arc));
+    if (!mergeNodesOnly) {
+        const JsArc shape(fitted);
         QList<QPointF> points;
         for (int id : m_build->segmentsNear(left, bottom, right, top)) {
             if (id == arcId)
@@ -383,8 +567,7 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
             else if (other.type == Segment::Arc)
                 points << intersectArcs(JsArc(static_cast<const ArcSegment &>(other)), shape, tolerance);
         }
-        for (const QPointF &point : qAsConst(points))
-            findOrAddNodeImpl(GeometryNode(point), false, depth + 1);
+        m_crossings << points;
     }
     return true;
 }

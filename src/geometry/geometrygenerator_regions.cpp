@@ -86,7 +86,9 @@ GeometryData GeometryGenerator::generate(const JsShapePtrList &shapes, double to
 {
     setShapes(shapes, tolerance, mergeNodesOnly);
     subdomains = buildSubdomains();
-    return makeData(resolveHoles);
+    if (m_stopped)
+        subdomains.clear();
+    return makeData(resolveHoles && !m_stopped);
 }
 
 GeometryData GeometryGenerator::generateSegments(const JsShapePtrList &shapes, const double &tolerance)
@@ -472,6 +474,8 @@ SubdomainList GeometryGenerator::buildSubdomains()
     QList<QVector<int>> chains;
     QVector<bool> chained(n, false);
     for (int i = 0; i < n; ++i) {
+        if (stopping())
+            break;
         if (!m_active[i] || chained[i])
             continue;
         const QVector<int> chain = chainIndices(i);
@@ -492,6 +496,8 @@ SubdomainList GeometryGenerator::buildSubdomains()
     const AngularOrder order = angularOrder();
     QVector<bool> visited(2 * n, false);
     for (const QVector<int> &chain : qAsConst(chains)) {
+        if (stopping())
+            break;
         SegmentList list;
         for (int i : chain)
             list.append(segments.at(i));
@@ -520,6 +526,13 @@ SubdomainList GeometryGenerator::buildSubdomains()
         }
         for (int i : chain)
             segments.at(i)->processed = true;
+    }
+
+    if (m_stopped) {
+        branchCache.clear();
+        walkSide = 1;
+        m_active.clear();
+        return {};
     }
 
     // Paths and measures of every contour, in parallel; the items in order.

@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// Segments spanning more than this many cells of the point spacing go into
+// the grid of long segments.
+constexpr double kLongSegmentCells = 4;
+} // namespace
+
 GraphBuildState::GraphBuildState(GeometryGenerator *generator) : m_generator(generator)
 {
 }
@@ -38,6 +44,20 @@ void GraphBuildState::configure()
         cell = std::max(1.0, extent);
     m_nodeGrid.reset(cell);
     m_segmentGrid.reset(cell);
+    // Segments much longer than the spacing of the points (long arcs lying
+    // upon each other) would each fill many such cells, and every search along
+    // one would go through them all: they have a grid of cells about as large
+    // as they are.
+    m_longExtent = kLongSegmentCells * cell;
+    std::vector<double> extents;
+    for (const QSharedPointer<Segment> &s : qAsConst(m_generator->segments)) {
+        double l, b, r, t;
+        boxOf(*s, l, b, r, t);
+        const double extent = std::max(r - l, t - b);
+        if (extent > m_longExtent)
+            extents.push_back(extent);
+    }
+    m_longSegmentGrid.reset(SpatialGrid::typicalCellSize(extents, m_longExtent));
     m_segments.clear();
     m_atNode.clear();
 }
@@ -95,7 +115,8 @@ int GraphBuildState::append(const QSharedPointer<Segment> &segment)
     const double m = 2 * m_generator->tolerance;
     double left, bottom, right, top;
     boxOf(*segment, left, bottom, right, top);
-    m_segmentGrid.insert(id, left - m, bottom - m, right + m, top + m);
+    SpatialGrid &grid = std::max(right - left, top - bottom) > m_longExtent ? m_longSegmentGrid : m_segmentGrid;
+    grid.insert(id, left - m, bottom - m, right + m, top + m);
     return id;
 }
 
@@ -151,7 +172,10 @@ QVector<int> GraphBuildState::nodesIn(double left, double bottom, double right, 
 
 QVector<int> GraphBuildState::segmentsNear(double left, double bottom, double right, double top) const
 {
-    QVector<int> ids = m_segmentGrid.query(left, bottom, right, top);
+    const QVector<int> shorter = m_segmentGrid.query(left, bottom, right, top);
+    const QVector<int> longer = m_longSegmentGrid.query(left, bottom, right, top);
+    QVector<int> ids(shorter.size() + longer.size());
+    std::merge(shorter.begin(), shorter.end(), longer.begin(), longer.end(), ids.begin());
     ids.erase(std::remove_if(ids.begin(), ids.end(), [this](int id) { return !isLive(id); }), ids.end());
     return ids;
 }

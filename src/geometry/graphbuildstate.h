@@ -12,7 +12,8 @@ class GeometryGenerator;
 
 // Working state of one graph build: the segments under stable ids (a removed
 // segment leaves an empty slot, so ascending ids are the list order), the
-// segments at every node, and grids over node points and segment boxes.
+// segments at every node, and grids over node points and segment boxes
+// (long segments in a grid of their own).
 class GraphBuildState
 {
 public:
@@ -48,4 +49,7 @@ private:
     QVector<QVector<int>> m_atNode;
     SpatialGrid m_nodeGrid;
     SpatialGrid m_segmentGrid;
+    // Segments longer than m_longExtent, in cells of their typical size.
+    SpatialGrid m_longSegmentGrid;
+    double m_longExtent = 0;
 };

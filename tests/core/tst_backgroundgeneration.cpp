@@ -153,6 +153,9 @@ private Q_SLOTS:
         QPointer<Document> document(new Document);
         importMachine(*document, HalfSlot(), HalfPole());
         document->setGenerateInBackground(true);
+        int regionsAtTheEnd = -1;
+        connect(document.data(), &Document::generateMotorGeometryFinished, this,
+                [&] { regionsAtTheEnd = document->subdomains().size(); });
         {
             PoolBlocker blocker;
             QVERIFY(document->generateMotorGeometry());
@@ -167,6 +170,9 @@ private Q_SLOTS:
         }
         QThreadPool::globalInstance()->waitForDone();
         QTRY_VERIFY_WITH_TIMEOUT(document.isNull(), 60000);
+        // Nobody wanted the regions any more: the search stopped without them.
+        if (later)
+            QCOMPARE(regionsAtTheEnd, 0);
     }
 };
 

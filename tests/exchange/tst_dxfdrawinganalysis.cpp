@@ -68,6 +68,7 @@ private Q_SLOTS:
     void magnetBorders_data();
     void magnetBorders();
     void workInProportionToTheDrawing();
+    void cancelStopsTheRegionSearch();
 
 private:
     // The analysis of a fixture drawing, built and checked.
@@ -433,6 +434,24 @@ void TestDxfDrawingAnalysis::workInProportionToTheDrawing()
     const qint64 small = work(10), large = work(20);
     QVERIFY(small > 0 && large > 0);
     QVERIFY2(large < 5 * small, qPrintable(QStringLiteral("%1 for 100 circles, %2 for 400").arg(small).arg(large)));
+}
+
+// The cancel check is asked while the regions are searched, not only between
+// the steps: once it answers true the search stops and leaves no region.
+void TestDxfDrawingAnalysis::cancelStopsTheRegionSearch()
+{
+    JsShapePtrList grid;
+    for (int i = 0; i <= 30; ++i)
+        grid << JsShapePtr(new JsLine(QPointF(i, 0), QPointF(i, 30))) << JsShapePtr(new JsLine(QPointF(0, i), QPointF(30, i)));
+    const int cancelAt = 5;
+    int checks = 0;
+    DxfDrawingAnalysis analysis;
+    analysis.setShapes(grid);
+    analysis.setCancelCheck([&] { return ++checks >= cancelAt; });
+    QVERIFY(!analysis.build(1, 0));
+    QVERIFY(analysis.regions().isEmpty());
+    // Asked once more on the way out, and no more.
+    QVERIFY2(checks <= cancelAt + 1, qPrintable(QString::number(checks)));
 }
 
 QTEST_MAIN(TestDxfDrawingAnalysis)

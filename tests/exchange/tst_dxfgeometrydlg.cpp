@@ -831,6 +831,11 @@ void TestDxfGeometryDlg::untrustedDrawings_data()
     QTest::newRow("nested insertion arrays")
         << QStringLiteral("nested-insert-arrays-1e12.dxf")
         << QStringLiteral("the insertions of block E3 expand to 1e+12 entities");
+    // Half circles lying nearly upon each other, every node on several of
+    // them: the region search split them without end.
+    for (const char *name : {"four-half-circles-0.1-apart", "four-half-circles-0.1-apart-lines-along",
+                             "half-circles-offsets-1e-9-to-1", "ten-half-circles-1e-9-apart"})
+        QTest::newRow(name) << QStringLiteral("%1.dxf").arg(QLatin1String(name)) << QString();
 }
 
 // Drawings that made the analysis crash or hang: refused with the reason,

@@ -5,6 +5,7 @@
 #include "geometry/linesegment.h"
 #include "geometry/polarpoint.h"
 #include "geometry/thinplaces.h"
+#include "../common/logcapture.h"
 
 #include <QtTest>
 
@@ -53,6 +54,28 @@ bool every(const QList<double> &values, double expected, double eps = 1e-6)
     return std::all_of(values.begin(), values.end(), [&](double v) { return std::abs(v - expected) < eps; });
 }
 
+// n half circles of radius 50 whose centres lie `offset` apart on the x axis,
+// or, as a fan, through the common points (-50, 0) and (50, 0) with centres
+// `offset` apart on the y axis; with lines along the first circle (chords of
+// 10 degrees) when asked.
+JsShapePtrList nearlyCoincidentArcs(int n, double offset, bool fan, bool linesAlong)
+{
+    JsShapePtrList shapes;
+    for (int i = 0; i < n; ++i) {
+        if (!fan) {
+            shapes << arc(0, 180, 50, QPointF(i * offset, 0));
+            continue;
+        }
+        const double y = i * offset;
+        const double start = std::atan2(-y, 50.0) * 180 / M_PI;
+        shapes << arc(start, 180 - start, std::hypot(50.0, y), QPointF(0, y));
+    }
+    if (linesAlong)
+        for (int k = 0; k < 18; ++k)
+            shapes << JsShapePtr(new JsLine(PolarPoint(50, 10.0 * k).toPoint(), PolarPoint(50, 10.0 * (k + 1)).toPoint()));
+    return shapes;
+}
+
 // Every segment end is a live node, and every arc end lies on its circle.
 void verifyConsistent(const GeometryGenerator &g)
 {
@@ -97,6 +120,11 @@ private slots:
     void lensKeepsBothArcs();
     void snapNodesToBorders();
     void generateSegmentsOnly();
+    void nearlyCoincidentShapes_data();
+    void nearlyCoincidentShapes();
+    void tooManyPiecesRefused();
+    void cancelStopsTheWork_data();
+    void cancelStopsTheWork();
 };
 
 void TestGeometryGenerator::construction()
@@ -416,6 +444,118 @@ void TestGeometryGenerator::generateSegmentsOnly()
     QCOMPARE(data.segments.size(), 3);
     QVERIFY(data.subdomains.isEmpty() && data.freeSegments.isEmpty() && data.freeNodes.isEmpty());
     QCOMPARE(data.segmentShapes().size(), 3);
+}
+
+void TestGeometryGenerator::nearlyCoincidentShapes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<bool>("fan");
+    QTest::addColumn<bool>("linesAlong");
+    QTest::newRow("4 half circles 0.1 apart") << 4 << 0.1 << false << false;
+    QTest::newRow("4 half circles 1e-9 apart") << 4 << 1e-9 << false << false;
+    QTest::newRow("4 half circles 1e-4 apart") << 4 << 1e-4 << false << false;
+    QTest::newRow("4 half circles 1 apart") << 4 << 1.0 << false << false;
+    QTest::newRow("10 half circles 0.1 apart") << 10 << 0.1 << false << false;
+    QTest::newRow("4 half circles 0.1 apart, lines along") << 4 << 0.1 << false << true;
+    QTest::newRow("fan of 100, 0.1 apart") << 100 << 0.1 << true << false;
+    QTest::newRow("fan of 1000, 1e-6 apart, lines along") << 1000 << 1e-6 << true << true;
+    QTest::newRow("fan of 300, 0.01 apart") << 300 << 0.01 << true << false;
+}
+
+// Arcs and lines lying nearly upon each other, where every node lies on
+// several of them: each node splits each segment at most once, and the
+// drawing becomes a graph.
+void TestGeometryGenerator::nearlyCoincidentShapes()
+{
+    QFETCH(int, count);
+    QFETCH(double, offset);
+    QFETCH(bool, fan);
+    QFETCH(bool, linesAlong);
+    const JsShapePtrList shapes = nearlyCoincidentArcs(count, offset, fan, linesAlong);
+    // The drawing's own segments: lines, and arcs cut into sub-arcs.
+    GeometryGenerator g;
+    qint64 rawSegments = 0;
+    for (const JsShapePtr &shape : shapes) {
+        if (shape->type() != JsShape::Arc) {
+            ++rawSegments;
+            continue;
+        }
+        const JsArc &a = static_cast<const JsArc &>(*shape);
+        g.segments.clear();
+        g.addArc(a.angle1(), a.angle2(), a.radius(), a.center());
+        rawSegments += g.segments.size();
+    }
+    g.setShapes(shapes, 0, false);
+    QVERIFY2(g.refusal.isEmpty(), qPrintable(g.refusal));
+    QVERIFY(!g.segments.isEmpty());
+    verifyConsistent(g);
+    QVERIFY2(g.insertedPieces() <= liveNodes(g) * rawSegments,
+             qPrintable(QStringLiteral("%1 pieces for %2 nodes and %3 segments")
+                            .arg(g.insertedPieces())
+                            .arg(liveNodes(g))
+                            .arg(rawSegments)));
+}
+
+// A drawing that would split into more pieces than allowed is refused, with
+// the place where it happened; it leaves no graph and no regions.
+void TestGeometryGenerator::tooManyPiecesRefused()
+{
+    JsShapePtrList grid;
+    for (int i = 0; i <= 10; ++i)
+        grid << line(i, 0, i, 10) << line(0, i, 10, i);
+    GeometryGenerator g;
+    g.maxPieces = 50;
+    LogCapture log;
+    const GeometryData data = g.generate(grid, 0, true, false);
+    QVERIFY(g.refusal.contains(QLatin1String("more than 50 pieces")));
+    QVERIFY2(g.refusal.contains(QRegularExpression(QStringLiteral("near \\([0-9.]+, [0-9.]+\\)"))),
+             qPrintable(g.refusal));
+    QCOMPARE(g.insertedPieces(), 51);
+    QVERIFY(data.segments.isEmpty() && data.nodes.isEmpty() && data.subdomains.isEmpty());
+    QVERIFY(log.messages(QtCriticalMsg).join(QLatin1Char('\n')).contains(g.refusal));
+    // Without the limit, the same generator builds the grid's 100 squares.
+    g.maxPieces = 0;
+    QCOMPARE(g.generate(grid, 0, true, false).subdomains.size(), 101);
+    QVERIFY(g.refusal.isEmpty());
+}
+
+void TestGeometryGenerator::cancelStopsTheWork_data()
+{
+    QTest::addColumn<int>("cancelAt"); // the check that answers true
+    QTest::newRow("first check") << 1;
+    QTest::newRow("midway") << 20;
+}
+
+// Once the cancel check answers true, the generation neither asks again nor
+// inserts another piece, and leaves nothing.
+void TestGeometryGenerator::cancelStopsTheWork()
+{
+    QFETCH(int, cancelAt);
+    JsShapePtrList grid;
+    for (int i = 0; i <= 30; ++i)
+        grid << line(i, 0, i, 30) << line(0, i, 30, i);
+    GeometryGenerator g;
+    int checks = 0;
+    qint64 piecesAtCancel = -1;
+    g.setCancelCheck([&] {
+        if (++checks < cancelAt)
+            return false;
+        piecesAtCancel = g.insertedPieces();
+        return true;
+    });
+    const GeometryData data = g.generate(grid, 0, true, false);
+    QVERIFY(g.wasCancelled());
+    QCOMPARE(checks, cancelAt);
+    QCOMPARE(g.insertedPieces(), piecesAtCancel);
+    QVERIFY(data.segments.isEmpty() && data.subdomains.isEmpty());
+    QVERIFY(g.refusal.isEmpty());
+    // Unless cancelled, it builds the grid to the end, asking all the way.
+    g.setCancelCheck([&] { return ++checks < 0; });
+    checks = 0;
+    QCOMPARE(g.generate(grid, 0, true, false).subdomains.size(), 901);
+    QVERIFY(!g.wasCancelled());
+    QVERIFY(checks > cancelAt);
 }
 
 QTEST_MAIN(TestGeometryGenerator)
