@@ -35,6 +35,8 @@ constexpr double kDegPerRad = 57.29577951308232;
 // finer than any mesh the size bound asks for.
 constexpr int kMaxChordsPerArc = 20000;
 constexpr double kShortestChord = 0.01;
+// Vertices the chords of one item's copies over the sector reach at most.
+constexpr int kChordVertices = 500000;
 // The chord height below which an arc needs no finer chords.
 constexpr double kSmallestFactor = 1e-6;
 // Elements that leave a point within this angle of each other (degrees) meet
@@ -98,12 +100,14 @@ void MotorMeshBuilder::reportCapped(const QString &message, const MeshItemInput 
     const QString part = input.rotor ? tr("pole") : tr("slot");
     const QString span = input.unitPitches > 1 ? tr("half a span of %1 %2 pitches").arg(input.unitPitches).arg(part)
                                                : tr("half a %1 pitch").arg(part);
-    logCgalError(message, tr("the mesh is incomplete: the refinement stopped after %1 steps, since its %2 copies "
-                             "of %3 would give the sector more than %4 vertices")
+    logCgalError(message, tr("the mesh is incomplete and is not kept: the refinement stopped after %1 steps, "
+                             "since its %2 copies of %3 would give the sector more than %4 vertices, which "
+                             "need more than the %5 MB of memory available")
                               .arg(steps)
                               .arg(input.halfPitches)
                               .arg(span)
-                              .arg(m_maxSectorVertices));
+                              .arg(m_maxSectorVertices)
+                              .arg(m_budgetBytes / (1024 * 1024)));
     QMutexLocker lock(&m_errorMutex);
     m_times.capped = true;
 }
@@ -283,11 +287,13 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
     // A rounding into a cusp is cut no finer than its corner allows, within
     // the air gap's layer height of the rounding.
     limitCuspChords(arcs, cleaned, input.layerHeight);
-    // The chords share the item's vertex budget with the refinement: a size
-    // bound far too small for the machine must not cut the arcs into millions.
+    // A size bound far too small for the machine must not cut the arcs into
+    // millions: the chords of the item's copies over the sector stay within a
+    // fixed count (whatever the memory, so that the mesh does not depend on it).
     // Chords far below a hundredth of a millimetre would also fall below the
     // tolerances of the shape graph and of the triangulation.
-    const double shortestChord = std::max(kShortestChord, input.maxRefineSteps > 0 ? 2.0 * arcLength / input.maxRefineSteps : 0.0);
+    const int chordSteps = std::max(100, kChordVertices / std::max(1, input.halfPitches));
+    const double shortestChord = std::max(kShortestChord, 2.0 * arcLength / chordSteps);
 
     int pass = 0;
     *steps = 0;
