@@ -233,6 +233,7 @@ void MotorMeshBuilder::build(int threads)
     {
         QMutexLocker lock(&m_errorMutex);
         m_errors.clear();
+        m_warnings.clear();
     }
     MeshOwner *doc = m_document;
     doc->setMeshErrors(0);
@@ -290,6 +291,7 @@ void MotorMeshBuilder::build(int threads)
             m_dropped = true;
             QMutexLocker lock(&m_errorMutex);
             m_errors.clear();
+            m_warnings.clear();
             return;
         }
     }
@@ -436,12 +438,22 @@ QStringList MotorMeshBuilder::errors() const
     return m_errors;
 }
 
+QStringList MotorMeshBuilder::warnings() const
+{
+    QMutexLocker lock(&m_errorMutex);
+    return m_warnings;
+}
+
 void MotorMeshBuilder::publishErrors()
 {
-    const QStringList reports = errors();
-    if (reports.isEmpty() || !m_owner)
+    if (!m_owner)
         return;
     ScriptConsole *console = m_owner->scriptEngineManager()->console();
+    for (const QString &text : warnings())
+        Q_EMIT console->warn(text);
+    const QStringList reports = errors();
+    if (reports.isEmpty())
+        return;
     for (const QString &text : reports)
         Q_EMIT console->error(text);
     m_owner->setMeshErrorFlag(MeshError::Critical, true);

@@ -315,6 +315,8 @@ public:
 
     // The reports collected since the last build started.
     QStringList errors() const;
+    // The warnings of the last build (sent to the console as warnings).
+    QStringList warnings() const;
     // Sends the collected reports to the console and sets the mesh error bit;
     // GUI thread only.
     void publishErrors();
@@ -348,6 +350,9 @@ private:
     void layOutRings();
     MeshItemInput itemInput(bool rotor) const;
     void assemble(CDT &cdt);
+    // Warns (console and log) of degenerate triangles between the radii,
+    // where the air gap is not refined.
+    void warnOfAirgapShape(const CDT &cdt, double inner, double outer);
     void removeOutsideVertices(CDT &cdt);
 
     MeshOwner *m_document = nullptr;
@@ -374,4 +379,5 @@ private:
     bool m_dropped = false;
     mutable QMutex m_errorMutex;
     QStringList m_errors;
+    QStringList m_warnings;
 };

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void refinementLimit();
     void sectorBudget();
     void sizeBeyondTheMemory();
+    void unrefinedAirgapWarns();
     void airgapFlipsKeepConstraints();
     void toothTipCorners_data();
     void toothTipCorners();
@@ -608,6 +609,32 @@ void TestMotorMesh::sizeBeyondTheMemory()
     QVERIFY(log.contains(QtWarningMsg, text));
     QCOMPARE(builder.times().statorSteps + builder.times().rotorSteps, 0);
     QCOMPARE(document.cdt().number_of_vertices(), std::size_t(0));
+}
+
+void TestMotorMesh::unrefinedAirgapWarns()
+{
+    // Without refinement in the air gap its layers join the rings to the
+    // parts' chords as they are; the engineer is told how thin the triangles
+    // there are, on the console as a warning.
+    Document document;
+    setUp(document, Machine{"parallel_slot.js", "spoke.js", Type::InnerRotor, 24, 2, 5, Document::Antiperiodic, false});
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder builder(&document);
+    QSignalSpy warnings(document.scriptEngineManager()->console(), &ScriptConsole::warn);
+    LogCapture log;
+    builder.build(2);
+    QCOMPARE(document.meshErrors(), 0u);
+    QCOMPARE(warnings.count(), 1);
+    const QString text = warnings.first().first().toString();
+    const QRegularExpression figures(QStringLiteral("^The mesh is not refined in the air gap: (\\d+) of its (\\d+) "
+                                                    "triangles there have an angle below 15 degrees, the smallest "
+                                                    "([0-9.]+) degrees\\."));
+    const QRegularExpressionMatch match = figures.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    QVERIFY(match.captured(1).toInt() > 0 && match.captured(1).toInt() < match.captured(2).toInt());
+    QVERIFY(match.captured(3).toDouble() < 15.0);
+    QVERIFY(log.contains(QtWarningMsg, text));
 }
 
 void TestMotorMesh::refinementLimit()
