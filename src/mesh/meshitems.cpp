@@ -310,58 +310,74 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         final = true;
         graph = settled.graph;
     }
+    // The chords the work mesh was cut with, arc by arc.  A pass whose halved
+    // heights change none of them would cut the same chords and refine them to
+    // the same mesh again: the arcs are looked at again on the mesh there is.
+    auto chordCounts = [&] {
+        QVector<int> counts;
+        counts.reserve(arcs.size());
+        for (const ArcMesh &record : qAsConst(arcs))
+            counts.append(chordCount(record, input.sizeBound, shortestChord));
+        return counts;
+    };
+    QVector<int> meshedCounts;
+    bool remesh = true;
     CDT work;
     for (;;) {
-        const QString constraintError = rotor ? tr("Critical error while creating constrains mesh on rotor.")
-                                              : tr("Critical error while creating constrains mesh on stator.");
-        if (!graph) {
-            JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
-            snapShapesToSectorBorders(chords, a1, a2, 1e-5);
-            guarded(constraintError,
-                    [&] { graph = std::make_shared<const GeometryData>(constraintGraph(chords, input.tolerance)); });
-        }
-        if (!graph || !guarded(constraintError, [&] { work = buildConstraintCdt(*graph); }))
-            work = CDT();
-
-        if (final && input.refineInAirgap) {
-            // The assembly's rings divide the sector alike, so that the ring
-            // that takes this one's place later has the same vertices.
-            const int n = input.ringChords;
-            const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
-            const QString ringError = rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
-                                            : tr("Critical error while creating mesh on stator airgap radial borders.");
-            CDT::Vertex_handle last;
-            for (int k = 0; k < n; ++k)
-                guarded(ringError, [&] {
-                    last = work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
-                                              polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2,
-                                              last);
-                });
-        }
-
-        QElapsedTimer timer;
-        if (!rotor)
-            qInfo() << "Create mesh stator item...";
-        timer.start();
         bool capped = false;
-        const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
-                                          : tr("Critical error while refining mesh on stator.");
-        // A failed refinement leaves no count: the optimisation is skipped.
-        *steps = -1;
-        guarded(refineError, [&] {
-            const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
-            *steps = r.steps;
-            capped = r.capped;
-            if (capped)
-                reportCapped(refineError, input, r.steps);
+        if (remesh) {
+            meshedCounts = chordCounts();
+            const QString constraintError = rotor ? tr("Critical error while creating constrains mesh on rotor.")
+                                                  : tr("Critical error while creating constrains mesh on stator.");
+            if (!graph) {
+                JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
+                snapShapesToSectorBorders(chords, a1, a2, 1e-5);
+                guarded(constraintError,
+                        [&] { graph = std::make_shared<const GeometryData>(constraintGraph(chords, input.tolerance)); });
+            }
+            if (!graph || !guarded(constraintError, [&] { work = buildConstraintCdt(*graph); }))
+                work = CDT();
+
+            if (final && input.refineInAirgap) {
+                // The assembly's rings divide the sector alike, so that the ring
+                // that takes this one's place later has the same vertices.
+                const int n = input.ringChords;
+                const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
+                const QString ringError = rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
+                                                : tr("Critical error while creating mesh on stator airgap radial borders.");
+                CDT::Vertex_handle last;
+                for (int k = 0; k < n; ++k)
+                    guarded(ringError, [&] {
+                        last = work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
+                                                  polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2,
+                                                  last);
+                    });
+            }
+
+            QElapsedTimer timer;
             if (!rotor)
-                qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
-                                         .arg(timer.elapsed()).arg(r.steps);
-        });
+                qInfo() << "Create mesh stator item...";
+            timer.start();
+            const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
+                                              : tr("Critical error while refining mesh on stator.");
+            // A failed refinement leaves no count: the optimisation is skipped.
+            *steps = -1;
+            guarded(refineError, [&] {
+                const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
+                *steps = r.steps;
+                capped = r.capped;
+                if (capped)
+                    reportCapped(refineError, input, r.steps);
+                if (!rotor)
+                    qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
+                                             .arg(timer.elapsed()).arg(r.steps);
+            });
+        }
 
         ++pass;
         const bool done = interpolateArcs(arcs, work, input.sizeBound, shortestChord);
-        if (!done)
+        remesh = !done && chordCounts() != meshedCounts;
+        if (remesh)
             graph.reset();
         if (capped) {
             // Another pass would only meet the limit again.
@@ -380,6 +396,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             settled.passes = pass;
             settled.graph = graph;
             final = true;
+            remesh = true;
             continue;
         }
         if (done) {
