@@ -136,7 +136,11 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
     try {
         CDT refined;
         for (int round = 1;; ++round) {
-            refined = refineItem(in, arcs, steps);
+            // Only the layer changes with the ring: the part's mesh stays.
+            if (round == 1)
+                refined = refineItem(in, arcs, steps);
+            else
+                replaceFirstRing(refined, in, steps);
             bool capped = in.maxRefineSteps > 0 && *steps >= in.maxRefineSteps;
             // The assembly puts a ring of whole chords in this ring's place:
             // where the refinement had to cut the chords, the layer is meshed
@@ -183,6 +187,65 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
     *ringChords = in.ringChords;
     *elapsedMs += timer.elapsed();
     return result;
+}
+
+void MotorMeshBuilder::insertFirstRing(CDT &work, const MeshItemInput &input)
+{
+    // The assembly's rings divide the sector alike, so that the ring that
+    // takes this one's place later has the same vertices.
+    const int n = input.ringChords;
+    const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
+    const QString ringError = input.rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
+                                          : tr("Critical error while creating mesh on stator airgap radial borders.");
+    CDT::Vertex_handle last;
+    for (int k = 0; k < n; ++k)
+        guarded(ringError, [&] {
+            last = work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(input.a1 + k * step)),
+                                      polarToPoint(input.firstRing, normalizeAngle(input.a1 + (k + 1) * step)), 2,
+                                      last);
+        });
+}
+
+void MotorMeshBuilder::replaceFirstRing(CDT &work, const MeshItemInput &input, int *steps)
+{
+    // The ring's constraints go, and with them every vertex of the layer
+    // between the part and the ring that no constraint holds (the part's
+    // surface and the sector's edges stay); the new ring goes in, and the
+    // refinement meshes the layer again.  The part's mesh is kept: it met
+    // the angle bound, and the refinement only adds to it where the new
+    // ring asks.
+    const double tolerance = input.layerHeight / 5.0;
+    const double low = std::min(input.airgapRadius, input.firstRing);
+    const double high = std::max(input.airgapRadius, input.firstRing);
+    const bool ringOutside = input.firstRing > input.airgapRadius;
+    const QString refineError = input.rotor ? tr("Critical error while refining rotor mesh.")
+                                            : tr("Critical error while refining mesh on stator.");
+    const bool replaced = guarded(refineError, [&] {
+        removeRingConstraints(work, input.firstRing, tolerance);
+        std::vector<CDT::Vertex_handle> layer;
+        for (auto v = work.finite_vertices_begin(); v != work.finite_vertices_end(); ++v) {
+            const double r = std::hypot(v->point().x(), v->point().y());
+            const bool inside = ringOutside ? r > low && r < high + tolerance : r > low - tolerance && r < high;
+            if (inside && !work.are_there_incident_constraints(v))
+                layer.push_back(v);
+        }
+        for (const CDT::Vertex_handle &v : layer)
+            work.remove(v);
+    });
+    if (!replaced) {
+        *steps = -1;
+        return;
+    }
+    insertFirstRing(work, input);
+    const int done = std::max(0, *steps);
+    *steps = -1;
+    guarded(refineError, [&] {
+        const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - done) : 0;
+        const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, left);
+        *steps = done + r.steps;
+        if (r.capped)
+            reportCapped(refineError, input, *steps);
+    });
 }
 
 bool SettledArcs::fits(const MeshItemInput &other) const
@@ -338,21 +401,8 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             if (!graph || !guarded(constraintError, [&] { work = buildConstraintCdt(*graph); }))
                 work = CDT();
 
-            if (final && input.refineInAirgap) {
-                // The assembly's rings divide the sector alike, so that the ring
-                // that takes this one's place later has the same vertices.
-                const int n = input.ringChords;
-                const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
-                const QString ringError = rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
-                                                : tr("Critical error while creating mesh on stator airgap radial borders.");
-                CDT::Vertex_handle last;
-                for (int k = 0; k < n; ++k)
-                    guarded(ringError, [&] {
-                        last = work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
-                                                  polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2,
-                                                  last);
-                    });
-            }
+            if (final && input.refineInAirgap)
+                insertFirstRing(work, input);
 
             QElapsedTimer timer;
             if (!rotor)

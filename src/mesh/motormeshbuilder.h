@@ -216,6 +216,12 @@ public:
     CDT refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps);
     bool optimizeItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs);
     CDT finishItem(CDT &refined, const MeshItemInput &input);
+    // The item's first air-gap ring, as the input divides it, into the mesh.
+    void insertFirstRing(CDT &work, const MeshItemInput &input);
+    // A refined item meshed again against the input's ring in place of the
+    // one it has: only the layer between the part and the ring is meshed
+    // anew (steps grows by the refinement's count, -1 when it failed).
+    void replaceFirstRing(CDT &work, const MeshItemInput &input, int *steps);
     // The most pieces the refinement cut one chord of the item's first air-gap
     // ring into: 1 while every chord is whole.
     static int ringChordPieces(const CDT &cdt, const MeshItemInput &input);
