@@ -21,8 +21,9 @@
 // gmsh's, and a summary over the machines.  Without gmsh's library at build
 // time only our figures are printed.
 //
-// bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--list] [name ...]
-// Names pick the machines whose name contains one of them.  A gmsh run still
+// bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--size MM] [--list] [name ...]
+// Names pick the machines whose name contains one of them; --size meshes
+// every machine with that maximum triangle side.  A gmsh run still
 // going after S seconds (120) is stopped, and its row says so.
 #include "benchmachine.h"
 #include "benchsupport.h"
@@ -57,6 +58,7 @@ struct Options
     bool gmsh = true;
     bool gmshLog = false;
     int gmshLimit = 120; // seconds
+    double size = 0;     // the machines' own size bound
     bool list = false;
     QStringList names;
 };
@@ -83,7 +85,7 @@ QVector<Machine> machines()
 }
 
 // Sets the machine up with its generated geometry, or says why not.
-QString setUp(Document &document, const Machine &m)
+QString setUp(Document &document, const Machine &m, double size)
 {
     if (m.scaledSlots > 0) {
         setUpScaledBenchMachine(document, m.scaledSlots, m.scaledPolePairs);
@@ -98,6 +100,10 @@ QString setUp(Document &document, const Machine &m)
         return QStringLiteral("geometry refused: ") + document.geometryErrorsText();
     if (m.scaledSlots == 0 && !m.machine.example)
         document.setBoundaryCondition(m.machine.condition);
+    if (size > 0) {
+        document.setAutoSizeBoundMesh(false);
+        document.setSizeBoundMesh(size);
+    }
     return QString();
 }
 
@@ -192,7 +198,7 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     Summary summary{m.name, {}};
     Document document;
     MotorGeometryScene scene(&document);
-    const QString refusal = setUp(document, m);
+    const QString refusal = setUp(document, m, options.size);
     out << m.name << '\n';
     if (!refusal.isEmpty()) {
         out << "  " << refusal << '\n';
@@ -203,8 +209,10 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     MotorMeshBuilder builder(&document);
     Figures ours;
     ours.take(buildOurs(builder, threads));
-    if (!builder.errors().isEmpty()) {
-        out << "  our build failed: " << builder.errors().join(QStringLiteral("; ")) << '\n';
+    if (!builder.errors().isEmpty() || document.meshErrors() != 0) {
+        out << "  our build failed: "
+            << (builder.errors().isEmpty() ? document.meshErrorsText() : builder.errors().join(QStringLiteral("; ")))
+            << '\n';
         out.flush();
         summary.cells << QStringLiteral("our build failed");
         return summary;
@@ -213,11 +221,13 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     const double r1 = document.isInnerRotor() ? document.rotorOuterDiameter() / 2 : document.statorOuterDiameter() / 2;
     const double r2 = r1 + document.airgap();
     ours.shape = meshShape(tables.points, tables.triangles, r1, r2);
-    out << QStringLiteral("  sector %1 deg, %2 air-gap layers, size bound %3 mm, ring of %4 chords\n")
+    out << QStringLiteral("  sector %1 deg, %2 air-gap layers, size bound %3 mm, ring of %4 chords, %5 triangles "
+                          "estimated before the build\n")
                .arg(document.periodAngle())
                .arg(document.airgapNumberLayers())
                .arg(document.sizeBoundMesh())
-               .arg(builder.ringChords());
+               .arg(builder.ringChords())
+               .arg(builder.estimatedTriangles());
     out.flush();
 
 #ifdef KX_HAVE_GMSH
@@ -307,6 +317,10 @@ bool parse(const QStringList &arguments, Options *options)
                 return false;
             (a == QLatin1String("--runs") ? options->runs
                                           : a == QLatin1String("--threads") ? options->threads : options->gmshLimit) = value;
+        } else if (a == QLatin1String("--size") && i + 1 < arguments.size()) {
+            options->size = arguments.at(++i).toDouble(&number);
+            if (!number || !(options->size > 0))
+                return false;
         } else if (a == QLatin1String("--no-gmsh")) {
             options->gmsh = false;
         } else if (a == QLatin1String("--gmsh-log")) {
@@ -329,7 +343,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     Options options;
     if (!parse(app.arguments(), &options)) {
-        QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--list] "
+        QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--size MM] [--list] "
                                "[machine name part ...]\n";
         return 2;
     }

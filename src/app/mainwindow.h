@@ -7,6 +7,7 @@
 class CommandRedoStackView;
 struct CommandLineOptions;
 class CommandUndoStackView;
+class Document;
 class LockEditWidget;
 class MdiWindow;
 class ProtectedWidget;
@@ -133,9 +134,12 @@ private:
     void commandLineFailed(bool hidden);
     // The slave's close: brings geometry and mesh up to date, writes the MAT
     // model file to the exchange path and saves an editable project, with
-    // what the user typed last.  False while the motor geometry is generated
-    // or the mesh built (the close waits).
+    // what the user typed last.  A document left without a finished mesh
+    // writes no model file, and the run ends with 1.  False while the motor
+    // geometry is generated or the mesh built (the close waits).
     bool closeSlaveWindow();
+    // Why the document has no mesh to deliver; empty when it has one.
+    static QString missingMeshReason(const Document &document);
     void subWindowActivated(QMdiSubWindow *window);
     void showMdiWindow(MdiWindow *window);
     // Puts a document window in the area, hidden, unless it is there already,

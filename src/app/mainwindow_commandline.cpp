@@ -7,6 +7,7 @@
 #include "core/application.h"
 #include "base/filesuffix.h"
 #include "base/messagebox.h"
+#include "mesh/meshstatistics.h"
 #include "platform/desktop.h"
 
 #include <QDir>
@@ -139,6 +140,16 @@ void MainWindow::commandLineFailed(bool hidden)
     QCoreApplication::exit(m_exitCode);
 }
 
+QString MainWindow::missingMeshReason(const Document &document)
+{
+    if (meshStatistics(document.cdt()).triangles > 0)
+        return QString();
+    QString why = document.meshErrorsText();
+    if (why.isEmpty())
+        why = document.geometryErrorsText();
+    return why.isEmpty() ? tr("The mesh is not built") : why;
+}
+
 bool MainWindow::closeSlaveWindow()
 {
     MdiWindow *window = m_slaveWindow;
@@ -148,10 +159,21 @@ bool MainWindow::closeSlaveWindow()
         return false;
     m_slaveClosed = true;
     bool ok = true;
-    if (!document->isProtected())
+    QString undelivered;
+    if (!document->isProtected()) {
         window->updateGeometryAndMesh();
-    if (!window->exportModel(m_exchangeFile))
+        undelivered = missingMeshReason(*document);
+    }
+    if (!undelivered.isEmpty()) {
+        // A model without its finished mesh is nothing the parent can solve:
+        // no model file is written, and the parent learns why.
+        showWarning(tr("No model file is written to %1: %2")
+                        .arg(QDir::toNativeSeparators(m_exchangeFile), undelivered),
+                    this);
         ok = false;
+    } else if (!window->exportModel(m_exchangeFile)) {
+        ok = false;
+    }
     // A project opened for viewing or protected is never written.
     if (!document->isReadonly() && !document->isProtected() && !window->save())
         ok = false;

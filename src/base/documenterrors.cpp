@@ -94,6 +94,8 @@ QString meshErrorText(MeshErrors bit)
         return QObject::tr("Failed to build mesh in air gap - possibly not enough mesh layers in air gap");
     case MeshError::NotBuilt:
         return QObject::tr("The mesh is not built: the dimensions, counts or geometry have errors");
+    case MeshError::TooLarge:
+        return QObject::tr("The mesh is not built: its maximum triangle side asks for more memory than is available");
     default:
         return QStringLiteral("Unknown mesh error");
     }
@@ -172,5 +174,7 @@ QString meshErrorsText(MeshErrors word)
         return meshErrorText(MeshError::Airgap);
     if (word & MeshError::NotBuilt)
         return meshErrorText(MeshError::NotBuilt);
+    if (word & MeshError::TooLarge)
+        return meshErrorText(MeshError::TooLarge);
     return QString();
 }

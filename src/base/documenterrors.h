@@ -56,6 +56,8 @@ enum : quint32 {
     Critical = 1,
     Airgap = 2,
     NotBuilt = 4,
+    // The size asked would need more memory than there is.
+    TooLarge = 8,
 };
 }
 

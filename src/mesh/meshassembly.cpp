@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QLineF>
 #include <QMap>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <array>
@@ -88,6 +89,45 @@ void MotorMeshBuilder::assemble(CDT &cdt)
             markRingVertices(cdt, m + i * h, h / 5.0, MeshLevel::Ring);
         removeOutsideVertices(cdt);
     });
+
+    if (!doc->refineMeshInAirgap())
+        warnOfAirgapShape(cdt, m, m + L * h);
+}
+
+void MotorMeshBuilder::warnOfAirgapShape(const CDT &cdt, double inner, double outer)
+{
+    // Without refinement in the air gap, its first layers join the rings to
+    // the parts' chords as they are: a chord much longer or shorter than the
+    // ring's gives triangles far thinner than the refinement allows, where the
+    // solution decides the torque.  The engineer is told how thin.
+    constexpr double kDegenerate = 15.0;
+    double smallest = 180.0;
+    qint64 faces = 0, thin = 0;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain())
+            continue;
+        const QPointF c = centroidOf(f);
+        const double r2 = squaredRadius(c);
+        if (r2 < inner * inner || r2 > outer * outer)
+            continue;
+        const double angle = smallestAngle(CDT::toQPointF(f->vertex(0)->point()), CDT::toQPointF(f->vertex(1)->point()),
+                                           CDT::toQPointF(f->vertex(2)->point()));
+        smallest = std::min(smallest, angle);
+        ++faces;
+        thin += angle < kDegenerate ? 1 : 0;
+    }
+    if (thin == 0)
+        return;
+    const QString text = tr("The mesh is not refined in the air gap: %1 of its %2 triangles there have an angle "
+                            "below %3 degrees, the smallest %4 degrees. Refine the mesh in the air gap for "
+                            "elements fit for the solution.")
+                             .arg(thin)
+                             .arg(faces)
+                             .arg(kDegenerate)
+                             .arg(smallest, 0, 'f', 2);
+    qWarning().noquote() << text;
+    QMutexLocker lock(&m_errorMutex);
+    m_warnings.append(text);
 }
 
 namespace {

@@ -35,6 +35,8 @@ constexpr double kDegPerRad = 57.29577951308232;
 // finer than any mesh the size bound asks for.
 constexpr int kMaxChordsPerArc = 20000;
 constexpr double kShortestChord = 0.01;
+// Vertices the chords of one item's copies over the sector reach at most.
+constexpr int kChordVertices = 500000;
 // The chord height below which an arc needs no finer chords.
 constexpr double kSmallestFactor = 1e-6;
 // Elements that leave a point within this angle of each other (degrees) meet
@@ -98,12 +100,14 @@ void MotorMeshBuilder::reportCapped(const QString &message, const MeshItemInput 
     const QString part = input.rotor ? tr("pole") : tr("slot");
     const QString span = input.unitPitches > 1 ? tr("half a span of %1 %2 pitches").arg(input.unitPitches).arg(part)
                                                : tr("half a %1 pitch").arg(part);
-    logCgalError(message, tr("the mesh is incomplete: the refinement stopped after %1 steps, since its %2 copies "
-                             "of %3 would give the sector more than %4 vertices")
+    logCgalError(message, tr("the mesh is incomplete and is not kept: the refinement stopped after %1 steps, "
+                             "since its %2 copies of %3 would give the sector more than %4 vertices, which "
+                             "need more than the %5 MB of memory available")
                               .arg(steps)
                               .arg(input.halfPitches)
                               .arg(span)
-                              .arg(m_maxSectorVertices));
+                              .arg(m_maxSectorVertices)
+                              .arg(m_budgetBytes / (1024 * 1024)));
     QMutexLocker lock(&m_errorMutex);
     m_times.capped = true;
 }
@@ -132,7 +136,11 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
     try {
         CDT refined;
         for (int round = 1;; ++round) {
-            refined = refineItem(in, arcs, steps);
+            // Only the layer changes with the ring: the part's mesh stays.
+            if (round == 1)
+                refined = refineItem(in, arcs, steps);
+            else
+                replaceFirstRing(refined, in, steps);
             bool capped = in.maxRefineSteps > 0 && *steps >= in.maxRefineSteps;
             // The assembly puts a ring of whole chords in this ring's place:
             // where the refinement had to cut the chords, the layer is meshed
@@ -179,6 +187,65 @@ CDT MotorMeshBuilder::createItem(const MeshItemInput &input, QList<ArcMesh> &arc
     *ringChords = in.ringChords;
     *elapsedMs += timer.elapsed();
     return result;
+}
+
+void MotorMeshBuilder::insertFirstRing(CDT &work, const MeshItemInput &input)
+{
+    // The assembly's rings divide the sector alike, so that the ring that
+    // takes this one's place later has the same vertices.
+    const int n = input.ringChords;
+    const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
+    const QString ringError = input.rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
+                                          : tr("Critical error while creating mesh on stator airgap radial borders.");
+    CDT::Vertex_handle last;
+    for (int k = 0; k < n; ++k)
+        guarded(ringError, [&] {
+            last = work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(input.a1 + k * step)),
+                                      polarToPoint(input.firstRing, normalizeAngle(input.a1 + (k + 1) * step)), 2,
+                                      last);
+        });
+}
+
+void MotorMeshBuilder::replaceFirstRing(CDT &work, const MeshItemInput &input, int *steps)
+{
+    // The ring's constraints go, and with them every vertex of the layer
+    // between the part and the ring that no constraint holds (the part's
+    // surface and the sector's edges stay); the new ring goes in, and the
+    // refinement meshes the layer again.  The part's mesh is kept: it met
+    // the angle bound, and the refinement only adds to it where the new
+    // ring asks.
+    const double tolerance = input.layerHeight / 5.0;
+    const double low = std::min(input.airgapRadius, input.firstRing);
+    const double high = std::max(input.airgapRadius, input.firstRing);
+    const bool ringOutside = input.firstRing > input.airgapRadius;
+    const QString refineError = input.rotor ? tr("Critical error while refining rotor mesh.")
+                                            : tr("Critical error while refining mesh on stator.");
+    const bool replaced = guarded(refineError, [&] {
+        removeRingConstraints(work, input.firstRing, tolerance);
+        std::vector<CDT::Vertex_handle> layer;
+        for (auto v = work.finite_vertices_begin(); v != work.finite_vertices_end(); ++v) {
+            const double r = std::hypot(v->point().x(), v->point().y());
+            const bool inside = ringOutside ? r > low && r < high + tolerance : r > low - tolerance && r < high;
+            if (inside && !work.are_there_incident_constraints(v))
+                layer.push_back(v);
+        }
+        for (const CDT::Vertex_handle &v : layer)
+            work.remove(v);
+    });
+    if (!replaced) {
+        *steps = -1;
+        return;
+    }
+    insertFirstRing(work, input);
+    const int done = std::max(0, *steps);
+    *steps = -1;
+    guarded(refineError, [&] {
+        const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - done) : 0;
+        const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, left);
+        *steps = done + r.steps;
+        if (r.capped)
+            reportCapped(refineError, input, *steps);
+    });
 }
 
 bool SettledArcs::fits(const MeshItemInput &other) const
@@ -283,11 +350,13 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
     // A rounding into a cusp is cut no finer than its corner allows, within
     // the air gap's layer height of the rounding.
     limitCuspChords(arcs, cleaned, input.layerHeight);
-    // The chords share the item's vertex budget with the refinement: a size
-    // bound far too small for the machine must not cut the arcs into millions.
+    // A size bound far too small for the machine must not cut the arcs into
+    // millions: the chords of the item's copies over the sector stay within a
+    // fixed count (whatever the memory, so that the mesh does not depend on it).
     // Chords far below a hundredth of a millimetre would also fall below the
     // tolerances of the shape graph and of the triangulation.
-    const double shortestChord = std::max(kShortestChord, input.maxRefineSteps > 0 ? 2.0 * arcLength / input.maxRefineSteps : 0.0);
+    const int chordSteps = std::max(100, kChordVertices / std::max(1, input.halfPitches));
+    const double shortestChord = std::max(kShortestChord, 2.0 * arcLength / chordSteps);
 
     int pass = 0;
     *steps = 0;
@@ -304,58 +373,61 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
         final = true;
         graph = settled.graph;
     }
+    // The chords the work mesh was cut with, arc by arc.  A pass whose halved
+    // heights change none of them would cut the same chords and refine them to
+    // the same mesh again: the arcs are looked at again on the mesh there is.
+    auto chordCounts = [&] {
+        QVector<int> counts;
+        counts.reserve(arcs.size());
+        for (const ArcMesh &record : qAsConst(arcs))
+            counts.append(chordCount(record, input.sizeBound, shortestChord));
+        return counts;
+    };
+    QVector<int> meshedCounts;
+    bool remesh = true;
     CDT work;
     for (;;) {
-        const QString constraintError = rotor ? tr("Critical error while creating constrains mesh on rotor.")
-                                              : tr("Critical error while creating constrains mesh on stator.");
-        if (!graph) {
-            JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
-            snapShapesToSectorBorders(chords, a1, a2, 1e-5);
-            guarded(constraintError,
-                    [&] { graph = std::make_shared<const GeometryData>(constraintGraph(chords, input.tolerance)); });
-        }
-        if (!graph || !guarded(constraintError, [&] { work = buildConstraintCdt(*graph); }))
-            work = CDT();
-
-        if (final && input.refineInAirgap) {
-            // The assembly's rings divide the sector alike, so that the ring
-            // that takes this one's place later has the same vertices.
-            const int n = input.ringChords;
-            const double step = n > 0 ? normalizeAngle(input.pitch / 2.0) / n : 0;
-            const QString ringError = rotor ? tr("Critical error while creating mesh on rotor airgap radial borders.")
-                                            : tr("Critical error while creating mesh on stator airgap radial borders.");
-            CDT::Vertex_handle last;
-            for (int k = 0; k < n; ++k)
-                guarded(ringError, [&] {
-                    last = work.insertSegment(polarToPoint(input.firstRing, normalizeAngle(a1 + k * step)),
-                                              polarToPoint(input.firstRing, normalizeAngle(a1 + (k + 1) * step)), 2,
-                                              last);
-                });
-        }
-
-        QElapsedTimer timer;
-        if (!rotor)
-            qInfo() << "Create mesh stator item...";
-        timer.start();
         bool capped = false;
-        const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
-                                          : tr("Critical error while refining mesh on stator.");
-        // A failed refinement leaves no count: the optimisation is skipped.
-        *steps = -1;
-        guarded(refineError, [&] {
-            const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
-            *steps = r.steps;
-            capped = r.capped;
-            if (capped)
-                reportCapped(refineError, input, r.steps);
+        if (remesh) {
+            meshedCounts = chordCounts();
+            const QString constraintError = rotor ? tr("Critical error while creating constrains mesh on rotor.")
+                                                  : tr("Critical error while creating constrains mesh on stator.");
+            if (!graph) {
+                JsShapePtrList chords = interpolateShapes(cleaned, arcs, input.sizeBound, shortestChord);
+                snapShapesToSectorBorders(chords, a1, a2, 1e-5);
+                guarded(constraintError,
+                        [&] { graph = std::make_shared<const GeometryData>(constraintGraph(chords, input.tolerance)); });
+            }
+            if (!graph || !guarded(constraintError, [&] { work = buildConstraintCdt(*graph); }))
+                work = CDT();
+
+            if (final && input.refineInAirgap)
+                insertFirstRing(work, input);
+
+            QElapsedTimer timer;
             if (!rotor)
-                qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
-                                         .arg(timer.elapsed()).arg(r.steps);
-        });
+                qInfo() << "Create mesh stator item...";
+            timer.start();
+            const QString refineError = rotor ? tr("Critical error while refining rotor mesh.")
+                                              : tr("Critical error while refining mesh on stator.");
+            // A failed refinement leaves no count: the optimisation is skipped.
+            *steps = -1;
+            guarded(refineError, [&] {
+                const RefinementResult r = refineMeshCountingSteps(work, kShapeBound, input.sizeBound, input.maxRefineSteps);
+                *steps = r.steps;
+                capped = r.capped;
+                if (capped)
+                    reportCapped(refineError, input, r.steps);
+                if (!rotor)
+                    qInfo().noquote() << tr("Mesher refined stator mesh item at %1 ms / %2 step(s)")
+                                             .arg(timer.elapsed()).arg(r.steps);
+            });
+        }
 
         ++pass;
         const bool done = interpolateArcs(arcs, work, input.sizeBound, shortestChord);
-        if (!done)
+        remesh = !done && chordCounts() != meshedCounts;
+        if (remesh)
             graph.reset();
         if (capped) {
             // Another pass would only meet the limit again.
@@ -374,6 +446,7 @@ CDT MotorMeshBuilder::refineItem(const MeshItemInput &input, QList<ArcMesh> &arc
             settled.passes = pass;
             settled.graph = graph;
             final = true;
+            remesh = true;
             continue;
         }
         if (done) {

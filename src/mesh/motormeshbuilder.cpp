@@ -11,6 +11,7 @@
 #include "mesh/meshownersnapshot.h"
 #include "mesh/meshrefinement.h"
 #include "mesh/meshshapes.h"
+#include "platform/availablememory.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 
@@ -23,12 +24,18 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
 #include <utility>
 #include <vector>
 
 namespace {
+// The memory a build takes where the system does not say what is available.
+constexpr qint64 kUnknownMemory = qint64(4) << 30;
+// The mean area of a triangle the refinement leaves, in squares of its
+// longest side allowed (measured on the test machines at fine sizes).
+constexpr double kTriangleArea = 0.2;
 // The smallest maximum triangle side the mesher accepts, in mm.
 constexpr double kSmallestSizeBound = 0.01;
 // Rebuilds of an item to agree on the air-gap rings at most.
@@ -82,6 +89,39 @@ QString MotorMeshBuilder::refusalReason() const
         return tr("the geometry has errors (%1)").arg(geometryErrorsText(errors).replace(QLatin1Char('\n'),
                                                                                          QStringLiteral("; ")));
     return QString();
+}
+
+qint64 MotorMeshBuilder::buildBytesPerVertex()
+{
+    // A vertex has about two triangles.  While the items are merged, their
+    // replicated meshes and the merged one are held at once (three copies);
+    // the containers grow in blocks and the refinement keeps queues besides.
+    constexpr qint64 kCopies = 4;
+    return kCopies * qint64(sizeof(CDT::Vertex) + 2 * sizeof(CDT::Face));
+}
+
+qint64 MotorMeshBuilder::budgetBytes() const
+{
+    const qint64 bytes = m_memoryBudget > 0 ? m_memoryBudget : Platform::availablePhysicalMemory();
+    return bytes > 0 ? bytes : kUnknownMemory;
+}
+
+qint64 MotorMeshBuilder::estimatedTriangles() const
+{
+    const MeshOwner *doc = m_owner;
+    const double size = doc->sizeBoundMesh();
+    if (!(size > 1e-5) || !std::isfinite(size))
+        return 0;
+    const double radii[] = {doc->statorInnerDiameter() / 2.0, doc->statorOuterDiameter() / 2.0,
+                            doc->rotorOuterDiameter() / 2.0, doc->rotorInnerDiameter() / 2.0};
+    const double rMin = *std::min_element(std::begin(radii), std::end(radii));
+    const double rMax = *std::max_element(std::begin(radii), std::end(radii));
+    // The sector's annulus without the sliding band.
+    const int layers = std::max(1, doc->airgapNumberLayers());
+    const double h = doc->airgap() / layers;
+    const double sector = doc->periodAngle() * M_PI / 180.0;
+    const double area = std::max(0.0, sector / 2.0 * (rMax * rMax - rMin * rMin) - sector * doc->airgapMiddleRadius() * h);
+    return qint64(std::min(area / (kTriangleArea * size * size), 1e15));
 }
 
 MeshItemInput MotorMeshBuilder::rotorInput() const
@@ -167,7 +207,10 @@ MeshItemInput MotorMeshBuilder::itemInput(bool rotor) const
         const int otherHalves = 2 * std::max(1, qRound(std::min(in.periodAngle / otherPitch, 1e6)));
         in.ringChordsUnit = int(std::min(qint64(maxRingChords), std::lcm(qint64(in.halfPitches), qint64(otherHalves)) / in.halfPitches));
     }
-    in.maxRefineSteps = std::max(100, m_maxSectorVertices / in.halfPitches);
+    // Inputs read outside a build take the budget as it is now.
+    const qint64 sectorVertices = m_maxSectorVertices > 0 ? m_maxSectorVertices
+                                                           : std::max<qint64>(1, budgetBytes() / buildBytesPerVertex());
+    in.maxRefineSteps = int(std::clamp<qint64>(sectorVertices / in.halfPitches, 100, INT_MAX));
     return in;
 }
 
@@ -190,6 +233,7 @@ void MotorMeshBuilder::build(int threads)
     {
         QMutexLocker lock(&m_errorMutex);
         m_errors.clear();
+        m_warnings.clear();
     }
     MeshOwner *doc = m_document;
     doc->setMeshErrors(0);
@@ -202,6 +246,25 @@ void MotorMeshBuilder::build(int threads)
         qWarning().noquote() << text;
         Q_EMIT doc->scriptEngineManager()->console()->error(text);
         doc->setMeshErrorFlag(MeshError::NotBuilt, true);
+        return;
+    }
+
+    // The memory bounds the mesh, not a count: a size asked whose mesh would
+    // not fit is said before a long build, with the estimate.
+    m_budgetBytes = budgetBytes();
+    m_maxSectorVertices = std::max<qint64>(1, m_budgetBytes / buildBytesPerVertex());
+    const qint64 triangles = estimatedTriangles();
+    if (triangles / 2 > m_maxSectorVertices) {
+        const QString text =
+            tr("The mesh is not built: a maximum triangle side of %1 mm gives the sector about %2 triangles, "
+               "which need about %3 MB of memory; %4 MB are available.")
+                .arg(fuzzyNumberText(doc->sizeBoundMesh()))
+                .arg(triangles)
+                .arg(triangles / 2 * buildBytesPerVertex() / (1024 * 1024))
+                .arg(m_budgetBytes / (1024 * 1024));
+        qWarning().noquote() << text;
+        Q_EMIT doc->scriptEngineManager()->console()->error(text);
+        doc->setMeshErrorFlag(MeshError::TooLarge, true);
         return;
     }
 
@@ -228,10 +291,13 @@ void MotorMeshBuilder::build(int threads)
             m_dropped = true;
             QMutexLocker lock(&m_errorMutex);
             m_errors.clear();
+            m_warnings.clear();
             return;
         }
     }
-    cdt.swap(mesh);
+    // A mesh cut short is no mesh of the machine: it is never handed over.
+    if (!m_times.capped)
+        cdt.swap(mesh);
     m_times.totalMs = total.elapsed();
     publishErrors();
 }
@@ -372,12 +438,22 @@ QStringList MotorMeshBuilder::errors() const
     return m_errors;
 }
 
+QStringList MotorMeshBuilder::warnings() const
+{
+    QMutexLocker lock(&m_errorMutex);
+    return m_warnings;
+}
+
 void MotorMeshBuilder::publishErrors()
 {
-    const QStringList reports = errors();
-    if (reports.isEmpty() || !m_owner)
+    if (!m_owner)
         return;
     ScriptConsole *console = m_owner->scriptEngineManager()->console();
+    for (const QString &text : warnings())
+        Q_EMIT console->warn(text);
+    const QStringList reports = errors();
+    if (reports.isEmpty())
+        return;
     for (const QString &text : reports)
         Q_EMIT console->error(text);
     m_owner->setMeshErrorFlag(MeshError::Critical, true);

@@ -140,8 +140,8 @@ struct MeshBuildTimes
     qint64 totalMs = 0;
     int statorSteps = 0;
     int rotorSteps = 0;
-    // An item's refinement stopped at the vertex budget of the sector: the
-    // mesh is incomplete (the build failed).
+    // An item's refinement stopped at the memory budget of the sector: the
+    // mesh is incomplete, and the build failed and left none.
     bool capped = false;
 };
 
@@ -216,6 +216,12 @@ public:
     CDT refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps);
     bool optimizeItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs);
     CDT finishItem(CDT &refined, const MeshItemInput &input);
+    // The item's first air-gap ring, as the input divides it, into the mesh.
+    void insertFirstRing(CDT &work, const MeshItemInput &input);
+    // A refined item meshed again against the input's ring in place of the
+    // one it has: only the layer between the part and the ring is meshed
+    // anew (steps grows by the refinement's count, -1 when it failed).
+    void replaceFirstRing(CDT &work, const MeshItemInput &input, int *steps);
     // The most pieces the refinement cut one chord of the item's first air-gap
     // ring into: 1 while every chord is whole.
     static int ringChordPieces(const CDT &cdt, const MeshItemInput &input);
@@ -309,20 +315,36 @@ public:
     // Reports an item's refinement that met its step limit; the build is then
     // incomplete.
     void reportCapped(const QString &message, const MeshItemInput &input, int steps);
-    // The last build ended with a mesh cut short at the vertex budget: a failed
-    // build whose mesh is not to be taken for a finished one.
+    // The last build was cut short at the memory budget: a failed build that
+    // left no mesh.
     bool isIncomplete() const { return m_times.capped; }
 
     // The reports collected since the last build started.
     QStringList errors() const;
+    // The warnings of the last build (sent to the console as warnings).
+    QStringList warnings() const;
     // Sends the collected reports to the console and sets the mesh error bit;
     // GUI thread only.
     void publishErrors();
 
-    // Vertices a whole sector may reach (a size bound far too small for the
-    // machine would otherwise exhaust the memory): the step limit of an item's
-    // refinement follows from it and the number of the item's copies.
-    void setMaxSectorVertices(int count) { m_maxSectorVertices = count; }
+    // The memory a build may take, in bytes (0: the physical memory available
+    // when the build starts).  A size bound whose mesh would need more is
+    // refused before the build, with the estimate; a refinement that reaches
+    // it all the same (the estimate is a mean) stops, and the build leaves no
+    // mesh.
+    void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
+    // What a build takes per vertex of the sector's mesh, in bytes: the
+    // vertex and its two triangles held by the items, their copies over the
+    // sector and the merged mesh at once.
+    static qint64 buildBytesPerVertex();
+    // The triangles the size bound gives the sector: its meshed area over the
+    // mean area of a refined triangle of that longest side (0 without a size
+    // bound, where the drawing decides).
+    qint64 estimatedTriangles() const;
+    // The memory budget as it is now, in bytes.
+    qint64 budgetBytes() const;
+    // The vertices of the sector the budget holds, as the last build took it.
+    qint64 maxSectorVertices() const { return m_maxSectorVertices; }
 
 private:
     CDT createItem(const MeshItemInput &input, QList<ArcMesh> &arcs, qint64 *elapsedMs, qint64 *lloydMs,
@@ -334,6 +356,9 @@ private:
     void layOutRings();
     MeshItemInput itemInput(bool rotor) const;
     void assemble(CDT &cdt);
+    // Warns (console and log) of degenerate triangles between the radii,
+    // where the air gap is not refined.
+    void warnOfAirgapShape(const CDT &cdt, double inner, double outer);
     void removeOutsideVertices(CDT &cdt);
 
     MeshOwner *m_document = nullptr;
@@ -353,9 +378,12 @@ private:
     QVector<bool> m_structured;
     int m_statorRingChords = 0; // over half a pitch, as the items ended
     int m_rotorRingChords = 0;
-    int m_maxSectorVertices = 500000;
+    qint64 m_memoryBudget = 0;
+    qint64 m_budgetBytes = 0;  // the last build's budget
+    qint64 m_maxSectorVertices = 0;
     ItemWait m_itemWait;
     bool m_dropped = false;
     mutable QMutex m_errorMutex;
     QStringList m_errors;
+    QStringList m_warnings;
 };

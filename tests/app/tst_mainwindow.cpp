@@ -13,6 +13,7 @@
 #include "core/undostack.h"
 #include "views/motorgeometryscene.h"
 #include "geometry/subdomain.h"
+#include "platform/availablememory.h"
 #include "platform/desktop.h"
 #include "views/pageviewer.h"
 #include "views/unlockeditwidget.h"
@@ -1409,14 +1410,23 @@ void TestMainWindow::slaveClose_data()
     QTest::addColumn<bool>("written");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("exchange");
-    QTest::newRow("editing") << "edited.kst" << false << false << true << 0 << "exchange.mat";
-    QTest::newRow("view only") << "viewed.kst" << true << false << false << 0 << "exchange.mat";
-    QTest::newRow("protected") << "secret.ksts" << true << false << false << 0 << "exchange.mat";
-    QTest::newRow("protected, opened for editing") << "secret.ksts" << false << false << false << 0 << "exchange.mat";
+    // A change that leaves the mesh unbuilt ("" for none), and the memory the
+    // machine has (0: its own).
+    QTest::addColumn<QString>("breaking");
+    QTest::addColumn<qint64>("memory");
+    QTest::newRow("editing") << "edited.kst" << false << false << true << 0 << "exchange.mat" << "" << qint64(0);
+    QTest::newRow("view only") << "viewed.kst" << true << false << false << 0 << "exchange.mat" << "" << qint64(0);
+    QTest::newRow("protected") << "secret.ksts" << true << false << false << 0 << "exchange.mat" << "" << qint64(0);
+    QTest::newRow("protected, opened for editing")
+        << "secret.ksts" << false << false << false << 0 << "exchange.mat" << "" << qint64(0);
     QTest::newRow("editing a write-protected file, writing declined")
-        << "locked.kst" << false << true << false << 1 << "exchange.mat";
+        << "locked.kst" << false << true << false << 1 << "exchange.mat" << "" << qint64(0);
     QTest::newRow("exchange file cannot be written") << "edited.kst" << false << false << true << 1
-                                                     << "plain/exchange.mat";
+                                                     << "plain/exchange.mat" << "" << qint64(0);
+    QTest::newRow("geometry errors, no mesh") << "edited.kst" << false << false << true << 1 << "exchange.mat"
+                                              << "statorInnerDiameter" << qint64(0);
+    QTest::newRow("mesh beyond the memory") << "viewed.kst" << true << false << false << 1 << "exchange.mat"
+                                            << "sizeBoundMesh" << (qint64(1) << 20);
 }
 
 // Closing the slave's window brings the geometry up to date and saves an
@@ -1431,6 +1441,10 @@ void TestMainWindow::slaveClose()
     QFETCH(bool, written);
     QFETCH(int, exitCode);
     QFETCH(QString, exchange);
+    QFETCH(QString, breaking);
+    QFETCH(qint64, memory);
+    Platform::setAvailablePhysicalMemoryForTesting(memory > 0 ? memory : -1);
+    const auto restoreMemory = qScopeGuard([] { Platform::setAvailablePhysicalMemoryForTesting(-1); });
     const QString path = m_dir.filePath(file);
     QFile::remove(path);
     const QString exchangePath = m_dir.filePath(exchange);
@@ -1448,6 +1462,12 @@ void TestMainWindow::slaveClose()
     Document *document = window.activeMdiWindow()->document();
     document->setSlave(true);
     document->pushSetProperty(QStringLiteral("laminationLength"), 123.0);
+    if (breaking == QLatin1String("statorInnerDiameter")) {
+        document->pushSetProperty(breaking, 2 * document->statorOuterDiameter());
+    } else if (breaking == QLatin1String("sizeBoundMesh")) {
+        document->setAutoSizeBoundMesh(false);
+        document->pushSetProperty(breaking, 0.05);
+    }
     if (writeProtected)
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
     const QByteArray before = [&] {
@@ -1471,10 +1491,18 @@ void TestMainWindow::slaveClose()
     }
     if (writeProtected)
         QVERIFY(answers.asked.first().contains(QStringLiteral("is write protected")));
-    // The model file is written whatever becomes of the project.
-    QCOMPARE(QFileInfo(exchangePath).isFile(), !exchange.startsWith(QLatin1String("plain/")));
+    // The model file is written whatever becomes of the project, unless the
+    // mesh is missing: then nothing is written, and the parent is told why.
+    QCOMPARE(QFileInfo(exchangePath).isFile(), !exchange.startsWith(QLatin1String("plain/")) && breaking.isEmpty());
     if (exchange.startsWith(QLatin1String("plain/")))
         QVERIFY(answers.asked.contains(QStringLiteral("Can't open file %1 for writing.").arg(exchangePath)));
+    if (!breaking.isEmpty()) {
+        const QString expected = QStringLiteral("No model file is written to %1: %2")
+                                     .arg(QDir::toNativeSeparators(exchangePath), document->meshErrorsText().isEmpty()
+                                                                                      ? document->geometryErrorsText()
+                                                                                      : document->meshErrorsText());
+        QVERIFY2(answers.asked.contains(expected), qPrintable(answers.asked.join('\n')));
+    }
 }
 
 void TestMainWindow::slaveCloseWaitsForGeneration()

@@ -156,29 +156,28 @@ private Q_SLOTS:
         QCOMPARE(meshStatistics(document.cdt()).vertices, vertexCountFor(6));
     }
 
-    void cappedRefinementIsAFailure()
+    void meshBeyondTheMemoryIsAFailure()
     {
-        // A size bound far too small for the machine: the refinement stops at
-        // its limit, and the page shows the failure, not the unfinished mesh.
+        // A size bound far too small for the machine: the mesh would need more
+        // memory than the build may take, and the page shows the failure with
+        // the estimate, not an unfinished mesh.
         Document document;
         wholeMachine(document, 0.05);
         MotorGeometryScene motor(&document);
         MeshPageViewer page(&document);
         MeshScene *scene = page.meshViewer()->meshScene();
-        scene->builder().setMaxSectorVertices(20000);
+        scene->builder().setMemoryBudget(qint64(32) << 20);
         QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
         page.show();
         showMeshPage(document);
-        QVERIFY(scene->builder().isIncomplete());
-        QVERIFY(document.meshErrors() & MeshError::Critical);
+        QCOMPARE(document.meshErrors(), MeshErrors(MeshError::TooLarge));
+        QCOMPARE(meshStatistics(document.cdt()).vertices, 0);
         QVERIFY(!scene->meshItem()->graphicsItem()->isVisible());
         QVERIFY(!page.meshViewer()->warningLabel()->isHidden());
-        QCOMPARE(page.meshViewer()->warningLabel()->text(), QStringLiteral("Critical error while building mesh"));
-        // The report reads as one sentence.
-        QVERIFY(console.count() >= 1);
+        QCOMPARE(page.meshViewer()->warningLabel()->text(), meshErrorText(MeshError::TooLarge));
+        QCOMPARE(console.count(), 1);
         const QString text = console.first().first().toString();
-        QVERIFY2(text.contains(QStringLiteral("the refinement stopped after")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral(".,")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("MB of memory; 32 MB are available.")), qPrintable(text));
     }
 };
 

@@ -146,6 +146,8 @@ private Q_SLOTS:
     void ringDivisionLinear();
     void refinementLimit();
     void sectorBudget();
+    void sizeBeyondTheMemory();
+    void unrefinedAirgapWarns();
     void airgapFlipsKeepConstraints();
     void toothTipCorners_data();
     void toothTipCorners();
@@ -556,8 +558,9 @@ void TestMotorMesh::ringDivisionLinear()
 
 void TestMotorMesh::sectorBudget()
 {
-    // The step limit of an item follows from the budget of the whole sector:
-    // a budget the finished mesh fits in leaves it whole.
+    // The step limit of an item follows from the memory budget of the whole
+    // sector: a budget the finished mesh fits in leaves it whole, and the
+    // estimate before the build is near what the build gives.
     const Machine machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, 12, 2, 3, Document::None, true, 2};
     Document document;
     setUp(document, machine);
@@ -568,27 +571,89 @@ void TestMotorMesh::sectorBudget()
     QVERIFY(!unlimited.isIncomplete());
     const MeshTables whole = meshTables(document.cdt());
     QVERIFY(whole.points.size() > 1000);
+    const double estimate = double(unlimited.estimatedTriangles()) / whole.triangles.size();
+    QVERIFY2(estimate > 0.7 && estimate < 1.3, qPrintable(QString::number(estimate)));
 
     MotorMeshBuilder budgeted(&document);
-    budgeted.setMaxSectorVertices(whole.points.size());
+    budgeted.setMemoryBudget(whole.points.size() * MotorMeshBuilder::buildBytesPerVertex());
     budgeted.build(2);
+    QCOMPARE(budgeted.maxSectorVertices(), qint64(whole.points.size()));
     QVERIFY2(budgeted.errors().isEmpty(), qPrintable(budgeted.errors().join('\n')));
     QVERIFY(!budgeted.isIncomplete());
     QCOMPARE(document.meshErrors(), 0u);
     QVERIFY(document.cdt().number_of_vertices() > std::size_t(whole.points.size() / 2));
 }
 
-void TestMotorMesh::refinementLimit()
+void TestMotorMesh::sizeBeyondTheMemory()
 {
-    // A size bound far too small for the machine meets the step limit in the
-    // items (on pool threads); the report reaches the console and the error
-    // word on the GUI thread, and the build still ends with a mesh.
+    // A size whose mesh would need more memory than there is: said before
+    // the build, with the estimate, and no refinement runs.
     Document document;
     setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, 12, 2, 3, Document::None, true, 0.05});
     MotorGeometryScene motor(&document);
     QVERIFY(document.generateMotorGeometry());
     MotorMeshBuilder builder(&document);
-    builder.setMaxSectorVertices(20000);
+    builder.setMemoryBudget(qint64(64) << 20);
+    QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
+    LogCapture log;
+    builder.build(2);
+    QCOMPARE(document.meshErrors(), MeshErrors(MeshError::TooLarge));
+    QCOMPARE(console.count(), 1);
+    const QString text = console.first().first().toString();
+    const qint64 triangles = builder.estimatedTriangles();
+    QVERIFY(triangles > 10000000);
+    QVERIFY2(text.startsWith(QStringLiteral("The mesh is not built: a maximum triangle side of 0.05 mm gives the "
+                                            "sector about %1 triangles, which need about ").arg(triangles))
+                 && text.endsWith(QStringLiteral(" MB of memory; 64 MB are available.")),
+             qPrintable(text));
+    QVERIFY(log.contains(QtWarningMsg, text));
+    QCOMPARE(builder.times().statorSteps + builder.times().rotorSteps, 0);
+    QCOMPARE(document.cdt().number_of_vertices(), std::size_t(0));
+}
+
+void TestMotorMesh::unrefinedAirgapWarns()
+{
+    // Without refinement in the air gap its layers join the rings to the
+    // parts' chords as they are; the engineer is told how thin the triangles
+    // there are, on the console as a warning.
+    Document document;
+    setUp(document, Machine{"parallel_slot.js", "spoke.js", Type::InnerRotor, 24, 2, 5, Document::Antiperiodic, false});
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder builder(&document);
+    QSignalSpy warnings(document.scriptEngineManager()->console(), &ScriptConsole::warn);
+    LogCapture log;
+    builder.build(2);
+    QCOMPARE(document.meshErrors(), 0u);
+    QCOMPARE(warnings.count(), 1);
+    const QString text = warnings.first().first().toString();
+    const QRegularExpression figures(QStringLiteral("^The mesh is not refined in the air gap: (\\d+) of its (\\d+) "
+                                                    "triangles there have an angle below 15 degrees, the smallest "
+                                                    "([0-9.]+) degrees\\."));
+    const QRegularExpressionMatch match = figures.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    QVERIFY(match.captured(1).toInt() > 0 && match.captured(1).toInt() < match.captured(2).toInt());
+    QVERIFY(match.captured(3).toDouble() < 15.0);
+    QVERIFY(log.contains(QtWarningMsg, text));
+}
+
+void TestMotorMesh::refinementLimit()
+{
+    // A mesh the air gap and the arcs decide more than the size bound: the
+    // estimate lets it pass a budget that its refinement then meets in the
+    // items (on pool threads).  The report reaches the console and the error
+    // word on the GUI thread, and the build leaves no mesh: an unfinished one
+    // is never taken for the machine's.
+    Document document;
+    setUp(document, Machine{"parallel_slot.js", "interior_v.js", Type::InnerRotor, 12, 2, 3, Document::None, true, 20});
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    MotorMeshBuilder builder(&document);
+    builder.build(2);
+    const qint64 allowed = builder.estimatedTriangles() / 2 + 1;
+    QVERIFY2(qint64(document.cdt().number_of_vertices()) > 10 * allowed,
+             qPrintable(QStringLiteral("%1 vertices, %2 allowed").arg(document.cdt().number_of_vertices()).arg(allowed)));
+    builder.setMemoryBudget(allowed * MotorMeshBuilder::buildBytesPerVertex());
     QSignalSpy console(document.scriptEngineManager()->console(), &ScriptConsole::error);
     QList<QThread *> threads;
     connect(document.scriptEngineManager()->console(), &ScriptConsole::error, this,
@@ -601,24 +666,20 @@ void TestMotorMesh::refinementLimit()
     QVERIFY(console.count() >= 1);
     const QString text = console.first().first().toString();
     QVERIFY2(text.contains(QStringLiteral("Critical error while refining"))
-                 && text.contains(QStringLiteral("the refinement stopped after")), qPrintable(text));
-    // The cause named is the size of the sector, not the size bound.
-    QVERIFY2(text.contains(QStringLiteral("would give the sector more than 20000 vertices"))
-                 && !text.contains(QStringLiteral("too small")), qPrintable(text));
-    // A failed build, whatever mesh it left.
+                 && text.contains(QStringLiteral("the mesh is incomplete and is not kept: the refinement stopped after")),
+             qPrintable(text));
+    // The cause named is the memory, not the size bound.
+    QVERIFY2(text.contains(QStringLiteral("would give the sector more than %1 vertices, which need more than the "
+                                          "%2 MB of memory available")
+                               .arg(allowed)
+                               .arg(allowed * MotorMeshBuilder::buildBytesPerVertex() / (1024 * 1024)))
+                 && !text.contains(QStringLiteral("too small")),
+             qPrintable(text));
     QVERIFY(builder.isIncomplete());
     QVERIFY(!threads.isEmpty());
     for (QThread *thread : threads)
         QCOMPARE(thread, QCoreApplication::instance()->thread());
-    QVERIFY(document.cdt().number_of_vertices() > 0);
-    // Each part stays within the budget with its refinement and half of it
-    // with its chords; the air-gap rings come on top.
-    std::size_t rings = 0;
-    for (const AirgapRing &ring : builder.airgapRings())
-        rings += std::size_t(ring.chords) + 1;
-    QVERIFY2(document.cdt().number_of_vertices() <= 3 * 20000 + rings,
-             qPrintable(QString::number(document.cdt().number_of_vertices())));
-    QVERIFY(isValidMesh(document.cdt()));
+    QCOMPARE(document.cdt().number_of_vertices(), std::size_t(0));
 }
 
 void TestMotorMesh::airgapFlipsKeepConstraints()

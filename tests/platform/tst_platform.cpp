@@ -1,5 +1,6 @@
 #include "base/windowless.h"
 #include "base/concurrency.h"
+#include "platform/availablememory.h"
 #include "platform/desktop.h"
 #include "platform/fileassociation.h"
 #include "platform/processinfo.h"
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 #include <atomic>
+
+#include <unistd.h>
 #include <vector>
 
 class TestPlatform : public QObject
@@ -19,6 +22,7 @@ private Q_SLOTS:
     void runMode_data();
     void runMode();
     void parentImageIsFound();
+    void availableMemory();
     void parallelForVisitsEveryIndexOnce();
     void concurrentMapTakesParallelInserts();
     void fileAssociation();
@@ -56,6 +60,19 @@ void TestPlatform::parentImageIsFound()
     const QString path = Platform::parentProcessImagePath();
     QVERIFY(!path.isEmpty());
     QVERIFY(QFileInfo(path).isAbsolute());
+}
+
+// What the system has available, within the machine's memory; a test's
+// answer stands in for it until restored.
+void TestPlatform::availableMemory()
+{
+    const qint64 total = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    const qint64 available = Platform::availablePhysicalMemory();
+    QVERIFY2(available > 0 && available <= total, qPrintable(QStringLiteral("%1 of %2").arg(available).arg(total)));
+    Platform::setAvailablePhysicalMemoryForTesting(12345);
+    QCOMPARE(Platform::availablePhysicalMemory(), qint64(12345));
+    Platform::setAvailablePhysicalMemoryForTesting(-1);
+    QVERIFY(Platform::availablePhysicalMemory() > 0);
 }
 
 void TestPlatform::parallelForVisitsEveryIndexOnce()
