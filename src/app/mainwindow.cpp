@@ -439,15 +439,20 @@ void MainWindow::actionHelp()
         showCritical(tr("<b>The user manual file %1 not found</b>").arg(path), this);
         return;
     }
-    const QString text = tr("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString());
+    // Said in plain words: what is missing, and where the manual is to open
+    // it by other means.
+    const QString text = tr("<b>Can't open url %1</b>").arg(QUrl::fromLocalFile(path).toString()) + QStringLiteral("<br>")
+                         + tr("No program to show PDF files was found. The user manual is the file %1.")
+                               .arg(QDir::toNativeSeparators(path).toHtmlEscaped());
     // The opener may start and then find nothing to show the manual with.
     const QPointer<MainWindow> window(this);
-    const bool started = Platform::openFile(path, [window, text](const QString &reason) {
+    const bool started = Platform::openFile(path, [window, text](const QString &) {
         if (window)
-            showCritical(text + QStringLiteral("<br>") + reason.toHtmlEscaped(), window);
+            showCritical(text, window);
     });
     if (started)
         return;
+    // Without the desktop's opener itself, what to install.
     const QString problem = Platform::openerProblem(path);
     showCritical(problem.isEmpty() ? text : text + QStringLiteral("<br>") + problem.toHtmlEscaped(), this);
 }

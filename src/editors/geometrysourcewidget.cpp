@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "scripting/geometryscriptlist.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -33,7 +35,8 @@ bool isScriptAction(const QAction *action)
 } // namespace
 
 // The drop-down menu: the pictures of the script entries show as tool tips
-// beside the entries.
+// beside the menu, level with the entry, so that they hide none of the
+// entries below it.
 class GeometrySourceWidget::Menu : public QMenu
 {
 public:
@@ -42,13 +45,41 @@ public:
 protected:
     bool event(QEvent *e) override
     {
-        const QAction *action = activeAction();
+        QAction *action = activeAction();
         if (e->type() == QEvent::ToolTip && action && action->property(ScriptItemProperty).isValid()
-            && !action->toolTip().isEmpty())
-            QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), action->toolTip());
-        else
+            && !action->toolTip().isEmpty()) {
+            showPicture(action);
+            return true;
+        }
+        if (e->type() == QEvent::ToolTip)
             QToolTip::hideText();
         return QMenu::event(e);
+    }
+
+private:
+    void showPicture(QAction *action)
+    {
+        const QRect entry(mapToGlobal(actionGeometry(action).topLeft()), actionGeometry(action).size());
+        // The picture goes as soon as the mouse leaves the entry.
+        QToolTip::showText(entry.topLeft(), action->toolTip(), this, actionGeometry(action));
+        QWidget *tip = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->inherits("QTipLabel"))
+                tip = widget;
+        if (!tip)
+            return;
+        // On the side of the menu where the screen has room for the picture.
+        const QRect menu = frameGeometry();
+        const QSize size = tip->frameGeometry().size();
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const int gap = 2;
+        int x = menu.right() + 1 + gap;
+        if (!screen.isEmpty() && x + size.width() > screen.right() + 1 && menu.left() - gap - size.width() >= screen.left())
+            x = menu.left() - gap - size.width();
+        int y = entry.top();
+        if (!screen.isEmpty())
+            y = qBound(screen.top(), y, screen.bottom() + 1 - size.height());
+        tip->move(x, y);
     }
 };
 

@@ -14,5 +14,10 @@
 QPair<QVector<double>, QVector<double>> akimaSplineSamples(const QVector<double> &x, const QVector<double> &y, int n,
                                                            QString *error = nullptr);
 
+// The same spline's values at the given abscissae, under the same conditions
+// (an empty result and `error` when the spline cannot be built).
+QVector<double> akimaSplineAt(const QVector<double> &x, const QVector<double> &y, const QVector<double> &at,
+                              QString *error = nullptr);
+
 // The points sorted by abscissa (stable, so equal abscissae keep their order).
 void sortPointsByAbscissa(QVector<double> *x, QVector<double> *y);

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The curve is drawn through this many steps between its ends.
+constexpr int SampleSteps = 1000;
+} // namespace
+
 BHCurveWidget::BHCurveWidget(const MaterialIronDescribe &material, QWidget *parent)
     : QMainWindow(parent), ui(new Ui::BHCurveWidget)
 {
@@ -38,12 +43,26 @@ BHCurveWidget::BHCurveWidget(const MaterialIronDescribe &material, QWidget *pare
     }
     sortPointsByAbscissa(&h, &b);
 
+    // The knee of the curve lies at a few hundred A/m, its measured end at a
+    // few hundred thousand: on a logarithmic H axis both can be read.  That
+    // needs two field intensities above zero; the point at H = 0 lies left
+    // of the axis then.
+    const auto positive = std::find_if(h.cbegin(), h.cend(), [](double value) { return value > 0; });
+    const bool logarithmic = positive != h.cend() && h.last() > *positive;
+    if (logarithmic) {
+        for (QCPAxis *axis : {plot->xAxis, plot->xAxis2}) {
+            axis->setScaleType(QCPAxis::stLogarithmic);
+            QSharedPointer<QCPAxisTickerLog> ticker(new QCPAxisTickerLog);
+            ticker->setSubTickCount(8);
+            axis->setTicker(ticker);
+        }
+    }
     if (!h.isEmpty()) {
-        const auto [hMin, hMax] = std::minmax_element(h.cbegin(), h.cend());
+        const double hMin = logarithmic ? *positive : h.first();
         const auto [bMin, bMax] = std::minmax_element(b.cbegin(), b.cend());
-        plot->xAxis2->setRange(*hMin, *hMax);
+        plot->xAxis2->setRange(hMin, h.last());
         plot->yAxis2->setRange(*bMin, *bMax);
-        plot->xAxis->setRange(*hMin, *hMax);
+        plot->xAxis->setRange(hMin, h.last());
         plot->yAxis->setRange(*bMin, *bMax);
     }
 
@@ -52,7 +71,17 @@ BHCurveWidget::BHCurveWidget(const MaterialIronDescribe &material, QWidget *pare
         problem = tr("The material has no B-H curve.");
     } else {
         QString error;
-        const auto samples = akimaSplineSamples(h, b, 1000, &error);
+        auto samples = akimaSplineSamples(h, b, SampleSteps, &error);
+        if (logarithmic && error.isEmpty()) {
+            // As many samples, evenly spread over the decades shown.
+            const double first = std::log(*positive);
+            const double step = (std::log(h.last()) - first) / SampleSteps;
+            for (int i = 0; i <= SampleSteps; ++i)
+                samples.first[i] = i == SampleSteps ? h.last() : std::exp(first + i * step);
+            samples.second = akimaSplineAt(h, b, samples.first, &error);
+            if (!error.isEmpty())
+                samples = {};
+        }
         if (!error.isEmpty())
             problem = tr("No curve through these points: %1").arg(error);
         QCPGraph *curve = plot->addGraph();

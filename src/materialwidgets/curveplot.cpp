@@ -63,18 +63,29 @@ void setup(QCustomPlot *plot, const QString &title)
     plot->plotLayout()->addElement(0, 0, element);
 }
 
+namespace {
+// Scales the axis about the middle of what it shows: on a logarithmic axis
+// the middle decade.
+void scaleAxis(QCPAxis *axis, double factor)
+{
+    const QCPRange range = axis->range();
+    const bool logarithmic = axis->scaleType() == QCPAxis::stLogarithmic && range.lower > 0;
+    axis->scaleRange(factor, logarithmic ? std::sqrt(range.lower * range.upper) : range.center());
+}
+} // namespace
+
 void zoomReset(QCustomPlot *plot)
 {
     plot->rescaleAxes(false);
-    plot->xAxis->scaleRange(1.05, plot->xAxis->range().center());
-    plot->yAxis->scaleRange(1.05, plot->yAxis->range().center());
+    scaleAxis(plot->xAxis, 1.05);
+    scaleAxis(plot->yAxis, 1.05);
     plot->replot();
 }
 
 void zoom(QCustomPlot *plot, double factor)
 {
-    plot->xAxis->scaleRange(factor, plot->xAxis->range().center());
-    plot->yAxis->scaleRange(factor, plot->yAxis->range().center());
+    scaleAxis(plot->xAxis, factor);
+    scaleAxis(plot->yAxis, factor);
     plot->replot();
 }
 

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -34,7 +35,64 @@ int titleWidth(const QGroupBox *box)
     return box->style()->sizeFromContents(QStyle::CT_GroupBox, &option, QSize(width, metrics.height()), box).width();
 }
 
+const char GroupName[] = "FormWrapGroup";
+
 } // namespace
+
+// The forms wrapped under one root widget, of which it is a child: stacked
+// together.
+class FormWrapGroup : public QObject
+{
+public:
+    explicit FormWrapGroup(QWidget *root)
+        : QObject(root)
+    {
+        setObjectName(QLatin1String(GroupName));
+    }
+
+    // The group of the widget or of its nearest ancestor that has one.
+    static FormWrapGroup *of(QWidget *widget)
+    {
+        for (QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (QObject *group = w->findChild<QObject *>(QLatin1String(GroupName), Qt::FindDirectChildrenOnly))
+                return static_cast<FormWrapGroup *>(group);
+        return nullptr;
+    }
+
+    void add(FormWrap *wrap)
+    {
+        if (wrap->m_group == this)
+            return;
+        wrap->m_group = this;
+        m_wraps << wrap;
+    }
+
+    // A form shown in the group cannot have its captions beside its fields.
+    bool stacked() const
+    {
+        return std::any_of(m_wraps.cbegin(), m_wraps.cend(), [this](const QPointer<FormWrap> &wrap) {
+            return wrap && wrap->m_group == this && wrap->m_widget->isVisible() && wrap->mustStack();
+        });
+    }
+
+    // Lays the other forms out again after one changed its need.
+    void refit(const FormWrap *changed)
+    {
+        if (m_refitting)
+            return;
+        m_refitting = true;
+        m_wraps.removeAll(nullptr);
+        const QList<QPointer<FormWrap>> wraps = m_wraps;
+        for (const QPointer<FormWrap> &wrap : wraps)
+            if (wrap && wrap != changed && wrap->m_group == this)
+                wrap->fit();
+        m_refitting = false;
+    }
+
+private:
+    QList<QPointer<FormWrap>> m_wraps;
+    bool m_refitting = false;
+};
 
 FormWrap::FormWrap(QGridLayout *layout)
     : QObject(layout)
@@ -43,6 +101,8 @@ FormWrap::FormWrap(QGridLayout *layout)
 {
     setObjectName(QStringLiteral("FormWrap"));
     m_ownMinimumWidth = m_widget->minimumWidth();
+    if (FormWrapGroup *group = FormWrapGroup::of(m_widget))
+        group->add(this);
     readCells();
     m_widget->installEventFilter(this);
     fit();
@@ -50,6 +110,14 @@ FormWrap::FormWrap(QGridLayout *layout)
 
 void FormWrap::wrapAll(QWidget *root)
 {
+    FormWrapGroup *group = FormWrapGroup::of(root);
+    if (!group)
+        group = new FormWrapGroup(root);
+    // Forms wrapped before under the root (a script's form inside an editor
+    // not yet placed) join its group.
+    const QList<FormWrap *> wrapped = root->findChildren<FormWrap *>(QStringLiteral("FormWrap"));
+    for (FormWrap *wrap : wrapped)
+        group->add(wrap);
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     // Every widget comes before its children in the list: backwards, the
@@ -111,9 +179,28 @@ FormWrap::Cell FormWrap::stackedCell(const Cell &cell) const
     return {cell.item, 2 * cell.row, 0, 2 * cell.rowSpan, cell.columnSpan};
 }
 
-int FormWrap::leastWidth(const QList<Cell> &cells, int columns) const
+int FormWrap::captionsWidth() const
+{
+    int width = 0;
+    for (const Cell &cell : m_cells) {
+        const auto *label = isCaption(cell) ? qobject_cast<const QLabel *>(cell.item->widget()) : nullptr;
+        if (!label || !label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text()))
+            continue;
+        const QFontMetrics metrics = label->fontMetrics();
+        const QMargins margins = label->contentsMargins();
+        const int indent = label->indent() >= 0 ? label->indent()
+                                                : (label->frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+        width = qMax(width, metrics.horizontalAdvance(label->text()) + 1 + margins.left() + margins.right()
+                                + 2 * (label->frameWidth() + label->margin()) + indent);
+    }
+    return width;
+}
+
+int FormWrap::leastWidth(const QList<Cell> &cells, int columns, int firstColumn) const
 {
     QVector<int> widths(columns, 0);
+    if (columns > 0)
+        widths[0] = firstColumn;
     QVector<bool> used(columns, false);
     QList<Cell> spanning;
     for (const Cell &cell : cells) {
@@ -215,9 +302,23 @@ void FormWrap::fit()
         m_widget->setMinimumWidth(least);
     // A form not yet shown has no width of its own yet: side by side, so
     // that the panes around take its preferred width from it.
-    const bool stack = m_widget->isVisible() && m_widget->contentsRect().width() < leastWidth(m_cells, m_columns);
+    const int width = m_widget->contentsRect().width();
+    const bool mustStack = m_widget->isVisible() && width < leastWidth(m_cells, m_columns);
+    const bool changed = mustStack != m_mustStack;
+    m_mustStack = mustStack;
+    const bool stack = m_group ? m_group->stacked() : m_mustStack;
     if (stack != m_stacked)
         arrange(stack);
+    // Captions beside their fields on one line while the form has the room
+    // (and asks for it before it is shown).
+    if (!m_stacked && m_columns > 0) {
+        const int captions = captionsWidth();
+        const int first = !m_widget->isVisible() || width >= leastWidth(m_cells, m_columns, captions) ? captions : 0;
+        if (m_layout->columnMinimumWidth(0) != first)
+            m_layout->setColumnMinimumWidth(0, first);
+    }
+    if (changed && m_group)
+        m_group->refit(this);
 }
 
 void FormWrap::arrange(bool stacked)
@@ -236,8 +337,10 @@ void FormWrap::arrange(bool stacked)
         }
     while (m_layout->count() > 0)
         m_layout->takeAt(0);
-    for (int c = 0; c < m_layout->columnCount(); ++c)
+    for (int c = 0; c < m_layout->columnCount(); ++c) {
         m_layout->setColumnStretch(c, 0);
+        m_layout->setColumnMinimumWidth(c, 0);
+    }
     for (int r = 0; r < m_layout->rowCount(); ++r)
         m_layout->setRowStretch(r, 0);
     auto place = [this](const Cell &to) {

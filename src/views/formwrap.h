@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
+class FormWrapGroup;
 class QGridLayout;
 class QLayoutItem;
 class QWidget;
@@ -13,7 +15,10 @@ class QWidget;
 // narrower than its rows side by side need.  The form's widget then asks for
 // the least width of that stacked arrangement only, so the panes around it
 // may narrow it; it goes back to captions beside the fields as soon as they
-// fit again.
+// fit again.  Beside their fields, captions keep to one line while the form
+// has the room.  The forms wrapped under one root (an editor, and the script
+// forms made inside it later) are arranged alike: all stacked as soon as one
+// of them must be.
 class FormWrap : public QObject
 {
     Q_OBJECT
@@ -27,6 +32,10 @@ public:
     static void wrapAll(QWidget *root);
 
     bool isStacked() const { return m_stacked; }
+    // The form's rows need more than its width side by side.
+    bool mustStack() const { return m_mustStack; }
+    // Lays the form out again for its width and its group's arrangement.
+    void fit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,19 +53,24 @@ private:
     // Where a cell of the side-by-side arrangement goes when stacked.
     Cell stackedCell(const Cell &cell) const;
     bool isCaption(const Cell &cell) const;
-    // The least width of the cells' arrangement, margins included.
-    int leastWidth(const QList<Cell> &cells, int columns) const;
+    // The least width of the cells' arrangement, margins included, with the
+    // first column at least `firstColumn` wide.
+    int leastWidth(const QList<Cell> &cells, int columns, int firstColumn = 0) const;
+    // The width of the widest caption on one line.
+    int captionsWidth() const;
     void readCells();
-    void fit();
     void arrange(bool stacked);
 
+    friend class FormWrapGroup;
     QGridLayout *m_layout;
     QWidget *m_widget;
+    QPointer<FormWrapGroup> m_group;
     QList<Cell> m_cells; // side by side
     QHash<int, int> m_columnStretch;
     QHash<int, int> m_rowStretch;
     int m_columns = 0;
     int m_ownMinimumWidth = 0;
     bool m_stacked = false;
+    bool m_mustStack = false;
     bool m_arranging = false;
 };

@@ -1,5 +1,7 @@
 #include "views/manualviewer.h"
 
+#include "views/screenfit.h"
+
 #include "ui_manualviewer.h"
 
 #include <QCloseEvent>
@@ -110,7 +112,8 @@ void ManualViewer::fitToPicture()
 {
     // The first guide opens large enough to be read: the picture at its own
     // size where four fifths of the screen hold it, else as large as they
-    // allow; never smaller than the form; centred on the screen.
+    // allow; never smaller than the form; centred over the main window, inside
+    // the screen.
     const QWidget *anchor = parentWidget() ? parentWidget() : this;
     const QScreen *screen = anchor->screen();
     if (!screen)
@@ -125,7 +128,10 @@ void ManualViewer::fitToPicture()
     const int chrome = statusBar() ? statusBar()->sizeHint().height() : 0;
     const QSize size = QSize(picture.width(), picture.height() + chrome).expandedTo(minimumSizeHint()).expandedTo(QSize(458, 335)).boundedTo(available.size());
     resize(size);
-    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    // move() places the frame.
+    QRect place(QPoint(), size.grownBy(ScreenFit::frameMargins(this)));
+    place.moveCenter(parentWidget() ? parentWidget()->window()->frameGeometry().center() : available.center());
+    move(ScreenFit::fitted(place, available).topLeft());
 }
 
 void ManualViewer::showScaledImage()

@@ -38,7 +38,10 @@ PageViewer::PageViewer(LayersPanel *layers, QWidget *parent)
     // The panel keeps its share of the page, at least the width its controls
     // ask for (up to nine twentieths of the page); the division the user
     // chooses is remembered as soon as it is made.
+    // On a small screen the drawing keeps at least half the window: the
+    // panel collapses where the editors beside the page cannot make room.
     m_split = new SplitterShare(splitter, 1, 9.0 / 20.0, [this] { return widgetLayers->sizeHint().width(); });
+    m_split->setOtherKeeps(0.5);
     m_split->restore(QSettings().value(SplitterStateKey).toByteArray(), 0.0);
     connect(m_split, &SplitterShare::moved, this,
             [this] { QSettings().setValue(SplitterStateKey, splitter->saveState()); });

@@ -28,6 +28,21 @@ QMargins ownFrame(const QWidget *window)
                     frame.bottom() - client.bottom());
 }
 
+// A window of the studio's own (a chart, a viewer) that has not been placed
+// yet opens centred over the window it belongs to, not wherever the window
+// system starts new windows.  Dialogs centre themselves.
+void centreOverParent(QWidget *window, const QMargins &margins)
+{
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (window->windowType() != Qt::Window || !parent || !parent->isVisible()
+        || window->testAttribute(Qt::WA_Moved))
+        return;
+    QRect frame = window->geometry().marginsAdded(margins);
+    frame.moveCenter(parent->frameGeometry().center());
+    // move() places the frame.
+    window->move(frame.topLeft());
+}
+
 } // namespace
 
 ScreenFit::ScreenFit(QObject *owner)
@@ -110,6 +125,7 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         // A geometry set since then (a program's or a test's own) is kept.
         const bool fitted = window != m_owner || window->property(FitOwnerProperty).toSize() == window->size();
         if (type == QEvent::Show && fitted && isFittedWindow(window)) {
+            centreOverParent(window, frameMargins(window));
             fit(window, frameMargins(window));
             if (ownFrame(window).isNull()) {
                 if (!m_awaitingFrame.contains(window))

@@ -11,9 +11,11 @@ class QWidget;
 // Keeps every top-level window and dialog of the application, its frame
 // included, inside the available geometry of the screen it opens on: a window
 // whose form is larger than a small screen opens smaller, and one placed
-// partly off the screen is moved onto it.  The window manager adds the frame
-// only once a window is shown, so a window is fitted with the frame of the
-// windows already framed, and fitted again once its own frame is known.
+// partly off the screen is moved onto it.  A window that belongs to another
+// one and has no place of its own opens centred over it.  The window manager
+// adds the frame only once a window is shown, so a window is fitted with the
+// frame of the windows already framed, and fitted again once its own frame is
+// known.
 class ScreenFit : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,29 @@
 #include <QEvent>
 #include <QSplitter>
 
+namespace {
+int leastWidth(const QWidget *widget)
+{
+    return qMax(widget->minimumWidth(), widget->minimumSizeHint().width());
+}
+} // namespace
+
+int SplitterShare::slack()
+{
+    int width = 0;
+    for (const QWidget *inner = m_splitter; inner && !inner->isWindow(); inner = inner->parentWidget()) {
+        auto *outer = qobject_cast<QSplitter *>(inner->parentWidget());
+        if (!outer || outer->orientation() != m_splitter->orientation())
+            continue;
+        // Their least widths grow as their contents are built.
+        outer->installEventFilter(this);
+        for (int i = 0; i < outer->count(); ++i)
+            if (outer->widget(i) != inner)
+                width += qMax(0, outer->widget(i)->width() - leastWidth(outer->widget(i)));
+    }
+    return width;
+}
+
 SplitterShare::SplitterShare(QSplitter *splitter, int pane, double largest, std::function<int()> need)
     : QObject(splitter)
     , m_splitter(splitter)
@@ -58,7 +81,7 @@ void SplitterShare::apply()
         return;
     const QList<int> current = m_splitter->sizes();
     // A pane the user collapsed stays collapsed.
-    if (m_userShare && current.value(m_pane) == 0)
+    if (m_userShare && current.value(m_pane) == 0 && !m_gaveWay)
         return;
     const int largest = int(total * m_largest);
     const int least = qMin(m_need ? m_need() : 0, largest);
@@ -67,6 +90,13 @@ void SplitterShare::apply()
     if (!m_userShare)
         pane = qMin(pane, largest);
     pane = qMin(pane, total);
+    // Too small a window for both panes, even where the panes around give
+    // up all they can: the other one keeps its room.
+    const int shown = qMax(pane, leastWidth(m_splitter->widget(m_pane)));
+    m_gaveWay = !m_userShare && m_otherKeeps > 0
+                && total + slack() - shown < int(m_splitter->window()->width() * m_otherKeeps);
+    if (m_gaveWay)
+        pane = 0;
     QList<int> sizes{total - pane, total - pane};
     sizes[m_pane] = pane;
     if (sizes == current)
@@ -78,7 +108,8 @@ void SplitterShare::apply()
 
 bool SplitterShare::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_splitter && event->type() == QEvent::Resize)
+    if ((watched == m_splitter && event->type() == QEvent::Resize)
+        || (watched != m_splitter && event->type() == QEvent::LayoutRequest && m_otherKeeps > 0))
         apply();
     return QObject::eventFilter(watched, event);
 }

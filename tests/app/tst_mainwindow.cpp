@@ -1043,13 +1043,15 @@ void TestMainWindow::manualOpenedFromHelp()
     qputenv("PATH", oldPath);
     QCOMPARE(answers.asked.size(), 1);
     QCOMPARE(answers.asked.first(),
-             QStringLiteral("<b>Can't open url %1</b><br>xdg-open is not installed (Debian package xdg-utils).")
-                 .arg(QUrl::fromLocalFile(path).toString()));
+             QStringLiteral("<b>Can't open url %1</b><br>No program to show PDF files was found. The user manual is "
+                            "the file %2.<br>xdg-open is not installed (Debian package xdg-utils).")
+                 .arg(QUrl::fromLocalFile(path).toString(), path));
     QCOMPARE(Form(window).actionHelp->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
 // The desktop's opener starts but finds nothing to show the manual with (no
-// PDF viewer installed): the studio says so with the opener's words.
+// PDF viewer installed): the studio says so in plain words, and where the
+// manual is.
 void TestMainWindow::manualNothingOpensIt()
 {
     const QString path = MainWindow::manualPath();
@@ -1061,8 +1063,9 @@ void TestMainWindow::manualNothingOpensIt()
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Can't open url file://")));
     Form(window).actionHelp->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(answers.asked.size(), 1, 20000);
-    QCOMPARE(answers.asked.first(), QStringLiteral("<b>Can't open url %1</b><br>%2")
-                                        .arg(QUrl::fromLocalFile(path).toString(), NothingOpensIt::reason(path)));
+    QCOMPARE(answers.asked.first(), QStringLiteral("<b>Can't open url %1</b><br>No program to show PDF files was "
+                                                   "found. The user manual is the file %2.")
+                                        .arg(QUrl::fromLocalFile(path).toString(), path));
 }
 
 void TestMainWindow::aboutBox()

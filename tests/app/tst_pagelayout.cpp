@@ -20,6 +20,7 @@
 #include "views/manualviewer.h"
 #include "views/modifiedfadelabel.h"
 #include "views/qdruler.h"
+#include "views/screenfit.h"
 
 #include "../common/drawntexts.h"
 #include "../common/layoutcheck.h"
@@ -113,6 +114,16 @@ QStringList drawingFaults(QWidget *window)
     return found;
 }
 
+// The page's drawing: the widest view shown.
+const QGraphicsView *widestDrawing(const QWidget *mdi)
+{
+    const QGraphicsView *drawing = nullptr;
+    for (const QGraphicsView *view : mdi->findChildren<QGraphicsView *>())
+        if (view->isVisible() && (!drawing || view->width() > drawing->width()))
+            drawing = view;
+    return drawing;
+}
+
 // The windows and dialogs of the studio that are open beside the main window.
 QList<QWidget *> otherWindows(const QWidget *main)
 {
@@ -135,6 +146,8 @@ private Q_SLOTS:
 
     void pagesShowTheirTexts_data();
     void pagesShowTheirTexts();
+    void smallScreensLeaveTheDrawingHalfTheWidth_data();
+    void smallScreensLeaveTheDrawingHalfTheWidth();
     void firstStartLeavesRoomForThePages_data();
     void firstStartLeavesRoomForThePages();
     void restoredSplittersKeepProportions_data();
@@ -291,13 +304,53 @@ void TestPageLayout::pagesShowTheirTexts()
                  qPrintable(QStringLiteral("%1 page:\n  ").arg(QLatin1String(kPageNames[mode])) + faults.join(QStringLiteral("\n  "))));
         // The editors and the side panel leave the drawing its room (at
         // 800 px the winding editor's layout table takes the most).
-        QGraphicsView *drawing = nullptr;
-        for (QGraphicsView *view : mdi->findChildren<QGraphicsView *>())
-            if (view->isVisible() && (!drawing || view->width() > drawing->width()))
-                drawing = view;
+        const QGraphicsView *drawing = widestDrawing(mdi);
         QVERIFY(drawing);
         QVERIFY2(drawing->width() >= size.width() / 5,
                  qPrintable(QStringLiteral("%1 page: the drawing %2 px").arg(QLatin1String(kPageNames[mode])).arg(drawing->width())));
+    }
+    document->setModified(false);
+}
+
+void TestPageLayout::smallScreensLeaveTheDrawingHalfTheWidth_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize &size : {QSize(800, 600), QSize(1024, 768)})
+        QTest::newRow(qPrintable(sizeName(size))) << size;
+}
+
+// On a small screen the editors and the side panel give way: the drawing of
+// every page keeps at least half the window's width, and the page can still
+// be read.
+void TestPageLayout::smallScreensLeaveTheDrawingHalfTheWidth()
+{
+    QFETCH(QSize, size);
+    MainWindow window;
+    QVERIFY(openExample(window, size, m_dir.filePath(QStringLiteral("small.kst"))));
+    Document *document = window.activeMdiWindow()->document();
+    for (int mode = 0; mode < 5; ++mode) {
+        document->setMode(Document::Mode(mode));
+        QVERIFY(pageSettled(&window, document));
+        QStringList faults;
+        const QString page = QLatin1String(kPageNames[mode]);
+        QVERIFY2(settlesReadable(&window, SizedByTest, QStringLiteral("%1_%2").arg(sizeName(size), page), &faults),
+                 qPrintable(page + QStringLiteral(" page:\n  ") + faults.join(QStringLiteral("\n  "))));
+        const QGraphicsView *drawing = widestDrawing(window.activeMdiWindow());
+        QVERIFY(drawing);
+        // Where the editor cannot be narrower (the mesh editor's group
+        // titles do not wrap), the drawing has all the room beside it.
+        auto *editors = window.findChild<QSplitter *>(QStringLiteral("splitterHorizontal"));
+        QVERIFY(editors);
+        const QWidget *column = editors->widget(0);
+        const bool leastEditors = column->width() <= qMax(column->minimumWidth(), column->minimumSizeHint().width());
+        const QSplitter *beside = nullptr;
+        for (const QSplitter *splitter : window.findChildren<QSplitter *>(QStringLiteral("splitter")))
+            if (splitter->isVisible())
+                beside = splitter;
+        QVERIFY(beside);
+        const bool panelCollapsed = beside->sizes().value(1) == 0;
+        QVERIFY2(drawing->width() >= size.width() / 2 || (leastEditors && panelCollapsed),
+                 qPrintable(QStringLiteral("%1 page: the drawing %2 px of %3").arg(page).arg(drawing->width()).arg(size.width())));
     }
     document->setModified(false);
 }
@@ -461,12 +514,18 @@ void TestPageLayout::everyScriptFormFits()
 
 // The windows and dialogs the studio opens beside its main window (curves of
 // an iron material, harmonic winding factors, the user guide, the DXF
-// import) fit the screen they open on, and their contents can be read.
+// import) open over it, fit the screen they open on, and their contents can
+// be read.
 void TestPageLayout::windowsFitTheScreen()
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     MainWindow window;
-    QVERIFY(openExample(window, available.size(), m_dir.filePath(QStringLiteral("windows.kst"))));
+    QVERIFY(openExample(window, available.size() * 3 / 4, m_dir.filePath(QStringLiteral("windows.kst"))));
+    // In the screen's bottom right corner, away from where window systems
+    // start new windows.
+    window.move(available.bottomRight() - QPoint(window.frameGeometry().width(), window.frameGeometry().height())
+                + QPoint(1, 1));
+    QTRY_COMPARE(window.frameGeometry().bottomRight(), available.bottomRight());
     MdiWindow *mdi = window.activeMdiWindow();
     Document *document = mdi->document();
     const QString screen = sizeName(available.size());
@@ -482,6 +541,15 @@ void TestPageLayout::windowsFitTheScreen()
             QStringList faults;
             if (!settlesReadable(other, SizedByStudio, QStringLiteral("%1_window_%2").arg(screen, name), &faults))
                 all << name + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
+            // It opens over the main window, as far as the screen lets it
+            // (dialogs place themselves).
+            QRect over(QPoint(), other->frameGeometry().size());
+            over.moveCenter(window.frameGeometry().center());
+            over = ScreenFit::fitted(over, available);
+            if (other->windowType() == Qt::Window && (other->frameGeometry().topLeft() - over.topLeft()).manhattanLength() > 4)
+                all << QStringLiteral("%1 opens at %2, %3, not over the main window (%4, %5)")
+                           .arg(name).arg(other->frameGeometry().x()).arg(other->frameGeometry().y())
+                           .arg(over.x()).arg(over.y());
             other->close();
         }
         return all.join(QLatin1Char('\n'));

@@ -17,7 +17,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <QtTest>
 
@@ -306,6 +308,49 @@ private Q_SLOTS:
         opened.clear();
         chooser.openFolderAction()->trigger();
         QCOMPARE(opened, QStringList{m_scripts.directory});
+    }
+
+    void pictureBesideTheMenu_data()
+    {
+        QTest::addColumn<bool>("atTheRightEdge");
+        QTest::newRow("room on the right") << false;
+        QTest::newRow("menu at the screen's right edge") << true;
+    }
+
+    // An entry's picture shows beside the menu, level with the entry, and
+    // hides none of the entries.
+    void pictureBesideTheMenu()
+    {
+        QFETCH(bool, atTheRightEdge);
+        GeometrySourceWidget chooser;
+        prepare(chooser);
+        QMenu *menu = chooser.menu();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const int x = atTheRightEdge ? screen.right() - menu->sizeHint().width() - 4 : screen.left() + 10;
+        menu->popup(QPoint(x, screen.top() + 10));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QAction *inner = actionNamed(menu, QStringLiteral("Inner slot"));
+        menu->setActiveAction(inner);
+        const QRect entry = menu->actionGeometry(inner);
+        QHelpEvent help(QEvent::ToolTip, entry.center(), menu->mapToGlobal(entry.center()));
+        QCoreApplication::sendEvent(menu, &help);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (widget->isVisible() && widget->inherits("QTipLabel"))
+                    return widget;
+            return static_cast<QWidget *>(nullptr);
+        }()));
+        const QRect picture = tip->frameGeometry();
+        QVERIFY2(!picture.intersects(menu->frameGeometry()),
+                 qPrintable(QStringLiteral("picture at %1, %2, menu from %3 to %4")
+                                .arg(picture.x()).arg(picture.y()).arg(menu->frameGeometry().left())
+                                .arg(menu->frameGeometry().right())));
+        QCOMPARE(picture.top(), menu->mapToGlobal(entry.topLeft()).y());
+        QVERIFY(screen.contains(picture));
+        QCOMPARE(picture.left() > menu->frameGeometry().right(), !atTheRightEdge);
+        menu->close();
+        QToolTip::hideText();
     }
 
     // The menu of the bundled rotor catalogue, for a look.

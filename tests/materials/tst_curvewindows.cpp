@@ -201,26 +201,55 @@ void TestCurveWindows::bhCurveWindow()
     QCOMPARE(title->text(), m400.description);
     QVERIFY(title->font().bold());
 
-    // The top axis spans the table exactly; the bottom one has a 5 % margin.
+    // H runs on a logarithmic axis: the top axis spans the table from its
+    // first field intensity above zero, the bottom one has a 5 % margin in
+    // decades, and the curve's samples are spread evenly over the decades.
     const double hMax = m400.bhCurve.h.last();
-    QCOMPARE(plot->xAxis2->range().lower, 0.0);
+    const double hLeast = *std::find_if(m400.bhCurve.h.cbegin(), m400.bhCurve.h.cend(), [](double h) { return h > 0; });
+    QCOMPARE(plot->xAxis->scaleType(), QCPAxis::stLogarithmic);
+    QCOMPARE(plot->xAxis2->range().lower, hLeast);
     QCOMPARE(plot->xAxis2->range().upper, hMax);
-    QVERIFY(std::abs(plot->xAxis->range().size() - 1.05 * hMax) < 1e-6 * hMax);
+    const auto decades = [](const QCPRange &range) { return std::log10(range.upper / range.lower); };
+    const auto centre = [](const QCPRange &range) { return std::sqrt(range.upper * range.lower); };
+    QVERIFY(std::abs(decades(plot->xAxis->range()) - 1.05 * std::log10(hMax / hLeast)) < 1e-9);
+    const auto curve = plot->graph(0)->data();
+    QCOMPARE(curve->constBegin()->key, hLeast);
+    QCOMPARE((curve->constEnd() - 1)->key, hMax);
+    const double ratio = curve->at(1)->key / curve->at(0)->key;
+    QVERIFY(std::abs(curve->at(1000)->key / curve->at(999)->key - ratio) < 1e-9);
+    QString error;
+    const QVector<double> onCurve = akimaSplineAt(m400.bhCurve.h.toVector(), m400.bhCurve.b.toVector(),
+                                                  {curve->at(500)->key}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(curve->at(500)->value, onCurve.value(0));
+
+    // The knee can be read: the table's points up to 1.5 T (the first few
+    // hundred A/m) take a good part of the plot's width, not a pixel column
+    // at its left edge.
+    window->resize(861, 588);
+    plot->replot();
+    const QRect area = plot->axisRect()->rect();
+    int i = 0;
+    while (m400.bhCurve.b.at(i) < 1.5)
+        ++i;
+    const double kneeEnd = plot->xAxis->coordToPixel(m400.bhCurve.h.at(i));
+    const double kneeStart = plot->xAxis->coordToPixel(hLeast);
+    QVERIFY2(kneeEnd - kneeStart > area.width() / 3.0,
+             qPrintable(QStringLiteral("%1 px of %2").arg(kneeEnd - kneeStart).arg(area.width())));
 
     const QCPRange reset = plot->xAxis->range();
     const QCPRange resetB = plot->yAxis->range();
     auto *zoomIn = window->findChild<QToolButton *>(QStringLiteral("buttonZoomIn"));
     zoomIn->click();
     zoomIn->click();
-    QVERIFY(std::abs(plot->xAxis->range().size() - 0.81 * reset.size()) < 1e-9 * reset.size());
+    QVERIFY(std::abs(decades(plot->xAxis->range()) - 0.81 * decades(reset)) < 1e-9);
     QVERIFY(std::abs(plot->yAxis->range().size() - 0.81 * resetB.size()) < 1e-9 * resetB.size());
-    QVERIFY(std::abs(plot->xAxis->range().center() - reset.center()) < 1e-9 * reset.size());
+    QVERIFY(std::abs(centre(plot->xAxis->range()) / centre(reset) - 1) < 1e-9);
     // Once the bottom axis moved, the top one follows it.
     QCOMPARE(plot->xAxis2->range(), plot->xAxis->range());
     QTest::mouseRelease(plot, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
-    QVERIFY(std::abs(plot->xAxis->range().size() - reset.size()) < 1e-9 * reset.size());
+    QVERIFY(std::abs(decades(plot->xAxis->range()) - decades(reset)) < 1e-9);
 
-    window->resize(861, 588);
     QVERIFY(window->grab().save(picturePath(QStringLiteral("bhcurve-m400-50a.png"))));
     window->close();
     QTRY_VERIFY(window.isNull());

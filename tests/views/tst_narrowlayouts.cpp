@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestNarrowLayouts : public QObject
@@ -17,6 +18,8 @@ class TestNarrowLayouts : public QObject
 private Q_SLOTS:
     void formStacksCaptionsWhenNarrow();
     void formTakesInFieldsAddedWhileStacked();
+    void captionsKeepOneLineWhileThereIsRoom();
+    void formsOfOneEditorStackTogether();
     void switchBreaksItsCaption();
     void cursorReadOutTakesTwoLines();
 };
@@ -81,6 +84,64 @@ void TestNarrowLayouts::formTakesInFieldsAddedWhileStacked()
     QTRY_VERIFY(caption->geometry().bottom() < field->geometry().top());
     QVERIFY(form.field->geometry().bottom() < caption->geometry().top());
     QVERIFY(form.widget.minimumWidth() >= caption->sizeHint().width());
+}
+
+// A caption that may wrap stays on one line beside its field as long as the
+// form has the room, and wraps before the form stacks.
+void TestNarrowLayouts::captionsKeepOneLineWhileThereIsRoom()
+{
+    Form form;
+    form.caption->setWordWrap(true);
+    new FormWrap(form.grid);
+    const int oneLine = form.caption->fontMetrics().horizontalAdvance(form.caption->text());
+    const int lineHeight = form.caption->heightForWidth(oneLine + 10);
+    form.widget.resize(oneLine + 120 + 60 + 80, 200);
+    form.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form.widget));
+    QTRY_COMPARE(form.caption->heightForWidth(form.caption->width()), lineHeight);
+    QCOMPARE(form.caption->geometry().center().y(), form.field->geometry().center().y());
+
+    // Narrower: the caption breaks into lines beside its field.
+    form.widget.resize(oneLine + 60, 200);
+    QTRY_VERIFY(form.caption->heightForWidth(form.caption->width()) > lineHeight);
+    QVERIFY(form.caption->geometry().right() < form.field->geometry().left());
+}
+
+// The forms of one editor, the script's form made inside it included, put
+// their captions the same way: above the fields as soon as one form must.
+void TestNarrowLayouts::formsOfOneEditorStackTogether()
+{
+    QWidget editor;
+    auto *column = new QVBoxLayout(&editor);
+    auto *dimensions = new QWidget;
+    auto *grid = new QGridLayout(dimensions);
+    auto *caption = new QLabel(QStringLiteral("Inner diameter:"));
+    auto *field = new QLineEdit(QStringLiteral("126"));
+    grid->addWidget(caption, 0, 0);
+    grid->addWidget(field, 0, 1);
+    column->addWidget(dimensions);
+    auto *script = new QWidget;
+    column->addWidget(script);
+    FormWrap::wrapAll(&editor);
+    // The script's form, filled after the editor's were wrapped, needs more
+    // room side by side.
+    auto *scriptGrid = new QGridLayout(script);
+    auto *scriptCaption = new QLabel(QStringLiteral("Outer diameter"));
+    auto *scriptField = new QLineEdit(QStringLiteral("200"));
+    scriptField->setMinimumWidth(200);
+    scriptGrid->addWidget(scriptCaption, 0, 0);
+    scriptGrid->addWidget(scriptField, 0, 1);
+    FormWrap::wrapAll(script);
+
+    editor.resize(280, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QTRY_VERIFY(scriptCaption->geometry().bottom() < scriptField->geometry().top());
+    QTRY_VERIFY(caption->geometry().bottom() < field->geometry().top());
+
+    editor.resize(500, 300);
+    QTRY_COMPARE(scriptCaption->geometry().center().y(), scriptField->geometry().center().y());
+    QTRY_COMPARE(caption->geometry().center().y(), field->geometry().center().y());
 }
 
 void TestNarrowLayouts::switchBreaksItsCaption()

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void largeFormsOpenInsideTheScreen_data();
     void largeFormsOpenInsideTheScreen();
     void popupsAreLeftAlone();
+    void windowsOpenOverTheirParent_data();
+    void windowsOpenOverTheirParent();
 };
 
 void TestScreenFit::fitted_data()
@@ -95,6 +97,48 @@ void TestScreenFit::popupsAreLeftAlone()
     popup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
     QCOMPARE(popup.size(), QSize(2000, 50));
+}
+
+void TestScreenFit::windowsOpenOverTheirParent_data()
+{
+    QTest::addColumn<QRect>("parent");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("over the middle") << QRect(200, 150, 400, 300) << QSize(300, 200) << QPoint() << QPoint(250, 200);
+    QTest::newRow("larger than its parent") << QRect(300, 200, 200, 100) << QSize(400, 300) << QPoint()
+                                            << QPoint(200, 100);
+    QTest::newRow("kept inside the screen") << QRect(450, 300, 300, 250) << QSize(400, 400) << QPoint()
+                                            << QPoint(400, 200);
+    QTest::newRow("placed by the program") << QRect(200, 150, 400, 300) << QSize(300, 200) << QPoint(20, 30)
+                                           << QPoint(20, 30);
+}
+
+// A window that belongs to the main window (a chart, a viewer) opens over it,
+// wherever the main window lies on the screen.
+void TestScreenFit::windowsOpenOverTheirParent()
+{
+    QFETCH(QRect, parent);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, position);
+    QFETCH(QPoint, expected);
+    // The offscreen platform's screen.
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 600));
+    QObject owner;
+    ScreenFit::install(&owner);
+    // Without frames, whose size the offscreen platform makes up.
+    QMainWindow main(nullptr, Qt::FramelessWindowHint);
+    main.setGeometry(parent);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto *window = new QMainWindow(&main, Qt::FramelessWindowHint);
+    window->setCentralWidget(new QLabel(QStringLiteral("Magnetic flux density, T")));
+    window->resize(size);
+    if (!position.isNull())
+        window->move(position);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(window->frameGeometry().topLeft(), expected);
 }
 
 QTEST_MAIN(TestScreenFit)
