@@ -251,25 +251,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("call"); // "load", "getGeometry" or "getMaterials"
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("reason");
+        // A bound on the memory of a run, in MB, for the scripts that are to
+        // be stopped by it (their time limit is then far away); 0 for the
+        // studio's bound and a time limit of 0.3 seconds.
+        QTest::addColumn<int>("memoryLimitMB");
         const QString late = QStringLiteral("): it was still running after 0.3 seconds.");
         QTest::newRow("calls retried at the stack limit")
             << "retry-at-stack-limit.js" << "getGeometry"
-            << "The script was stopped in retry-at-stack-limit.js, rotor.getGeometry (function deeper, row " << late;
+            << "The script was stopped in retry-at-stack-limit.js, rotor.getGeometry (function deeper, row " << late << 0;
         QTest::newRow("calls retried while loading")
             << "retry-while-loading.js" << "load"
             << "The script was stopped in " + m_assets.filePath("scripts/rotor/retry-while-loading.js")
                    + " (function deeper, row "
-            << late;
+            << late << 0;
         QTest::newRow("indexOf over 2^32 - 1 elements")
             << "sparse-index-of.js" << "getGeometry"
             << "The script was stopped in sparse-index-of.js, rotor.getGeometry (row 10): "
             << "Array.prototype.indexOf was asked to go through 4294967295 elements; a built-in function takes at "
-               "most 1000000.";
+               "most 1000000."
+            << 0;
         QTest::newRow("join of 10^8 holes")
             << "holes-joined.js" << "getMaterials"
             << "The script was stopped in holes-joined.js, rotor.getMaterials (row 12): "
             << "Array.prototype.join was asked to go through 100000000 elements; a built-in function takes at "
-               "most 1000000.";
+               "most 1000000."
+            << 0;
+        const QString memory = QStringLiteral("): it took more than 32 MB of memory.");
+        QTest::newRow("a text doubled and read")
+            << "text-doubled.js" << "getGeometry" << "The script was stopped in text-doubled.js, rotor.getGeometry (row "
+            << memory << 32;
+        QTest::newRow("objects kept without end")
+            << "objects-pushed.js" << "getMaterials"
+            << "The script was stopped in objects-pushed.js, rotor.getMaterials (row " << memory << 32;
     }
 
     // Scripts that spin where the engine's loop checks never look: each run
@@ -282,8 +295,11 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(QString, place);
         QFETCH(QString, reason);
+        QFETCH(int, memoryLimitMB);
         Document document;
-        document.scriptEngineManager()->setTimeLimit(300);
+        document.scriptEngineManager()->setTimeLimit(memoryLimitMB ? 600000 : 300);
+        if (memoryLimitMB)
+            document.scriptEngineManager()->setMemoryLimit(qint64(memoryLimitMB) << 20);
         write(QStringLiteral("stator"), QStringLiteral("plain.js"), statorScript(12));
         document.setStatorScript(QStringLiteral("plain.js"));
         QVERIFY(document.isStatorScriptLoaded());
