@@ -462,9 +462,11 @@ void Document::setStatorScript(const QString &name)
     if (!isDxfOrMatSource(value)) {
         clearStatorCaches();
         if (!value.isEmpty()) {
-            const QString path = findScriptFile(statorScriptsDirectory(), value);
-            watchScriptFile(path);
-            m_statorScriptLoaded = loadStatorScript(path);
+            const QString path = sideScriptFile(statorScriptsDirectory(), value);
+            if (!path.isEmpty()) {
+                watchScriptFile(path);
+                m_statorScriptLoaded = loadStatorScript(path);
+            }
         }
     }
     setGeometryModified(true);
@@ -485,9 +487,11 @@ void Document::setRotorScript(const QString &name)
     if (!isDxfOrMatSource(value)) {
         clearRotorCaches();
         if (!value.isEmpty()) {
-            const QString path = findScriptFile(rotorScriptsDirectory(), value);
-            watchScriptFile(path);
-            m_rotorScriptLoaded = loadRotorScript(path);
+            const QString path = sideScriptFile(rotorScriptsDirectory(), value);
+            if (!path.isEmpty()) {
+                watchScriptFile(path);
+                m_rotorScriptLoaded = loadRotorScript(path);
+            }
         }
     }
     setGeometryModified(true);

@@ -325,8 +325,10 @@ public:
 
     // --- source geometry -----------------------------------------------------
     // Drop a script side's cached shapes and points; an import keeps its lists.
-    void clearStatorScriptGeometry();
-    void clearRotorScriptGeometry();
+    // A side whose script was stopped is called again, unless `keepStops`:
+    // the opening of a project calls a stopped script no more.
+    void clearStatorScriptGeometry(bool keepStops = false);
+    void clearRotorScriptGeometry(bool keepStops = false);
     // Examine the stored list against the sector of the current dimensions.
     bool checkStatorSlotGeometry();
     bool checkRotorPoleGeometry();
@@ -580,11 +582,15 @@ private:
     // global names when a statement assigned another value to one of them.
     void restoreScriptGlobals();
     // Runs a side's script function through the runaway guard, or not at all
-    // while a run of it stays stopped (m_stoppedScriptCalls); `stopped` tells
-    // which.
+    // while a call of the side's script stays stopped (a group of the script
+    // engine manager, named by the side, until the side's values or script
+    // change); `stopped` tells which.
     QScriptValue callScriptFunction(const QScriptValue &object, const QString &objectName, const char *function,
                                     bool *stopped);
     void forgetStoppedScriptCalls(const QString &objectName);
+    // The file of a side's script name in its folder; "" (and said on the
+    // console and in the log) for a name that leaves the folder.
+    QString sideScriptFile(const QString &folder, const QString &name);
     bool loadScriptSide(ScriptObject *object, const QString &path, const char *className,
                         const char *instanceName, const char *uiClassName, const char *uiName,
                         const char *uiFactory);
@@ -617,9 +623,6 @@ private:
     bool m_readonly = false;
     bool m_slave = false;
     int m_commandDepth = 0;
-    // Script calls ("rotor.getGeometry") that were stopped as runaways: not
-    // made again until their side's values or script change.
-    QStringList m_stoppedScriptCalls;
     // Changes in progress, and what waits for their end.
     class ChangeScope;
     int m_changeDepth = 0;
@@ -637,6 +640,13 @@ private:
     WindingErrors m_windingErrors = 0;
     MeshErrors m_meshErrors = 0;
     QByteArray m_dataMA;
+    // A history the project reader could not rebuild whole (not JSON, steps or
+    // keys it does not know, values it cannot decode): its stored text, written
+    // back as it was while the stack stays as the file left it, which is then
+    // m_rebuiltUndoHistory.
+    bool m_keepStoredUndoHistory = false;
+    QByteArray m_storedUndoHistory;
+    QByteArray m_rebuiltUndoHistory;
     QString m_fileName;
     QString m_loadingFileName;
     QFileSystemWatcher *m_watcher = nullptr;

@@ -59,11 +59,12 @@ double Document::airgapMargin() const
 
 // --- caches and checks ---------------------------------------------------------
 
-void Document::clearStatorScriptGeometry()
+void Document::clearStatorScriptGeometry(bool keepStops)
 {
     if (isStatorImported())
         return;
-    forgetStoppedScriptCalls(QStringLiteral("stator"));
+    if (!keepStops)
+        forgetStoppedScriptCalls(QStringLiteral("stator"));
     m_statorSlotGeometryLoaded = false;
     m_statorSlotGeometry.clear();
     m_statorSlotGeometryValid = false;
@@ -71,11 +72,12 @@ void Document::clearStatorScriptGeometry()
     m_statorMaterialPoints.clear();
 }
 
-void Document::clearRotorScriptGeometry()
+void Document::clearRotorScriptGeometry(bool keepStops)
 {
     if (isRotorImported())
         return;
-    forgetStoppedScriptCalls(QStringLiteral("rotor"));
+    if (!keepStops)
+        forgetStoppedScriptCalls(QStringLiteral("rotor"));
     m_rotorPoleGeometryLoaded = false;
     m_rotorPoleGeometry.clear();
     m_rotorPoleGeometryValid = false;

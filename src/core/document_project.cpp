@@ -223,6 +223,7 @@ bool Document::readProjectBody(QDataStream &stream)
     if (!readFields(stream, version, fields))
         return reportDamagedFile();
     const qint64 recordsStart = device ? device->pos() : -1;
+    QByteArray storedHistory;
     {
         Winding scratchWinding(nullptr);
         const bool windingRead = scratchWinding.load(stream);
@@ -236,8 +237,7 @@ bool Document::readProjectBody(QDataStream &stream)
             return reportDamagedFile();
         if (!materialsRead)
             return reportNewerVersion();
-        QByteArray history;
-        stream >> history;
+        stream >> storedHistory;
         if (stream.status() != QDataStream::Ok)
             return reportDamagedFile();
     }
@@ -298,6 +298,16 @@ bool Document::readProjectBody(QDataStream &stream)
         const QSignalBlocker blockStack(m_undoStack);
         loadUndoStack(m_undoStack, stream, this);
     }
+    // What the stack cannot hold of the stored history is not lost: the stored
+    // text is written back while the history stays as opened.
+    m_keepStoredUndoHistory = !undoHistoryMatches(storedHistory, m_undoStack);
+    m_storedUndoHistory = m_keepStoredUndoHistory ? storedHistory : QByteArray();
+    m_rebuiltUndoHistory = m_keepStoredUndoHistory ? undoStackText(m_undoStack) : QByteArray();
+    if (m_keepStoredUndoHistory)
+        qWarning().noquote() << QStringLiteral(
+            "Project file: the undo history cannot be read whole; undo offers %1 of its steps, and the file keeps "
+            "the history as stored until the history changes")
+                                    .arg(m_undoStack->count());
 
     // The history is rebuilt without running its commands, so the values
     // above are what the document holds; bring the derived state up to date.
@@ -346,7 +356,9 @@ bool Document::readProjectBody(QDataStream &stream)
             snapShapesToSectorBorders(m_statorSlotGeometry, 90.0 - 180.0 / m_statorNumberSlots, 90.0, tolerance);
         checkStatorSlotGeometry();
     } else {
-        clearStatorScriptGeometry();
+        // Made again with all the values read; a script stopped while the
+        // file was read is not run again for this opening.
+        clearStatorScriptGeometry(true);
     }
     if (isDxfOrMatSource(m_rotorScript)) {
         if (m_rotorNumberPolePairs >= 1 && snap)
@@ -354,7 +366,7 @@ bool Document::readProjectBody(QDataStream &stream)
                                       tolerance);
         checkRotorPoleGeometry();
     } else {
-        clearRotorScriptGeometry();
+        clearRotorScriptGeometry(true);
     }
 
     if (m_winding->wireSizeMethod() == Winding::WireSizeMethod::FillFactor) {
@@ -388,7 +400,8 @@ bool Document::writeProjectBody(QDataStream &stream)
            << m_meshSettings.autoSizeBound << m_meshSettings.sizeBound << qint32(m_mode) << m_dataMA;
     m_winding->save(stream);
     m_materials->save(stream);
-    saveUndoStack(m_undoStack, stream);
+    const QByteArray history = undoStackText(m_undoStack);
+    stream << (m_keepStoredUndoHistory && history == m_rebuiltUndoHistory ? m_storedUndoHistory : history);
     return stream.status() == QDataStream::Ok;
 }
 

@@ -81,6 +81,18 @@ QString Document::scriptEditRefusal(const QString &object, const QString &member
 
 // --- loading -------------------------------------------------------------------
 
+QString Document::sideScriptFile(const QString &folder, const QString &name)
+{
+    const QString path = findScriptFile(folder, name);
+    if (path.isEmpty() && !name.isEmpty()) {
+        const QString text = tr("The script %1 is not run: a project names only scripts of the scripts folder %2.")
+                                 .arg(name, QDir::toNativeSeparators(folder));
+        Q_EMIT m_scriptEngineManager->console()->error(text);
+        qCritical().noquote() << text;
+    }
+    return path;
+}
+
 bool Document::evaluateScriptFile(const QString &path)
 {
     ScriptConsole *console = m_scriptEngineManager->console();
@@ -169,32 +181,28 @@ QString scriptFunctionName(const QString &script, const QString &objectName, con
 
 } // namespace
 
-// A stopped call gives nothing, and is not made again while nothing that it
-// reads has changed: its message is on the console, and every call would cost
-// the time limit anew (the pages ask for a side's shapes whenever they draw).
+// A stopped call gives nothing, and neither that call nor any other of the
+// side's script is made again while nothing that they read has changed: the
+// message is on the console, and every call would cost the time limit anew
+// (the pages ask for a side's shapes and materials whenever they draw).
 QScriptValue Document::callScriptFunction(const QScriptValue &object, const QString &objectName, const char *function,
                                           bool *stopped)
 {
-    const QString call = objectName + QLatin1Char('.') + QLatin1String(function);
-    *stopped = m_stoppedScriptCalls.contains(call);
+    *stopped = m_scriptEngineManager->isGroupStopped(objectName);
     if (*stopped)
         return QScriptValue();
     const QString script = objectName == QLatin1String("rotor") ? m_rotorScript : m_statorScript;
     const QScriptValue result = m_scriptEngineManager->call(object.property(QLatin1String(function)), object,
                                                             QScriptValueList(),
-                                                            scriptFunctionName(script, objectName, function));
+                                                            scriptFunctionName(script, objectName, function),
+                                                            objectName);
     *stopped = m_scriptEngineManager->lastRunAborted();
-    if (*stopped && !m_stoppedScriptCalls.contains(call))
-        m_stoppedScriptCalls << call;
     return result;
 }
 
 void Document::forgetStoppedScriptCalls(const QString &objectName)
 {
-    const QString prefix = objectName + QLatin1Char('.');
-    m_stoppedScriptCalls.erase(std::remove_if(m_stoppedScriptCalls.begin(), m_stoppedScriptCalls.end(),
-                                              [&prefix](const QString &call) { return call.startsWith(prefix); }),
-                               m_stoppedScriptCalls.end());
+    m_scriptEngineManager->forgetStoppedGroup(objectName);
 }
 
 JsShapePtrList Document::getGeometry(const QString &objectName)
@@ -363,9 +371,12 @@ void Document::reloadStatorScript()
     {
         const QSignalBlocker blocker(this);
         clearStatorCaches();
-        const QString path = findScriptFile(statorScriptsDirectory(), m_statorScript);
-        watchScriptFile(path);
-        m_statorScriptLoaded = loadStatorScript(path);
+        const QString path = sideScriptFile(statorScriptsDirectory(), m_statorScript);
+        m_statorScriptLoaded = false;
+        if (!path.isEmpty()) {
+            watchScriptFile(path);
+            m_statorScriptLoaded = loadStatorScript(path);
+        }
         if (m_statorScriptObject && !kept.isEmpty())
             m_statorScriptObject->setProperties(kept);
     }
@@ -380,9 +391,12 @@ void Document::reloadRotorScript()
     {
         const QSignalBlocker blocker(this);
         clearRotorCaches();
-        const QString path = findScriptFile(rotorScriptsDirectory(), m_rotorScript);
-        watchScriptFile(path);
-        m_rotorScriptLoaded = loadRotorScript(path);
+        const QString path = sideScriptFile(rotorScriptsDirectory(), m_rotorScript);
+        m_rotorScriptLoaded = false;
+        if (!path.isEmpty()) {
+            watchScriptFile(path);
+            m_rotorScriptLoaded = loadRotorScript(path);
+        }
         if (m_rotorScriptObject && !kept.isEmpty())
             m_rotorScriptObject->setProperties(kept);
     }

@@ -162,6 +162,18 @@ QString undoValueText(const QVariantMap &map)
 
 void saveUndoStack(QUndoStack *stack, QDataStream &stream)
 {
+    stream << undoStackText(stack);
+}
+
+bool undoHistoryMatches(const QByteArray &stored, QUndoStack *stack)
+{
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(stored, &error);
+    return error.error == QJsonParseError::NoError && json == QJsonDocument::fromJson(undoStackText(stack));
+}
+
+QByteArray undoStackText(QUndoStack *stack)
+{
     QJsonArray commands;
     int index = 0; // the saved commands that are done
     if (stack) {
@@ -177,7 +189,7 @@ void saveUndoStack(QUndoStack *stack, QDataStream &stream)
     QJsonObject root;
     root.insert(kCmds, commands);
     root.insert(kIndex, index);
-    stream << QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 bool loadUndoStack(QUndoStack *stack, QDataStream &stream, Document *document)

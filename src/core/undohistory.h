@@ -20,6 +20,11 @@ class QUndoStack;
 constexpr int kUndoValueStreamVersion = 18;
 
 void saveUndoStack(QUndoStack *stack, QDataStream &stream);
+// The compact JSON text that saveUndoStack writes.
+QByteArray undoStackText(QUndoStack *stack);
+// True when a stored history text holds exactly what the stack holds: the
+// text is JSON, and its steps, keys and index are those the stack would write.
+bool undoHistoryMatches(const QByteArray &stored, QUndoStack *stack);
 
 // Rebuilds the history written by saveUndoStack into an emptied stack, without
 // running any command: the model keeps the values it holds (those saved with

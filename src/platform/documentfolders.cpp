@@ -115,8 +115,24 @@ QString materialsDirectory(int runMode)
     return appDir + QStringLiteral("/assets/materials");
 }
 
+bool isScriptNameInFolder(const QString &name)
+{
+    if (name.isEmpty())
+        return true;
+    // Both separators count: a project written on Windows may use either.
+    QString relative = name;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(relative) || relative.startsWith(QLatin1Char('/'))
+        || (relative.size() >= 2 && relative.at(1) == QLatin1Char(':')))
+        return false;
+    const QString clean = QDir::cleanPath(relative);
+    return clean != QLatin1String("..") && !clean.startsWith(QLatin1String("../")) && clean != QLatin1String(".");
+}
+
 QString findScriptFile(const QString &folder, const QString &name)
 {
+    if (!isScriptNameInFolder(name))
+        return QString();
     const QString path = folder + QDir::separator() + name;
     if (name.isEmpty() || QFileInfo::exists(path))
         return path;

@@ -43,4 +43,9 @@ inline QString projectFolderKey()
 // The file of a script name inside a scripts folder: folder, separator, name;
 // when no file has exactly that name, a file whose name differs only in letter
 // case (projects saved on case-insensitive file systems name scripts freely).
+// "" for a name that leaves the folder (isScriptNameInFolder).
 QString findScriptFile(const QString &folder, const QString &name);
+// False for a script name that is absolute or that climbs out of its folder
+// ("../../x.js"): a project names a script of the scripts folders, never a
+// file elsewhere.
+bool isScriptNameInFolder(const QString &name);

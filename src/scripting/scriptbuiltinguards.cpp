@@ -8,6 +8,9 @@
 #include <QScriptEngine>
 #include <QScriptValue>
 
+#include <QSet>
+#include <QVector>
+
 #include <algorithm>
 
 namespace {
@@ -17,7 +20,7 @@ using namespace ScriptBuiltinLimits;
 // What a wrapped function looks at before it runs.
 enum class Check {
     Walk,          // `this` is array-like: its length
-    Join,          // Walk, and the separator times the length
+    Join,          // Walk, and the text it makes: elements and separators
     Concat,        // the lengths of `this` and of every array argument, together
     Sort,          // Walk; an object that is no array is sorted pairwise
     Text,          // the texts of `this` and of the arguments
@@ -35,8 +38,8 @@ struct Builtin
 };
 
 const Builtin kBuiltins[] = {
-    {"Array", "toString", Check::Walk},
-    {"Array", "toLocaleString", Check::Walk},
+    {"Array", "toString", Check::Join},
+    {"Array", "toLocaleString", Check::Join},
     {"Array", "join", Check::Join},
     {"Array", "concat", Check::Concat},
     {"Array", "reverse", Check::Walk},
@@ -144,6 +147,61 @@ bool arrayLength(QScriptEngine *engine, const QScriptValue &value, const QString
     return true;
 }
 
+// Characters that a number, a truth value or an object without a text of its
+// own takes at most in a joined text.
+constexpr double kShortTextLength = 32;
+
+// The length of the text that joining the elements of an array-like value
+// makes with separators of `separator` characters, nested arrays joined with
+// commas as the engine joins them; an array met twice (a cycle) adds nothing.
+// Refused (`why` set) when the elements, nested ones included, are more than
+// a built-in function goes through.  Elements are read without running
+// anything: an element behind a getter counts as a short text.
+bool joinedLength(QScriptEngine *engine, const QScriptValue &value, double length, double separator,
+                  const QString &name, double *total, QString *why)
+{
+    struct Pending
+    {
+        QScriptValue array;
+        quint32 length;
+        double separator;
+    };
+    QVector<Pending> pending{{value.isObject() ? value : engine->toObject(value), quint32(length), separator}};
+    QSet<qint64> seen;
+    if (value.isObject())
+        seen.insert(value.objectId());
+    double elements = 0;
+    *total = 0;
+    while (!pending.isEmpty()) {
+        const Pending item = pending.takeLast();
+        if (item.length > 1)
+            *total += (item.length - 1) * item.separator;
+        const bool plainArray = item.array.isArray();
+        for (quint32 i = 0; i < item.length; ++i) {
+            if (++elements > kMaximumElements) {
+                *why = tooManyElements(name, elements, kMaximumElements);
+                return false;
+            }
+            if (!plainArray && (item.array.propertyFlags(QString::number(i)) & QScriptValue::PropertyGetter)) {
+                *total += kShortTextLength;
+                continue;
+            }
+            const QScriptValue element = item.array.property(i);
+            if (element.isString()) {
+                *total += textLength(engine, element);
+            } else if (element.isArray()) {
+                if (seen.contains(element.objectId()))
+                    continue;
+                seen.insert(element.objectId());
+                pending.append({element, element.property(QStringLiteral("length")).toUInt32(), 1});
+            } else if (!element.isUndefined() && !element.isNull()) {
+                *total += kShortTextLength;
+            }
+        }
+    }
+    return true;
+}
+
 // The longest text String.prototype.replace can give: every match (one, or
 // one a character and one more for a global expression) takes the
 // replacement, whose "$&", "$`" and "$'" each add at most the whole text.
@@ -178,9 +236,9 @@ QString refusal(QScriptEngine *engine, Check check, const QString &name, const Q
                 .arg(kMaximumPairwiseSortElements);
         if (length > kMaximumElements)
             return tooManyElements(name, length, kMaximumElements);
-        if (check == Check::Join && length > 1) {
+        if (check == Check::Join && length > 0) {
             double separator = 1;
-            if (!args->isEmpty() && !args->at(0).isUndefined()) {
+            if (name.endsWith(QLatin1String(".join")) && !args->isEmpty() && !args->at(0).isUndefined()) {
                 if (!args->at(0).isString())
                     (*args)[0] = engine->toScriptValue(args->at(0).toString());
                 if (engine->hasUncaughtException())
@@ -189,6 +247,11 @@ QString refusal(QScriptEngine *engine, Check check, const QString &name, const Q
             }
             if ((length - 1) * separator > kMaximumTextLength)
                 return tooLongResult(name, (length - 1) * separator);
+            double total = 0;
+            if (!joinedLength(engine, thisValue, length, separator, name, &total, &why))
+                return why;
+            if (total > kMaximumTextLength)
+                return tooLongResult(name, total);
         }
         return QString();
     case Check::Concat: {
@@ -223,8 +286,20 @@ QString refusal(QScriptEngine *engine, Check check, const QString &name, const Q
         }
         return QString();
     }
-    case Check::Stringify:
-        return QString();
+    case Check::Stringify: {
+        // An array at the top is looked at whole; what lies deeper is added up
+        // as it is written (stringifyReplacer).
+        const QScriptValue value = args->value(0);
+        if (!value.isArray())
+            return QString();
+        length = value.property(QStringLiteral("length")).toUInt32();
+        if (length > kMaximumElements)
+            return tooManyElements(name, length, kMaximumElements);
+        double total = 0;
+        if (!joinedLength(engine, value, length, 1, name, &total, &why))
+            return why;
+        return total > kMaximumTextLength ? tooLongResult(name, total) : QString();
+    }
     }
     return QString();
 }
@@ -258,6 +333,20 @@ QScriptValue stringifyReplacer(QScriptContext *context, QScriptEngine *engine)
             return engine->undefinedValue();
         }
     }
+    // Every value about to be written passes here with its key: the text
+    // made so far is at least their lengths together.
+    double total = data.property(QStringLiteral("written")).toNumber()
+        + std::max(0.0, textLength(engine, context->argument(0)));
+    total += value.isString() ? textLength(engine, value) : 1;
+    if (total > kMaximumTextLength) {
+        stop(context, engine,
+             tr("%1 was making a text of more than %2 characters; a built-in function makes at most %3")
+                 .arg(data.property(QStringLiteral("name")).toString())
+                 .arg(total, 0, 'f', 0)
+                 .arg(kMaximumTextLength, 0, 'f', 0));
+        return engine->undefinedValue();
+    }
+    QScriptValue(data).setProperty(QStringLiteral("written"), total);
     return value;
 }
 
@@ -280,25 +369,18 @@ QScriptValue guardedBuiltin(QScriptContext *context, QScriptEngine *engine)
         stop(context, engine, why);
         return engine->undefinedValue();
     }
-    if (check == Check::Stringify) {
-        // A list of names as replacer keeps its own meaning; only the arrays
-        // at the top are looked at then.
-        if (args.size() >= 2 && args.at(1).isArray()) {
-            if (args.at(0).isArray() && args.at(0).property(QStringLiteral("length")).toUInt32() > kMaximumElements) {
-                stop(context, engine,
-                     tooManyElements(name, args.at(0).property(QStringLiteral("length")).toUInt32(), kMaximumElements));
-                return engine->undefinedValue();
-            }
-        } else {
-            QScriptValue replacer = engine->newFunction(stringifyReplacer, 2);
-            QScriptValue replacerData = engine->newObject();
-            replacerData.setProperty(QStringLiteral("replacer"), args.value(1));
-            replacerData.setProperty(QStringLiteral("name"), name);
-            replacer.setData(replacerData);
-            while (args.size() < 2)
-                args << engine->undefinedValue();
-            args[1] = replacer;
-        }
+    // A list of names as replacer keeps its own meaning; only the array at
+    // the top is looked at then (refusal()).
+    if (check == Check::Stringify && !(args.size() >= 2 && args.at(1).isArray())) {
+        QScriptValue replacer = engine->newFunction(stringifyReplacer, 2);
+        QScriptValue replacerData = engine->newObject();
+        replacerData.setProperty(QStringLiteral("replacer"), args.value(1));
+        replacerData.setProperty(QStringLiteral("name"), name);
+        replacerData.setProperty(QStringLiteral("written"), 0);
+        replacer.setData(replacerData);
+        while (args.size() < 2)
+            args << engine->undefinedValue();
+        args[1] = replacer;
     }
     // A call with a value that is no object as `this` would get the global
     // object instead: the built-in gets the value's object, as the engine

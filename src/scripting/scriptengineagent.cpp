@@ -31,6 +31,10 @@ void ScriptEngineAgent::exceptionThrow(qint64 scriptId, const QScriptValue &exce
     if (line > 0)
         text += QCoreApplication::translate("QObject", "Row %1. ").arg(line);
     text += exception.toString();
+    // Named as a stopped script is: the script, the call and the function.
+    const QString place = m_manager->placeText();
+    if (!place.isEmpty())
+        text = QCoreApplication::translate("QObject", "%1 (in %2)").arg(text, place);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     Q_EMIT m_manager->console()->error(text);
     qCritical() << "Script error:" << text;

@@ -7,6 +7,7 @@
 #include "scripting/scriptconstructors.h"
 #include "scripting/scriptengineagent.h"
 #include "scripting/scriptmath.h"
+#include "scripting/scriptmemorywatch.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -65,6 +66,7 @@ ScriptEngineManager::ScriptEngineManager(QObject *parent)
 
 ScriptEngineManager::~ScriptEngineManager()
 {
+    watchMemory(false);
     // The agent goes first; the engine and the console follow as children.
     m_engine->setAgent(nullptr);
     delete m_agent;
@@ -163,6 +165,8 @@ ScriptEngineManager::Run ScriptEngineManager::beginRun(const QString &name)
     m_run.name = name;
     m_run.start = m_clock.elapsed();
     m_run.started = true;
+    watchMemory(true);
+    m_run.memoryBase = ScriptMemoryWatch::lookNow();
     m_hookCalls = 0;
     if (!m_watchdog->isActive())
         m_watchdog->start();
@@ -178,7 +182,13 @@ void ScriptEngineManager::endRun(const Run &outer)
         // nothing takes it, so that the run this one interrupted goes on.
         m_engine->evaluate(QString());
     }
+    // What a run stopped for its memory made is garbage now: given back
+    // before anything else runs.
+    if (m_run.aborted && m_run.stopForMemory)
+        m_engine->collectGarbage();
     m_run = outer;
+    if (!m_run.started && m_runDepth == 0)
+        watchMemory(false);
     // The time of the inner run is not the outer run's.
     if (m_run.started)
         m_run.start += duration;
@@ -192,6 +202,8 @@ bool ScriptEngineManager::runClockStarted()
     m_run = Run();
     m_run.start = m_clock.elapsed();
     m_run.started = true;
+    watchMemory(true);
+    m_run.memoryBase = ScriptMemoryWatch::lookNow();
     return false;
 }
 
@@ -206,7 +218,7 @@ QScriptValue ScriptEngineManager::evaluate(const QString &program, const QString
 }
 
 QScriptValue ScriptEngineManager::call(QScriptValue function, const QScriptValue &thisObject,
-                                       const QScriptValueList &args, const QString &what)
+                                       const QScriptValueList &args, const QString &what, const QString &group)
 {
     // The engine stops only evaluations (a bare call is neither watched nor
     // abortable), so a call runs as a short evaluation of its own, in a
@@ -220,6 +232,7 @@ QScriptValue ScriptEngineManager::call(QScriptValue function, const QScriptValue
     activation.setProperty(QStringLiteral("__kxThis"), thisObject.isObject() ? thisObject : m_engine->globalObject());
     activation.setProperty(QStringLiteral("__kxArguments"), list);
     const Run outer = beginRun(what);
+    m_run.group = group;
     ++m_runDepth;
     const QScriptValue result = m_engine->evaluate(QStringLiteral("__kxFunction.apply(__kxThis, __kxArguments)"));
     --m_runDepth;
@@ -239,15 +252,46 @@ void ScriptEngineManager::checkRunaway()
     if (!m_engine->isEvaluating()) {
         m_watchdog->stop();
         m_run.started = false;
+        if (m_runDepth == 0)
+            watchMemory(false);
         return;
     }
-    if (!runClockStarted() || m_run.aborted || m_clock.elapsed() - m_run.start < m_timeLimitMs)
+    if (!runClockStarted() || m_run.aborted || checkMemory() || m_clock.elapsed() - m_run.start < m_timeLimitMs)
         return;
     stopRun(tr("it was still running after %1 seconds").arg(m_timeLimitMs / 1000.0));
 }
 
+void ScriptEngineManager::watchMemory(bool on)
+{
+    if (on == m_memoryWatched)
+        return;
+    m_memoryWatched = on;
+    if (on)
+        ScriptMemoryWatch::runStarted();
+    else
+        ScriptMemoryWatch::runEnded();
+}
+
+bool ScriptEngineManager::checkMemory()
+{
+    if (m_run.aborted || m_run.memoryBase < 0)
+        return false;
+    const qint64 resident = ScriptMemoryWatch::residentBytes();
+    if (resident - m_run.memoryBase <= m_memoryLimitBytes || !m_engine->isEvaluating())
+        return false;
+    m_run.stopForMemory = true;
+    stopRun(tr("it took more than %1 MB of memory").arg(m_memoryLimitBytes >> 20));
+    return true;
+}
+
 void ScriptEngineManager::checkRun()
 {
+    if (stopIfGroupStopped())
+        return;
+    // Memory can grow by half of all there is within a few statements (a
+    // text doubled at each): looked at every time.
+    if (checkMemory())
+        return;
     if (++m_hookCalls < hookCallsPerCheck)
         return;
     m_hookCalls = 0;
@@ -263,33 +307,70 @@ void ScriptEngineManager::repeatStop()
         m_engine->abortEvaluation(QScriptValue(m_run.stopText));
 }
 
-QString ScriptEngineManager::runPlace() const
+QString ScriptEngineManager::functionPlace(bool *named) const
 {
-    QString function;
+    if (named)
+        *named = false;
     for (QScriptContext *context = m_engine->currentContext(); context; context = context->parentContext()) {
         // Natives have no row; the code of a file or of a console statement
         // has one but no function.
         const QScriptContextInfo info(context);
         if (info.functionType() != QScriptContextInfo::ScriptFunction && info.lineNumber() <= 0)
             continue;
-        if (!info.functionName().isEmpty())
-            function = tr("function %1, row %2").arg(info.functionName()).arg(info.lineNumber());
-        else if (info.lineNumber() > 0)
-            function = tr("row %1").arg(info.lineNumber());
-        break;
+        if (!info.functionName().isEmpty()) {
+            if (named)
+                *named = true;
+            return tr("function %1, row %2").arg(info.functionName()).arg(info.lineNumber());
+        }
+        if (info.lineNumber() > 0)
+            return tr("row %1").arg(info.lineNumber());
+        return QString();
     }
+    return QString();
+}
+
+QString ScriptEngineManager::runPlace() const
+{
+    const QString function = functionPlace();
     if (m_run.name.isEmpty())
         return function;
     return function.isEmpty() ? m_run.name : QStringLiteral("%1 (%2)").arg(m_run.name, function);
+}
+
+QString ScriptEngineManager::placeText() const
+{
+    bool named = false;
+    const QString function = functionPlace(&named);
+    // A row alone, in a statement of the console, tells nothing new.
+    if (m_run.name.isEmpty())
+        return named ? function : QString();
+    if (function.isEmpty())
+        return m_run.name;
+    return QStringLiteral("%1, %2").arg(m_run.name, function);
+}
+
+bool ScriptEngineManager::stopIfGroupStopped()
+{
+    // A call whose group was stopped while it waited (a call inside it, made
+    // while the event loop turned) ends without a message of its own.
+    if (m_stoppedGroups.isEmpty() || m_run.aborted || m_run.group.isEmpty() || !m_stoppedGroups.contains(m_run.group)
+        || !m_engine->isEvaluating())
+        return false;
+    m_run.aborted = true;
+    m_run.stopText = tr("The script was stopped in %1: another of its calls was stopped.").arg(runPlace());
+    m_engine->abortEvaluation(QScriptValue(m_run.stopText));
+    return true;
 }
 
 bool ScriptEngineManager::stopRun(const QString &reason)
 {
     if (!m_engine->isEvaluating())
         return false;
-    if (m_run.aborted)
+    if (m_run.aborted || stopIfGroupStopped())
         return true;
     m_run.aborted = true;
+    if (!m_run.group.isEmpty())
+        m_stoppedGroups.insert(m_run.group);
     const QString place = runPlace();
     const QString text = place.isEmpty() ? tr("The script was stopped: %1.").arg(reason)
                                          : tr("The script was stopped in %1: %2.").arg(place, reason);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QScriptValue>
 #include <QScriptValueList>
+#include <QSet>
 
 class QScriptEngine;
 class QTimer;
@@ -22,6 +23,14 @@ class ScriptEngineAgent;
 // thrown, so recursion without any loop is stopped as well; built-in functions,
 // which run to their end once called, refuse work that would outlast the limit
 // before they start (scriptbuiltinguards.h).
+//
+// A script whose memory grows past memoryLimit() is stopped the same way: the
+// agent compares, between every two statements, the memory the process holds
+// (looked at by ScriptMemoryWatch) with what it held when the run began.  A
+// single statement that makes one text far longer than the bound (the engine
+// joins texts lazily and builds the whole text when it is read) still runs to
+// its end before it is stopped; built-in functions refuse texts past their
+// own bound before they start.
 class ScriptEngineManager : public QObject
 {
     Q_OBJECT
@@ -36,8 +45,17 @@ public:
     // `what` names the script and the function for the message of a stopped
     // call, such as "rotor.js, rotor.getGeometry".
     QScriptValue evaluate(const QString &program, const QString &fileName = QString(), int lineNumber = 1);
+    //
+    // A call may belong to a group (the calls of one side's script): once a
+    // call of the group is stopped, the group stays stopped until
+    // forgetStoppedGroup(); a call of it still running (one the stopped call
+    // ran inside, while the event loop turned) is stopped too, without a
+    // message of its own.
     QScriptValue call(QScriptValue function, const QScriptValue &thisObject,
-                      const QScriptValueList &args = QScriptValueList(), const QString &what = QString());
+                      const QScriptValueList &args = QScriptValueList(), const QString &what = QString(),
+                      const QString &group = QString());
+    bool isGroupStopped(const QString &group) const { return m_stoppedGroups.contains(group); }
+    void forgetStoppedGroup(const QString &group) { m_stoppedGroups.remove(group); }
     // True when the last run through evaluate() or call() was stopped.
     bool lastRunAborted() const { return m_lastRunAborted; }
     // True from the moment the running script is stopped until its run ends.
@@ -50,6 +68,9 @@ public:
 
     int timeLimit() const { return m_timeLimitMs; }
     void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
+    // Bytes by which the process's memory may grow during one run.
+    qint64 memoryLimit() const { return m_memoryLimitBytes; }
+    void setMemoryLimit(qint64 bytes) { m_memoryLimitBytes = bytes; }
 
     // Called by the agent whenever a script starts running.
     void armWatchdog();
@@ -61,6 +82,12 @@ public:
     // lost its stop to an exception already on its way (a stack overflow the
     // script catches) and is stopped again.
     void repeatStop();
+    // Where the running script is, for a message: its file or call and the
+    // innermost script function with its row, such as "rotor.js,
+    // rotor.getGeometry, function f, row 3"; "" outside any script and for a
+    // statement of the console outside any named function.
+    QString placeText() const;
+
     // Stops the running script at once with the message "The script was
     // stopped in <script and function>: <reason>."  A script cannot catch it.
     // False when no run can be stopped (the engine is not evaluating).
@@ -75,9 +102,12 @@ private:
     struct Run
     {
         QString name; // the script, or the script and the function
+        QString group; // the group of a call, if any
         qint64 start = 0; // on m_clock, without the time of runs inside it
+        qint64 memoryBase = -1; // the process's memory when it began; -1 unknown
         bool started = false;
         bool aborted = false;
+        bool stopForMemory = false;
         QString stopText; // the message it was stopped with
     };
 
@@ -93,6 +123,16 @@ private:
     // function with its row, such as "rotor.js, rotor.getGeometry (function
     // f, row 3)".
     QString runPlace() const;
+    // The innermost script function with its row ("function f, row 3", "row
+    // 3"), "" when no script function runs; `named` tells whether the
+    // function has a name.
+    QString functionPlace(bool *named = nullptr) const;
+    // The memory watch looks while this manager has a run on.
+    void watchMemory(bool on);
+    // Stops a run whose memory grew past the limit; true when it did.
+    bool checkMemory();
+    // Stops, without a message, a call whose group was stopped; true when it did.
+    bool stopIfGroupStopped();
 
     QScriptEngine *m_engine = nullptr;
     ScriptEngineAgent *m_agent = nullptr;
@@ -105,4 +145,7 @@ private:
     bool m_lastRunAborted = false;
     int m_runDepth = 0;
     int m_timeLimitMs = 5000;
+    qint64 m_memoryLimitBytes = qint64(512) << 20;
+    bool m_memoryWatched = false;
+    QSet<QString> m_stoppedGroups;
 };

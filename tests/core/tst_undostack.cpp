@@ -713,6 +713,85 @@ private slots:
         QCOMPARE(document.undoStack()->count(), 1);
     }
 
+    void unreadableHistoryIsWrittenBackAsStored_data()
+    {
+        QTest::addColumn<QByteArray>("history");
+        const QJsonObject step = propertyJson("motor", "laminationLength", 90.0, 100.0);
+        auto text = [](const QJsonObject &root) { return QJsonDocument(root).toJson(QJsonDocument::Compact); };
+        QTest::newRow("not JSON") << QByteArray("{\"cmds\": [ {\"type\": ");
+        // Deeper than the JSON reader goes: two levels (an object and its
+        // "childs") a step.
+        QByteArray deep = "{\"cmds\":[";
+        for (int depth = 0; depth < 600; ++depth)
+            deep += "{\"childs\":[";
+        deep += text(step);
+        for (int depth = 0; depth < 600; ++depth)
+            deep += "],\"text\":\"level\",\"type\":\"UndoCommand\"}";
+        deep += "],\"index\":1}";
+        QTest::newRow("nested 600 levels") << deep;
+        QTest::newRow("no index") << text(QJsonObject{{"cmds", QJsonArray{step}}});
+        QJsonObject undecodable = step;
+        undecodable.insert("newValue", "@@not base64@@");
+        QTest::newRow("undecodable value") << text(QJsonObject{{"cmds", QJsonArray{step, undecodable}}, {"index", 2}});
+        QJsonObject unknownKey = step;
+        unknownKey.insert("unit", "mm");
+        QTest::newRow("unknown step key") << text(QJsonObject{{"cmds", QJsonArray{unknownKey}}, {"index", 1}});
+        QJsonObject unknownRole = step;
+        unknownRole.insert("role", "pinned");
+        QTest::newRow("unknown role") << text(QJsonObject{{"cmds", QJsonArray{unknownRole}}, {"index", 1}});
+    }
+
+    // A history the studio cannot rebuild whole opens with what it can
+    // rebuild, is said once, and stays in the file as it was stored until the
+    // history changes.
+    void unreadableHistoryIsWrittenBackAsStored()
+    {
+        QFETCH(QByteArray, history);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString original = folder.filePath("original.kst");
+        QByteArray own;
+        {
+            Document document;
+            document.pushSetProperty("laminationLength", 90.0);
+            own = undoStackText(document.undoStack());
+            QVERIFY(document.save(original, nullptr));
+        }
+        // The history is the file's last record: its length, then its text.
+        QFile file(original);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        QVERIFY(bytes.endsWith(own));
+        bytes.chop(own.size() + 4);
+        QDataStream out(&bytes, QIODevice::Append);
+        out.setVersion(17);
+        out << history;
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+
+        Document reopened;
+        LogCapture log;
+        QVERIFY(reopened.load(original));
+        QCOMPARE(log.messages(QtWarningMsg).filter("undo history cannot be read whole").size(), 1);
+        QCOMPARE(reopened.laminationLength(), 90.0);
+        const QString copy = folder.filePath("copy.kst");
+        reopened.setModified(true);
+        QVERIFY(reopened.save(copy, nullptr));
+        QFile saved(copy);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().endsWith(history));
+
+        // A change of the history is saved as the history then is.
+        reopened.pushSetProperty("laminationLength", 80.0);
+        QVERIFY(reopened.save(copy, nullptr));
+        Document changed;
+        QVERIFY(changed.load(copy));
+        QVERIFY(changed.undoStack()->count() >= 1);
+        QCOMPARE(changed.laminationLength(), 80.0);
+    }
+
     void valuesUseThePinnedStreamVersion()
     {
         // Qt 5.12's stream form of QVariant(int 24): type 2, not null, 24.

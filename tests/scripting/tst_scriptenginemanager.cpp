@@ -210,6 +210,29 @@ private Q_SLOTS:
             << at.arg("row 3", "String.prototype.replace would make a text of up to 10000200000 characters; "
                                "a built-in function makes at most 16777216.")
             << "'abcabc'.replace(/b/g, '[$&]') + 'abc'.replace('b', 'x')" << "a[b]ca[b]caxc";
+        // Few elements, each a long text: the text made is what counts.
+        const QString longTexts = QStringLiteral(
+            "var s = new Array(10001).join('x');\nvar a = [];\nfor (var i = 0; i < 2000; ++i) a.push(s);\n");
+        QTest::newRow("join of long texts")
+            << longTexts + "a.join('');"
+            << at.arg("row 4", "Array.prototype.join would make a text of up to 20000000 characters; "
+                               "a built-in function makes at most 16777216.")
+            << "[['a', 'b'], 'c', 1].join('')" << "a,bc1";
+        QTest::newRow("long texts as one text")
+            << longTexts + "String([a]);"
+            << at.arg("row 4", "Array.prototype.toString would make a text of up to 20001999 characters; "
+                               "a built-in function makes at most 16777216.")
+            << "var c = [1]; c.push(c); String([c, 'x'])" << "1,,x";
+        QTest::newRow("JSON of long texts")
+            << longTexts + "JSON.stringify(a);"
+            << at.arg("row 4", "JSON.stringify would make a text of up to 20001999 characters; "
+                               "a built-in function makes at most 16777216.")
+            << "JSON.stringify(['ab', 'c'])" << "[\"ab\",\"c\"]";
+        QTest::newRow("JSON of long texts in an object")
+            << longTexts + "JSON.stringify({list: a});"
+            << at.arg("row 4", "JSON.stringify was making a text of more than 16780006 characters; "
+                               "a built-in function makes at most 16777216.")
+            << "JSON.stringify({a: ['b']})" << "{\"a\":[\"b\"]}";
         QTest::newRow("text doubled 30 times")
             << "var s = 'x';\nfor (var i = 0; i < 30; ++i) s += s;\ns.indexOf('y');"
             << at.arg("row 3", "String.prototype.indexOf was given a text of 1073741824 characters; "

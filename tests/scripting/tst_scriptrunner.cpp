@@ -135,7 +135,8 @@ private Q_SLOTS:
                                                  "Function rotor.getMaterials returns no list of materials."};
         QTest::newRow("an empty list") << QByteArray("return [];") << QStringList();
         QTest::newRow("an exception") << QByteArray("throw new Error('broken');")
-                                      << QStringList{"Row 2. Error: broken", "Row 3. Error: broken"};
+                                      << QStringList{"Row 2. Error: broken (in rotor.getGeometry, row 2)",
+                                                     "Row 3. Error: broken (in rotor.getMaterials, row 3)"};
     }
     void functionsReturningNoList()
     {
@@ -250,25 +251,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("call"); // "load", "getGeometry" or "getMaterials"
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("reason");
+        // A bound on the memory of a run, in MB, for the scripts that are to
+        // be stopped by it (their time limit is then far away); 0 for the
+        // studio's bound and a time limit of 0.3 seconds.
+        QTest::addColumn<int>("memoryLimitMB");
         const QString late = QStringLiteral("): it was still running after 0.3 seconds.");
         QTest::newRow("calls retried at the stack limit")
             << "retry-at-stack-limit.js" << "getGeometry"
-            << "The script was stopped in retry-at-stack-limit.js, rotor.getGeometry (function deeper, row " << late;
+            << "The script was stopped in retry-at-stack-limit.js, rotor.getGeometry (function deeper, row " << late << 0;
         QTest::newRow("calls retried while loading")
             << "retry-while-loading.js" << "load"
             << "The script was stopped in " + m_assets.filePath("scripts/rotor/retry-while-loading.js")
                    + " (function deeper, row "
-            << late;
+            << late << 0;
         QTest::newRow("indexOf over 2^32 - 1 elements")
             << "sparse-index-of.js" << "getGeometry"
             << "The script was stopped in sparse-index-of.js, rotor.getGeometry (row 10): "
             << "Array.prototype.indexOf was asked to go through 4294967295 elements; a built-in function takes at "
-               "most 1000000.";
+               "most 1000000."
+            << 0;
         QTest::newRow("join of 10^8 holes")
             << "holes-joined.js" << "getMaterials"
             << "The script was stopped in holes-joined.js, rotor.getMaterials (row 12): "
             << "Array.prototype.join was asked to go through 100000000 elements; a built-in function takes at "
-               "most 1000000.";
+               "most 1000000."
+            << 0;
+        const QString memory = QStringLiteral("): it took more than 32 MB of memory.");
+        QTest::newRow("a text doubled and read")
+            << "text-doubled.js" << "getGeometry" << "The script was stopped in text-doubled.js, rotor.getGeometry (row "
+            << memory << 32;
+        QTest::newRow("objects kept without end")
+            << "objects-pushed.js" << "getMaterials"
+            << "The script was stopped in objects-pushed.js, rotor.getMaterials (row " << memory << 32;
     }
 
     // Scripts that spin where the engine's loop checks never look: each run
@@ -281,8 +295,11 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(QString, place);
         QFETCH(QString, reason);
+        QFETCH(int, memoryLimitMB);
         Document document;
-        document.scriptEngineManager()->setTimeLimit(300);
+        document.scriptEngineManager()->setTimeLimit(memoryLimitMB ? 600000 : 300);
+        if (memoryLimitMB)
+            document.scriptEngineManager()->setMemoryLimit(qint64(memoryLimitMB) << 20);
         write(QStringLiteral("stator"), QStringLiteral("plain.js"), statorScript(12));
         document.setStatorScript(QStringLiteral("plain.js"));
         QVERIFY(document.isStatorScriptLoaded());
@@ -331,6 +348,111 @@ private Q_SLOTS:
         QVERIFY(document.getGeometry(QStringLiteral("rotor")).isEmpty());
         QCOMPARE(errors.count(), 2);
         QVERIFY(errorsOf(errors).at(1).startsWith(QLatin1String("The script was stopped in sparse-index-of.js")));
+    }
+
+    void scriptNamesOutsideTheFolderAreNotRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("climbing") << QStringLiteral("../../outside.js");
+        QTest::newRow("climbing through a subfolder") << QStringLiteral("sub/../../../outside.js");
+        QTest::newRow("climbing, Windows separators") << QStringLiteral("..\\..\\outside.js");
+        QTest::newRow("absolute") << m_assets.filePath(QStringLiteral("outside.js"));
+    }
+
+    // A project names a script of the scripts folder: a name that leads
+    // elsewhere is refused with a message, and nothing of that file runs.
+    void scriptNamesOutsideTheFolderAreNotRun()
+    {
+        QFETCH(QString, name);
+        QFile outside(m_assets.filePath(QStringLiteral("outside.js")));
+        QVERIFY(outside.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        outside.write("var ranOutside = true; function Rotor() {} var rotor = new Rotor();");
+        outside.close();
+        QVERIFY(QDir().mkpath(m_assets.filePath(QStringLiteral("scripts/rotor/sub"))));
+        Document document;
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        document.setRotorScript(name);
+        QVERIFY(!document.isRotorScriptLoaded());
+        QVERIFY(document.scriptEngineManager()->evaluate(QStringLiteral("typeof ranOutside")).toString()
+                == QLatin1String("undefined"));
+        QCOMPARE(errorsOf(errors).size(), 1);
+        QVERIFY2(errorsOf(errors).at(0).startsWith(QStringLiteral("The script %1 is not run").arg(name)),
+                 qPrintable(errorsOf(errors).at(0)));
+        QVERIFY(document.watchedScriptFiles().isEmpty());
+    }
+
+    // A project whose script runs away opens with one stop: once a call of
+    // the script is stopped, its other calls are not made until a value they
+    // read changes.
+    void projectWithARunawayScriptStopsOnce()
+    {
+        const QByteArray plain = "function Rotor() { this.n = 1; }\n"
+                                 "Rotor.prototype.getGeometry = function () { return []; };\n"
+                                 "Rotor.prototype.getMaterials = function () { return []; };\n"
+                                 "var rotor = new Rotor();\n";
+        write(QStringLiteral("rotor"), QStringLiteral("turns.js"), plain);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString project = folder.filePath(QStringLiteral("turns.kst"));
+        {
+            Document saved;
+            saved.setRotorScript(QStringLiteral("turns.js"));
+            QVERIFY(saved.isRotorScriptLoaded());
+            saved.rotorScriptObject()->setProperty("n", 3);
+            QVERIFY(saved.save(project, nullptr));
+        }
+        QByteArray endless = plain;
+        endless.replace("return []; };\nRotor.prototype.getMaterials", "for (;;) {} };\nRotor.prototype.getMaterials");
+        endless.replace("return []; };\nvar", "while (true) {} };\nvar");
+        write(QStringLiteral("rotor"), QStringLiteral("turns.js"), endless);
+
+        Document document;
+        document.scriptEngineManager()->setTimeLimit(300);
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        QVERIFY(document.load(project));
+        document.generateMotorGeometry();
+        QVERIFY(document.rotorPoleGeometry().isEmpty());
+        QVERIFY(document.rotorMaterialPoints().isEmpty());
+        const QStringList stops = errorsOf(errors).filter(QStringLiteral("The script was stopped"));
+        QVERIFY2(stops.size() == 1, qPrintable(stops.join(QLatin1Char('\n'))));
+        QCOMPARE(document.rotorScriptObject()->property("n").toInt(), 3);
+        // A change of a value lets the script run again.
+        document.rotorScriptObject()->setProperty("n", 4);
+        QVERIFY(document.getMaterials(QStringLiteral("rotor")).isEmpty());
+        QCOMPARE(errorsOf(errors).filter(QStringLiteral("The script was stopped")).size(), 2);
+    }
+
+    void exceptionsNameTheScriptAndFunction_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("thrown by the script")
+            << QByteArray("function fail() {\n  throw new RangeError('too far');\n}\nreturn fail();")
+            << "Row 3. RangeError: too far (in thrower.js, rotor.getGeometry, function fail, row 3)";
+        QTest::newRow("stack overflow")
+            << QByteArray("function deeper(n) {\n  return deeper(n + 1) + 1;\n}\nreturn deeper(0);")
+            << "Row 3. RangeError: Maximum call stack size exceeded. (in thrower.js, rotor.getGeometry, function deeper, "
+               "row 3)";
+        QTest::newRow("thrown by a native")
+            << QByteArray("\nreturn [Math.fromPolar(1)];")
+            << "Row 3. Error: Use Math.fromPolar(length, angle) (in thrower.js, rotor.getGeometry, row 3)";
+    }
+
+    // An exception that no script handler catches names the script and the
+    // function it left, as the message of a stopped script does.
+    void exceptionsNameTheScriptAndFunction()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        write(QStringLiteral("rotor"), QStringLiteral("thrower.js"),
+              "function Rotor() {}\nRotor.prototype.getGeometry = function () {" + body
+                  + "};\nRotor.prototype.getMaterials = function () { return []; };\nvar rotor = new Rotor();\n");
+        Document document;
+        document.setRotorScript(QStringLiteral("thrower.js"));
+        QVERIFY(document.isRotorScriptLoaded());
+        QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
+        QVERIFY(document.getGeometry(QStringLiteral("rotor")).isEmpty());
+        QVERIFY2(errorsOf(errors).contains(expected), qPrintable(errorsOf(errors).join(QLatin1Char('|'))));
     }
 
     // Scripts set the model's values too: a long array given where an
