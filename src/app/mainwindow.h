@@ -64,6 +64,7 @@ public:
 
     // The recent-file list of the settings, newest first, each path once.
     static QStringList readRecentFiles(QSettings &settings);
+    static void writeRecentFiles(QSettings &settings, const QStringList &files);
     // Puts a path first in the recent-file list (written only when the list
     // changes).
     void prependToRecentFiles(const QString &path);
@@ -76,6 +77,10 @@ public:
     // could not be read or whose model file or project could not be written,
     // a hidden run that had nothing to do).
     int exitCode() const { return m_exitCode; }
+    // A signal that asks the process to end (SIGTERM, SIGHUP): the studio
+    // closes as its window would, once the command line was handled; a
+    // second one ends it at once with exit code 1.
+    void closeOnSignal(int signalNumber);
 
 Q_SIGNALS:
     void rightAwayApplyChangesGeometryChanged(bool on);
@@ -136,6 +141,7 @@ private:
     // what the user typed last.  False while the motor geometry is generated
     // or the mesh built (the close waits).
     bool closeSlaveWindow();
+    void endAsAsked();
     void subWindowActivated(QMdiSubWindow *window);
     void showMdiWindow(MdiWindow *window);
     // Puts a document window in the area, hidden, unless it is there already,
@@ -166,6 +172,8 @@ private:
     QString m_exchangeFile;
     bool m_slaveClosed = false;
     int m_exitCode = 0;
+    bool m_commandLineDone = false;
+    bool m_endRequested = false;
     QPointer<MdiWindow> m_slaveWindow;
     QPointer<QMdiSubWindow> m_activeSubWindow;
     CommandUndoStackView *m_undoStackView = nullptr;
