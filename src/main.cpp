@@ -11,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/fileassociation.h"
 #include "platform/logsink.h"
+#include "platform/terminationsignals.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -72,6 +73,9 @@ int main(int argc, char *argv[])
         Application application(argc, argv);
         auto coutStream = std::make_unique<QDebugStream>(std::cout, QStringLiteral("Output:"));
         auto cerrStream = std::make_unique<QDebugStream>(std::cerr, QStringLiteral("Error:"));
+        // Asked to end (SIGTERM, SIGHUP), the studio closes as its window
+        // would; the signals wait in the event loop until the window is there.
+        Platform::TerminationSignals endSignals;
 
         qInfo() << "Start application, args:" << QCoreApplication::arguments();
         const QString commandLineError = application.options.errorText();
@@ -93,6 +97,8 @@ int main(int argc, char *argv[])
                 // A run that never shows its window never waits on a box.
                 setWindowless(hidden);
                 MainWindow window;
+                QObject::connect(&endSignals, &Platform::TerminationSignals::received, &window,
+                                 &MainWindow::closeOnSignal);
                 QElapsedTimer timer;
                 timer.start();
                 if (!hidden)

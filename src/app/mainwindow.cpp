@@ -20,6 +20,7 @@
 #include "views/workspace.h"
 
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -89,6 +90,42 @@ bool hasDroppableFile(const QMimeData *mime)
         if (isProjectFile(url.toLocalFile()) || isImportFile(url.toLocalFile()))
             return true;
     return false;
+}
+
+// A stored window geometry the window can take: the form saveGeometry writes,
+// read whole, whose frame and normal geometry have a usable size.  A damaged
+// one (cut short, empty or tiny rectangles) would open a window of a few
+// pixels; it is ignored, and the window opens as at its first start.
+bool isUsableStoredGeometry(const QByteArray &bytes)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    stream >> magic >> major >> minor;
+    if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 1 || major > 3)
+        return false;
+    QRect frame;
+    QRect normal;
+    qint32 screen = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    stream >> frame >> normal >> screen >> maximized >> fullScreen;
+    if (major > 1) {
+        qint32 screenWidth = 0;
+        stream >> screenWidth;
+    }
+    if (major > 2) {
+        QRect geometry;
+        stream >> geometry;
+    }
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    // Smaller than this, no page shows anything useful.
+    const QSize least(320, 200);
+    return frame.width() >= least.width() && frame.height() >= least.height() && normal.width() >= least.width()
+        && normal.height() >= least.height();
 }
 
 int runMode()
@@ -254,7 +291,7 @@ void MainWindow::readSettings()
 {
     QSettings settings;
     const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
-    const bool restored = !geometry.isEmpty() && restoreGeometry(geometry);
+    const bool restored = isUsableStoredGeometry(geometry) && restoreGeometry(geometry);
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!restored && screen) {
         // The frame fits the area; the window manager tells its margins once
@@ -355,18 +392,23 @@ void MainWindow::prependToRecentFiles(const QString &given)
     QStringList files = old;
     files.removeAll(path);
     files.prepend(path);
-    if (files != old) {
-        const int count = qMin(files.size(), kMaxRecentFiles);
-        settings.beginWriteArray(kRecentFilesKey, count);
-        for (int i = 0; i < count; ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue(kRecentFileKey, files.at(i));
-        }
-        settings.endArray();
-    }
+    if (files != old)
+        writeRecentFiles(settings, files);
     ui->actionRecentFiles->setEnabled(!files.isEmpty());
     // Shown by the rules of the menus: not for a project opened for viewing.
     updateMenus();
+}
+
+void MainWindow::writeRecentFiles(QSettings &settings, const QStringList &files)
+{
+    const int count = qMin(files.size(), kMaxRecentFiles);
+    settings.remove(kRecentFilesKey);
+    settings.beginWriteArray(kRecentFilesKey, count);
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(kRecentFileKey, files.at(i));
+    }
+    settings.endArray();
 }
 
 void MainWindow::updateRecentFileActions()
@@ -389,8 +431,18 @@ void MainWindow::updateRecentFileActions()
 
 void MainWindow::openRecentFile()
 {
-    if (auto *action = qobject_cast<QAction *>(sender()))
-        loadFile(action->data().toString(), false);
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString path = action->data().toString();
+    if (loadFile(path, false) || QFileInfo::exists(path))
+        return;
+    // A file that is gone leaves the list once opening it has said so.
+    QSettings settings;
+    QStringList files = readRecentFiles(settings);
+    files.removeAll(path);
+    writeRecentFiles(settings, files);
+    ui->actionRecentFiles->setEnabled(!files.isEmpty());
 }
 
 // --- history and zoom -----------------------------------------------------------

@@ -65,6 +65,7 @@ public:
 
     // The recent-file list of the settings, newest first, each path once.
     static QStringList readRecentFiles(QSettings &settings);
+    static void writeRecentFiles(QSettings &settings, const QStringList &files);
     // Puts a path first in the recent-file list (written only when the list
     // changes).
     void prependToRecentFiles(const QString &path);
@@ -77,6 +78,10 @@ public:
     // could not be read or whose model file or project could not be written,
     // a hidden run that had nothing to do).
     int exitCode() const { return m_exitCode; }
+    // A signal that asks the process to end (SIGTERM, SIGHUP): the studio
+    // closes as its window would, once the command line was handled; a
+    // second one ends it at once with exit code 1.
+    void closeOnSignal(int signalNumber);
 
 Q_SIGNALS:
     void rightAwayApplyChangesGeometryChanged(bool on);
@@ -140,6 +145,7 @@ private:
     bool closeSlaveWindow();
     // Why the document has no mesh to deliver; empty when it has one.
     static QString missingMeshReason(const Document &document);
+    void endAsAsked();
     void subWindowActivated(QMdiSubWindow *window);
     void showMdiWindow(MdiWindow *window);
     // Puts a document window in the area, hidden, unless it is there already,
@@ -170,6 +176,8 @@ private:
     QString m_exchangeFile;
     bool m_slaveClosed = false;
     int m_exitCode = 0;
+    bool m_commandLineDone = false;
+    bool m_endRequested = false;
     QPointer<MdiWindow> m_slaveWindow;
     QPointer<QMdiSubWindow> m_activeSubWindow;
     CommandUndoStackView *m_undoStackView = nullptr;

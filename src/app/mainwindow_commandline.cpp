@@ -10,6 +10,7 @@
 #include "mesh/meshstatistics.h"
 #include "platform/desktop.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,34 @@ void MainWindow::processCommandLine()
 {
     if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
         processCommandLine(app->options);
+    m_commandLineDone = true;
+    if (m_endRequested)
+        endAsAsked();
+}
+
+void MainWindow::closeOnSignal(int signalNumber)
+{
+    if (m_endRequested) {
+        qCritical().noquote()
+            << tr("Signal %1 received again: the studio ends without finishing its work.").arg(signalNumber);
+        m_exitCode = 1;
+        QCoreApplication::exit(m_exitCode);
+        return;
+    }
+    m_endRequested = true;
+    qWarning().noquote() << tr("Signal %1 received: the studio closes.").arg(signalNumber);
+    // The project named on the command line is opened first, so that a slave
+    // delivers what its parent asked for.
+    if (m_commandLineDone)
+        endAsAsked();
+}
+
+void MainWindow::endAsAsked()
+{
+    // Closing writes what a close writes (the slave's exchange file and
+    // project); a document at work closes the studio once the work ends.
+    if (close())
+        QCoreApplication::exit(m_exitCode);
 }
 
 void MainWindow::processCommandLine(const CommandLineOptions &options)

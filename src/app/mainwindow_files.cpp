@@ -31,12 +31,11 @@ const QString kImportMatFolderKey = QStringLiteral("Settings/PathImportMAT");
 
 QMdiSubWindow *MainWindow::findMdiWindow(const QString &path) const
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return nullptr;
+    // The files the windows actually read or wrote: the .kst named after an
+    // older, a protected or an imported project is not one of them.
     for (QMdiSubWindow *sub : ui->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
         auto *window = qobject_cast<MdiWindow *>(sub->widget());
-        if (window && QFileInfo(window->currentFile()).canonicalFilePath() == canonical)
+        if (window && window->holdsFile(path))
             return sub;
     }
     return nullptr;

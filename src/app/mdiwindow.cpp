@@ -464,12 +464,12 @@ PageViewer *MdiWindow::currentPage() const
 
 bool MdiWindow::canUndo() const
 {
-    return m_document->undoStack()->canUndo() && !m_document->isReadonly();
+    return m_document->undoStack()->canUndo() && m_document->editLockReason().isEmpty();
 }
 
 bool MdiWindow::canRedo() const
 {
-    return m_document->undoStack()->canRedo() && !m_document->isReadonly();
+    return m_document->undoStack()->canRedo() && m_document->editLockReason().isEmpty();
 }
 
 bool MdiWindow::canZoomIn() const

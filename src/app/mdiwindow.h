@@ -94,7 +94,16 @@ public:
     bool save();
     // Asks for a name and saves the project there.
     bool saveAs();
-    bool saveFile(const QString &path);
+    // Writes the project to `path`.  A file there that the document did not
+    // read or write as it now is (another file of that name, or its own file
+    // changed on disk since) is replaced only when the user says so, unless
+    // the user already confirmed replacing it (`replaceConfirmed`).
+    bool saveFile(const QString &path, bool replaceConfirmed = false);
+    // The file this window actually read (a project, an older or protected
+    // one, an imported MAT file) or last wrote; empty for a new project.
+    QString openedFile() const { return m_openedFile; }
+    // True when `path` names the file this window read or last wrote.
+    bool holdsFile(const QString &path) const;
     // Asked before the window closes: false keeps it open.
     bool maybeSave();
 
@@ -185,6 +194,8 @@ private Q_SLOTS:
 
 private:
     void createEditors();
+    // Another window of the same area that holds the file, or null.
+    MdiWindow *windowHolding(const QString &path) const;
     void createPageViewers();
     void addEditor(const QString &title, const QString &icon);
     // Builds the editor or page of that index unless it is there already.
@@ -228,6 +239,7 @@ private:
     mutable QVector<int> m_editorWidths;
     bool m_isUntitled = true;
     QString m_curFile;
+    QString m_openedFile;
     QStringList m_commandHistory;
     int m_commandHistoryIndex = 0;
     LegacyMatImportJob *m_importJob = nullptr;

@@ -77,24 +77,34 @@ QString proposedExportName(const QString &folderKey, const QString &suiteSubfold
     return folder + QDir::separator() + base;
 }
 
-// A file that could not be written: the writer's reason goes to the log, the
-// user is told which file.
+// A file that could not be written: the user is told which file, by its full
+// path, and why.
 void reportWriteFailure(const QString &fileName, const QString &reason, QWidget *parent)
 {
+    QString text = QCoreApplication::translate("MdiWindow", "Can't open file %1 for writing.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
     if (!reason.isEmpty())
-        qWarning().noquote() << reason;
-    showWarning(QCoreApplication::translate("MdiWindow", "Can't open file %1 for writing.")
-                    .arg(QDir::toNativeSeparators(fileName)),
-                parent);
+        text += QLatin1Char('\n') + reason;
+    showWarning(text, parent);
 }
 
-// The chosen export name with its suffix: kept when it has it in any letter
-// case, else appended.
-QString withExportSuffix(const QString &name, const QString &suffix)
+// The chosen name with its suffix: kept when it has one of `suffixes` in any
+// letter case, else the first appended.  The dialog confirmed the name as it
+// was typed: a file under the longer name is another file, and replacing it
+// is asked here.  Empty when the user declines.
+QString completedSaveName(const QString &name, const QStringList &suffixes, QWidget *parent)
 {
-    if (QFileInfo(name).suffix().toLower() == suffix)
+    if (suffixes.contains(QFileInfo(name).suffix().toLower()))
         return name;
-    return name + QLatin1Char('.') + suffix;
+    const QString completed = name + QLatin1Char('.') + suffixes.first();
+    if (!QFileInfo::exists(completed))
+        return completed;
+    const QMessageBox::StandardButton answer = askQuestion(
+        QMessageBox::Warning,
+        QCoreApplication::translate("MdiWindow", "<b>%1 already exists.\nDo you want to replace it?</b>")
+            .arg(QDir::toNativeSeparators(completed)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No, parent);
+    return answer == QMessageBox::Yes ? completed : QString();
 }
 
 } // namespace
@@ -116,6 +126,7 @@ bool MdiWindow::loadFile(const QString &fileName)
 {
     if (!m_document->load(fileName))
         return false;
+    m_openedFile = fileName;
     setCurrentFile(fileName);
     if (m_document->isProtected())
         return true;
@@ -143,6 +154,14 @@ void MdiWindow::generateUnmodified()
         if (m_document->undoStack()->index() == step)
             m_document->setModified(false);
     });
+}
+
+bool MdiWindow::holdsFile(const QString &path) const
+{
+    if (m_openedFile.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && QFileInfo(m_openedFile).canonicalFilePath() == canonical;
 }
 
 QString MdiWindow::currentFileBaseName() const
@@ -248,25 +267,66 @@ bool MdiWindow::saveAs()
     QString name = FileDialogs::getSaveFileName(this, tr("Save As"), start, filter);
     if (name.isEmpty())
         return false;
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix != projectFileSuffix() && suffix != protectedFileSuffix())
-        name += QLatin1Char('.') + projectFileSuffix();
+    name = completedSaveName(name, {projectFileSuffix(), protectedFileSuffix()}, this);
+    if (name.isEmpty())
+        return false;
     rememberFolder(projectFolderKey(), QFileInfo(name).absolutePath());
+    // Another window shows that file: writing it would leave that window
+    // saving its own model over this one later.
+    if (MdiWindow *other = windowHolding(name)) {
+        showWarning(tr("File %1 is open in the window '%2'. Close it there first, or choose another name.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath()), other->displayName()),
+                    this);
+        return false;
+    }
     {
         // The document writes even an unchanged project to its new file.
         const QSignalBlocker blocker(m_document);
         m_document->setModified(true);
     }
-    return saveFile(name);
+    // The dialog asked before an existing file was chosen.
+    return saveFile(name, true);
 }
 
-bool MdiWindow::saveFile(const QString &path)
+MdiWindow *MdiWindow::windowHolding(const QString &path) const
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return nullptr;
+    for (QMdiSubWindow *other : area->subWindowList()) {
+        auto *window = qobject_cast<MdiWindow *>(other->widget());
+        if (window && window != this && window->holdsFile(path))
+            return window;
+    }
+    return nullptr;
+}
+
+bool MdiWindow::saveFile(const QString &path, bool replaceConfirmed)
 {
     // Nothing changed since the file was read or written: nothing to ask,
     // nothing to write.
     if (m_document->isSavedTo(path))
         return true;
     const QFileInfo info(path);
+    // A file this project never came from (the .kst beside an older or an
+    // imported project), or its own file changed on disk since it was read,
+    // is replaced only when the user says so.
+    if (!replaceConfirmed && m_document->isForeignFile(path)) {
+        const bool ownFile = info.absoluteFilePath() == QFileInfo(m_document->fileName()).absoluteFilePath();
+        const QString where = QDir::toNativeSeparators(info.absoluteFilePath());
+        const bool canAnswer = canAskUser();
+        const QMessageBox::StandardButton answer = askQuestion(
+            QMessageBox::Warning,
+            ownFile ? tr("<b>File %1 was changed on disk since it was read.\nDo you want to replace it?</b>").arg(where)
+                    : tr("<b>%1 already exists.\nDo you want to replace it?</b>").arg(where),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, this);
+        if (answer != QMessageBox::Yes) {
+            if (!canAnswer)
+                showWarning(tr("File %1 is not replaced: the project was not saved.").arg(where), this);
+            return false;
+        }
+    }
     // A file marked read-only counts as write protected even for a user who
     // could write it anyway.
     const bool writeProtected =
@@ -314,9 +374,10 @@ bool MdiWindow::saveFile(const QString &path)
         }
     }
     if (!saved) {
-        showWarning(tr("Can't open file %1 for writing.").arg(QDir::toNativeSeparators(path)), this);
+        reportWriteFailure(path, m_document->saveErrorString(), this);
         return false;
     }
+    m_openedFile = path;
     setCurrentFile(path);
     if (modelOnlyHere)
         m_document->setModified(true);
@@ -364,6 +425,7 @@ bool MdiWindow::takeImportedProject(const QString &path, LegacyMatImportJob *job
     // The project gets its own file beside the imported one, written at the
     // first save, which asks for the name.
     const QFileInfo info(path);
+    m_openedFile = path;
     setCurrentFile(info.absolutePath() + QDir::separator() + info.completeBaseName() + QLatin1Char('.')
                    + projectFileSuffix());
     m_document->markLoaded();
@@ -386,12 +448,22 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
     if (name.isEmpty())
         return false;
     rememberFolder(kExportDxfFolderKey, QFileInfo(name).absolutePath());
-    name = withExportSuffix(name, QStringLiteral("dxf"));
+    name = completedSaveName(name, {QStringLiteral("dxf")}, this);
+    if (name.isEmpty())
+        return false;
     QString reason;
     bool exported = false;
     {
         const WaitCursor wait;
         m_document->waitForMotorGeometry();
+        // The file gets the dimensions shown, also when they were not
+        // applied to the drawing yet.
+        if (m_document->isGeometryModified()) {
+            const bool background = m_document->generatesInBackground();
+            m_document->setGenerateInBackground(false);
+            m_document->generateMotorGeometry();
+            m_document->setGenerateInBackground(background);
+        }
         exported = exportToDxf(m_document, name, &reason);
     }
     if (!exported)
@@ -412,7 +484,9 @@ bool MdiWindow::exportToMAT(const QString &nameHint)
     if (name.isEmpty())
         return false;
     rememberFolder(kExportMatFolderKey, QFileInfo(name).absolutePath());
-    name = withExportSuffix(name, QStringLiteral("mat"));
+    name = completedSaveName(name, {QStringLiteral("mat")}, this);
+    if (name.isEmpty())
+        return false;
     updateGeometryAndMesh();
     return exportModel(name, true);
 }

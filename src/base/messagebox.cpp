@@ -2,6 +2,7 @@
 
 #include "base/windowless.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGuiApplication>
@@ -38,6 +39,13 @@ void logBox(QMessageBox::Icon icon, const QString &text)
 
 } // namespace
 
+QWidget *messageBoxParent(QWidget *requested)
+{
+    if (requested)
+        return requested->window();
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
+}
+
 bool canAskUser()
 {
     return handler() || canShowWindows();
@@ -59,7 +67,7 @@ void showMessageBox(QMessageBox::Icon icon, const QString &text, QWidget *parent
     }
     if (!canShowWindows())
         return;
-    QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, messageBoxParent(parent));
     box.exec();
 }
 
@@ -74,7 +82,7 @@ void showAbout(const QString &title, const QString &text, QWidget *parent)
         logBox(QMessageBox::Information, text);
         return;
     }
-    QMessageBox::about(parent, title, text);
+    QMessageBox::about(messageBoxParent(parent), title, text);
 }
 
 QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &text,
@@ -86,7 +94,7 @@ QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &t
         return handler()(icon, text, buttons);
     if (!canShowWindows())
         return defaultButton;
-    QMessageBox box(icon, QCoreApplication::applicationName(), text, buttons, parent);
+    QMessageBox box(icon, QCoreApplication::applicationName(), text, buttons, messageBoxParent(parent));
     box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -30,6 +30,10 @@ QMessageBox::StandardButton askQuestion(QMessageBox::Icon icon, const QString &t
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton, QWidget *parent = nullptr);
 
+// The window a box opens over: the window of the widget given, else the
+// active window, so that a box never opens away from the studio's window.
+QWidget *messageBoxParent(QWidget *requested);
+
 // False in a windowless run with no handler set: a question then takes its
 // default answer without anyone having seen it.
 bool canAskUser();

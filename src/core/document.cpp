@@ -1,6 +1,7 @@
 #include "core/document.h"
 
 #include "platform/documentfolders.h"
+#include "base/modellimits.h"
 #include "core/metatypes.h"
 #include "core/undocommand.h"
 #include "core/undostack.h"
@@ -125,7 +126,7 @@ void Document::registerScriptGlobals()
     // runs against a document that may not be edited.
     auto *face = new GuardedObjectClass(
         engine, this, options,
-        [this](const QObject *object, const QString &member) { return scriptEditRefusal(object->objectName(), member); },
+        [this](const QObject *object, const QString &member) { return admitScriptWrite(object, member); },
         m_scriptEngineManager);
     // The document's face stands for the model under "motor" for good: a
     // statement that assigns another value to it is undone at its end
@@ -134,7 +135,7 @@ void Document::registerScriptGlobals()
     guardAccessorDefinitions(engine);
     m_scriptEngineManager->console()->printAllArguments(global.property(QStringLiteral("console")));
     for (ScriptObject *side : {m_statorScriptObject, m_rotorScriptObject}) {
-        side->setWriteLock([this, side](const QString &name) { return scriptEditRefusal(side->objectName(), name); });
+        side->setWriteLock([this, side](const QString &name) { return admitScriptWrite(side, name); });
     }
 
     qScriptRegisterMetaType<MachineType>(engine, enumToScript<MachineType>, enumFromScript<MachineType>);
@@ -610,8 +611,10 @@ void Document::setRefineMeshInAirgap(bool on)
 
 void Document::setAirgapMeshSlices(int slices)
 {
-    // The air gap is cut into at least one slice; the mesh divides by the count.
-    slices = qMax(1, slices);
+    // The air gap is cut into one to kMaximumAirgapMeshSlices slices,
+    // whoever sets the count (the editor, a statement, a file, an import);
+    // the mesh divides by it.
+    slices = qBound(1, slices, ModelLimits::kMaximumAirgapMeshSlices);
     if (slices == m_airGapSettings.meshSlices)
         return;
     m_airGapSettings.meshSlices = slices;

@@ -144,6 +144,11 @@ public:
     // Why the model may not be edited now (a view-only, protected document, or
     // one that holds simulation data); empty when it may.
     QString editLockReason() const;
+    // The refusal a change of the member `what` ("winding.numberTurns")
+    // meets now, and that of a step (a command's text, "Undo"); empty when
+    // none.
+    QString changeRefusal(const QString &what) const;
+    QString stepRefusal(const QString &step) const;
 
     const QImage &previewImage() const { return m_previewImage; }
     const QByteArray &dataMA() const { return m_dataMA; }
@@ -475,6 +480,13 @@ public:
     // The file this document was last loaded from or saved to.
     QString fileName() const { return m_fileName; }
     bool save(const QString &fileName, const QImage *preview);
+    // Why the last save failed (the system's reason); empty after a success.
+    QString saveErrorString() const { return m_saveError; }
+    // True when a file exists at `fileName` that this document neither read
+    // nor wrote as it now is: another file of that name, or its own file
+    // changed on disk since.  Writing there replaces what nobody chose to
+    // replace.
+    bool isForeignFile(const QString &fileName) const;
     // True when save would write nothing: the document's own file exists and
     // nothing changed since it was read or written.
     bool isSavedTo(const QString &fileName) const;
@@ -574,10 +586,20 @@ private:
     void setGeometryErrors(GeometryErrors errors);
     // Pushes the change of one property of the target when it differs.
     bool pushPropertyStep(QObject *target, const QString &name, const QVariant &value);
+    // True, with the refusal said once (on the console and in the log), when
+    // the document is locked against changes of its model (the refusal is
+    // not empty).
+    bool refusedByLock(const QString &refusal);
     // True (and said on the console) when a command is pushed while another
     // one writes its value.
     bool refusedWhileWriting(const QString &what);
     void registerScriptGlobals();
+    // The refusal a script write of object.member meets now; a write that
+    // goes through in a console statement is noted for its undo step.
+    QString admitScriptWrite(const QObject *object, const QString &member);
+    // After a console statement: what it wrote becomes one undo step; the
+    // model counts as changed outside the history as it did before it.
+    void pushStatementStep(const QString &text, bool changedOutsideBefore);
     // Puts the document's face and the bound script objects back under their
     // global names when a statement assigned another value to one of them.
     void restoreScriptGlobals();
@@ -623,6 +645,15 @@ private:
     bool m_readonly = false;
     bool m_slave = false;
     int m_commandDepth = 0;
+    // The model members a console statement wrote, each with its value
+    // before the statement's first write to it.
+    struct StatementWrite
+    {
+        QPointer<QObject> object;
+        QByteArray name;
+        QVariant before;
+    };
+    QList<StatementWrite> m_statementWrites;
     // Changes in progress, and what waits for their end.
     class ChangeScope;
     int m_changeDepth = 0;
@@ -648,6 +679,9 @@ private:
     QByteArray m_storedUndoHistory;
     QByteArray m_rebuiltUndoHistory;
     QString m_fileName;
+    // The digest of m_fileName's bytes as they were read or written.
+    QByteArray m_fileDigest;
+    QString m_saveError;
     QString m_loadingFileName;
     QFileSystemWatcher *m_watcher = nullptr;
     bool m_statorScriptLoaded = false;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,7 @@ bool Document::load(const QString &fileName)
         return false;
 
     m_fileName = fileName;
+    m_fileDigest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     // A read document is set up as a new one is: nothing modified, the motor
     // to be generated.
     return markLoaded();
@@ -154,45 +156,76 @@ bool Document::isSavedTo(const QString &fileName) const
     return ownFile && QFileInfo::exists(fileName) && !m_modified && !m_modeChanged;
 }
 
+bool Document::isForeignFile(const QString &fileName) const
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return false;
+    const bool ownFile = !m_fileName.isEmpty()
+        && QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
+    if (!ownFile)
+        return true;
+    // A file that cannot be read now is not known to be the one read before.
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file))
+        return true;
+    return digest.result() != m_fileDigest;
+}
+
 bool Document::save(const QString &fileName, const QImage *preview)
 {
+    m_saveError.clear();
     if (isSavedTo(fileName))
         return true;
 
     const bool protectedForm = m_protected
         || QFileInfo(fileName).suffix().toLower() == protectedFileSuffix();
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCritical().noquote() << tr("Can't open file %1 for writing: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    QDataStream stream(&file);
-    stream.setVersion(kStreamVersion);
-
-    if (protectedForm) {
-        stream << kProtectedMagic << kRecordVersion << m_dataMA;
-        if (m_protected && !m_previewPicture.isEmpty()) {
-            // The picture read from the file, written back as it was.
-            stream << qint32(1);
-            stream.writeRawData(m_previewPicture.constData(), m_previewPicture.size());
-        } else if (m_protected) {
-            stream << m_previewImage;
-        } else if (preview) {
-            stream << *preview;
+    // The file's form is made in memory first: what is written is also
+    // what the file is known by afterwards.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        stream.setVersion(kStreamVersion);
+        if (protectedForm) {
+            stream << kProtectedMagic << kRecordVersion << m_dataMA;
+            if (m_protected && !m_previewPicture.isEmpty()) {
+                // The picture read from the file, written back as it was.
+                stream << qint32(1);
+                stream.writeRawData(m_previewPicture.constData(), m_previewPicture.size());
+            } else if (m_protected) {
+                stream << m_previewImage;
+            } else if (preview) {
+                stream << *preview;
+            } else {
+                stream << QImage();
+            }
         } else {
-            stream << QImage();
+            stream << kProjectMagic;
+            if (!writeProjectBody(stream)) {
+                m_saveError = tr("the project cannot be written");
+                qCritical().noquote() << tr("Can't write the file %1").arg(fileName);
+                return false;
+            }
         }
-    } else {
-        stream << kProjectMagic;
-        if (!writeProjectBody(stream)) {
-            file.cancelWriting();
+        if (stream.status() != QDataStream::Ok) {
+            m_saveError = tr("the project cannot be written");
             qCritical().noquote() << tr("Can't write the file %1").arg(fileName);
             return false;
         }
     }
-    if (stream.status() != QDataStream::Ok || !file.commit()) {
-        qCritical().noquote() << tr("Can't write the file %1: %2").arg(fileName, file.errorString());
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_saveError = file.errorString();
+        qCritical().noquote() << tr("Can't open file %1 for writing: %2").arg(fileName, m_saveError);
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        m_saveError = file.errorString();
+        qCritical().noquote() << tr("Can't write the file %1: %2").arg(fileName, m_saveError);
         return false;
     }
 
@@ -205,6 +238,7 @@ bool Document::save(const QString &fileName, const QImage *preview)
         return true;
     }
     m_fileName = fileName;
+    m_fileDigest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     setModified(false);
     setMeshModified(false);
     m_modeChanged = false;

@@ -3,7 +3,10 @@
 #include "core/document.h"
 
 #include "platform/documentfolders.h"
+#include "core/commandsetpropertyobject.h"
 #include "core/geometrysource.h"
+#include "core/undostack.h"
+#include "scripting/builtinsnapshot.h"
 #include "scripting/guardedobjectclass.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
@@ -21,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,10 +45,75 @@ void Document::evaluateCommand(const QString &text)
     const int outer = m_commandDepth;
     m_commandDepth = m_scriptEngineManager->runDepth() + 1;
     ++m_changeDepth;
+    // The geometry scripts run in this engine too: they find the language's
+    // own objects as they were, whatever the statement did to them.
+    BuiltinSnapshot builtins(m_scriptEngineManager->engine());
+    const bool changedOutsideBefore = m_changedOutsideHistory;
     m_scriptEngineManager->evaluate(text, QString(), 1);
     m_commandDepth = outer;
+    const QStringList restored = builtins.restore();
+    if (!restored.isEmpty()) {
+        Q_EMIT m_scriptEngineManager->console()->error(
+            tr("%1 is not changed: the geometry scripts use the language's own objects.")
+                .arg(restored.join(QStringLiteral(", "))));
+    }
     restoreScriptGlobals();
+    if (outer == 0)
+        pushStatementStep(text, changedOutsideBefore);
     endChange();
+}
+
+QString Document::admitScriptWrite(const QObject *object, const QString &member)
+{
+    const QString refusal = scriptEditRefusal(object->objectName(), member);
+    if (!refusal.isEmpty() || m_commandDepth == 0 || m_scriptEngineManager->runDepth() != m_commandDepth)
+        return refusal;
+    const QByteArray name = member.toLatin1();
+    if (!CommandSetPropertyObject::hasProperty(object, name))
+        return refusal;
+    // The model's own objects, written through their script faces.
+    auto *target = const_cast<QObject *>(object);
+    auto note = [this, target](const QByteArray &property) {
+        for (const StatementWrite &write : qAsConst(m_statementWrites)) {
+            if (write.object == target && write.name == property)
+                return;
+        }
+        m_statementWrites.append({target, property, target->property(property.constData())});
+    };
+    // A single layer turns a manual coil span automatic: undo brings the
+    // layers back first, then the span (as the editors' step does).
+    if (target == m_winding && name == "numberLayers") {
+        note(QByteArrayLiteral("coilSpan"));
+        note(QByteArrayLiteral("autoCalcCoilSpan"));
+    }
+    note(name);
+    return refusal;
+}
+
+void Document::pushStatementStep(const QString &text, bool changedOutsideBefore)
+{
+    const QList<StatementWrite> writes = std::exchange(m_statementWrites, {});
+    QList<StatementWrite> changed;
+    for (const StatementWrite &write : writes) {
+        if (write.object && !sameUndoValue(write.object->property(write.name.constData()), write.before))
+            changed.append(write);
+    }
+    if (changed.isEmpty())
+        return;
+    // One member changed reads as an editor's step; more are the statement's.
+    QUndoCommand *command = changed.size() == 1 ? nullptr : new UndoCommand(tr("Console: %1").arg(text.simplified()));
+    for (const StatementWrite &write : qAsConst(changed)) {
+        auto *step = new CommandSetPropertyObject(write.object, write.name, write.object->property(write.name.constData()),
+                                                  write.before, command);
+        if (!command)
+            command = step;
+    }
+    // The statement changed the model as an edit does: one step in the
+    // history, which drops the steps that stood undone.  Its values are
+    // written already; the step's first run writes them again, unchanged.
+    // What it changed is in the history now, not beside it.
+    m_undoStack->push(command);
+    m_changedOutsideHistory = changedOutsideBefore;
 }
 
 void Document::restoreScriptGlobals()
@@ -73,10 +142,7 @@ QString Document::scriptEditRefusal(const QString &object, const QString &member
 {
     if (m_commandDepth == 0 || m_scriptEngineManager->runDepth() != m_commandDepth)
         return QString();
-    const QString reason = editLockReason();
-    if (reason.isEmpty())
-        return QString();
-    return tr("%1.%2 is not changed: %3.").arg(object, member, reason);
+    return changeRefusal(QStringLiteral("%1.%2").arg(object, member));
 }
 
 // --- loading -------------------------------------------------------------------

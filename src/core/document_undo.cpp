@@ -26,7 +26,8 @@ bool Document::pushPropertyStep(QObject *target, const QString &name, const QVar
     const QVariant current = target->property(property.constData());
     if (current == value)
         return false;
-    if (refusedWhileWriting(QStringLiteral("%1.%2").arg(target->objectName(), name)))
+    const QString what = QStringLiteral("%1.%2").arg(target->objectName(), name);
+    if (refusedByLock(changeRefusal(what)) || refusedWhileWriting(what))
         return false;
     m_undoStack->push(new CommandSetPropertyObject(target, property, value, current));
     return true;
@@ -112,6 +113,32 @@ bool Document::refusedWhileWriting(const QString &what)
     return true;
 }
 
+QString Document::changeRefusal(const QString &what) const
+{
+    const QString reason = editLockReason();
+    return reason.isEmpty() ? QString() : tr("%1 is not changed: %2.").arg(what, reason);
+}
+
+QString Document::stepRefusal(const QString &step) const
+{
+    const QString reason = editLockReason();
+    return reason.isEmpty() ? QString() : tr("%1 is not done: %2.").arg(step, reason);
+}
+
+// Every change of the model passes here: a locked document takes no step
+// into its history and steps through none, whoever asks.  The refusal is said
+// once on the console and in the log, and whatever shows the model's values
+// shows them again.
+bool Document::refusedByLock(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << refusal;
+    Q_EMIT m_scriptEngineManager->console()->error(refusal);
+    Q_EMIT editRefused();
+    return true;
+}
+
 bool Document::pushSetProperty(const QString &name, const QVariant &value)
 {
     const ChangeScope change(this);
@@ -128,7 +155,8 @@ bool Document::pushSetWindingProperty(const QString &name, const QVariant &value
         const QVariant current = m_winding->property("numberLayers");
         if (current == value || !current.canConvert<int>())
             return false;
-        if (refusedWhileWriting(QStringLiteral("winding.numberLayers")))
+        const QString what = QStringLiteral("winding.numberLayers");
+        if (refusedByLock(changeRefusal(what)) || refusedWhileWriting(what))
             return false;
         auto *command = new UndoCommand(QCoreApplication::translate("CommandSetPropertyObject", "Set %1.%2 to '%3'")
                                             .arg(m_winding->objectName(), name, value.toString()));
@@ -151,7 +179,8 @@ bool Document::pushUndoCommand(QUndoCommand *command)
 {
     if (!command)
         return false;
-    if (refusedWhileWriting(command->text())) {
+    if (refusedByLock(stepRefusal(QStringLiteral("\"%1\"").arg(command->text())))
+        || refusedWhileWriting(command->text())) {
         delete command;
         return false;
     }
@@ -173,6 +202,8 @@ void Document::undo()
         runAfterChange(this, [this] { undo(); });
         return;
     }
+    if (refusedByLock(stepRefusal(tr("Undo"))))
+        return;
     {
         const ChangeScope change(this);
         m_undoInProgress = true;
@@ -189,6 +220,8 @@ void Document::redo()
         runAfterChange(this, [this] { redo(); });
         return;
     }
+    if (refusedByLock(stepRefusal(tr("Redo"))))
+        return;
     {
         const ChangeScope change(this);
         m_undoInProgress = true;

@@ -259,7 +259,10 @@ Qt::ItemFlags LayoutCoilsModel::flags(const QModelIndex &index) const
     const int column = index.column();
     if (column == CoilColumn)
         f &= ~Qt::ItemIsSelectable;
-    if (column == FromSlotColumn || column == ToSlotColumn || column == GroupColumn)
+    // A locked document shows its layout read-only.
+    const Document *doc = document();
+    const bool editable = !doc || doc->editLockReason().isEmpty();
+    if (editable && (column == FromSlotColumn || column == ToSlotColumn || column == GroupColumn))
         f |= Qt::ItemIsEditable;
     return f;
 }

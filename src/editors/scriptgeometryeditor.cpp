@@ -204,8 +204,8 @@ void ScriptGeometryEditor::callScriptFormUpdate(const char *formObjectName)
 void ScriptGeometryEditor::updateEnabled()
 {
     Document *doc = m_document;
-    const bool editable = doc && !doc->isGeneratingMotorGeometry() && !doc->isReadonly()
-                          && !doc->hasSimulationData() && doc->mode() == editableMode();
+    const bool editable = doc && !doc->isGeneratingMotorGeometry() && doc->editLockReason().isEmpty()
+                          && doc->mode() == editableMode();
     for (QWidget *widget : m_widgetSetting->findChildren<QWidget *>()) {
         if (qobject_cast<QGroupBox *>(widget))
             continue;

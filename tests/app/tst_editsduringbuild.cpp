@@ -168,8 +168,8 @@ void TestEditsDuringBuild::editDuringTheBuildIsApplied()
         QCOMPARE(document->sizeBoundMesh(), 30.0);
         QCOMPARE(size->value(), 30.0);
     }
-    // Every edit is a step of its own (the console's are not in the history).
-    const int expectedSteps = edit == QLatin1String("console") ? steps + 1 : edit == QLatin1String("undo") ? steps + 1 : steps + 2;
+    // Every edit is a step of its own, a console statement's too.
+    const int expectedSteps = edit == QLatin1String("undo") ? steps + 1 : steps + 2;
     QCOMPARE(document->undoStack()->count(), expectedSteps);
     // The mesh shown is the one of the settings in force.
     QVERIFY(!scene->isDirty());

@@ -40,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // Outside the cases that answer themselves, every box is passed and every
@@ -192,6 +194,7 @@ private Q_SLOTS:
     void opensTheExampleProject();
     void refusesAFileItCannotRead();
     void openingAnOpenFileActivatesIt();
+    void aWindowHoldsTheFileItRead();
     void windowTitle_data();
     void windowTitle();
     void withoutDocumentWindow();
@@ -207,15 +210,19 @@ private Q_SLOTS:
     void recentFiles_data();
     void recentFiles();
     void recentFilesMenu();
+    void recentEntryOfAFileGoneLeavesTheList();
     void windowMenu_data();
     void windowMenu();
     void dragAndDrop_data();
     void dragAndDrop();
     void closingAsksAndCancelKeepsStudioOpen();
     void settingsRestored();
+    void damagedStoredGeometryIsIgnored_data();
+    void damagedStoredGeometryIsIgnored();
     void manualOpenedFromHelp();
     void manualNothingOpensIt();
     void aboutBox();
+    void boxesOpenOverTheStudioWindow();
     void rightAwaySwitch();
     void workspaceReachesTheActiveDocument();
     void rightAwaySwitchSignalsChangesOnly();
@@ -1498,7 +1505,9 @@ void TestMainWindow::slaveClose()
     // mesh is missing: then nothing is written, and the parent is told why.
     QCOMPARE(QFileInfo(exchangePath).isFile(), !exchange.startsWith(QLatin1String("plain/")) && breaking.isEmpty());
     if (exchange.startsWith(QLatin1String("plain/")))
-        QVERIFY(answers.asked.contains(QStringLiteral("Can't open file %1 for writing.").arg(exchangePath)));
+        QVERIFY(std::any_of(answers.asked.cbegin(), answers.asked.cend(), [&](const QString &text) {
+            return text.startsWith(QStringLiteral("Can't open file %1 for writing.\n").arg(exchangePath));
+        }));
     if (!breaking.isEmpty()) {
         const QString expected = QStringLiteral("No model file is written to %1: %2")
                                      .arg(QDir::toNativeSeparators(exchangePath), document->meshErrorsText().isEmpty()
@@ -1622,6 +1631,102 @@ void TestMainWindow::commandLine()
         const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
         QVERIFY(window.grab().save(QStringLiteral("pictures/commandline_%1.png").arg(name)));
     }
+}
+
+// A window holds the file it read (or last wrote), not the .kst it would
+// write: opening that .kst opens it, and no other window saves over a file a
+// window holds.
+void TestMainWindow::aWindowHoldsTheFileItRead()
+{
+    const QString older = m_dir.filePath(QStringLiteral("held/x.mtl"));
+    QDir().mkpath(QFileInfo(older).path());
+    QVERIFY(copyExampleProject(older));
+    const QString real = copyExample(QStringLiteral("held/x.kst"));
+    const QString other = copyExample(QStringLiteral("held/other.kst"));
+    MainWindow window;
+    window.show();
+    QVERIFY(showActive(window));
+    QVERIFY(window.loadFile(older));
+    QVERIFY(window.loadFile(real));
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(window.findMdiWindow(real)->widget(), window.activeMdiWindow());
+
+    // Another window's Save As onto the file the active one holds.
+    QVERIFY(window.loadFile(other));
+    QFile held(real);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    const QByteArray before = held.readAll();
+    held.close();
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) { return real; });
+    Answers answers{QMessageBox::Yes};
+    QVERIFY(!window.activeMdiWindow()->saveAs());
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY2(answers.asked.first().contains(QStringLiteral("is open")), qPrintable(answers.asked.first()));
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QCOMPARE(held.readAll(), before);
+    QCOMPARE(window.activeMdiWindow()->currentFile(), other);
+}
+
+void TestMainWindow::damagedStoredGeometryIsIgnored_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    // The form a window's geometry is stored in, with the rectangles given.
+    auto form = [](const QRect &frame, const QRect &normal) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_4_0);
+        stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frame << normal << qint32(0) << quint8(0)
+               << quint8(0) << qint32(1280) << normal;
+        return bytes;
+    };
+    const QByteArray whole = form(QRect(100, 120, 700, 500), QRect(100, 120, 700, 500));
+    QTest::newRow("cut short") << whole.left(whole.size() / 2);
+    QTest::newRow("empty rectangles") << form(QRect(), QRect());
+    QTest::newRow("tiny window") << form(QRect(10, 10, 205, 178), QRect(10, 10, 205, 178));
+    QTest::newRow("not a geometry") << QByteArray("damaged");
+}
+
+// A stored geometry the window cannot take opens it as at its first start.
+void TestMainWindow::damagedStoredGeometryIsIgnored()
+{
+    QFETCH(QByteArray, stored);
+    QSettings().setValue(QStringLiteral("Settings/MainWindowGeometry"), stored);
+    MainWindow window;
+    QCOMPARE(window.geometry(), MainWindow::firstStartGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
+}
+
+// Opening a recent file that is gone says so, and its entry leaves the list;
+// the other entries stay.
+void TestMainWindow::recentEntryOfAFileGoneLeavesTheList()
+{
+    const QString kept = copyExample(QStringLiteral("recent/kept.kst"));
+    const QString gone = m_dir.filePath(QStringLiteral("recent/gone.kst"));
+    QFile::remove(gone);
+    writeSettingsArray({gone, kept});
+    MainWindow window;
+    QMenu *menu = recentFilesAction(window)->menu();
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QAction *entry = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->isVisible() && action->data().toString() == gone)
+            entry = action;
+    }
+    QVERIFY(entry);
+    Answers answers{QMessageBox::Ok};
+    entry->trigger();
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY(!window.activeMdiWindow());
+    QCOMPARE(settingsArray(QStringLiteral("RecentFileList")), QStringList{kept});
+}
+
+// A box opens over the studio's window, also when the code that shows it
+// names no widget (the document's own messages) or a widget inside it.
+void TestMainWindow::boxesOpenOverTheStudioWindow()
+{
+    MainWindow window;
+    QVERIFY(showActive(window));
+    QCOMPARE(messageBoxParent(nullptr), &window);
+    QCOMPARE(messageBoxParent(window.mdiArea()), &window);
 }
 
 int main(int argc, char *argv[])

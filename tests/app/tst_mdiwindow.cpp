@@ -121,6 +121,10 @@ private Q_SLOTS:
     void importFromMat();
     void matExport_data();
     void matExport();
+    void noWriteReplacesAFileNobodyChose_data();
+    void noWriteReplacesAFileNobodyChose();
+    void dxfExportHasTheDimensionsShown();
+    void writeFailureNamesTheFileAndTheReason();
 
 private:
     QString copyExample(const QString &name);
@@ -969,9 +973,13 @@ void TestMdiWindow::dxfExportNames()
         QVERIFY(QFileInfo(expectedFolder).isDir());
     if (written.isEmpty()) {
         QCOMPARE(QDir(exports).entryList(QDir::Files), QStringList());
-        if (!typed.isEmpty())
-            QCOMPARE(answers.asked, QStringList{QStringLiteral("Can't open file %1 for writing.")
-                                                    .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))});
+        if (!typed.isEmpty()) {
+            // The file by its full path, then the reason.
+            QCOMPARE(answers.asked.size(), 1);
+            QVERIFY2(answers.asked.first().startsWith(QStringLiteral("Can't open file %1 for writing.\n")
+                                                          .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))),
+                     qPrintable(answers.asked.first()));
+        }
         QVERIFY(!QFileInfo::exists(exports + QStringLiteral("/missing")));
         return;
     }
@@ -1102,8 +1110,11 @@ void TestMdiWindow::matExport()
     QVERIFY(!document->isGeometryModified());
     QVERIFY(document->isModeChanged());
     if (written.isEmpty()) {
-        QCOMPARE(answers.asked, QStringList{QStringLiteral("Can't open file %1 for writing.")
-                                                .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))});
+        // The file by its full path, then the reason.
+        QCOMPARE(answers.asked.size(), 1);
+        QVERIFY2(answers.asked.first().startsWith(QStringLiteral("Can't open file %1 for writing.\n")
+                                                      .arg(QDir::toNativeSeparators(exports + QLatin1Char('/') + typed))),
+                 qPrintable(answers.asked.first()));
         QVERIFY(!QFileInfo::exists(exports + QStringLiteral("/missing")));
         return;
     }
@@ -1116,6 +1127,126 @@ void TestMdiWindow::matExport()
     QVERIFY(summary.value("triangles").toInt() > 100);
     QVERIFY(summary.value("smallestRegion").toInt() >= 1);
     document->setModified(false);
+}
+
+void TestMdiWindow::noWriteReplacesAFileNobodyChose_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("replace");
+    const struct
+    {
+        const char *route;
+        const char *target;
+        bool canReplace;
+    } routes[] = {
+        {"older project, page change, close", "legacy.kst", true},
+        {"older project, edit, save", "legacy.kst", true},
+        {"own file changed on disk, page change, close", "own.kst", true},
+        {"own file changed on disk, edit, save", "own.kst", true},
+        {"save as, name without suffix", "victim.kst", true},
+        {"export to DXF, name without suffix", "victim.dxf", true},
+        // Replacing it builds the mesh: the answer No shows enough.
+        {"export to MAT, name without suffix", "victim.mat", false},
+    };
+    for (const auto &route : routes) {
+        QTest::addRow("%s, declined", route.route) << route.route << route.target << false;
+        if (route.canReplace)
+            QTest::addRow("%s, replaced", route.route) << route.route << route.target << true;
+    }
+}
+
+// A write over a file the user did not choose (the .kst beside an older
+// project, the window's own file changed on disk since it was read, a name
+// whose suffix was added after the dialog confirmed it) asks first, once; a
+// No leaves the file as it was.
+void TestMdiWindow::noWriteReplacesAFileNobodyChose()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, target);
+    QFETCH(bool, replace);
+    const QString folder = m_dir.filePath(QStringLiteral("chosen"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString victim = folder + QLatin1Char('/') + target;
+    const QByteArray victimBytes("a file the user keeps");
+
+    MdiWindow window;
+    const bool older = route.startsWith(QLatin1String("older"));
+    const QString opened = folder + (older ? QStringLiteral("/legacy.mtl") : QStringLiteral("/own.kst"));
+    QVERIFY(copyExampleProject(opened));
+    QVERIFY(window.loadFile(opened));
+    window.document()->waitForMotorGeometry();
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(victimBytes), qint64(victimBytes.size()));
+    }
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        return folder + QStringLiteral("/victim");
+    });
+    Answers answers{replace ? QMessageBox::Yes : QMessageBox::No};
+
+    if (route.endsWith(QLatin1String("page change, close"))) {
+        window.toolBox()->setCurrentIndex(1);
+        QVERIFY(window.maybeSave());
+    } else if (route.endsWith(QLatin1String("edit, save"))) {
+        QVERIFY(window.document()->pushSetProperty(QStringLiteral("laminationLength"), 123.0));
+        QCOMPARE(window.save(), replace);
+    } else if (route.startsWith(QLatin1String("save as"))) {
+        QCOMPARE(window.saveAs(), replace);
+    } else if (route.contains(QLatin1String("DXF"))) {
+        QCOMPARE(window.exportToDXF(QString()), replace);
+    } else {
+        QCOMPARE(window.exportToMAT(QString()), replace);
+    }
+
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY2(answers.asked.first().contains(QDir::toNativeSeparators(victim)), qPrintable(answers.asked.first()));
+    QCOMPARE(fileBytes(victim) == victimBytes, !replace);
+    window.document()->setModified(false);
+}
+
+// A dimension confirmed but not applied to the drawing yet is in the DXF file:
+// the export draws the model as it is, as the MAT export does.
+void TestMdiWindow::dxfExportHasTheDimensionsShown()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("shown.kst"))));
+    Document *document = window.document();
+    document->waitForMotorGeometry();
+    QVERIFY(document->pushSetProperty(QStringLiteral("statorOuterDiameter"), document->statorOuterDiameter() + 20));
+    QVERIFY(document->isGeometryModified());
+    QString target;
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) { return target; });
+    target = m_dir.filePath(QStringLiteral("shown.dxf"));
+    QVERIFY(window.exportToDXF(QString()));
+    // The same model, drawn on purpose first.
+    document->generateMotorGeometry();
+    document->waitForMotorGeometry();
+    target = m_dir.filePath(QStringLiteral("generated.dxf"));
+    QVERIFY(window.exportToDXF(QString()));
+    QCOMPARE(fileBytes(m_dir.filePath(QStringLiteral("shown.dxf"))),
+             fileBytes(m_dir.filePath(QStringLiteral("generated.dxf"))));
+    document->setModified(false);
+}
+
+// A save that fails names the file by its full path, and the reason.
+void TestMdiWindow::writeFailureNamesTheFileAndTheReason()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(copyExample(QStringLiteral("failing.kst"))));
+    window.document()->setModified(true);
+    const QString relative = QStringLiteral("no-such-folder-here/a.kst");
+    QVERIFY(!QFileInfo::exists(QFileInfo(relative).path()));
+    Answers answers{QMessageBox::Ok};
+    QVERIFY(!window.saveFile(relative));
+    QCOMPARE(answers.asked.size(), 1);
+    const QString text = answers.asked.first();
+    QVERIFY2(text.contains(QDir::toNativeSeparators(QFileInfo(relative).absoluteFilePath())), qPrintable(text));
+    QVERIFY(!window.document()->saveErrorString().isEmpty());
+    QVERIFY2(text.contains(window.document()->saveErrorString()), qPrintable(text));
+    window.document()->setModified(false);
 }
 
 int main(int argc, char *argv[])

@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 namespace {
 
 struct Run
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void slaveRuns();
     void slaveRunOnAFullDisk();
     void hiddenEditOfAWriteProtectedProject();
+    void slaveAskedToEndClosesAsItsWindowWould_data();
+    void slaveAskedToEndClosesAsItsWindowWould();
     void hostileGeometryScripts_data();
     void hostileGeometryScripts();
 
@@ -65,6 +69,9 @@ private:
     // With a file-size limit (in KiB), the studio's writes beyond it fail as
     // on a full disk.
     Run runStudio(const QStringList &arguments, int fileSizeLimitKiB = -1, const QString &studio = QString());
+    // The environment the studio runs in: its settings and folders in the
+    // test's folder, no display and no platform chosen.
+    QProcessEnvironment studioEnvironment() const;
     // A studio in the test's folder whose rotor scripts include the hostile
     // ones of tests/scripting/data/hostile-scripts: the studio's binary with
     // its assets beside it.  Returns the binary.
@@ -88,10 +95,8 @@ void StudioProcessTest::init()
     QDir().mkpath(m_dir.path());
 }
 
-Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimitKiB, const QString &studio)
+QProcessEnvironment StudioProcessTest::studioEnvironment() const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_dir.path());
     // No display and no platform chosen: a batch run must not need either.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -104,7 +109,14 @@ Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimit
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimitKiB, const QString &studio)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    process.setProcessEnvironment(studioEnvironment());
     if (fileSizeLimitKiB >= 0) {
         // The shell ignores the signal of an oversized write, so that the write
         // fails with an error the studio sees, and then becomes the studio.
@@ -692,7 +704,9 @@ void StudioProcessTest::slaveRunOnAFullDisk()
                                QStringLiteral("out.mat"), QStringLiteral("-p"), QStringLiteral("hidden"), project},
                               64);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.standardError.contains(QStringLiteral("Can't open file out.mat for writing.")), qPrintable(run.standardError));
+    // The file by its full path, and the reason after it.
+    QVERIFY2(run.standardError.contains(QStringLiteral("Can't open file %1 for writing. ").arg(path(QStringLiteral("out.mat")))),
+             qPrintable(run.standardError));
     QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("out.mat*")}, QDir::Files).isEmpty());
     QVERIFY(QFileInfo(project).lastModified() != time);
     Document reread;
@@ -717,6 +731,51 @@ void StudioProcessTest::hiddenEditOfAWriteProtectedProject()
              qPrintable(run.standardError));
     QCOMPARE(bytes(QStringLiteral("locked.kst")), before);
     QVERIFY(!(QFile::permissions(project) & QFileDevice::WriteOwner));
+}
+
+void StudioProcessTest::slaveAskedToEndClosesAsItsWindowWould_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A slave editing a project that is asked to end (the parent program ends,
+// the session closes) closes as its window would: it writes the exchange
+// file and the project, then exits with 0.
+void StudioProcessTest::slaveAskedToEndClosesAsItsWindowWould()
+{
+    QFETCH(int, signalNumber);
+    const QString project = copyExample(QStringLiteral("edited.kst"));
+    QVERIFY(!project.isEmpty());
+    const QDateTime time = QFileInfo(project).lastModified();
+    QProcess process;
+    process.setWorkingDirectory(m_dir.path());
+    QProcessEnvironment env = studioEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KX_STUDIO_BIN),
+                  {QStringLiteral("-s"), QStringLiteral("T"), QStringLiteral("-x"), QStringLiteral("out.mat"),
+                   QStringLiteral("-e"), QStringLiteral("-p"), QStringLiteral("winding"), QStringLiteral("edited.kst")});
+    QVERIFY(process.waitForStarted());
+    // The studio handles the signal from the log's first line on.
+    QByteArray log;
+    while (!log.contains("Start application") && process.state() == QProcess::Running) {
+        process.waitForReadyRead(1000);
+        log += process.readAllStandardError();
+    }
+    QVERIFY2(process.state() == QProcess::Running, log.constData());
+    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        QFAIL("the studio did not end");
+    }
+    log += process.readAllStandardError();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0, log.constData());
+    QVERIFY2(!matModelSummary(path(QStringLiteral("out.mat"))).isEmpty(), log.constData());
+    QVERIFY(QFileInfo(project).lastModified() != time);
 }
 
 QTEST_MAIN(StudioProcessTest)

@@ -15,7 +15,7 @@
 #include "views/motorimage.h"
 #include "winding/winding.h"
 
-#include "../common/projectfiles.h"
+#include "../common/lockedexample.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -106,32 +106,6 @@ QString statementText(const QString &way, const QString &object, const QString &
     return text;
 }
 
-// The example project under one of the locks: "open", "view only",
-// "simulation data" or "protected"; false when it cannot be made.
-bool openExample(Document &document, const QString &lock, const QString &folder)
-{
-    if (lock == QLatin1String("protected")) {
-        const QString path = folder + QStringLiteral("/protected.ksts");
-        return (QFileInfo::exists(path) || writeProtectedExample(path)) && document.load(path)
-            && document.isProtected();
-    }
-    if (!document.load(exampleProjectPath()))
-        return false;
-    if (lock == QLatin1String("view only")) {
-        document.setReadonly(true);
-    } else if (lock == QLatin1String("simulation data")) {
-        const QString data = folder + QStringLiteral("/data.mat");
-        QFile file(data);
-        if (!file.open(QIODevice::WriteOnly) || file.write("MATLAB data") < 0)
-            return false;
-        file.close();
-        if (!document.exchangeFileToDataMA(data))
-            return false;
-    }
-    document.setModified(false);
-    return true;
-}
-
 // What one statement did: the model's value of the member before and after,
 // the value the scripts read afterwards and the console's error lines.
 struct Outcome
@@ -174,7 +148,7 @@ int runChild(const QStringList &arguments)
     const QString statement = arguments.value(3);
     QTemporaryDir folder;
     Document document;
-    if (!folder.isValid() || !openExample(document, lock, folder.path()))
+    if (!folder.isValid() || !openLockedExample(document, lock, folder.path()))
         return 3;
     const Outcome outcome = runStatement(document, object, property, statement);
     QJsonObject json;
@@ -201,6 +175,9 @@ private Q_SLOTS:
     void scriptObjectsStayBoundToTheirGlobals();
     void modelSignalsAreSentByTheModelOnly();
     void logPrintsAllArguments();
+    void statementIsOneUndoStep();
+    void builtinsStayStandardForTheScripts_data();
+    void builtinsStayStandardForTheScripts();
 
 private:
     QTemporaryDir m_dir;
@@ -259,7 +236,7 @@ void TestConsoleStatements::noStatementGetsPastALock()
     QFETCH(bool, assigns);
     QFETCH(bool, reportsRefusal);
     Document document;
-    QVERIFY(openExample(document, lock, m_dir.path()));
+    QVERIFY(openLockedExample(document, lock, m_dir.path()));
     const int steps = document.undoStack()->count();
     const Outcome outcome = runStatement(document, object, property, statement);
 
@@ -278,7 +255,8 @@ void TestConsoleStatements::noStatementGetsPastALock()
         if (reportsRefusal)
             QVERIFY2(!outcome.errors.isEmpty(), qPrintable(statement));
     }
-    QCOMPARE(document.undoStack()->count(), steps);
+    // A statement that changed the model is one step in the history.
+    QCOMPARE(document.undoStack()->count(), steps + (outcome.model != outcome.before ? 1 : 0));
 }
 
 void TestConsoleStatements::hostileStatementsLeaveTheStudioRunning_data()
@@ -336,7 +314,7 @@ void TestConsoleStatements::hostileStatementsLeaveTheStudioRunning()
 void TestConsoleStatements::scriptObjectsStayBoundToTheirGlobals()
 {
     Document document;
-    QVERIFY(openExample(document, QStringLiteral("open"), m_dir.path()));
+    QVERIFY(openLockedExample(document, QStringLiteral("open"), m_dir.path()));
     QScriptEngine *engine = document.scriptEngineManager()->engine();
     QSignalSpy errors(document.scriptEngineManager()->console(), &ScriptConsole::error);
     document.evaluateCommand(QStringLiteral("stator = {Ws: 3}"));
@@ -355,7 +333,7 @@ void TestConsoleStatements::scriptObjectsStayBoundToTheirGlobals()
 void TestConsoleStatements::modelSignalsAreSentByTheModelOnly()
 {
     Document document;
-    QVERIFY(openExample(document, QStringLiteral("open"), m_dir.path()));
+    QVERIFY(openLockedExample(document, QStringLiteral("open"), m_dir.path()));
     ScriptConsole *console = document.scriptEngineManager()->console();
     QSignalSpy errors(console, &ScriptConsole::error);
     QSignalSpy logs(console, &ScriptConsole::log);
@@ -392,6 +370,80 @@ void TestConsoleStatements::logPrintsAllArguments()
     QCOMPARE(logs.at(1).first().toString(), QString());
     QCOMPARE(warnings.count(), 1);
     QCOMPARE(warnings.first().first().toString(), QStringLiteral("only"));
+}
+
+// A statement that changes the model is one step of the history, as an edit
+// is: the steps that stood undone are dropped, and undo takes back all the
+// statement wrote, back to the saved state.
+void TestConsoleStatements::statementIsOneUndoStep()
+{
+    Document document;
+    QVERIFY(openLockedExample(document, QStringLiteral("open"), m_dir.path()));
+    UndoStack *stack = document.undoStack();
+    ScriptObject *stator = document.statorScriptObject();
+    const double length = document.laminationLength();
+    const double width = stator->property("Ws").toDouble();
+    QVERIFY(document.pushSetProperty(QStringLiteral("axialStatorSkew"), document.axialStatorSkew() + 5));
+    document.undo();
+    QVERIFY(stack->canRedo());
+    QVERIFY(!document.isModified());
+    const int index = stack->index();
+
+    document.evaluateCommand(QStringLiteral("motor.laminationLength = 77; stator.Ws = 3"));
+    QCOMPARE(stack->index(), index + 1);
+    QVERIFY(!stack->canRedo());
+    QVERIFY(document.isModified());
+
+    document.undo();
+    QCOMPARE(document.laminationLength(), length);
+    QCOMPARE(stator->property("Ws").toDouble(), width);
+    QVERIFY(!document.isModified());
+    document.redo();
+    QCOMPARE(document.laminationLength(), 77.0);
+    QCOMPARE(stator->property("Ws").toDouble(), 3.0);
+    QVERIFY(document.isModified());
+}
+
+void TestConsoleStatements::builtinsStayStandardForTheScripts_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("standard");
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("method replaced") << "Array.prototype.push = null" << "typeof [].push === 'function'" << true;
+    QTest::newRow("function replaced") << "Math.sin = function (x) { return NaN; }" << "Math.sin(0) === 0" << true;
+    QTest::newRow("function deleted") << "delete Math.cos" << "Math.cos(0) === 1" << true;
+    QTest::newRow("object replaced") << "Math = {}" << "Math.sqrt(4) === 2" << true;
+    QTest::newRow("member added") << "Object.prototype.extra = 1" << "!('extra' in {})" << true;
+    QTest::newRow("JSON") << "JSON.stringify = null" << "JSON.stringify([1]) === '[1]'" << true;
+    QTest::newRow("own names kept") << "var mine = [1, 2]; mine.push(3)" << "mine.length === 3" << false;
+}
+
+// What a statement does to the language's own objects is taken back at its
+// end, with a word on the console: the geometry scripts, which run in the
+// same engine, find the standard ones.
+void TestConsoleStatements::builtinsStayStandardForTheScripts()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, standard);
+    QFETCH(bool, restored);
+    Document document;
+    QVERIFY(openLockedExample(document, QStringLiteral("open"), m_dir.path()));
+    const int shapes = document.getGeometry(QStringLiteral("stator")).size();
+    QVERIFY(shapes > 0);
+    ScriptConsole *console = document.scriptEngineManager()->console();
+    QStringList errors;
+    const QMetaObject::Connection connection =
+        QObject::connect(console, &ScriptConsole::error, console, [&errors](const QString &text) { errors << text; });
+
+    document.evaluateCommand(statement);
+    QVERIFY2(errors.isEmpty() != restored, qPrintable(errors.join(QLatin1Char('\n'))));
+    errors.clear();
+    QScriptEngine *engine = document.scriptEngineManager()->engine();
+    QVERIFY2(engine->evaluate(standard).toBool(), qPrintable(standard));
+    QCOMPARE(document.getGeometry(QStringLiteral("stator")).size(), shapes);
+    QCOMPARE(document.getGeometry(QStringLiteral("rotor")).isEmpty(), false);
+    QObject::disconnect(connection);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char *argv[])

@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "base/modellimits.h"
 #include "materials/emptymaterial.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
@@ -272,6 +273,13 @@ void TestDocument::airgapMeshQualityIsLimited()
     QCOMPARE(document.airgapMeshSlices(), 1);
     document.setAirgapMeshSlices(-4);
     QCOMPARE(document.airgapMeshSlices(), 1);
+    // Nor above what the editor and the file reader allow, whoever sets it:
+    // a statement, an import.
+    document.setAirgapMeshSlices(50);
+    QCOMPARE(document.airgapMeshSlices(), ModelLimits::kMaximumAirgapMeshSlices);
+    document.setAirgapMeshSlices(1);
+    document.evaluateCommand(QStringLiteral("motor.airgapMeshSlices = 50"));
+    QCOMPARE(document.airgapMeshSlices(), ModelLimits::kMaximumAirgapMeshSlices);
 }
 
 void TestDocument::sizeBoundMeshFollowsAutomaticSize()
@@ -496,7 +504,8 @@ void TestDocument::consoleRespectsTheEditLock()
     QCOMPARE(document.statorOuterDiameter(), refused ? 300.0 : 250.0);
     QCOMPARE(document.winding()->numberLayers(), refused ? 1 : 2);
     QCOMPARE(document.rotorScriptObject()->property("Hm").toDouble(), refused ? hm : hm + 1);
-    QCOMPARE(document.undoStack()->count(), steps);
+    // Each statement that changed a value is one step of the history.
+    QCOMPARE(document.undoStack()->count(), steps + (refused ? 0 : 3));
     if (refused) {
         QVERIFY(!document.isModified());
         QCOMPARE(errors.count(), 4);
