@@ -21,11 +21,17 @@ void parallel_for(Index first, Index last, const Function &f)
 {
     if (!(first < last))
         return;
+#ifdef KX_THREAD_SANITIZER
+    // oneTBB's own synchronisation is invisible to the thread sanitizer.
+    for (Index i = first; i < last; ++i)
+        f(i);
+#else
     tbb::parallel_for(tbb::blocked_range<Index>(first, last),
                       [&f](const tbb::blocked_range<Index> &range) {
                           for (Index i = range.begin(); i != range.end(); ++i)
                               f(i);
                       });
+#endif
 }
 
 // Calls f() with its parallel loops limited to the given number of threads.

@@ -56,12 +56,14 @@ JsShapePtrList Document::closeRotorPoleGeometry(double outerRadius, double inner
                                               PolarPoint(innerRadius, aMax).toPoint()));
     }
 
+    // The scene goes after the regions, which belong to the data and leave it
+    // as they go.
+    QGraphicsScene scene;
     GeometryGenerator generator;
     const GeometryData data = generator.generate(work, 0, true, false);
 
     // The regions take the materials of the points inside them, the first point
     // of a region winning.
-    QGraphicsScene scene;
     for (const QSharedPointer<Subdomain> &region : data.subdomains)
         scene.addItem(region.data());
     for (const MaterialPoint &point : points) {

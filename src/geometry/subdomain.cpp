@@ -17,12 +17,15 @@
 std::atomic<double> Subdomain::pickMargin{1.0};
 
 namespace {
-// Constant-initialised, so a factory installed during static initialisation stays.
-Subdomain::EmptyMaterialFactory emptyMaterialFactory = nullptr;
+// Constant-initialised, so a factory installed during static initialisation
+// stays; atomic, since every document installs it again while the pool's
+// threads make regions.
+std::atomic<Subdomain::EmptyMaterialFactory> emptyMaterialFactory {nullptr};
 
 QSharedPointer<RegionMaterial> emptyMaterial()
 {
-    return emptyMaterialFactory ? emptyMaterialFactory() : QSharedPointer<RegionMaterial>();
+    const Subdomain::EmptyMaterialFactory factory = emptyMaterialFactory.load();
+    return factory ? factory() : QSharedPointer<RegionMaterial>();
 }
 } // namespace
 
