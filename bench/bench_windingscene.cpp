@@ -59,6 +59,7 @@ int largeMachine()
     document.setMode(Document::Mode::Winding);
     std::vector<double> rebuilds;
     std::vector<double> paints;
+    std::vector<double> repaints;
     for (int run = 0; run < 3; ++run) {
         scene.scheduleRebuild();
         QElapsedTimer timer;
@@ -66,6 +67,7 @@ int largeMachine()
         scene.rebuild();
         rebuilds.push_back(milliseconds(timer));
         paints.push_back(paintMs(scene));
+        repaints.push_back(paintMs(scene));
     }
     std::vector<double> returns;
     int rebuildsOnReturn = 0;
@@ -85,10 +87,10 @@ int largeMachine()
         QObject::disconnect(counting);
         rebuildsOnReturn += ready;
     }
-    std::printf("768 slots (%d cells, %d coils): scene rebuild median %.1f ms, paint median %.1f ms; a return to "
-                "the page rebuilt %d of 3 times, median %.1f ms to idle\n",
+    std::printf("768 slots (%d cells, %d coils): scene rebuild median %.1f ms, first paint median %.1f ms, "
+                "repaint median %.1f ms; a return to the page rebuilt %d of 3 times, median %.1f ms to idle\n",
                 int(scene.coilSlotItems().size()), int(scene.coilItems().size()), median(rebuilds), median(paints),
-                rebuildsOnReturn, median(returns));
+                median(repaints), rebuildsOnReturn, median(returns));
     return 0;
 }
 

@@ -12,7 +12,8 @@
 // - a mesh of about 300 000 triangles built on the mesh page, and a repaint.
 // Run it under xvfb-run to include the native window; by default it draws on
 // the offscreen platform.  Arguments: any of "open", "start", "slave",
-// "large", "mesh" to run only those parts.
+// "large", "mesh" to run only those parts; KX_BENCH_SLOTS=768 opens only that
+// large machine.
 #include "benchmachine.h"
 #include "benchsupport.h"
 
@@ -282,25 +283,40 @@ void printRepaints(const char *what, QGraphicsView *view)
     std::fflush(stdout);
 }
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject
+// Watches the paints of a view during a zoom: counts them, and tells when the
+// final picture is there: drawn at the target scale, with no region waiting
+// for its picture (one that comes is drawn in the same turn).
+class ZoomWatch : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
-    ~PaintCounter() override { m_widget->removeEventFilter(this); }
-    int count() const { return m_count; }
+    ZoomWatch(RuleZoomViewer *viewer, double target) : m_viewer(viewer), m_target(target)
+    {
+        viewer->viewport()->installEventFilter(this);
+    }
+    ~ZoomWatch() override { m_viewer->viewport()->removeEventFilter(this); }
+    int paints() const { return m_paints; }
+    // Drawn at the target scale, the animation over and no picture waited for.
+    bool finalDrawn() const
+    {
+        return m_atTarget && !m_viewer->isScaleAnimationRunning() && !RegionPictureMaker::isMaking(m_viewer->scene());
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            ++m_count;
+        if (watched != m_viewer->viewport() || event->type() != QEvent::Paint)
+            return false;
+        ++m_paints;
+        if (qFuzzyCompare(m_viewer->scale(), m_target))
+            m_atTarget = true;
         return false;
     }
 
 private:
-    QWidget *m_widget;
-    int m_count = 0;
+    RuleZoomViewer *m_viewer;
+    double m_target;
+    int m_paints = 0;
+    bool m_atTarget = false;
 };
 
 // Zooms in and out as the zoom buttons do, each time from the settled
@@ -311,21 +327,19 @@ void printZooms(const char *what, QGraphicsView *view)
     auto *viewer = qobject_cast<RuleZoomViewer *>(view);
     if (!viewer)
         return;
-    QGraphicsScene *scene = viewer->scene();
-    auto settled = [viewer, scene] {
-        return !viewer->isScaleAnimationRunning() && !RegionPictureMaker::isMaking(scene);
-    };
-    PaintWatch watch([scene] { return scene; }, settled);
     std::vector<double> finals;
     std::vector<double> frames;
     std::vector<double> counts;
     for (int i = 0; i < 2 * kRuns; ++i) {
         QElapsedTimer limit;
         limit.start();
-        while (!settled() && limit.elapsed() < 60000)
+        while ((viewer->isScaleAnimationRunning() || RegionPictureMaker::isMaking(viewer->scene()))
+               && limit.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         QCoreApplication::processEvents();
-        PaintCounter paints(viewer->viewport());
+        const double factor = i % 2 ? 0.8 : 1.2; // the factors of the zoom buttons
+        const double target = viewer->scale() * factor;
+        ZoomWatch watch(viewer, target);
         GapProbe probe;
         probe.start();
         QElapsedTimer timer;
@@ -334,13 +348,17 @@ void printZooms(const char *what, QGraphicsView *view)
             viewer->zoomOut();
         else
             viewer->zoomIn();
-        if (!watch.wait()) {
-            std::printf("  %s: the zoom was not drawn\n", what);
+        while (!watch.finalDrawn() && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        if (!watch.finalDrawn()) {
+            std::printf("  %s: the zoom was not drawn (%d paints, scale %.17g of %.17g, making %d, running %d)\n", what,
+                        watch.paints(), viewer->scale(), target, int(RegionPictureMaker::isMaking(viewer->scene())),
+                        int(viewer->isScaleAnimationRunning()));
             return;
         }
         finals.push_back(milliseconds(timer));
         frames.push_back(probe.stop());
-        counts.push_back(paints.count());
+        counts.push_back(watch.paints());
     }
     std::printf("  %-34s zoom to final picture best %7.1f ms median %7.1f ms, longest frame best %7.1f ms "
                 "median %7.1f ms worst %7.1f ms, frames median %.0f\n",
@@ -468,7 +486,8 @@ bool saveProject(Document &document, const QString &path)
 
 void largeMachines(const QString &folder)
 {
-    const int counts[] = {192, 768};
+    const QByteArray only = qgetenv("KX_BENCH_SLOTS");
+    const std::vector<int> counts = only.isEmpty() ? std::vector<int>{192, 768} : std::vector<int>{only.toInt()};
     for (int slotCount : counts) {
         const QString path = folder + QStringLiteral("/large%1.kst").arg(slotCount);
         {
