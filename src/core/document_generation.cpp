@@ -313,8 +313,9 @@ void Document::finishMotorGeometry(const MotorGeometryResult &result)
 bool Document::event(QEvent *event)
 {
     if (event->type() == QEvent::DeferredDelete && m_generatingGeometry) {
-        // Its regions are not wanted: the generation stops soon.
-        if (m_generationCancel)
+        // A generation in the background has nobody waiting for its regions
+        // any more: it stops soon.  One a caller waits for runs to its end.
+        if (m_generation && m_generationCancel)
             m_generationCancel->store(true);
         m_deleteAfterGeneration = true;
         return true;
