@@ -118,6 +118,11 @@ void FormWrap::wrapAll(QWidget *root)
     const QList<FormWrap *> wrapped = root->findChildren<FormWrap *>(QStringLiteral("FormWrap"));
     for (FormWrap *wrap : wrapped)
         group->add(wrap);
+    // Their old group goes, so that a form made there later finds this one.
+    const QList<QObject *> groups = root->findChildren<QObject *>(QLatin1String(GroupName));
+    for (QObject *other : groups)
+        if (other != group)
+            delete other;
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     // Every widget comes before its children in the list: backwards, the
