@@ -1,6 +1,7 @@
 #include "views/formwrap.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,23 +76,19 @@ public:
         });
     }
 
-    // Lays the other forms out again after one changed its need.
+    // Has the other forms laid out again after one changed its need.  Not
+    // at once: the change comes while a layout (maybe one of theirs) is
+    // placing its items.
     void refit(const FormWrap *changed)
     {
-        if (m_refitting)
-            return;
-        m_refitting = true;
         m_wraps.removeAll(nullptr);
-        const QList<QPointer<FormWrap>> wraps = m_wraps;
-        for (const QPointer<FormWrap> &wrap : wraps)
-            if (wrap && wrap != changed && wrap->m_group == this)
-                wrap->fit();
-        m_refitting = false;
+        for (const QPointer<FormWrap> &wrap : qAsConst(m_wraps))
+            if (wrap != changed && wrap->m_group == this)
+                QCoreApplication::postEvent(wrap->m_widget, new QEvent(QEvent::LayoutRequest));
     }
 
 private:
     QList<QPointer<FormWrap>> m_wraps;
-    bool m_refitting = false;
 };
 
 FormWrap::FormWrap(QGridLayout *layout)
@@ -118,6 +115,11 @@ void FormWrap::wrapAll(QWidget *root)
     const QList<FormWrap *> wrapped = root->findChildren<FormWrap *>(QStringLiteral("FormWrap"));
     for (FormWrap *wrap : wrapped)
         group->add(wrap);
+    // Their old group goes, so that a form made there later finds this one.
+    const QList<QObject *> groups = root->findChildren<QObject *>(QLatin1String(GroupName));
+    for (QObject *other : groups)
+        if (other != group)
+            delete other;
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
     // Every widget comes before its children in the list: backwards, the

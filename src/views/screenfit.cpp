@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -31,16 +32,27 @@ QMargins ownFrame(const QWidget *window)
 // A window of the studio's own (a chart, a viewer) that has not been placed
 // yet opens centred over the window it belongs to, not wherever the window
 // system starts new windows.  Dialogs centre themselves.
-void centreOverParent(QWidget *window, const QMargins &margins)
+const char CentredProperty[] = "kxScreenFitCentred";
+
+void placeOverParent(QWidget *window, const QMargins &margins)
 {
     const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (window->windowType() != Qt::Window || !parent || !parent->isVisible()
-        || window->testAttribute(Qt::WA_Moved))
+    if (!parent || !parent->isVisible())
         return;
     QRect frame = window->geometry().marginsAdded(margins);
     frame.moveCenter(parent->frameGeometry().center());
     // move() places the frame.
     window->move(frame.topLeft());
+}
+
+void centreOverParent(QWidget *window, const QMargins &margins)
+{
+    if (window->windowType() != Qt::Window || window->testAttribute(Qt::WA_Moved))
+        return;
+    placeOverParent(window, margins);
+    // Placed again once its own frame is known: before, a window system may
+    // take the place of the frame for that of the window.
+    window->setProperty(CentredProperty, true);
 }
 
 } // namespace
@@ -137,6 +149,10 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
             m_awaitingFrame.removeAll(window);
             if (window == m_owner)
                 window->setProperty(FitOwnerProperty, QSize());
+            if (window->property(CentredProperty).toBool()) {
+                window->setProperty(CentredProperty, QVariant());
+                placeOverParent(window, ownFrame(window));
+            }
             if (isFittedWindow(window))
                 fit(window, ownFrame(window));
         }

@@ -122,9 +122,11 @@ void TestNarrowLayouts::formsOfOneEditorStackTogether()
     column->addWidget(dimensions);
     auto *script = new QWidget;
     column->addWidget(script);
+    // The script's panel is wrapped once before the editor is, and its form
+    // is made anew after.
+    FormWrap::wrapAll(script);
     FormWrap::wrapAll(&editor);
-    // The script's form, filled after the editor's were wrapped, needs more
-    // room side by side.
+    // The script's form needs more room side by side.
     auto *scriptGrid = new QGridLayout(script);
     auto *scriptCaption = new QLabel(QStringLiteral("Outer diameter"));
     auto *scriptField = new QLineEdit(QStringLiteral("200"));
