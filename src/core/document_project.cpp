@@ -299,8 +299,9 @@ bool Document::readProjectBody(QDataStream &stream)
         loadUndoStack(m_undoStack, stream, this);
     }
     // What the stack cannot hold of the stored history is not lost: the stored
-    // text is written back while the history stays as opened.
-    m_keepStoredUndoHistory = !undoHistoryMatches(storedHistory, m_undoStack);
+    // text is written back while the history stays as opened.  (A file
+    // without any history text has nothing to keep.)
+    m_keepStoredUndoHistory = !storedHistory.isEmpty() && !undoHistoryMatches(storedHistory, m_undoStack);
     m_storedUndoHistory = m_keepStoredUndoHistory ? storedHistory : QByteArray();
     m_rebuiltUndoHistory = m_keepStoredUndoHistory ? undoStackText(m_undoStack) : QByteArray();
     if (m_keepStoredUndoHistory)

@@ -64,25 +64,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("place");
+        // A bound on a run's memory in MB, for the scripts it stops; 0 for the studio's.
+        QTest::addColumn<int>("memoryLimitMB");
         QTest::newRow("calls retried at the stack limit")
-            << "retry-at-stack-limit.js" << "The script was stopped in retry-at-stack-limit.js, rotor.getGeometry";
+            << "retry-at-stack-limit.js" << "The script was stopped in retry-at-stack-limit.js, rotor.getGeometry" << 0;
         QTest::newRow("calls retried while loading")
-            << "retry-while-loading.js" << "retry-while-loading.js (function deeper, row ";
+            << "retry-while-loading.js" << "retry-while-loading.js (function deeper, row " << 0;
         QTest::newRow("indexOf over 2^32 - 1 elements")
-            << "sparse-index-of.js" << "The script was stopped in sparse-index-of.js, rotor.getGeometry (row 10)";
+            << "sparse-index-of.js" << "The script was stopped in sparse-index-of.js, rotor.getGeometry (row 10)" << 0;
         QTest::newRow("join of 10^8 holes")
-            << "holes-joined.js" << "The script was stopped in holes-joined.js, rotor.getMaterials (row 12)";
+            << "holes-joined.js" << "The script was stopped in holes-joined.js, rotor.getMaterials (row 12)" << 0;
+        QTest::newRow("a text doubled and read")
+            << "text-doubled.js" << "The script was stopped in text-doubled.js, rotor.getGeometry (row " << 32;
+        QTest::newRow("objects kept without end")
+            << "objects-pushed.js" << "The script was stopped in objects-pushed.js, rotor.getMaterials (row " << 32;
     }
 
     void projectOpensInItsWindow()
     {
         QFETCH(QString, script);
         QFETCH(QString, place);
+        QFETCH(int, memoryLimitMB);
+        const auto limit = [memoryLimitMB](Document *document) {
+            document->scriptEngineManager()->setTimeLimit(kTimeLimitMs);
+            if (memoryLimitMB)
+                document->scriptEngineManager()->setMemoryLimit(qint64(memoryLimitMB) << 20);
+        };
         const QString project = m_dir.filePath(script + QStringLiteral(".kst"));
         QVERIFY(copyExampleProject(project));
         {
             Document document;
-            document.scriptEngineManager()->setTimeLimit(kTimeLimitMs);
+            limit(&document);
             QVERIFY(document.load(project));
             document.setRotorScript(script);
             document.setModified(true);
@@ -90,14 +102,14 @@ private Q_SLOTS:
         }
 
         MdiWindow window;
-        window.document()->scriptEngineManager()->setTimeLimit(kTimeLimitMs);
+        limit(window.document());
         window.resize(1280, 800);
         window.show();
         QVERIFY(window.loadFile(project));
-        // Reading the project runs the pole's script once with the values
-        // read so far, the window once more with all of them.
+        // Once a call of the script is stopped, the opening makes no other
+        // call of it: one stop, however often the window asks.
         const QStringList opened = stops(window);
-        QVERIFY(!opened.isEmpty() && opened.size() <= 2);
+        QCOMPARE(opened.size(), 1);
         for (const QString &text : opened)
             QVERIFY2(text.contains(place), qPrintable(text));
 

@@ -565,17 +565,17 @@ void StudioProcessTest::hostileGeometryScripts_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<int>("exitCode"); // a finished batch copy ends with -1
-    // How often the call is stopped: once per loading of the script (a slave
-    // sets the side's script again after reading the project).
+    // How often the call is stopped: once, whatever else the run asks of the
+    // script after that.
     QTest::addColumn<int>("stops");
     QTest::newRow("batch copy, calls retried at the stack limit")
         << QStringList{"-r", "out.mat", "hostile.kst"} << "retry-at-stack-limit.js" << "getGeometry" << false << 255 << 1;
     QTest::newRow("hidden editing slave, indexOf over 2^32 - 1")
         << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "sparse-index-of.js"
-        << "getGeometry" << true << 0 << 2;
+        << "getGeometry" << true << 0 << 1;
     QTest::newRow("hidden viewing slave, join of 10^8 holes")
         << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "holes-joined.js"
-        << "getMaterials" << false << 0 << 2;
+        << "getMaterials" << false << 0 << 1;
 }
 
 // A project whose rotor script never ends by itself (installed among the
