@@ -570,12 +570,14 @@ void StudioProcessTest::hostileGeometryScripts_data()
     QTest::addColumn<int>("stops");
     QTest::newRow("batch copy, calls retried at the stack limit")
         << QStringList{"-r", "out.mat", "hostile.kst"} << "retry-at-stack-limit.js" << "getGeometry" << false << 255 << 1;
+    // A slave whose rotor script was stopped has no mesh to deliver: it
+    // writes no model file and ends with 1.
     QTest::newRow("hidden editing slave, indexOf over 2^32 - 1")
         << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "sparse-index-of.js"
-        << "getGeometry" << true << 0 << 1;
+        << "getGeometry" << true << 1 << 1;
     QTest::newRow("hidden viewing slave, join of 10^8 holes")
         << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "holes-joined.js"
-        << "getMaterials" << false << 0 << 1;
+        << "getMaterials" << false << 1 << 1;
 }
 
 // A project whose rotor script never ends by itself (installed among the
