@@ -1435,7 +1435,7 @@ void TestMainWindow::slaveClose_data()
                                                      << "plain/exchange.mat" << "" << qint64(0);
     QTest::newRow("geometry errors, no mesh") << "edited.kst" << false << false << true << 1 << "exchange.mat"
                                               << "statorInnerDiameter" << qint64(0);
-    QTest::newRow("mesh beyond the memory") << "viewed.kst" << true << false << false << 1 << "exchange.mat"
+    QTest::newRow("mesh beyond the memory") << "edited.kst" << false << false << true << 1 << "exchange.mat"
                                             << "sizeBoundMesh" << (qint64(1) << 20);
 }
 
