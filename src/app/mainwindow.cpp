@@ -20,7 +20,6 @@
 #include "views/workspace.h"
 
 #include <QCloseEvent>
-#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -96,36 +95,12 @@ bool hasDroppableFile(const QMimeData *mime)
 // read whole, whose frame and normal geometry have a usable size.  A damaged
 // one (cut short, empty or tiny rectangles) would open a window of a few
 // pixels; it is ignored, and the window opens as at its first start.
-bool isUsableStoredGeometry(const QByteArray &bytes)
+// Smaller than this, no page shows anything useful: a stored size below it
+// is taken for a damaged one.
+bool isUsableWindowSize(const QSize &size)
 {
-    QDataStream stream(bytes);
-    stream.setVersion(QDataStream::Qt_4_0);
-    quint32 magic = 0;
-    quint16 major = 0;
-    quint16 minor = 0;
-    stream >> magic >> major >> minor;
-    if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 1 || major > 3)
-        return false;
-    QRect frame;
-    QRect normal;
-    qint32 screen = 0;
-    quint8 maximized = 0;
-    quint8 fullScreen = 0;
-    stream >> frame >> normal >> screen >> maximized >> fullScreen;
-    if (major > 1) {
-        qint32 screenWidth = 0;
-        stream >> screenWidth;
-    }
-    if (major > 2) {
-        QRect geometry;
-        stream >> geometry;
-    }
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    // Smaller than this, no page shows anything useful.
     const QSize least(320, 200);
-    return frame.width() >= least.width() && frame.height() >= least.height() && normal.width() >= least.width()
-        && normal.height() >= least.height();
+    return size.width() >= least.width() && size.height() >= least.height();
 }
 
 int runMode()
@@ -290,8 +265,12 @@ QRect MainWindow::firstStartGeometry(const QRect &available)
 void MainWindow::readSettings()
 {
     QSettings settings;
-    const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
-    const bool restored = isUsableStoredGeometry(geometry) && restoreGeometry(geometry);
+    const QByteArray stored = settings.value(kGeometryKey).toByteArray();
+    bool restored = !stored.isEmpty() && restoreGeometry(stored);
+    if (restored && !(isUsableWindowSize(normalGeometry().size()) && isUsableWindowSize(geometry().size()))) {
+        setWindowState(Qt::WindowNoState);
+        restored = false;
+    }
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!restored && screen) {
         // The frame fits the area; the window manager tells its margins once
