@@ -593,6 +593,8 @@ private:
     // True (and said on the console) when a command is pushed while another
     // one writes its value.
     bool refusedWhileWriting(const QString &what);
+    // Either refusal above for a change of the property named what.
+    bool changeRefused(const QString &what);
     void registerScriptGlobals();
     // The refusal a script write of object.member meets now; a write that
     // goes through in a console statement is noted for its undo step.

@@ -27,7 +27,7 @@ bool Document::pushPropertyStep(QObject *target, const QString &name, const QVar
     if (current == value)
         return false;
     const QString what = QStringLiteral("%1.%2").arg(target->objectName(), name);
-    if (refusedByLock(changeRefusal(what)) || refusedWhileWriting(what))
+    if (changeRefused(what))
         return false;
     m_undoStack->push(new CommandSetPropertyObject(target, property, value, current));
     return true;
@@ -139,6 +139,11 @@ bool Document::refusedByLock(const QString &refusal)
     return true;
 }
 
+bool Document::changeRefused(const QString &what)
+{
+    return refusedByLock(changeRefusal(what)) || refusedWhileWriting(what);
+}
+
 bool Document::pushSetProperty(const QString &name, const QVariant &value)
 {
     const ChangeScope change(this);
@@ -156,7 +161,7 @@ bool Document::pushSetWindingProperty(const QString &name, const QVariant &value
         if (current == value || !current.canConvert<int>())
             return false;
         const QString what = QStringLiteral("winding.numberLayers");
-        if (refusedByLock(changeRefusal(what)) || refusedWhileWriting(what))
+        if (changeRefused(what))
             return false;
         auto *command = new UndoCommand(QCoreApplication::translate("CommandSetPropertyObject", "Set %1.%2 to '%3'")
                                             .arg(m_winding->objectName(), name, value.toString()));
