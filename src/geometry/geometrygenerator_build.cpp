@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,7 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
     m_stopped = false;
     m_stepsToCheck = 0;
     m_pieces = 0;
+    m_candidates = 0;
     refusal.clear();
     walkSide = -1;
     branchCache.clear();
@@ -173,7 +175,9 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
     m_pieceLimit = maxPieces > 0
         ? maxPieces
         : std::max(kMinPieceLimit, kPiecesPerNodeAndSegment * rawNodes.size() * qint64(rawSegments.size()));
-    thinPlaces = findThinPlaces(rawNodes, rawSegments, this->tolerance);
+    qint64 examined = 0;
+    thinPlaces = findThinPlaces(rawNodes, rawSegments, this->tolerance, &examined, [this] { return stopping(); });
+    m_candidates += examined;
     // The grids are sized for the raw graph; the working graph starts empty.
     m_build.reset(new GraphBuildState(this));
     m_build->configure();
@@ -258,11 +262,11 @@ void GeometryGenerator::addArc(double angle0, double angle1, double radius, cons
     }
 }
 
-bool GeometryGenerator::stopping()
+bool GeometryGenerator::stopping(int steps)
 {
     if (m_stopped)
         return true;
-    if (m_cancelCheck && --m_stepsToCheck <= 0) {
+    if (m_cancelCheck && (m_stepsToCheck -= steps) <= 0) {
         m_stepsToCheck = kStepsPerCancelCheck;
         if (m_cancelCheck()) {
             m_cancelled = true;
@@ -300,7 +304,9 @@ qint64 GeometryGenerator::findNode(const GeometryNode &node) const
     const QPointF p = node.point;
     const double reach = 2 * tolerance * (1 + 1e-9);
     // The lowest matching index, as an in-order scan would find it.
-    for (int k : m_build->nodesIn(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach)) {
+    const QVector<int> near = m_build->nodesIn(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach);
+    m_candidates += near.size();
+    for (int k : near) {
         const GeometryNode &candidate = nodes.at(k);
         if (!candidate.removed && isSameNode(node, candidate))
             return k;
@@ -334,7 +340,9 @@ qint64 GeometryGenerator::findOrAddNodeImpl(const GeometryNode &node, bool merge
     // segment whose end lies within the tolerance of the point is left whole.
     QVector<int> removed;
     QList<QSharedPointer<Segment>> parts;
-    for (int id : m_build->segmentsNear(p.x(), p.y(), p.x(), p.y())) {
+    const QVector<int> near = m_build->segmentsThrough(p);
+    m_candidates += near.size();
+    for (int id : near) {
         const QSharedPointer<Segment> &s = m_build->at(id);
         if (s->node0 == index || s->node1 == index)
             continue;
@@ -383,12 +391,12 @@ void GeometryGenerator::splitAtCrossings()
     while (!m_crossings.isEmpty() && !stopping()) {
         const QList<QPointF> points = std::move(m_crossings);
         m_crossings.clear();
-        QVector<qint64> done;
+        QSet<qint64> done;
         for (const QPointF &point : points) {
             const qint64 found = findNode(GeometryNode(point));
             if (found >= 0 && done.contains(found))
                 continue;
-            done.append(findOrAddNodeImpl(GeometryNode(point), false, 0));
+            done.insert(findOrAddNodeImpl(GeometryNode(point), false, 0));
         }
     }
 }
@@ -420,14 +428,14 @@ bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode
     const QSharedPointer<Segment> line(new LineSegment(i0, i1));
     const QPointF p0 = nodes.at(int(i0)).point, p1 = nodes.at(int(i1)).point;
     const double t = tolerance;
-    const double left = std::min(p0.x(), p1.x()) - t, right = std::max(p0.x(), p1.x()) + t;
-    const double bottom = std::min(p0.y(), p1.y()) - t, top = std::max(p0.y(), p1.y()) + t;
 
     if (!mergeNodesOnly) {
         // Split at every node on the line at once, in order along it; each
         // piece leaves the nodes already split at alone.
         QVector<QPair<double, int>> found;
-        for (int k : m_build->nodesIn(left, bottom, right, top)) {
+        const QVector<int> near = m_build->nodesAlong(*line, t);
+        m_candidates += near.size();
+        for (int k : near) {
             if (k == i0 || k == i1 || nodes.at(k).removed || std::binary_search(met.begin(), met.end(), k))
                 continue;
             const double position = positionOnLine(p0, p1, nodes.at(k).point);
@@ -453,7 +461,9 @@ bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode
     if (!mergeNodesOnly) {
         const JsLine shape(p0, p1);
         QList<QPointF> points;
-        for (int id : m_build->segmentsNear(left, bottom, right, top)) {
+        const QVector<int> near = m_build->segmentsAlong(*line, t);
+        m_candidates += near.size();
+        for (int id : near) {
             if (id == lineId)
                 continue;
             const Segment &other = *m_build->at(id);
@@ -522,16 +532,15 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
     if (!isInside(positionOnArc(static_cast<const ArcSegment &>(*arc), q)))
         arc.reset(new ArcSegment(i1, i0, fit.center(), fit.radius(), fit1, fit0, ccw));
     const ArcSegment &fitted = static_cast<const ArcSegment &>(*arc);
-    const QRectF box = fitted.boundingRect();
     const double reach = 2 * tolerance;
-    const double left = box.left() - reach, right = box.right() + reach;
-    const double bottom = box.top() - reach, top = box.bottom() + reach;
 
     if (!mergeNodesOnly) {
         // Split at every node on the arc at once, in order along it; each
         // piece leaves the nodes already split at alone.
         QVector<QPair<double, int>> found;
-        for (int k : m_build->nodesIn(left, bottom, right, top)) {
+        const QVector<int> near = m_build->nodesAlong(fitted, reach);
+        m_candidates += near.size();
+        for (int k : near) {
             if (k == i0 || k == i1 || nodes.at(k).removed || std::binary_search(met.begin(), met.end(), k))
                 continue;
             const double position = positionOnArc(fitted, nodes.at(k).point);
@@ -558,7 +567,9 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
     if (!mergeNodesOnly) {
         const JsArc shape(fitted);
         QList<QPointF> points;
-        for (int id : m_build->segmentsNear(left, bottom, right, top)) {
+        const QVector<int> near = m_build->segmentsAlong(fitted, reach);
+        m_candidates += near.size();
+        for (int id : near) {
             if (id == arcId)
                 continue;
             const Segment &other = *m_build->at(id);
