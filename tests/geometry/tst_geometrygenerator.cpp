@@ -129,6 +129,7 @@ private slots:
     void longSegmentsWork_data();
     void longSegmentsWork();
     void cancelStopsTheThinPlaceSearch();
+    void cancelStopsTheHoleResolution();
 };
 
 void TestGeometryGenerator::construction()
@@ -607,6 +608,27 @@ void TestGeometryGenerator::cancelStopsTheThinPlaceSearch()
     QVERIFY(g.wasCancelled());
     QCOMPARE(g.candidatePairs(), qint64(0));
     QVERIFY(g.thinPlaces.isEmpty() && g.segments.isEmpty());
+}
+
+// The hole resolution after the region search asks the cancel check as well:
+// a check that first answers true after every check the build and the region
+// search asked stops the generation there, and it leaves no regions.
+void TestGeometryGenerator::cancelStopsTheHoleResolution()
+{
+    JsShapePtrList grid;
+    for (int i = 0; i <= 30; ++i)
+        grid << line(i, 0, i, 30) << line(0, i, 30, i);
+    GeometryGenerator g;
+    int checks = 0;
+    g.setCancelCheck([&] { return ++checks < 0; });
+    QCOMPARE(g.generate(grid, 0, false, false).subdomains.size(), 901);
+    const int beforeHoles = checks;
+    checks = 0;
+    g.setCancelCheck([&] { return ++checks > beforeHoles; });
+    const GeometryData data = g.generate(grid, 0, true, false);
+    QCOMPARE(checks, beforeHoles + 1);
+    QVERIFY(g.wasCancelled());
+    QVERIFY(data.subdomains.isEmpty() && data.segments.isEmpty());
 }
 
 QTEST_MAIN(TestGeometryGenerator)
