@@ -67,12 +67,16 @@ void SegmentCoverTree::insert(int id, const QVector<Box> &cover)
         m_stamp.resize(size_t(id) + 1, 0u);
     }
     QVector<Box> &kept = m_covers[size_t(id)];
-    for (const Box &b : cover) {
-        if (!isFinite(b))
-            continue;
-        kept.append(b);
-        m_tree->rtree.insert(TreeValue(treeBox(b), id));
+    if (std::all_of(cover.cbegin(), cover.cend(), isFinite)) {
+        kept = cover;
+    } else {
+        kept.clear();
+        for (const Box &b : cover)
+            if (isFinite(b))
+                kept.append(b);
     }
+    for (const Box &b : qAsConst(kept))
+        m_tree->rtree.insert(TreeValue(treeBox(b), id));
 }
 
 void SegmentCoverTree::remove(int id)

@@ -53,3 +53,5 @@ private:
     mutable std::vector<quint32> m_stamp;
     mutable quint32 m_query = 0;
 };
+
+Q_DECLARE_TYPEINFO(SegmentCoverTree::Box, Q_PRIMITIVE_TYPE);
