@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 // Splitting recurses through the node search; a drawing that nests deeper is
@@ -387,16 +388,91 @@ void GeometryGenerator::splitAtCrossings()
     // Each batch of crossings is made nodes after the insertion that found
     // them has ended, so that splitting does not nest through the crossings
     // it makes.  Many crossings of one new segment fall onto one node (where
-    // many segments meet); the node splits once per batch.
+    // many segments meet); the node splits once per batch.  All the batch's
+    // nodes are made first, and then every segment through them is split at
+    // all of its own at once: a long segment crossed many times is cut into
+    // its pieces in one pass, not cut again and again as it would be one
+    // crossing at a time.
+    struct Cut
+    {
+        double position;
+        qint64 node;
+        QPointF point;
+        bool operator<(const Cut &o) const { return position < o.position || (position == o.position && node < o.node); }
+    };
     while (!m_crossings.isEmpty() && !stopping()) {
         const QList<QPointF> points = std::move(m_crossings);
         m_crossings.clear();
         QSet<qint64> done;
+        QVector<QPair<qint64, QPointF>> splitters;
         for (const QPointF &point : points) {
-            const qint64 found = findNode(GeometryNode(point));
-            if (found >= 0 && done.contains(found))
+            if (stopping())
+                return;
+            const GeometryNode node(point);
+            qint64 index = findNode(node);
+            if (index >= 0 && done.contains(index))
                 continue;
-            done.insert(findOrAddNodeImpl(GeometryNode(point), false, 0));
+            const bool added = index < 0;
+            if (added) {
+                index = nodes.size();
+                nodes.append(node);
+                m_build->addNode(index);
+            }
+            done.insert(index);
+            // A node met again at its very point splits nothing more.
+            if (added || nodes.at(int(index)).point != point)
+                splitters.append(qMakePair(index, point));
+        }
+        std::map<int, QVector<Cut>> cuts;
+        for (const QPair<qint64, QPointF> &splitter : qAsConst(splitters)) {
+            const qint64 index = splitter.first;
+            const QPointF p = splitter.second;
+            const GeometryNode node(p);
+            const QVector<int> near = m_build->segmentsThrough(p);
+            m_candidates += near.size();
+            for (int id : near) {
+                const Segment &s = *m_build->at(id);
+                if (s.node0 == index || s.node1 == index)
+                    continue;
+                double position = -1;
+                if (s.type == Segment::Line) {
+                    if (isPointOnLine(node, static_cast<const LineSegment &>(s)))
+                        position = positionOnLine(nodePoint(s.node0), nodePoint(s.node1), p);
+                } else if (s.type == Segment::Arc) {
+                    const ArcSegment &arc = static_cast<const ArcSegment &>(s);
+                    if (isPointOnArc(node, arc))
+                        position = positionOnArc(arc, p);
+                }
+                if (isInside(position))
+                    cuts[id].append(Cut{position, index, p});
+            }
+        }
+        for (auto &entry : cuts) {
+            const QSharedPointer<Segment> s = m_build->at(entry.first);
+            QVector<Cut> &at = entry.second;
+            std::sort(at.begin(), at.end());
+            m_build->remove(entry.first);
+            qint64 from = s->node0;
+            QPointF fromPoint = nodePoint(s->node0);
+            at.append(Cut{1.0, s->node1, nodePoint(s->node1)});
+            for (int i = 0; i < at.size(); ++i) {
+                const Cut &cut = at[i];
+                if (cut.node == from)
+                    continue;
+                if (!spendPiece(cut.point))
+                    return;
+                const GeometryNode a = nodes.at(int(from)), b = nodes.at(int(cut.node));
+                if (s->type == Segment::Line) {
+                    insertLineImpl(a, b, false, 1, {});
+                } else {
+                    const ArcSegment &arc = static_cast<const ArcSegment &>(*s);
+                    const double h0 = i == 0 ? arc.angle0 : directionAngle(arc.center, fromPoint);
+                    const double h1 = i == at.size() - 1 ? arc.angle1 : directionAngle(arc.center, cut.point);
+                    insertArcImpl(a, b, arc.center, arc.radius, h0, h1, arc.ccw, false, 1, {});
+                }
+                from = cut.node;
+                fromPoint = cut.point;
+            }
         }
     }
 }

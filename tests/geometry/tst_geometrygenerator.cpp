@@ -569,9 +569,9 @@ void TestGeometryGenerator::longSegmentsWork_data()
     QTest::addColumn<int>("count");
     QTest::newRow("horizontal lines") << int(LongSegments::Horizontal) << 400;
     QTest::newRow("diagonal hatch") << int(LongSegments::Diagonal) << 400;
-    QTest::newRow("cross-hatch") << int(LongSegments::CrossHatch) << 100;
+    QTest::newRow("cross-hatch") << int(LongSegments::CrossHatch) << 200;
     QTest::newRow("grid") << int(LongSegments::Grid) << 100;
-    QTest::newRow("tangents of a circle") << int(LongSegments::Tangents) << 40;
+    QTest::newRow("tangents of a circle") << int(LongSegments::Tangents) << 60;
 }
 
 // Long lines lying close together, crossing or not: the nodes and segments
