@@ -6,14 +6,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The boxes along a long segment are about this many times the mean spacing
+// of the drawing's points.
+constexpr double kCoverSpacings = 4;
+} // namespace
+
 GraphBuildState::GraphBuildState(GeometryGenerator *generator) : m_generator(generator)
 {
 }
 
 void GraphBuildState::configure()
 {
-    // Boxes along long segments of about the mean spacing of the graph's
-    // points, and never smaller than the node search radius.
+    // Boxes along long segments of a few times the mean spacing of the
+    // graph's points, and never smaller than the node search radius.
     double left = 0, right = 0, bottom = 0, top = 0;
     bool first = true;
     for (const GeometryNode &n : qAsConst(m_generator->nodes)) {
@@ -36,7 +42,7 @@ void GraphBuildState::configure()
     cell = std::max(cell, 8 * m_generator->tolerance);
     if (!(cell > 0))
         cell = std::max(1.0, extent);
-    m_cell = cell;
+    m_cell = kCoverSpacings * cell;
     m_nodeTree.clear();
     m_segmentTree.clear();
     m_segments.clear();

@@ -79,6 +79,28 @@ void SegmentCoverTree::insert(int id, const QVector<Box> &cover)
         m_tree->rtree.insert(TreeValue(treeBox(b), id));
 }
 
+void SegmentCoverTree::load(const QVector<int> &items, const QVector<QVector<Box>> &covers)
+{
+    clear();
+    std::vector<TreeValue> values;
+    for (int i = 0; i < items.size() && i < covers.size(); ++i) {
+        const int id = items[i];
+        if (id < 0)
+            continue;
+        if (size_t(id) >= m_covers.size()) {
+            m_covers.resize(size_t(id) + 1);
+            m_stamp.resize(size_t(id) + 1, 0u);
+        }
+        for (const Box &b : covers[i])
+            if (isFinite(b)) {
+                m_covers[size_t(id)].append(b);
+                values.emplace_back(treeBox(b), id);
+            }
+    }
+    // The tree's packing constructor.
+    m_tree->rtree = bgi::rtree<TreeValue, bgi::quadratic<16>>(values.begin(), values.end());
+}
+
 void SegmentCoverTree::remove(int id)
 {
     if (id < 0 || size_t(id) >= m_covers.size())

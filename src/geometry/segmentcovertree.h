@@ -33,6 +33,10 @@ public:
     void clear();
     // Registers the item under the boxes (not finite boxes are left out).
     void insert(int id, const QVector<Box> &cover);
+    // Empties the tree and registers every item at once (items[i] under
+    // covers[i]), which packs the tree tighter and sooner than one insertion
+    // after the other.
+    void load(const QVector<int> &items, const QVector<QVector<Box>> &covers);
     // Forgets the item.
     void remove(int id);
     // The items whose boxes meet one of the boxes, ascending.

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kMaxPlaces = 1000;
+// The boxes along a long segment are about this many cells of the point grid.
+constexpr double kCoverCells = 4;
 
 
 
@@ -185,18 +187,23 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
 
     // A corner close beside a segment of another outline (a segment between
     // two corners, so that it bounds regions on both sides).
-    SegmentCoverTree segmentTree;
-    const double piece = pointGrid.cellSize();
+    // Boxes a few cells long along the segments.
+    const double piece = kCoverCells * pointGrid.cellSize();
+    QVector<int> ids;
+    QVector<QVector<SegmentCoverTree::Box>> covers;
     for (int id = 0; id < segments.size(); ++id) {
         const Segment &s = *segments.at(id);
         if (s.node0 < 0 || s.node0 >= n || s.node1 < 0 || s.node1 >= n)
             continue;
+        ids.append(id);
         if (s.type == Segment::Arc)
-            segmentTree.insert(id, SegmentCoverTree::arcCover(static_cast<const ArcSegment &>(s), reach, piece));
+            covers.append(SegmentCoverTree::arcCover(static_cast<const ArcSegment &>(s), reach, piece));
         else
-            segmentTree.insert(id, SegmentCoverTree::lineCover(points.at(int(s.node0)).point,
-                                                               points.at(int(s.node1)).point, reach, piece));
+            covers.append(SegmentCoverTree::lineCover(points.at(int(s.node0)).point, points.at(int(s.node1)).point,
+                                                      reach, piece));
     }
+    SegmentCoverTree segmentTree;
+    segmentTree.load(ids, covers);
     for (int i = 0; i < n && places.size() < kMaxPlaces; ++i) {
         if (stopping())
             return places;
