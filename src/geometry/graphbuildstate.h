@@ -13,8 +13,8 @@ class GeometryGenerator;
 // Working state of one graph build: the segments under stable ids (a removed
 // segment leaves an empty slot, so ascending ids are the list order), the
 // segments at every node, and trees over the node points and over boxes along
-// the segments (a long segment is kept as a chain of boxes about as large as
-// the spacing of the drawing's points), which stay quick however the graph
+// the segments (a long segment is kept as a chain of boxes a few times the
+// spacing of the drawing's points), which stay quick however the graph
 // crowds as it is split.
 class GraphBuildState
 {
