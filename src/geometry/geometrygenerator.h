@@ -56,10 +56,20 @@ public:
     void setCancelCheck(const std::function<bool()> &cancelled) { m_cancelCheck = cancelled; }
     // The cancel check stopped the last generation.
     bool wasCancelled() const { return m_cancelled; }
+    // True once the generation was cancelled or the drawing refused; counts
+    // `steps` steps of the work and asks the cancel check once per 64 of
+    // them.  The steps of the region search outside the generator (the hole
+    // resolution) are counted here too.
+    bool stopping(int steps = 1);
     // Pieces the last setShapes inserted where nodes split segments: the
     // splitting's work, which stays within a small multiple of the drawing's
     // nodes times its segments.
     qint64 insertedPieces() const { return m_pieces; }
+    // Candidates the last setShapes looked at: nodes and segments that an
+    // index gave as near a node or segment, and pairs the thin-place search
+    // examined.  The searches' work, which grows with the segments and their
+    // crossings, not with the square of the segments.
+    qint64 candidatePairs() const { return m_candidates; }
 
     // Building the graph from shapes.
     void setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly);
@@ -138,9 +148,6 @@ private:
         QVector<int> position;
     };
 
-    // True once the generation was cancelled or the drawing refused; asks
-    // the cancel check every few calls.
-    bool stopping();
     // Stops the generation, logging why the drawing is not used.
     void refuse(const QString &why);
     // Counts one inserted piece; false (the drawing refused) beyond the limit.
@@ -184,6 +191,7 @@ private:
     bool m_stopped = false;
     int m_stepsToCheck = 0;
     qint64 m_pieces = 0;
+    mutable qint64 m_candidates = 0;
     qint64 m_pieceLimit = 0;
     // Crossings found by insertions, not yet made nodes.
     QList<QPointF> m_crossings;

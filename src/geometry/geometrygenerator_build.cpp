@@ -12,9 +12,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 // Splitting recurses through the node search; a drawing that nests deeper is
@@ -121,6 +123,7 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
     m_stopped = false;
     m_stepsToCheck = 0;
     m_pieces = 0;
+    m_candidates = 0;
     refusal.clear();
     walkSide = -1;
     branchCache.clear();
@@ -173,7 +176,9 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
     m_pieceLimit = maxPieces > 0
         ? maxPieces
         : std::max(kMinPieceLimit, kPiecesPerNodeAndSegment * rawNodes.size() * qint64(rawSegments.size()));
-    thinPlaces = findThinPlaces(rawNodes, rawSegments, this->tolerance);
+    qint64 examined = 0;
+    thinPlaces = findThinPlaces(rawNodes, rawSegments, this->tolerance, &examined, [this] { return stopping(); });
+    m_candidates += examined;
     // The grids are sized for the raw graph; the working graph starts empty.
     m_build.reset(new GraphBuildState(this));
     m_build->configure();
@@ -258,11 +263,11 @@ void GeometryGenerator::addArc(double angle0, double angle1, double radius, cons
     }
 }
 
-bool GeometryGenerator::stopping()
+bool GeometryGenerator::stopping(int steps)
 {
     if (m_stopped)
         return true;
-    if (m_cancelCheck && --m_stepsToCheck <= 0) {
+    if (m_cancelCheck && (m_stepsToCheck -= steps) <= 0) {
         m_stepsToCheck = kStepsPerCancelCheck;
         if (m_cancelCheck()) {
             m_cancelled = true;
@@ -300,7 +305,9 @@ qint64 GeometryGenerator::findNode(const GeometryNode &node) const
     const QPointF p = node.point;
     const double reach = 2 * tolerance * (1 + 1e-9);
     // The lowest matching index, as an in-order scan would find it.
-    for (int k : m_build->nodesIn(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach)) {
+    const QVector<int> near = m_build->nodesIn(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach);
+    m_candidates += near.size();
+    for (int k : near) {
         const GeometryNode &candidate = nodes.at(k);
         if (!candidate.removed && isSameNode(node, candidate))
             return k;
@@ -334,7 +341,9 @@ qint64 GeometryGenerator::findOrAddNodeImpl(const GeometryNode &node, bool merge
     // segment whose end lies within the tolerance of the point is left whole.
     QVector<int> removed;
     QList<QSharedPointer<Segment>> parts;
-    for (int id : m_build->segmentsNear(p.x(), p.y(), p.x(), p.y())) {
+    const QVector<int> near = m_build->segmentsThrough(p);
+    m_candidates += near.size();
+    for (int id : near) {
         const QSharedPointer<Segment> &s = m_build->at(id);
         if (s->node0 == index || s->node1 == index)
             continue;
@@ -379,16 +388,91 @@ void GeometryGenerator::splitAtCrossings()
     // Each batch of crossings is made nodes after the insertion that found
     // them has ended, so that splitting does not nest through the crossings
     // it makes.  Many crossings of one new segment fall onto one node (where
-    // many segments meet); the node splits once per batch.
+    // many segments meet); the node splits once per batch.  All the batch's
+    // nodes are made first, and then every segment through them is split at
+    // all of its own at once: a long segment crossed many times is cut into
+    // its pieces in one pass, not cut again and again as it would be one
+    // crossing at a time.
+    struct Cut
+    {
+        double position;
+        qint64 node;
+        QPointF point;
+        bool operator<(const Cut &o) const { return position < o.position || (position == o.position && node < o.node); }
+    };
     while (!m_crossings.isEmpty() && !stopping()) {
         const QList<QPointF> points = std::move(m_crossings);
         m_crossings.clear();
-        QVector<qint64> done;
+        QSet<qint64> done;
+        QVector<QPair<qint64, QPointF>> splitters;
         for (const QPointF &point : points) {
-            const qint64 found = findNode(GeometryNode(point));
-            if (found >= 0 && done.contains(found))
+            if (stopping())
+                return;
+            const GeometryNode node(point);
+            qint64 index = findNode(node);
+            if (index >= 0 && done.contains(index))
                 continue;
-            done.append(findOrAddNodeImpl(GeometryNode(point), false, 0));
+            const bool added = index < 0;
+            if (added) {
+                index = nodes.size();
+                nodes.append(node);
+                m_build->addNode(index);
+            }
+            done.insert(index);
+            // A node met again at its very point splits nothing more.
+            if (added || nodes.at(int(index)).point != point)
+                splitters.append(qMakePair(index, point));
+        }
+        std::map<int, QVector<Cut>> cuts;
+        for (const QPair<qint64, QPointF> &splitter : qAsConst(splitters)) {
+            const qint64 index = splitter.first;
+            const QPointF p = splitter.second;
+            const GeometryNode node(p);
+            const QVector<int> near = m_build->segmentsThrough(p);
+            m_candidates += near.size();
+            for (int id : near) {
+                const Segment &s = *m_build->at(id);
+                if (s.node0 == index || s.node1 == index)
+                    continue;
+                double position = -1;
+                if (s.type == Segment::Line) {
+                    if (isPointOnLine(node, static_cast<const LineSegment &>(s)))
+                        position = positionOnLine(nodePoint(s.node0), nodePoint(s.node1), p);
+                } else if (s.type == Segment::Arc) {
+                    const ArcSegment &arc = static_cast<const ArcSegment &>(s);
+                    if (isPointOnArc(node, arc))
+                        position = positionOnArc(arc, p);
+                }
+                if (isInside(position))
+                    cuts[id].append(Cut{position, index, p});
+            }
+        }
+        for (auto &entry : cuts) {
+            const QSharedPointer<Segment> s = m_build->at(entry.first);
+            QVector<Cut> &at = entry.second;
+            std::sort(at.begin(), at.end());
+            m_build->remove(entry.first);
+            qint64 from = s->node0;
+            QPointF fromPoint = nodePoint(s->node0);
+            at.append(Cut{1.0, s->node1, nodePoint(s->node1)});
+            for (int i = 0; i < at.size(); ++i) {
+                const Cut &cut = at[i];
+                if (cut.node == from)
+                    continue;
+                if (!spendPiece(cut.point))
+                    return;
+                const GeometryNode a = nodes.at(int(from)), b = nodes.at(int(cut.node));
+                if (s->type == Segment::Line) {
+                    insertLineImpl(a, b, false, 1, {});
+                } else {
+                    const ArcSegment &arc = static_cast<const ArcSegment &>(*s);
+                    const double h0 = i == 0 ? arc.angle0 : directionAngle(arc.center, fromPoint);
+                    const double h1 = i == at.size() - 1 ? arc.angle1 : directionAngle(arc.center, cut.point);
+                    insertArcImpl(a, b, arc.center, arc.radius, h0, h1, arc.ccw, false, 1, {});
+                }
+                from = cut.node;
+                fromPoint = cut.point;
+            }
         }
     }
 }
@@ -420,14 +504,14 @@ bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode
     const QSharedPointer<Segment> line(new LineSegment(i0, i1));
     const QPointF p0 = nodes.at(int(i0)).point, p1 = nodes.at(int(i1)).point;
     const double t = tolerance;
-    const double left = std::min(p0.x(), p1.x()) - t, right = std::max(p0.x(), p1.x()) + t;
-    const double bottom = std::min(p0.y(), p1.y()) - t, top = std::max(p0.y(), p1.y()) + t;
 
     if (!mergeNodesOnly) {
         // Split at every node on the line at once, in order along it; each
         // piece leaves the nodes already split at alone.
         QVector<QPair<double, int>> found;
-        for (int k : m_build->nodesIn(left, bottom, right, top)) {
+        const QVector<int> near = m_build->nodesAlong(*line, t);
+        m_candidates += near.size();
+        for (int k : near) {
             if (k == i0 || k == i1 || nodes.at(k).removed || std::binary_search(met.begin(), met.end(), k))
                 continue;
             const double position = positionOnLine(p0, p1, nodes.at(k).point);
@@ -453,7 +537,9 @@ bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode
     if (!mergeNodesOnly) {
         const JsLine shape(p0, p1);
         QList<QPointF> points;
-        for (int id : m_build->segmentsNear(left, bottom, right, top)) {
+        const QVector<int> near = m_build->segmentsAlong(*line, t);
+        m_candidates += near.size();
+        for (int id : near) {
             if (id == lineId)
                 continue;
             const Segment &other = *m_build->at(id);
@@ -522,16 +608,15 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
     if (!isInside(positionOnArc(static_cast<const ArcSegment &>(*arc), q)))
         arc.reset(new ArcSegment(i1, i0, fit.center(), fit.radius(), fit1, fit0, ccw));
     const ArcSegment &fitted = static_cast<const ArcSegment &>(*arc);
-    const QRectF box = fitted.boundingRect();
     const double reach = 2 * tolerance;
-    const double left = box.left() - reach, right = box.right() + reach;
-    const double bottom = box.top() - reach, top = box.bottom() + reach;
 
     if (!mergeNodesOnly) {
         // Split at every node on the arc at once, in order along it; each
         // piece leaves the nodes already split at alone.
         QVector<QPair<double, int>> found;
-        for (int k : m_build->nodesIn(left, bottom, right, top)) {
+        const QVector<int> near = m_build->nodesAlong(fitted, reach);
+        m_candidates += near.size();
+        for (int k : near) {
             if (k == i0 || k == i1 || nodes.at(k).removed || std::binary_search(met.begin(), met.end(), k))
                 continue;
             const double position = positionOnArc(fitted, nodes.at(k).point);
@@ -558,7 +643,9 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
     if (!mergeNodesOnly) {
         const JsArc shape(fitted);
         QList<QPointF> points;
-        for (int id : m_build->segmentsNear(left, bottom, right, top)) {
+        const QVector<int> near = m_build->segmentsAlong(fitted, reach);
+        m_candidates += near.size();
+        for (int id : near) {
             if (id == arcId)
                 continue;
             const Segment &other = *m_build->at(id);

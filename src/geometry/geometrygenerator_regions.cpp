@@ -114,6 +114,14 @@ GeometryData GeometryGenerator::makeData(bool resolveHoles)
     if (resolveHoles)
         data.subdomains = findSubdomains(this, data.nodes, data.tolerance, subdomains);
     subdomains.clear();
+    if (m_stopped) {
+        // Cancelled while the holes were resolved.
+        data.nodes.clear();
+        data.segments.clear();
+        data.subdomains.clear();
+        data.freeNodes.clear();
+        data.freeSegments.clear();
+    }
     return data;
 }
 

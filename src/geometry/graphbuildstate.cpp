@@ -7,9 +7,9 @@
 #include <cmath>
 
 namespace {
-// Segments spanning more than this many cells of the point spacing go into
-// the grid of long segments.
-constexpr double kLongSegmentCells = 4;
+// The boxes along a long segment are about this many times the mean spacing
+// of the drawing's points.
+constexpr double kCoverSpacings = 4;
 } // namespace
 
 GraphBuildState::GraphBuildState(GeometryGenerator *generator) : m_generator(generator)
@@ -18,8 +18,8 @@ GraphBuildState::GraphBuildState(GeometryGenerator *generator) : m_generator(gen
 
 void GraphBuildState::configure()
 {
-    // Cells of about the mean spacing of the graph's points, and never smaller
-    // than the node search radius.
+    // Boxes along long segments of a few times the mean spacing of the
+    // graph's points, and never smaller than the node search radius.
     double left = 0, right = 0, bottom = 0, top = 0;
     bool first = true;
     for (const GeometryNode &n : qAsConst(m_generator->nodes)) {
@@ -42,22 +42,9 @@ void GraphBuildState::configure()
     cell = std::max(cell, 8 * m_generator->tolerance);
     if (!(cell > 0))
         cell = std::max(1.0, extent);
-    m_nodeGrid.reset(cell);
-    m_segmentGrid.reset(cell);
-    // Segments much longer than the spacing of the points (long arcs lying
-    // upon each other) would each fill many such cells, and every search along
-    // one would go through them all: they have a grid of cells about as large
-    // as they are.
-    m_longExtent = kLongSegmentCells * cell;
-    std::vector<double> extents;
-    for (const QSharedPointer<Segment> &s : qAsConst(m_generator->segments)) {
-        double l, b, r, t;
-        boxOf(*s, l, b, r, t);
-        const double extent = std::max(r - l, t - b);
-        if (extent > m_longExtent)
-            extents.push_back(extent);
-    }
-    m_longSegmentGrid.reset(SpatialGrid::typicalCellSize(extents, m_longExtent));
+    m_cell = kCoverSpacings * cell;
+    m_nodeTree.clear();
+    m_segmentTree.clear();
     m_segments.clear();
     m_atNode.clear();
 }
@@ -82,23 +69,6 @@ void GraphBuildState::store()
     m_generator->segments = list;
 }
 
-void GraphBuildState::boxOf(const Segment &segment, double &left, double &bottom, double &right, double &top) const
-{
-    if (segment.type == Segment::Arc) {
-        const QRectF box = static_cast<const ArcSegment &>(segment).boundingRect();
-        left = box.left();
-        right = box.right();
-        bottom = box.top();
-        top = box.bottom();
-        return;
-    }
-    const QPointF a = m_generator->nodePoint(segment.node0), b = m_generator->nodePoint(segment.node1);
-    left = std::min(a.x(), b.x());
-    right = std::max(a.x(), b.x());
-    bottom = std::min(a.y(), b.y());
-    top = std::max(a.y(), b.y());
-}
-
 int GraphBuildState::append(const QSharedPointer<Segment> &segment)
 {
     const int id = int(m_segments.size());
@@ -112,11 +82,7 @@ int GraphBuildState::append(const QSharedPointer<Segment> &segment)
         if (list.isEmpty() || list.last() != id)
             list.append(id);
     }
-    const double m = 2 * m_generator->tolerance;
-    double left, bottom, right, top;
-    boxOf(*segment, left, bottom, right, top);
-    SpatialGrid &grid = std::max(right - left, top - bottom) > m_longExtent ? m_longSegmentGrid : m_segmentGrid;
-    grid.insert(id, left - m, bottom - m, right + m, top + m);
+    m_segmentTree.insert(id, coverOf(*segment, 2 * m_generator->tolerance));
     return id;
 }
 
@@ -128,6 +94,7 @@ void GraphBuildState::remove(int id)
     for (qint64 node : {segment->node0, segment->node1})
         if (node >= 0 && node < m_atNode.size())
             m_atNode[int(node)].removeOne(id);
+    m_segmentTree.remove(id);
     m_segments[size_t(id)].reset();
 }
 
@@ -153,7 +120,7 @@ void GraphBuildState::relink(int id, qint64 oldNode0, qint64 oldNode1)
 void GraphBuildState::addNode(qint64 index)
 {
     const QPointF p = m_generator->nodes.at(int(index)).point;
-    m_nodeGrid.insert(int(index), p.x(), p.y(), p.x(), p.y());
+    m_nodeTree.insert(int(index), {SegmentCoverTree::Box{p.x(), p.y(), p.x(), p.y()}});
     if (index >= m_atNode.size())
         m_atNode.resize(int(index) + 1);
 }
@@ -167,15 +134,34 @@ QVector<int> GraphBuildState::segmentsAt(qint64 node) const
 
 QVector<int> GraphBuildState::nodesIn(double left, double bottom, double right, double top) const
 {
-    return m_nodeGrid.query(left, bottom, right, top);
+    return m_nodeTree.query({SegmentCoverTree::Box{left, bottom, right, top}});
 }
 
-QVector<int> GraphBuildState::segmentsNear(double left, double bottom, double right, double top) const
+QVector<SegmentCoverTree::Box> GraphBuildState::coverOf(const Segment &segment, double margin) const
 {
-    const QVector<int> shorter = m_segmentGrid.query(left, bottom, right, top);
-    const QVector<int> longer = m_longSegmentGrid.query(left, bottom, right, top);
-    QVector<int> ids(shorter.size() + longer.size());
-    std::merge(shorter.begin(), shorter.end(), longer.begin(), longer.end(), ids.begin());
+    if (segment.type == Segment::Arc)
+        return SegmentCoverTree::arcCover(static_cast<const ArcSegment &>(segment), margin, m_cell);
+    return SegmentCoverTree::lineCover(m_generator->nodePoint(segment.node0), m_generator->nodePoint(segment.node1),
+                                       margin, m_cell);
+}
+
+QVector<int> GraphBuildState::nodesAlong(const Segment &segment, double margin) const
+{
+    return m_nodeTree.query(coverOf(segment, margin));
+}
+
+QVector<int> GraphBuildState::segmentsAlong(const Segment &segment, double margin) const
+{
+    QVector<int> ids = m_segmentTree.query(coverOf(segment, margin));
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&](int id) { return !isLive(id) || m_segments[size_t(id)].data() == &segment; }),
+              ids.end());
+    return ids;
+}
+
+QVector<int> GraphBuildState::segmentsThrough(const QPointF &point) const
+{
+    QVector<int> ids = m_segmentTree.query({SegmentCoverTree::Box{point.x(), point.y(), point.x(), point.y()}});
     ids.erase(std::remove_if(ids.begin(), ids.end(), [this](int id) { return !isLive(id); }), ids.end());
     return ids;
 }

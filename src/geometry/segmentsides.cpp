@@ -16,6 +16,9 @@
 #include <cmath>
 
 namespace {
+// The segments whose sides are looked for between two askings of the stop.
+constexpr int kSegmentsPerStopCheck = 256;
+
 
 QPointF pointOf(const QList<GeometryNode> &nodes, qint64 node)
 {
@@ -146,7 +149,8 @@ QPair<QPointF, QPointF> probePointsBesideSegment(QSharedPointer<Segment> segment
 }
 
 QList<SegmentSides> findSegmentSides(const GeometryGenerator *generator, const QList<GeometryNode> &nodes,
-                                     const double &tolerance, const SubdomainList &subdomains)
+                                     const double &tolerance, const SubdomainList &subdomains,
+                                     const std::function<bool(int)> &stopping)
 {
     const QVector<Subdomain *> regions = stackingOrder(subdomains);
     // Cached bounds of every path are computed here, so that the workers below
@@ -189,7 +193,7 @@ QList<SegmentSides> findSegmentSides(const GeometryGenerator *generator, const Q
                 return regions[i];
         return nullptr;
     };
-    Concurrency::parallel_for(0, int(distinct.size()), [&](int i) {
+    auto look = [&](int i) {
         const QSharedPointer<Segment> &s = distinct[i];
         const QPair<QPointF, QPointF> probes = probePointsBesideSegment(s, nodes, tolerance);
         Subdomain *left = regionAt(probes.first);
@@ -204,7 +208,16 @@ QList<SegmentSides> findSegmentSides(const GeometryGenerator *generator, const Q
         }
         sides[i] = SegmentSides{s, left, right};
         valid[i] = true;
-    });
+    };
+    // In blocks, so that the stop can be asked between them on this thread.
+    const int count = int(distinct.size());
+    const int block = stopping ? kSegmentsPerStopCheck : std::max(count, 1);
+    for (int first = 0; first < count; first += block) {
+        const int last = std::min(count, first + block);
+        if (stopping && stopping(last - first))
+            break;
+        Concurrency::parallel_for(first, last, look);
+    }
     QList<SegmentSides> result;
     for (int i = 0; i < sides.size(); ++i)
         if (valid[i])
@@ -218,7 +231,10 @@ SubdomainList findSubdomains(GeometryGenerator *generator, const QList<GeometryN
     SubdomainList result = subdomains;
     if (!generator || subdomains.isEmpty())
         return result;
-    const QList<SegmentSides> records = findSegmentSides(generator, nodes, tolerance, subdomains);
+    const QList<SegmentSides> records = findSegmentSides(generator, nodes, tolerance, subdomains,
+                                                         [generator](int steps) { return generator->stopping(steps); });
+    if (generator->stopping())
+        return result;
 
     // A segment that two faces run along lies between those two: it bounds no
     // hole of a third region, whatever a probe beside it finds (a probe can
@@ -226,6 +242,8 @@ SubdomainList findSubdomains(GeometryGenerator *generator, const QList<GeometryN
     SegmentCatalogue bounded(nodes, tolerance);
     QHash<int, QSet<const Subdomain *>> faces;
     for (const QSharedPointer<Subdomain> &region : subdomains) {
+        if (generator->stopping(region->segments().size()))
+            return result;
         if (region->isOuterContour())
             continue;
         for (const QSharedPointer<Segment> &s : region->segments())
@@ -247,6 +265,8 @@ SubdomainList findSubdomains(GeometryGenerator *generator, const QList<GeometryN
     }
 
     for (const QSharedPointer<Subdomain> &region : qAsConst(result)) {
+        if (generator->stopping(region->segments().size()))
+            return result;
         const auto found = beside.constFind(region.data());
         if (found == beside.constEnd())
             continue;

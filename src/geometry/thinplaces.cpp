@@ -2,6 +2,7 @@
 
 #include "geometry/arcsegment.h"
 #include "geometry/geometryutils.h"
+#include "geometry/segmentcovertree.h"
 #include "geometry/spatialgrid.h"
 
 #include <QHash>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int kMaxPlaces = 1000;
+// The boxes along a long segment are about this many cells of the point grid.
+constexpr double kCoverCells = 4;
 
 
 
@@ -69,10 +72,12 @@ double distanceBeside(const QPointF &p, const Segment &segment, const QList<Geom
     return std::abs(pointDistance(p, arc.center) - std::abs(arc.radius));
 }
 
-// The cells of the grids: about the size of a typical segment, so that a cell
-// holds a few segment ends whether the drawing is scattered or crowds its
-// points along a curve, and never smaller than twice the reach, so that a
-// search near a point looks at no more than four cells.
+// The cells of the point grid: about the size of a typical segment, so that a
+// cell holds a few segment ends whether the drawing is scattered or crowds its
+// points along a curve; no larger than the mean spacing of the points, so
+// that long segments lying close together (a hatch) do not put most points
+// into one cell; and never smaller than twice the reach, so that a search
+// near a point looks at no more than four cells.
 double cellSizeFor(const QList<GeometryNode> &points, const SegmentList &segments, double reach)
 {
     std::vector<double> sizes;
@@ -89,18 +94,38 @@ double cellSizeFor(const QList<GeometryNode> &points, const SegmentList &segment
         if (std::isfinite(size))
             sizes.push_back(size);
     }
-    return SpatialGrid::typicalCellSize(sizes, 2 * reach);
+    const double typical = SpatialGrid::typicalCellSize(sizes, 2 * reach);
+    double left = 0, right = 0, bottom = 0, top = 0;
+    bool first = true;
+    for (const GeometryNode &p : points) {
+        if (!isFinitePoint(p.point))
+            continue;
+        left = first ? p.point.x() : std::min(left, p.point.x());
+        right = first ? p.point.x() : std::max(right, p.point.x());
+        bottom = first ? p.point.y() : std::min(bottom, p.point.y());
+        top = first ? p.point.y() : std::max(top, p.point.y());
+        first = false;
+    }
+    const double spacing = std::max(right - left, top - bottom) / std::sqrt(std::max(1.0, double(n)));
+    return std::isfinite(spacing) && spacing > 0 ? std::max(std::min(typical, spacing), 2 * reach) : typical;
 }
 
 } // namespace
 
 QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentList &segments, double tolerance,
-                              qint64 *pairsExamined)
+                              qint64 *pairsExamined, const std::function<bool()> &stopped)
 {
     QList<QPointF> places;
     qint64 examined = 0;
     if (pairsExamined)
         *pairsExamined = 0;
+    auto stopping = [&] {
+        if (!stopped || !stopped())
+            return false;
+        if (pairsExamined)
+            *pairsExamined = examined;
+        return true;
+    };
     const int n = points.size();
     if (!(tolerance > 0) || !std::isfinite(tolerance) || n == 0)
         return places;
@@ -116,6 +141,8 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
     // The points of the drawing and how many segment ends meet at each.
     PointClusters clusters(n);
     for (int i = 0; i < n; ++i) {
+        if (stopping())
+            return places;
         const QPointF p = points.at(i).point;
         if (!isFinitePoint(p))
             continue;
@@ -143,6 +170,8 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
 
     // Two corners close together.
     for (int i = 0; i < n && places.size() < kMaxPlaces; ++i) {
+        if (stopping())
+            return places;
         const QPointF p = points.at(i).point;
         if (!isFinitePoint(p) || !isCorner(i))
             continue;
@@ -158,22 +187,30 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
 
     // A corner close beside a segment of another outline (a segment between
     // two corners, so that it bounds regions on both sides).
-    SpatialGrid segmentGrid;
-    segmentGrid.reset(pointGrid.cellSize());
+    // Boxes a few cells long along the segments.
+    const double piece = kCoverCells * pointGrid.cellSize();
+    QVector<int> ids;
+    QVector<QVector<SegmentCoverTree::Box>> covers;
     for (int id = 0; id < segments.size(); ++id) {
         const Segment &s = *segments.at(id);
         if (s.node0 < 0 || s.node0 >= n || s.node1 < 0 || s.node1 >= n)
             continue;
-        QRectF box = QRectF(points.at(int(s.node0)).point, points.at(int(s.node1)).point).normalized();
+        ids.append(id);
         if (s.type == Segment::Arc)
-            box = static_cast<const ArcSegment &>(s).boundingRect();
-        segmentGrid.insert(id, box.left() - reach, box.top() - reach, box.right() + reach, box.bottom() + reach);
+            covers.append(SegmentCoverTree::arcCover(static_cast<const ArcSegment &>(s), reach, piece));
+        else
+            covers.append(SegmentCoverTree::lineCover(points.at(int(s.node0)).point, points.at(int(s.node1)).point,
+                                                      reach, piece));
     }
+    SegmentCoverTree segmentTree;
+    segmentTree.load(ids, covers);
     for (int i = 0; i < n && places.size() < kMaxPlaces; ++i) {
+        if (stopping())
+            return places;
         const QPointF p = points.at(i).point;
         if (!isFinitePoint(p) || !isCorner(i) || clusters.find(i) != i)
             continue;
-        for (int id : segmentGrid.queryPoint(p.x(), p.y())) {
+        for (int id : segmentTree.query({SegmentCoverTree::Box{p.x(), p.y(), p.x(), p.y()}})) {
             ++examined;
             const Segment &s = *segments.at(id);
             const int a = clusters.find(int(s.node0)), b = clusters.find(int(s.node1));

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointF>
 
+#include <functional>
+
 // Where a drawing is thinner than the graph can keep: two corners of outlines,
 // or a corner and the side of another outline, more than a tenth of the
 // tolerance but at most twice the tolerance apart.  The graph joins them into
@@ -18,5 +20,7 @@
 // at most 1000 of them.  The work grows with the number of points however
 // they lie (scattered or crowded along a curve); `pairsExamined`, when given,
 // receives the number of point-point and point-segment pairs measured.
+// `stopped`, when given, is asked once per point; once it answers true the
+// search ends with the places found so far.
 QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentList &segments, double tolerance,
-                              qint64 *pairsExamined = nullptr);
+                              qint64 *pairsExamined = nullptr, const std::function<bool()> &stopped = {});

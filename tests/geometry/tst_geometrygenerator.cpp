@@ -6,6 +6,7 @@
 #include "geometry/polarpoint.h"
 #include "geometry/thinplaces.h"
 #include "../common/logcapture.h"
+#include "longsegmentdrawings.h"
 
 #include <QtTest>
 
@@ -125,6 +126,10 @@ private slots:
     void tooManyPiecesRefused();
     void cancelStopsTheWork_data();
     void cancelStopsTheWork();
+    void longSegmentsWork_data();
+    void longSegmentsWork();
+    void cancelStopsTheThinPlaceSearch();
+    void cancelStopsTheHoleResolution();
 };
 
 void TestGeometryGenerator::construction()
@@ -556,6 +561,74 @@ void TestGeometryGenerator::cancelStopsTheWork()
     QCOMPARE(g.generate(grid, 0, true, false).subdomains.size(), 901);
     QVERIFY(!g.wasCancelled());
     QVERIFY(checks > cancelAt);
+}
+
+void TestGeometryGenerator::longSegmentsWork_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("count");
+    QTest::newRow("horizontal lines") << int(LongSegments::Horizontal) << 400;
+    QTest::newRow("diagonal hatch") << int(LongSegments::Diagonal) << 400;
+    QTest::newRow("cross-hatch") << int(LongSegments::CrossHatch) << 200;
+    QTest::newRow("grid") << int(LongSegments::Grid) << 100;
+    QTest::newRow("tangents of a circle") << int(LongSegments::Tangents) << 60;
+}
+
+// Long lines lying close together, crossing or not: the nodes and segments
+// the build looks at grow with the segments of the graph it makes (the
+// drawing's and those its crossings add) times their logarithm, not with the
+// square of the drawing's.
+void TestGeometryGenerator::longSegmentsWork()
+{
+    QFETCH(int, kind);
+    QFETCH(int, count);
+    const JsShapePtrList shapes = LongSegments::drawing(LongSegments::Kind(kind), count);
+    GeometryGenerator g;
+    g.setShapes(shapes, 0, false);
+    QVERIFY2(g.refusal.isEmpty(), qPrintable(g.refusal));
+    verifyConsistent(g);
+    const double size = shapes.size() + g.segments.size();
+    const double bound = 16 * size * std::log2(size);
+    QVERIFY2(g.candidatePairs() <= bound, qPrintable(QStringLiteral("%1 candidates for %2 shapes and %3 segments")
+                                                         .arg(g.candidatePairs())
+                                                         .arg(shapes.size())
+                                                         .arg(g.segments.size())));
+}
+
+// The thin-place search, the first step of the build, asks the cancel check
+// too: cancelled at once, it looks at no pair of points.
+void TestGeometryGenerator::cancelStopsTheThinPlaceSearch()
+{
+    JsShapePtrList grid;
+    for (int i = 0; i <= 30; ++i)
+        grid << line(i, 0, i, 30) << line(0, i, 30, i);
+    GeometryGenerator g;
+    g.setCancelCheck([] { return true; });
+    g.setShapes(grid, 0, false);
+    QVERIFY(g.wasCancelled());
+    QCOMPARE(g.candidatePairs(), qint64(0));
+    QVERIFY(g.thinPlaces.isEmpty() && g.segments.isEmpty());
+}
+
+// The hole resolution after the region search asks the cancel check as well:
+// a check that first answers true after every check the build and the region
+// search asked stops the generation there, and it leaves no regions.
+void TestGeometryGenerator::cancelStopsTheHoleResolution()
+{
+    JsShapePtrList grid;
+    for (int i = 0; i <= 30; ++i)
+        grid << line(i, 0, i, 30) << line(0, i, 30, i);
+    GeometryGenerator g;
+    int checks = 0;
+    g.setCancelCheck([&] { return ++checks < 0; });
+    QCOMPARE(g.generate(grid, 0, false, false).subdomains.size(), 901);
+    const int beforeHoles = checks;
+    checks = 0;
+    g.setCancelCheck([&] { return ++checks > beforeHoles; });
+    const GeometryData data = g.generate(grid, 0, true, false);
+    QCOMPARE(checks, beforeHoles + 1);
+    QVERIFY(g.wasCancelled());
+    QVERIFY(data.subdomains.isEmpty() && data.segments.isEmpty());
 }
 
 QTEST_MAIN(TestGeometryGenerator)
