@@ -217,14 +217,14 @@ void MdiWindow::ensureEditor(int index)
         else if (auto *winding = qobject_cast<WindingEditor *>(editor))
             winding->showDocument();
     }
-    // Its width with the captions beside the fields, before the column can
-    // stack them.
-    m_editorWidths.resize(m_toolBoxEditors->count());
-    m_editorWidths[index] = editor->sizeHint().width();
     // The editor's forms put their captions above the fields in a narrow
     // column, and its own panels scroll downwards only too.
     FormWrap::wrapAll(page);
     NoSideScroll::guardAll(page);
+    // Its width with the captions beside the fields and the fields lined
+    // up, before the column can stack them.
+    m_editorWidths.resize(m_toolBoxEditors->count());
+    m_editorWidths[index] = NoSideScroll::widthHint(editor);
     // The column makes room for the new editor's fields beside their
     // captions, as it does for those built before.
     if (m_editorsSplit)
@@ -634,7 +634,7 @@ int MdiWindow::editorsWidthHint() const
         if (const QWidget *e = builtEditor(i)) {
             const QList<FormWrap *> forms = e->findChildren<FormWrap *>();
             if (std::none_of(forms.cbegin(), forms.cend(), [](const FormWrap *form) { return form->isStacked(); }))
-                m_editorWidths[i] = e->sizeHint().width();
+                m_editorWidths[i] = NoSideScroll::widthHint(e);
             width = qMax(width, m_editorWidths.at(i));
         }
     // The tool box pages scroll: room for their vertical scroll bar.

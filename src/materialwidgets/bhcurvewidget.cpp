@@ -18,7 +18,8 @@ BHCurveWidget::BHCurveWidget(const MaterialIronDescribe &material, QWidget *pare
     CurvePlot::initResources();
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("B-H curve: %1").arg(material.description));
+    // The plot names the material in full; the title bar, shortly.
+    setWindowTitle(tr("B-H curve: %1").arg(CurvePlot::titleName(material.description)));
 
     QCustomPlot *plot = ui->customPlot;
     CurvePlot::setup(plot, material.description);

@@ -46,6 +46,23 @@ protected:
 };
 } // namespace
 
+QString titleName(const QString &description)
+{
+    QString name = description.section(QLatin1Char('\n'), 0, 0).simplified();
+    if (name.size() <= TitleNameLength)
+        return name;
+    // Cut at the last space that leaves whole words.
+    int cut = TitleNameLength;
+    while (cut > 0 && !name.at(cut).isSpace())
+        --cut;
+    if (cut == 0)
+        cut = TitleNameLength;
+    name.truncate(cut);
+    while (!name.isEmpty() && (name.back().isSpace() || name.back().isPunct()))
+        name.chop(1);
+    return name + QChar(0x2026);
+}
+
 void initResources()
 {
     static const bool done = (initMaterialsIconResources(), true);

@@ -12,6 +12,12 @@ namespace CurvePlot {
 // Makes the icons of the curve windows available (they live in this library).
 void initResources();
 
+// The material's description as a window title names it: its first line,
+// and no more than `TitleNameLength` characters of it, cut after a whole word
+// and ended by an ellipsis (the plot's own title shows it whole).
+constexpr int TitleNameLength = 48;
+QString titleName(const QString &description);
+
 // Interactions (drag, wheel zoom, selection of graphs, axes and legend), the
 // full axes box and a title row with the material's description.
 void setup(QCustomPlot *plot, const QString &title);

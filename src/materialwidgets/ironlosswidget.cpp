@@ -79,7 +79,8 @@ IronLossWidget::IronLossWidget(const MaterialIronDescribe &material, QWidget *pa
     CurvePlot::initResources();
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Iron loss: %1").arg(material.description));
+    // The plot names the material in full; the title bar, shortly.
+    setWindowTitle(tr("Iron loss: %1").arg(CurvePlot::titleName(material.description)));
 
     QCustomPlot *plot = ui->customPlot;
     CurvePlot::setup(plot, material.description);

@@ -1,6 +1,7 @@
 #include "views/formwrap.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -68,6 +70,38 @@ public:
         m_wraps << wrap;
     }
 
+    QWidget *root() const { return static_cast<QWidget *>(parent()); }
+
+    // Where the fields of the group's forms side by side begin, from the
+    // root's left: right of the widest caption, each form's indent in the
+    // root included, so that the fields of one editor start at one x.
+    // Where a shown form has not the room for that, as far as the narrowest
+    // lets them: the captions break into lines alike.
+    int fieldsX() const
+    {
+        int x = 0;
+        int room = INT_MAX;
+        for (const QPointer<FormWrap> &wrap : m_wraps)
+            if (wrap && wrap->m_group == this && wrap->aligns()) {
+                const int left = wrap->captionsLeft() + wrap->spacing();
+                x = qMax(x, left + wrap->captionsWidth());
+                const int captions = wrap->m_widget->isVisible() ? wrap->captionsRoom() : -1;
+                if (captions >= 0)
+                    room = qMin(room, left + captions);
+            }
+        return qMin(x, room);
+    }
+
+    // Has the other forms laid out again when where the fields begin moved.
+    void align(const FormWrap *changed)
+    {
+        const int x = fieldsX();
+        if (x == m_fieldsX)
+            return;
+        m_fieldsX = x;
+        refit(changed);
+    }
+
     // A form shown in the group cannot have its captions beside its fields.
     bool stacked() const
     {
@@ -89,6 +123,7 @@ public:
 
 private:
     QList<QPointer<FormWrap>> m_wraps;
+    int m_fieldsX = -1;
 };
 
 FormWrap::FormWrap(QGridLayout *layout)
@@ -130,6 +165,13 @@ void FormWrap::wrapAll(QWidget *root)
             && !grid->findChild<FormWrap *>(QStringLiteral("FormWrap"), Qt::FindDirectChildrenOnly))
             new FormWrap(grid);
     }
+    // The forms wrapped first saw only some of the captions: all of them now
+    // take the width that lines their fields up, before anyone asks the root
+    // for its size.
+    const QList<FormWrap *> all = root->findChildren<FormWrap *>(QStringLiteral("FormWrap"));
+    for (FormWrap *wrap : all)
+        if (wrap->m_group == group)
+            wrap->fit();
 }
 
 // A form: two columns or more, a caption with a text (a label, or a button
@@ -181,21 +223,139 @@ FormWrap::Cell FormWrap::stackedCell(const Cell &cell) const
     return {cell.item, 2 * cell.row, 0, 2 * cell.rowSpan, cell.columnSpan};
 }
 
+namespace {
+
+// The width of a word-wrapped label's text on one line, or 0.
+int oneLineWidth(const QLabel *label)
+{
+    if (!label || !label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text()))
+        return 0;
+    const QFontMetrics metrics = label->fontMetrics();
+    const QMargins margins = label->contentsMargins();
+    const int indent = label->indent() >= 0 ? label->indent()
+                                            : (label->frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+    return metrics.horizontalAdvance(label->text()) + 1 + margins.left() + margins.right()
+           + 2 * (label->frameWidth() + label->margin()) + indent;
+}
+
+} // namespace
+
 int FormWrap::captionsWidth() const
 {
     int width = 0;
     for (const Cell &cell : m_cells) {
-        const auto *label = isCaption(cell) ? qobject_cast<const QLabel *>(cell.item->widget()) : nullptr;
-        if (!label || !label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text()))
+        if (!isCaption(cell) || cell.item->isEmpty())
             continue;
-        const QFontMetrics metrics = label->fontMetrics();
-        const QMargins margins = label->contentsMargins();
-        const int indent = label->indent() >= 0 ? label->indent()
-                                                : (label->frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
-        width = qMax(width, metrics.horizontalAdvance(label->text()) + 1 + margins.left() + margins.right()
-                                + 2 * (label->frameWidth() + label->margin()) + indent);
+        // A caption's label with what follows it (an "Auto" switch): the
+        // label's text on one line beside the rest.
+        int caption = cell.item->sizeHint().width();
+        if (const int line = oneLineWidth(qobject_cast<const QLabel *>(cell.item->widget())))
+            caption = line;
+        else if (const QLayout *layout = cell.item->layout())
+            for (int i = 0; i < layout->count(); ++i) {
+                const auto *label = qobject_cast<const QLabel *>(layout->itemAt(i)->widget());
+                if (label && !label->isHidden())
+                    caption += qMax(0, oneLineWidth(label) - label->sizeHint().width());
+            }
+        width = qMax(width, caption);
     }
     return width;
+}
+
+namespace {
+
+constexpr int NotHere = -2;
+constexpr int Unknown = -1;
+
+// How far the layout places the item that holds `widget` (or holds a layout
+// that does) from its own left, counting the margins of the layouts on the
+// way; Unknown where that depends on the widths of other items (a grid
+// column after the first, a row of items after the first).
+int indentIn(const QLayout *layout, const QWidget *widget)
+{
+    int left, top, right, bottom;
+    layout->getContentsMargins(&left, &top, &right, &bottom);
+    const auto *grid = qobject_cast<const QGridLayout *>(layout);
+    const auto *box = qobject_cast<const QBoxLayout *>(layout);
+    bool before = false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        const int inner = item->widget() == widget ? 0 : item->layout() ? indentIn(item->layout(), widget) : NotHere;
+        if (inner == NotHere) {
+            before = before || !item->isEmpty() || item->spacerItem();
+            continue;
+        }
+        if (inner == Unknown)
+            return Unknown;
+        if (grid) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            if (column > 0)
+                return Unknown;
+        } else if (box && (box->direction() == QBoxLayout::RightToLeft
+                           || (box->direction() == QBoxLayout::LeftToRight && before))) {
+            return Unknown;
+        }
+        return left + inner;
+    }
+    return NotHere;
+}
+
+} // namespace
+
+int FormWrap::captionsLeft() const
+{
+    QWidget *root = m_group ? m_group->root() : nullptr;
+    if (!root || (root != m_widget && !root->isAncestorOf(m_widget)))
+        return Unknown;
+    int left, top, right, bottom;
+    m_layout->getContentsMargins(&left, &top, &right, &bottom);
+    left += m_widget->contentsMargins().left();
+    // The margins on the way from the root, not where the widgets stand now:
+    // the same before the form is first laid out as after, and never moved
+    // by what the columns are given.  A widget placed without a layout (a
+    // scroll area's contents) indents all the forms inside it alike.
+    for (const QWidget *w = m_widget; w != root; w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        if (!parent->layout())
+            continue;
+        const int indent = indentIn(parent->layout(), w);
+        if (indent == Unknown)
+            return Unknown;
+        left += parent->contentsMargins().left() + qMax(0, indent);
+    }
+    return left;
+}
+
+bool FormWrap::aligns() const
+{
+    if (!m_group || m_stacked || !m_widget->isVisibleTo(m_group->root()))
+        return false;
+    // A form that lies beside the captions of another (in its fields'
+    // columns) begins where that form's fields begin: it keeps its own.
+    return captionsLeft() >= 0;
+}
+
+int FormWrap::captionsRoom() const
+{
+    const int width = m_widget->contentsRect().width();
+    if (leastWidth(m_cells, m_columns) > width)
+        return -1;
+    int low = 0;
+    int high = width;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (leastWidth(m_cells, m_columns, middle) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+int FormWrap::spacing() const
+{
+    return qMax(0, m_layout->horizontalSpacing());
 }
 
 int FormWrap::leastWidth(const QList<Cell> &cells, int columns, int firstColumn) const
@@ -266,6 +426,21 @@ void FormWrap::readCells()
         m_cells << cell;
     }
     m_columns = m_layout->columnCount();
+    // A caption's label with a switch beside it takes the room the column
+    // gives the caption, so that its text keeps to one line.
+    for (const Cell &cell : qAsConst(m_cells)) {
+        auto *row = isCaption(cell) ? qobject_cast<QBoxLayout *>(cell.item->layout()) : nullptr;
+        if (!row)
+            continue;
+        bool stretched = false;
+        for (int i = 0; i < row->count(); ++i)
+            stretched = stretched || row->stretch(i) > 0;
+        for (int i = 0; i < row->count() && !stretched; ++i)
+            if (oneLineWidth(qobject_cast<const QLabel *>(row->itemAt(i)->widget())) > 0) {
+                row->setStretch(i, 1);
+                stretched = true;
+            }
+    }
     m_columnStretch.clear();
     m_rowStretch.clear();
     for (int c = 0; c < m_columns; ++c)
@@ -313,14 +488,23 @@ void FormWrap::fit()
         arrange(stack);
     // Captions beside their fields on one line while the form has the room
     // (and asks for it before it is shown).
+    // With the room, the captions' column reaches where the group's fields
+    // begin (asked for before the form is shown, too).
     if (!m_stacked && m_columns > 0) {
         const int captions = captionsWidth();
-        const int first = !m_widget->isVisible() || width >= leastWidth(m_cells, m_columns, captions) ? captions : 0;
+        int first = !m_widget->isVisible() || width >= leastWidth(m_cells, m_columns, captions) ? captions : 0;
+        if (aligns()) {
+            const int aligned = m_group->fieldsX() - captionsLeft() - spacing();
+            if (aligned >= 0 && (!m_widget->isVisible() || width >= leastWidth(m_cells, m_columns, aligned)))
+                first = aligned;
+        }
         if (m_layout->columnMinimumWidth(0) != first)
             m_layout->setColumnMinimumWidth(0, first);
     }
     if (changed && m_group)
         m_group->refit(this);
+    else if (m_group)
+        m_group->align(this);
 }
 
 void FormWrap::arrange(bool stacked)
@@ -367,7 +551,8 @@ void FormWrap::arrange(bool stacked)
 bool FormWrap::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_widget && !m_arranging
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide
+            || event->type() == QEvent::LayoutRequest))
         fit();
     return QObject::eventFilter(watched, event);
 }

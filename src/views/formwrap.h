@@ -56,8 +56,17 @@ private:
     // The least width of the cells' arrangement, margins included, with the
     // first column at least `firstColumn` wide.
     int leastWidth(const QList<Cell> &cells, int columns, int firstColumn = 0) const;
-    // The width of the widest caption on one line.
+    // The width of the widest caption, its text on one line.
     int captionsWidth() const;
+    // Where the captions begin from the group's root's left, or -1 where
+    // that depends on the widths of other items.
+    int captionsLeft() const;
+    int spacing() const;
+    // The widest captions' column the form has the room for beside its
+    // fields at its width, or -1 where it must stack.
+    int captionsRoom() const;
+    // The form's fields begin where those of its group do.
+    bool aligns() const;
     void readCells();
     void arrange(bool stacked);
 

@@ -27,6 +27,21 @@ void NoSideScroll::guardAll(QObject *root)
             new NoSideScroll(area);
 }
 
+int NoSideScroll::widthHint(const QWidget *root)
+{
+    int more = 0;
+    for (const QScrollArea *area : root->findChildren<QScrollArea *>()) {
+        const QWidget *contents = area->widget();
+        if (!contents || !area->widgetResizable() || !area->isVisibleTo(root))
+            continue;
+        int width = contents->sizeHint().width() + 2 * area->frameWidth();
+        if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            width += area->verticalScrollBar()->sizeHint().width();
+        more = qMax(more, width - area->sizeHint().width());
+    }
+    return root->sizeHint().width() + more;
+}
+
 bool NoSideScroll::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();

@@ -20,6 +20,11 @@ public:
     // guard yet.
     static void guardAll(QObject *root);
 
+    // The width `root` asks for, with each scroll area under it as wide as
+    // its contents now ask (a scroll area keeps the first width its
+    // contents asked for as its own hint).
+    static int widthHint(const QWidget *root);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

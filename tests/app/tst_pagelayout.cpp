@@ -19,6 +19,7 @@
 #include "scripting/geometryscriptlist.h"
 #include "views/manualviewer.h"
 #include "views/modifiedfadelabel.h"
+#include "views/formwrap.h"
 #include "views/qdruler.h"
 #include "views/screenfit.h"
 
@@ -28,7 +29,9 @@
 #include "../common/projectfiles.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QGridLayout>
 #include <QGraphicsView>
 #include <QMenu>
 #include <QScreen>
@@ -135,6 +138,48 @@ QList<QWidget *> otherWindows(const QWidget *main)
     return found;
 }
 
+// The first label of a caption cell: a label, or a layout that holds one.
+QString captionText(QLayoutItem *item)
+{
+    if (auto *label = qobject_cast<QLabel *>(item->widget()))
+        return label->text();
+    if (QLayout *layout = item->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (auto *label = qobject_cast<QLabel *>(layout->itemAt(i)->widget()))
+                return label->text();
+    return QString();
+}
+
+// Where each field of the editor's forms shown with their captions beside
+// them begins, in the editor, by its caption.
+QList<QPair<QString, int>> fieldsLeft(QWidget *editor, QList<QLabel *> *captions = nullptr)
+{
+    QList<QPair<QString, int>> lefts;
+    for (FormWrap *wrap : editor->findChildren<FormWrap *>()) {
+        auto *grid = qobject_cast<QGridLayout *>(wrap->parent());
+        if (!grid || !grid->parentWidget()->isVisible() || wrap->isStacked())
+            continue;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            QLayoutItem *field = grid->itemAt(i);
+            QLayoutItem *caption = grid->itemAtPosition(row, 0);
+            if (column != 1 || field->spacerItem() || field->isEmpty() || !caption || caption->isEmpty())
+                continue;
+            const QString text = captionText(caption);
+            if (captions && qobject_cast<QLabel *>(caption->widget()))
+                *captions << static_cast<QLabel *>(caption->widget());
+            else if (captions && caption->layout())
+                for (int j = 0; j < caption->layout()->count(); ++j)
+                    if (auto *label = qobject_cast<QLabel *>(caption->layout()->itemAt(j)->widget()))
+                        *captions << label;
+            if (!text.isEmpty())
+                lefts << qMakePair(text, grid->parentWidget()->mapTo(editor, field->geometry().topLeft()).x());
+        }
+    }
+    return lefts;
+}
+
 } // namespace
 
 class TestPageLayout : public QObject
@@ -156,6 +201,8 @@ private Q_SLOTS:
     void editsBringUpTheBannerAndTheConsole();
     void everyScriptFormFits_data();
     void everyScriptFormFits();
+    void fieldsOfAnEditorStartAtOneX_data();
+    void fieldsOfAnEditorStartAtOneX();
     void windowsFitTheScreen();
     void firstStartFrameFitsTheScreen();
 
@@ -507,6 +554,70 @@ void TestPageLayout::everyScriptFormFits()
             const QString picture = QStringLiteral("%1_script_%2").arg(sizeName(size), QFileInfo(entry.script).baseName());
             QVERIFY2(settlesReadable(&window, SizedByTest, picture, &faults),
                      qPrintable(QStringLiteral("motor page with '%1':\n  ").arg(entry.name) + faults.join(QStringLiteral("\n  "))));
+            // Angles in degrees as the editor beside writes them (skew angle: °).
+            for (const QAbstractSpinBox *field : window.findChildren<QAbstractSpinBox *>()) {
+                const QString suffix = field->property("suffix").toString();
+                QVERIFY2(suffix.isEmpty() || suffix == QLatin1String(" mm") || suffix == QString(QChar(0x00b0)),
+                         qPrintable(QStringLiteral("'%1': %2 '%3'").arg(entry.name, field->objectName(), suffix)));
+            }
+        }
+    }
+    document->setModified(false);
+}
+
+void TestPageLayout::fieldsOfAnEditorStartAtOneX_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("oneLine");
+    for (const QSize &size : {QSize(1366, 768), QSize(1920, 1080)})
+        for (const int mode : {0, 3, 4})
+            QTest::newRow(qPrintable(sizeName(size) + QLatin1Char('_') + QLatin1String(kPageNames[mode])))
+                << size << mode << (size.width() >= 1920);
+}
+
+// The fields of one editor begin at one x, whatever group box or panel they
+// are in, while its captions stand beside them; on a large screen the
+// captions keep to one line.
+void TestPageLayout::fieldsOfAnEditorStartAtOneX()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, mode);
+    QFETCH(bool, oneLine);
+    MainWindow window;
+    QVERIFY(openExample(window, size, m_dir.filePath(QStringLiteral("aligned.kst"))));
+    Document *document = window.activeMdiWindow()->document();
+    document->setMode(Document::Mode(mode));
+    QVERIFY(pageSettled(&window, document));
+    QStringList faults;
+    QVERIFY2(settlesReadable(&window, SizedByTest, QStringLiteral("%1_aligned_%2").arg(sizeName(size), QLatin1String(kPageNames[mode])), &faults),
+             qPrintable(faults.join(QStringLiteral("\n  "))));
+    auto *toolBox = window.activeMdiWindow()->findChild<QToolBox *>(QStringLiteral("toolBoxEditors"));
+    QVERIFY(toolBox);
+    QWidget *editor = toolBox->currentWidget();
+    QVERIFY(editor);
+    const auto spread = [editor] {
+        const QList<QPair<QString, int>> lefts = fieldsLeft(editor);
+        int least = INT_MAX, most = INT_MIN;
+        QStringList seen;
+        for (const auto &left : lefts) {
+            least = qMin(least, left.second);
+            most = qMax(most, left.second);
+            seen << QStringLiteral("%1 %2").arg(left.first).arg(left.second);
+        }
+        return qMakePair(lefts.size() > 3 ? most - least : -1, seen.join(QStringLiteral(", ")));
+    };
+    QTRY_VERIFY2(spread().first >= 0 && spread().first <= 2, qPrintable(spread().second));
+    if (oneLine) {
+        QList<QLabel *> captions;
+        fieldsLeft(editor, &captions);
+        QVERIFY(captions.size() > 3);
+        for (const QLabel *label : qAsConst(captions)) {
+            if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty())
+                continue;
+            const int lineHeight = label->heightForWidth(label->fontMetrics().horizontalAdvance(label->text()) + 10);
+            QVERIFY2(label->heightForWidth(label->width()) <= lineHeight,
+                     qPrintable(QStringLiteral("'%1' breaks into lines at %2 px").arg(label->text()).arg(label->width())));
         }
     }
     document->setModified(false);

@@ -150,9 +150,10 @@ inline int neededWidth(const QWidget *widget, int *available)
     return 0;
 }
 
-// The least size a layout gives the widget, as Qt's layouts work it out: the
-// minimum size hint (or the size hint where the policy does not let it
-// shrink), overridden by a minimum size set on the widget.
+// The least size the widget needs to be shown whole, as Qt's layouts work it
+// out: the minimum size hint (or the size hint where the policy does not let
+// it shrink), overridden by a minimum size set on the widget.  A maximum size
+// below that does not lower the need: the widget is cut by it.
 inline QSize leastSize(const QWidget *widget)
 {
     const QSizePolicy policy = widget->sizePolicy();
@@ -165,7 +166,6 @@ inline QSize leastSize(const QWidget *widget)
     if (policy.verticalPolicy() != QSizePolicy::Ignored)
         least.setHeight(policy.verticalPolicy() & QSizePolicy::ShrinkFlag ? minHint.height()
                                                                          : qMax(hint.height(), minHint.height()));
-    least = least.boundedTo(widget->maximumSize());
     if (widget->minimumWidth() > 0)
         least.setWidth(widget->minimumWidth());
     if (widget->minimumHeight() > 0)

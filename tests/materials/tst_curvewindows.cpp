@@ -80,6 +80,8 @@ private Q_SLOTS:
     void akimaRefusesBadInput_data();
     void akimaRefusesBadInput();
     void bhCurveWindow();
+    void windowTitlesNameTheMaterialShortly_data();
+    void windowTitlesNameTheMaterialShortly();
     void bhCurveWindowWithBadTables_data();
     void bhCurveWindowWithBadTables();
     void ironLossFitMode();
@@ -186,7 +188,8 @@ void TestCurveWindows::bhCurveWindow()
     QPointer<BHCurveWidget> window = new BHCurveWidget(m400, nullptr);
     QVERIFY(window->isVisible());
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(window->windowTitle(), QStringLiteral("B-H curve: ") + m400.description);
+    // The title bar names the steel; the plot's title gives it in full.
+    QCOMPARE(window->windowTitle(), QStringLiteral("B-H curve: M400-50A non-oriented electrical steel, 0.50 mm\u2026"));
     QCustomPlot *plot = plotOf(window);
     QVERIFY(plot);
     QCOMPARE(plot->graphCount(), 2);
@@ -253,6 +256,36 @@ void TestCurveWindows::bhCurveWindow()
     QVERIFY(window->grab().save(picturePath(QStringLiteral("bhcurve-m400-50a.png"))));
     window->close();
     QTRY_VERIFY(window.isNull());
+}
+
+void TestCurveWindows::windowTitlesNameTheMaterialShortly_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short") << QStringLiteral("Test steel") << QStringLiteral("Test steel");
+    QTest::newRow("library steel")
+        << steel(QStringLiteral("m270-35a")).description
+        << QStringLiteral("M270-35A non-oriented electrical steel, 0.35 mm\u2026");
+    QTest::newRow("first line") << QStringLiteral("NO20\nthin gauge, 0.20 mm") << QStringLiteral("NO20");
+    QTest::newRow("one long word") << QString(60, QLatin1Char('x')) << QString(48, QLatin1Char('x')) + QChar(0x2026);
+}
+
+// A long description would be cut by the window system wherever its title
+// bar ends: the windows name the material by its beginning, whole words.
+void TestCurveWindows::windowTitlesNameTheMaterialShortly()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, name);
+    MaterialIronDescribe record = steel(QStringLiteral("m400-50a"));
+    record.description = description;
+    QScopedPointer<BHCurveWidget> curve(new BHCurveWidget(record, nullptr));
+    QCOMPARE(curve->windowTitle(), QStringLiteral("B-H curve: ") + name);
+    QScopedPointer<IronLossWidget> loss(new IronLossWidget(record, nullptr));
+    QCOMPARE(loss->windowTitle(), QStringLiteral("Iron loss: ") + name);
+    // The plot keeps the whole description.
+    auto *title = qobject_cast<QCPTextElement *>(plotOf(curve.data())->plotLayout()->element(0, 0));
+    QVERIFY(title);
+    QCOMPARE(title->text(), description);
 }
 
 void TestCurveWindows::bhCurveWindowWithBadTables_data()
@@ -333,7 +366,7 @@ void TestCurveWindows::ironLossFitModeOnTheLibrary()
     const MaterialIronDescribe m400 = steel(QStringLiteral("m400-50a"));
     auto *window = new IronLossWidget(m400, nullptr);
     QCustomPlot *plot = plotOf(window);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Iron loss: ") + m400.description);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Iron loss: M400-50A non-oriented electrical steel, 0.50 mm\u2026"));
     QCOMPARE(legendTexts(plot).size(), 8);
     QCOMPARE(plot->xAxis->label(), QStringLiteral("Peak magnetic flux density, T"));
     QCOMPARE(plot->yAxis->label(), QStringLiteral("Iron loss, W/kg"));

@@ -4,11 +4,13 @@
 #include "views/buttontextwrap.h"
 #include "views/cursorposwidget.h"
 #include "views/formwrap.h"
+#include "views/nosidescroll.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -105,6 +107,36 @@ void TestNarrowLayouts::captionsKeepOneLineWhileThereIsRoom()
     form.widget.resize(oneLine + 60, 200);
     QTRY_VERIFY(form.caption->heightForWidth(form.caption->width()) > lineHeight);
     QVERIFY(form.caption->geometry().right() < form.field->geometry().left());
+
+    // In an editor that scrolls, with a caption and an "Auto" switch in one
+    // cell: the editor asks for their width on one line, also once its form
+    // grew after it was first asked (a scroll area keeps its first hint).
+    QWidget editor;
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    (new QVBoxLayout(&editor))->addWidget(area);
+    auto *contents = new QWidget;
+    auto *grid = new QGridLayout(contents);
+    auto *caption = new QLabel(QStringLiteral("Coil span:"));
+    caption->setWordWrap(true);
+    auto *captionRow = new QHBoxLayout;
+    captionRow->addWidget(caption);
+    captionRow->addWidget(new QCheckBox(QStringLiteral("/ Auto")));
+    grid->addLayout(captionRow, 0, 0);
+    grid->addWidget(new QLineEdit(QStringLiteral("5")), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Number of turns:")), 1, 0);
+    grid->addWidget(new QLineEdit(QStringLiteral("12")), 1, 1);
+    area->setWidget(contents);
+    FormWrap::wrapAll(&editor);
+    NoSideScroll::guardAll(&editor);
+    editor.sizeHint();
+    caption->setText(QStringLiteral("End winding axial overhang:"));
+    QCoreApplication::sendPostedEvents();
+    const int captionLine = caption->heightForWidth(caption->fontMetrics().horizontalAdvance(caption->text()) + 10);
+    editor.resize(NoSideScroll::widthHint(&editor), 200);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QTRY_COMPARE(caption->heightForWidth(caption->width()), captionLine);
 }
 
 // The forms of one editor, the script's form made inside it included, put

@@ -31,8 +31,9 @@ function buildParameterForm(widget, object, specs) {
             editor.setSingleStep(spec.step || 0.1);
             editor.value = object[spec.name];
         }
+        // Degrees as the studio writes angles elsewhere: 30°, 12.5 mm.
         if (spec.unit)
-            editor.setSuffix(" " + spec.unit);
+            editor.setSuffix((spec.unit === "\u00b0" ? "" : " ") + spec.unit);
         editor.objectName = spec.name;
         editor.toolTip = spec.tip || "";
         layout.addWidget(editor, i, 1);

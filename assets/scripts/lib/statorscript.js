@@ -59,13 +59,13 @@ var statorCommonParameters = [
     {name: "Ws", label: "Slot width", unit: "mm", min: 0.1, max: 1000, tip: "Ws: width of the slot where the walls start, above the tooth tips"},
     {name: "Ods", label: "Opening depth", unit: "mm", min: 0, max: 100, tip: "Ods: depth of the straight slot opening"},
     {name: "Ows", label: "Opening width", unit: "mm", min: 0.1, max: 1000, tip: "Ows: width of the slot opening"},
-    {name: "Tas", label: "Tooth tip angle", unit: "deg", min: 0, max: 89, tip: "Tas: angle of the tooth tips against the horizontal"},
+    {name: "Tas", label: "Tooth tip angle", unit: "\u00b0", min: 0, max: 89, tip: "Tas: angle of the tooth tips against the horizontal"},
     {name: "bottomCornerType", label: "Slot bottom", choices: ["Flat", "Round"], tip: "bottomCornerType: flat bottom with rounded corners, or a round bottom"},
     {name: "Rcs", label: "Bottom corner radius", unit: "mm", min: 0, max: 100, tip: "Rcs: radius of the corners of a flat slot bottom"},
     {name: "Rcs_ag", label: "Tooth tip radius", unit: "mm", min: 0, max: 100, tip: "Rcs_ag: radius of the tooth-tip corners at the air gap"},
     {name: "Dch", label: "Channel diameter", unit: "mm", min: 0, max: 1000, tip: "Dch: diameter of a cooling channel in the yoke (0: none)"},
     {name: "Rch", label: "Channel radius", unit: "mm", min: 0, max: 10000, tip: "Rch: radius of the channel centre (0: middle of the yoke)"},
-    {name: "Tach", label: "Channel angle", unit: "deg", min: 0, max: 180, tip: "Tach: angle of the channel centre from the slot axis towards the tooth"}
+    {name: "Tach", label: "Channel angle", unit: "\u00b0", min: 0, max: 180, tip: "Tach: angle of the channel centre from the slot axis towards the tooth"}
 ];
 
 // The slot description of the scripts whose parameters are the common ones

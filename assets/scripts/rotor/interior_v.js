@@ -7,7 +7,7 @@ include("lib/rotorscript.js");
 
 var rotorParameters = [
     {name: "Dv", label: "V depth", unit: "mm", min: 0.1, max: 1000, tip: "Dv: depth of the V's inner corner below the rotor surface"},
-    {name: "Av", label: "V angle", unit: "deg", min: 20, max: 180, tip: "Av: angle between the two magnets (180: a flat bar)"},
+    {name: "Av", label: "V angle", unit: "\u00b0", min: 20, max: 180, tip: "Av: angle between the two magnets (180: a flat bar)"},
     {name: "Wm", label: "Magnet length", unit: "mm", min: 0.1, max: 1000, tip: "Wm: length of each magnet"},
     {name: "Hm", label: "Magnet thickness", unit: "mm", min: 0.1, max: 1000, tip: "Hm: thickness of each magnet"},
     {name: "Cb", label: "Centre bridge", unit: "mm", min: 0.01, max: 100, tip: "Cb: half width of the iron bridge between the two magnets"},

@@ -11,7 +11,7 @@ var statorParameters = [
     {name: "Bs", label: "Slot width", unit: "mm", min: 0.1, max: 1000, tip: "Bs: width of the slot above the tooth tips"},
     {name: "Bo", label: "Opening width", unit: "mm", min: 0.1, max: 1000, tip: "Bo: width of the slot opening"},
     {name: "Ho", label: "Opening depth", unit: "mm", min: 0, max: 100, tip: "Ho: depth of the straight slot opening"},
-    {name: "Ta", label: "Tooth tip angle", unit: "deg", min: 0, max: 89, tip: "Ta: angle of the tooth tips against the horizontal"},
+    {name: "Ta", label: "Tooth tip angle", unit: "\u00b0", min: 0, max: 89, tip: "Ta: angle of the tooth tips against the horizontal"},
     {name: "Rt", label: "Tooth tip radius", unit: "mm", min: 0, max: 100, tip: "Rt: radius of the tooth-tip corners at the air gap"}
 ];
 
