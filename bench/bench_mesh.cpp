@@ -123,6 +123,7 @@ struct Figures
     MeshShape shape;
     double scale = 1;   // gmsh's size factor
     double setUpMs = std::numeric_limits<double>::infinity();
+    double curvesMs = 0; // gmsh's 1D meshing in its best run
 
     bool ran() const { return failure.isEmpty() && shape.triangles > 0; }
     void take(double runMs) { ms = std::min(ms, runMs); }
@@ -266,6 +267,8 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         if (gmsh.shape.triangles > 0 && gmsh.failure.isEmpty()) {
             const gmshsector::Run again = gmshsector::mesh(sector, gmsh.scale, threads, watch);
             if (again.failure.isEmpty()) {
+                if (again.ms < gmsh.ms)
+                    gmsh.curvesMs = again.curvesMs;
                 gmsh.take(again.ms);
                 gmsh.setUpMs = std::min(gmsh.setUpMs, again.setUpMs);
             }
@@ -296,8 +299,10 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         const double areas = gmsh.shape.area / ours.shape.area;
         if (std::abs(areas - 1) > 1e-4)
             out << QStringLiteral("   the meshes cover different areas: gmsh/ours %1\n").arg(areas, 0, 'f', 6);
-        out << QStringLiteral("   size factor %1, model set-up %2 ms apart; ours/gmsh: time %3, per triangle %4%5\n")
+        out << QStringLiteral("   size factor %1, 1D %2 ms of it, model set-up %3 ms apart; ours/gmsh: time %4, "
+                              "per triangle %5%6\n")
                    .arg(gmsh.scale, 0, 'g', 4)
+                   .arg(gmsh.curvesMs, 0, 'f', 1)
                    .arg(gmsh.setUpMs, 0, 'f', 1)
                    .arg(ours.ms / gmsh.ms, 0, 'f', 2)
                    .arg(perTriangle, 0, 'f', 2)

@@ -11,7 +11,7 @@
 // scales the whole field, so that the bench can match triangle counts.
 //
 // A run is timed in two parts: the model set-up (geometry, fragment, fields)
-// and the meshing (1D and 2D).
+// and the meshing (1D and 2D, the 1D part also apart).
 
 #include "sectorgeometry.h"
 
@@ -40,6 +40,7 @@ struct Run
     QString failure;     // empty when gmsh made a mesh
     double setUpMs = 0;  // geometry, fragment and size field
     double ms = 0;       // 1D and 2D meshing
+    double curvesMs = 0; // of which 1D
     QVector<QPointF> points;
     QVector<std::array<int, 3>> triangles;
 };
@@ -119,7 +120,7 @@ inline Run meshHere(const sectorgeometry::Sector &s, double factor, int threads,
         occ::fragment(surfaces, curves, out, map);
         occ::synchronize();
 
-        // The arcs finer than the bound, by chord size in steps of 5 %: one
+        // The arcs finer than the bound, by chord size in steps of 25 %: one
         // distance threshold each.
         QMap<int, std::vector<double>> bins;   // step -> curve tags
         QMap<int, double> binChord, binLength; // step -> chord, most chords of an arc
@@ -127,7 +128,7 @@ inline Run meshHere(const sectorgeometry::Sector &s, double factor, int threads,
             const sectorgeometry::Arc &a = s.arcs.at(i);
             if (!(a.chord < 0.999 * s.sizeBound))
                 continue;
-            const int bin = int(std::floor(std::log(a.chord) / std::log(1.05)));
+            const int bin = int(std::floor(std::log(a.chord) / std::log(1.25)));
             for (const auto &dt : map.at(std::size_t(surfaces.size() + firstArc + i)))
                 if (dt.first == 1)
                     bins[bin].push_back(dt.second);
@@ -161,6 +162,8 @@ inline Run meshHere(const sectorgeometry::Sector &s, double factor, int threads,
         });
         run.setUpMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
+        gmsh::model::mesh::generate(1);
+        run.curvesMs = timer.nsecsElapsed() / 1e6;
         gmsh::model::mesh::generate(2);
         run.ms = timer.nsecsElapsed() / 1e6;
     } catch (...) {
@@ -219,7 +222,7 @@ inline Run mesh(const sectorgeometry::Sector &s, double factor, int threads, con
         const Run here = meshHere(s, factor, threads, watch.algorithm);
         QByteArray data;
         QDataStream stream(&data, QIODevice::WriteOnly);
-        stream << here.failure << here.setUpMs << here.ms << here.points << quint32(here.triangles.size());
+        stream << here.failure << here.setUpMs << here.ms << here.curvesMs << here.points << quint32(here.triangles.size());
         for (const auto &t : here.triangles)
             stream << qint32(t[0]) << qint32(t[1]) << qint32(t[2]);
         for (qint64 written = 0; written < data.size();) {
@@ -265,7 +268,7 @@ inline Run mesh(const sectorgeometry::Sector &s, double factor, int threads, con
     }
     QDataStream stream(data);
     quint32 count = 0;
-    stream >> run.failure >> run.setUpMs >> run.ms >> run.points >> count;
+    stream >> run.failure >> run.setUpMs >> run.ms >> run.curvesMs >> run.points >> count;
     run.triangles.reserve(int(count));
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         qint32 a = 0, b = 0, c = 0;
