@@ -249,11 +249,11 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         // Only the runs that take turns count.
         gmsh.ms = gmsh.setUpMs = std::numeric_limits<double>::infinity();
     }
+    if (!options.gmsh)
+        gmsh.failure = QStringLiteral("gmsh not run (--no-gmsh)");
 #else
     gmsh.failure = QStringLiteral("gmsh absent");
 #endif
-    if (!options.gmsh)
-        gmsh.failure = QStringLiteral("gmsh not run");
     MeshBuildTimes steps = builder.times();
     double stepsOf = std::numeric_limits<double>::infinity();
     for (int run = 1; run <= options.runs; ++run) {
