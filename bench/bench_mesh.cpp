@@ -8,10 +8,12 @@
 // the arcs' starting chords, growing away from them by the grading (0.5 mm
 // per mm unless --grading says otherwise).  gmsh's size factor is adjusted
 // until its triangle count is within 3 % of ours.  Then our build and gmsh's
-// run take turns, N times, and each keeps its best time.  Our time is the
+// run take turns, N times, and each keeps its best time of those and of its
+// first run (our first build; gmsh's run that matched the count).  Our time is the
 // whole build as the page starts it (items, assembly, smoothing, rings);
 // gmsh's is its meshing (1D and 2D), with the model set-up (geometry,
-// fragment, size field) shown apart.  Both get the same threads: one, or
+// fragment, size field) shown apart.  Beside the wall time, the processor
+// time of the same run, which a loaded machine distorts less.  Both get the same threads: one, or
 // --threads N each (our build uses at most two, one per item).
 //
 // Per mesher: triangles, time, time per triangle, the smallest angle, the
@@ -23,12 +25,14 @@
 // figures are printed, and a line says so.
 //
 // bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N]
-//            [--grading G] [--size MM] [--list] [name ...]
+//            [--gmsh-factor F] [--grading G] [--size MM] [--list] [name ...]
 // Names pick the machines whose name contains one of them; --size meshes
 // every machine with that maximum triangle side.  A gmsh run still going
 // after S seconds (300) is stopped, and its row says so.  gmsh meshes with
 // its default 2D algorithm (6, Frontal-Delaunay) unless --gmsh-algorithm
-// names another (5, Delaunay, is its fastest).  Where the two meshes do not
+// names another (5, Delaunay, is its fastest); the count matching starts
+// from gmsh's size factor F (1), which saves runs at fine sizes (about 0.7
+// there).  Where the two meshes do not
 // cover the same area (within 1e-4), a line says so: the geometry gmsh got
 // is then not ours.
 #include "benchmachine.h"
@@ -67,6 +71,7 @@ struct Options
     int gmshLimit = 300; // seconds
     double grading = 0.5; // growth of the size field away from the air gap and the arcs
     int gmshAlgorithm = 6; // gmsh's 2D algorithm: its default, Frontal-Delaunay
+    double gmshFactor = 1; // gmsh's size factor the count matching starts from
     double size = 0;     // the machines' own size bound
     bool list = false;
     QStringList names;
@@ -122,32 +127,42 @@ struct Figures
     double ms = std::numeric_limits<double>::infinity(); // best of the runs
     MeshShape shape;
     double scale = 1;   // gmsh's size factor
+    double cpuMs = std::numeric_limits<double>::infinity(); // processor time of the best run
     double setUpMs = std::numeric_limits<double>::infinity();
     double curvesMs = 0; // gmsh's 1D meshing in its best run
 
     bool ran() const { return failure.isEmpty() && shape.triangles > 0; }
-    void take(double runMs) { ms = std::min(ms, runMs); }
+    void take(double runMs, double runCpuMs)
+    {
+        if (runMs < ms)
+            cpuMs = runCpuMs;
+        ms = std::min(ms, runMs);
+    }
 };
 
-// Our build, timed as a whole.
-double buildOurs(MotorMeshBuilder &builder, int threads)
+// Our build, timed as a whole: wall time, and the processor time of the
+// process in *cpuMs (which a loaded machine inflates less).
+double buildOurs(MotorMeshBuilder &builder, int threads, double *cpuMs)
 {
+    const double cpu = processorMilliseconds();
     QElapsedTimer timer;
     timer.start();
     builder.build(threads);
-    return milliseconds(timer);
+    const double ms = milliseconds(timer);
+    *cpuMs = processorMilliseconds() - cpu;
+    return ms;
 }
 
 #ifdef KX_HAVE_GMSH
-// gmsh's size factor bracketed until its count is within the tolerance of
-// ours (the count goes about with the inverse square of the factor; once
-// bracketed, the factor is halved in logarithm).  The figures keep the run
-// nearest to our count.
+// gmsh's size factor, from the one given, bracketed until its count is within
+// the tolerance of ours (the count goes about with the inverse square of the
+// factor; once bracketed, the factor is halved in logarithm).  The figures
+// keep the run nearest to our count, with its times.
 Figures matchCount(const sectorgeometry::Sector &sector, double r1, double r2, int target, int threads,
-                   const gmshsector::Watch &watch)
+                   const gmshsector::Watch &watch, double factor)
 {
     Figures f;
-    double scale = 1.0, tooFine = 0, tooCoarse = 0, nearest = std::numeric_limits<double>::infinity();
+    double scale = factor, tooFine = 0, tooCoarse = 0, nearest = std::numeric_limits<double>::infinity();
     for (int attempt = 0; attempt < 12; ++attempt) {
         const gmshsector::Run run = gmshsector::mesh(sector, scale, threads, watch);
         if (!run.failure.isEmpty() || run.triangles.isEmpty()) {
@@ -160,6 +175,8 @@ Figures matchCount(const sectorgeometry::Sector &sector, double r1, double r2, i
             f.shape = meshShape(run.points, run.triangles, r1, r2);
             f.scale = scale;
             f.ms = run.ms;
+            f.cpuMs = run.cpuMs;
+            f.curvesMs = run.curvesMs;
             f.setUpMs = run.setUpMs;
         }
         if (std::abs(ratio - 1.0) <= kCountTolerance)
@@ -179,7 +196,7 @@ QString row(const QString &name, const Figures &f)
     if (!f.ran())
         return QStringLiteral("  %1  %2\n").arg(name, -6).arg(f.failure);
     const MeshShape &s = f.shape;
-    return QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
+    return QStringLiteral("  %1 %2 %3 %9 %4 %5 %6 %7 %8\n")
         .arg(name, -6)
         .arg(s.triangles, 9)
         .arg(f.ms, 9, 'f', 1)
@@ -187,7 +204,8 @@ QString row(const QString &name, const Figures &f)
         .arg(s.minimum, 8, 'f', 2)
         .arg(100.0 * s.below25Share(), 9, 'f', 2)
         .arg(s.airgapMinimum, 8, 'f', 2)
-        .arg(100.0 * s.airgapShare(), 8, 'f', 2);
+        .arg(100.0 * s.airgapShare(), 8, 'f', 2)
+        .arg(f.cpuMs, 9, 'f', 1);
 }
 
 struct Summary
@@ -214,7 +232,12 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     }
     summary.size = document.sizeBoundMesh();
     MotorMeshBuilder builder(&document);
-    buildOurs(builder, threads);
+    Figures ours;
+    {
+        double cpu = 0;
+        const double ms = buildOurs(builder, threads, &cpu);
+        ours.take(ms, cpu);
+    }
     if (!builder.errors().isEmpty() || document.meshErrors() != 0) {
         out << "  our build failed: "
             << (builder.errors().isEmpty() ? document.meshErrorsText() : builder.errors().join(QStringLiteral("; ")))
@@ -223,7 +246,6 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         summary.failure = QStringLiteral("our build failed");
         return summary;
     }
-    Figures ours;
     const MeshTables tables = meshTables(document.cdt());
     const double r1 = document.isInnerRotor() ? document.rotorOuterDiameter() / 2 : document.statorOuterDiameter() / 2;
     const double r2 = r1 + document.airgap();
@@ -245,9 +267,7 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
 #ifdef KX_HAVE_GMSH
     const gmshsector::Watch watch{options.gmshLog, options.gmshLimit, options.gmshAlgorithm};
     if (options.gmsh) {
-        gmsh = matchCount(sector, r1, r2, ours.shape.triangles, threads, watch);
-        // Only the runs that take turns count.
-        gmsh.ms = gmsh.setUpMs = std::numeric_limits<double>::infinity();
+        gmsh = matchCount(sector, r1, r2, ours.shape.triangles, threads, watch, options.gmshFactor);
     }
     if (!options.gmsh)
         gmsh.failure = QStringLiteral("gmsh not run (--no-gmsh)");
@@ -255,27 +275,28 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     gmsh.failure = QStringLiteral("gmsh absent");
 #endif
     MeshBuildTimes steps = builder.times();
-    double stepsOf = std::numeric_limits<double>::infinity();
+    double stepsOf = ours.ms;
     for (int run = 1; run <= options.runs; ++run) {
-        const double ms = buildOurs(builder, threads);
+        double cpu = 0;
+        const double ms = buildOurs(builder, threads, &cpu);
         if (ms < stepsOf) {
             steps = builder.times();
             stepsOf = ms;
         }
-        ours.take(ms);
+        ours.take(ms, cpu);
 #ifdef KX_HAVE_GMSH
         if (gmsh.shape.triangles > 0 && gmsh.failure.isEmpty()) {
             const gmshsector::Run again = gmshsector::mesh(sector, gmsh.scale, threads, watch);
             if (again.failure.isEmpty()) {
                 if (again.ms < gmsh.ms)
                     gmsh.curvesMs = again.curvesMs;
-                gmsh.take(again.ms);
+                gmsh.take(again.ms, again.cpuMs);
                 gmsh.setUpMs = std::min(gmsh.setUpMs, again.setUpMs);
             }
         }
 #endif
     }
-    out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
+    out << QStringLiteral("  %1 %2 %3 %9 %4 %5 %6 %7 %8\n")
                .arg(QString(), -6)
                .arg(QStringLiteral("triangles"), 9)
                .arg(QStringLiteral("ms"), 9)
@@ -283,7 +304,8 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
                .arg(QStringLiteral("min deg"), 8)
                .arg(QStringLiteral("% <25 deg"), 9)
                .arg(QStringLiteral("gap min"), 8)
-               .arg(QStringLiteral("% in gap"), 8);
+               .arg(QStringLiteral("% in gap"), 8)
+               .arg(QStringLiteral("cpu ms"), 9);
     out << row(QStringLiteral("ours"), ours)
         << QStringLiteral("   items %1 ms (stator %2, rotor %3, Lloyd %4 + %5), assembly %6 ms\n")
                .arg(steps.itemsMs)
@@ -296,11 +318,12 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     if (gmsh.ran()) {
         const double counts = double(gmsh.shape.triangles) / ours.shape.triangles;
         const double perTriangle = (ours.ms / ours.shape.triangles) / (gmsh.ms / gmsh.shape.triangles);
+        const double perTriangleCpu = (ours.cpuMs / ours.shape.triangles) / (gmsh.cpuMs / gmsh.shape.triangles);
         const double areas = gmsh.shape.area / ours.shape.area;
         if (std::abs(areas - 1) > 1e-4)
             out << QStringLiteral("   the meshes cover different areas: gmsh/ours %1\n").arg(areas, 0, 'f', 6);
         out << QStringLiteral("   size factor %1, 1D %2 ms of it, model set-up %3 ms apart; ours/gmsh: time %4, "
-                              "per triangle %5%6\n")
+                              "per triangle %5 (processor time %7)%6\n")
                    .arg(gmsh.scale, 0, 'g', 4)
                    .arg(gmsh.curvesMs, 0, 'f', 1)
                    .arg(gmsh.setUpMs, 0, 'f', 1)
@@ -308,7 +331,8 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
                    .arg(perTriangle, 0, 'f', 2)
                    .arg(std::abs(counts - 1) <= kCountTolerance
                             ? QString()
-                            : QStringLiteral(" (counts not matched: gmsh/ours %1)").arg(counts, 0, 'f', 3));
+                            : QStringLiteral(" (counts not matched: gmsh/ours %1)").arg(counts, 0, 'f', 3))
+                   .arg(perTriangleCpu, 0, 'f', 2);
     }
     out.flush();
     summary.ours = ours;
@@ -331,6 +355,10 @@ bool parse(const QStringList &arguments, Options *options)
              : a == QLatin1String("--threads")         ? options->threads
              : a == QLatin1String("--gmsh-algorithm") ? options->gmshAlgorithm
                                                         : options->gmshLimit) = value;
+        } else if (a == QLatin1String("--gmsh-factor") && i + 1 < arguments.size()) {
+            options->gmshFactor = arguments.at(++i).toDouble(&number);
+            if (!number || !(options->gmshFactor > 0))
+                return false;
         } else if (a == QLatin1String("--grading") && i + 1 < arguments.size()) {
             options->grading = arguments.at(++i).toDouble(&number);
             if (!number || !(options->grading > 0))
@@ -362,7 +390,7 @@ int main(int argc, char **argv)
     Options options;
     if (!parse(app.arguments(), &options)) {
         QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N] "
-                               "[--grading G] [--size MM] [--list] "
+                               "[--gmsh-factor F] [--grading G] [--size MM] [--list] "
                                "[machine name part ...]\n";
         return 2;
     }
@@ -422,7 +450,9 @@ int main(int argc, char **argv)
         }
         line += cells(s.ours) + QStringLiteral(" | ") + cells(s.gmsh) + QStringLiteral(" | ");
         if (s.ours.ran() && s.gmsh.ran())
-            line += QString::number((s.ours.ms / s.ours.shape.triangles) / (s.gmsh.ms / s.gmsh.shape.triangles), 'f', 2);
+            line += QStringLiteral("%1 (cpu %2)")
+                        .arg((s.ours.ms / s.ours.shape.triangles) / (s.gmsh.ms / s.gmsh.shape.triangles), 0, 'f', 2)
+                        .arg((s.ours.cpuMs / s.ours.shape.triangles) / (s.gmsh.cpuMs / s.gmsh.shape.triangles), 0, 'f', 2);
         out << line << '\n';
     }
     return 0;

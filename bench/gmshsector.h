@@ -13,6 +13,7 @@
 // A run is timed in two parts: the model set-up (geometry, fragment, fields)
 // and the meshing (1D and 2D, the 1D part also apart).
 
+#include "benchsupport.h"
 #include "sectorgeometry.h"
 
 #include <QDataStream>
@@ -41,6 +42,7 @@ struct Run
     double setUpMs = 0;  // geometry, fragment and size field
     double ms = 0;       // 1D and 2D meshing
     double curvesMs = 0; // of which 1D
+    double cpuMs = 0;    // processor time of the meshing
     QVector<QPointF> points;
     QVector<std::array<int, 3>> triangles;
 };
@@ -162,10 +164,12 @@ inline Run meshHere(const sectorgeometry::Sector &s, double factor, int threads,
         });
         run.setUpMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
+        const double cpu = processorMilliseconds();
         gmsh::model::mesh::generate(1);
         run.curvesMs = timer.nsecsElapsed() / 1e6;
         gmsh::model::mesh::generate(2);
         run.ms = timer.nsecsElapsed() / 1e6;
+        run.cpuMs = processorMilliseconds() - cpu;
     } catch (...) {
         run.failure = QStringLiteral("gmsh failed on the sector");
         return run;
@@ -222,7 +226,7 @@ inline Run mesh(const sectorgeometry::Sector &s, double factor, int threads, con
         const Run here = meshHere(s, factor, threads, watch.algorithm);
         QByteArray data;
         QDataStream stream(&data, QIODevice::WriteOnly);
-        stream << here.failure << here.setUpMs << here.ms << here.curvesMs << here.points << quint32(here.triangles.size());
+        stream << here.failure << here.setUpMs << here.ms << here.curvesMs << here.cpuMs << here.points << quint32(here.triangles.size());
         for (const auto &t : here.triangles)
             stream << qint32(t[0]) << qint32(t[1]) << qint32(t[2]);
         for (qint64 written = 0; written < data.size();) {
@@ -268,7 +272,7 @@ inline Run mesh(const sectorgeometry::Sector &s, double factor, int threads, con
     }
     QDataStream stream(data);
     quint32 count = 0;
-    stream >> run.failure >> run.setUpMs >> run.ms >> run.curvesMs >> run.points >> count;
+    stream >> run.failure >> run.setUpMs >> run.ms >> run.curvesMs >> run.cpuMs >> run.points >> count;
     run.triangles.reserve(int(count));
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         qint32 a = 0, b = 0, c = 0;
