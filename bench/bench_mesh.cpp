@@ -33,8 +33,9 @@
 // names another (5, Delaunay, is its fastest); the count matching starts
 // from gmsh's size factor F (1), which saves runs at fine sizes (about 0.7
 // there).  Where the two meshes do not
-// cover the same area (within 1e-4), a line says so: the geometry gmsh got
-// is then not ours.
+// cover the same area within 1e-3 (more than the two meshes' different chords
+// of the arcs take away), a line says so: the geometry gmsh got is then not
+// ours.
 #include "benchmachine.h"
 #include "benchsupport.h"
 #include "meshshape.h"
@@ -320,7 +321,7 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         const double perTriangle = (ours.ms / ours.shape.triangles) / (gmsh.ms / gmsh.shape.triangles);
         const double perTriangleCpu = (ours.cpuMs / ours.shape.triangles) / (gmsh.cpuMs / gmsh.shape.triangles);
         const double areas = gmsh.shape.area / ours.shape.area;
-        if (std::abs(areas - 1) > 1e-4)
+        if (std::abs(areas - 1) > 1e-3)
             out << QStringLiteral("   the meshes cover different areas: gmsh/ours %1\n").arg(areas, 0, 'f', 6);
         out << QStringLiteral("   size factor %1, 1D %2 ms of it, model set-up %3 ms apart; ours/gmsh: time %4, "
                               "per triangle %5 (processor time %7)%6\n")
