@@ -2,32 +2,44 @@
 // tests' table (the bundled example among them) and on the 192-slot machine of
 // the slave road with a sector, beside the same sector meshed by gmsh.
 //
-// gmsh meshes the domain our mesh covers, its boundaries divided at our
-// boundary vertices (gmshsector.h), twice: with its own grading from the
-// boundary, and with a uniform size.  Each of the two is scaled until gmsh
-// makes our triangle count within 3 %; gmsh's grading spreads the boundary's
-// division inwards and makes no fewer triangles than that asks for, so where
-// this floor is above our count the row says so and the time per triangle is
-// the comparison.  Then our build and both gmsh runs take turns, N times
-// (best of N for each).  Every time is the whole way from the
-// model to the mesh: our build as the page starts it (items, assembly,
-// smoothing, rings); gmsh's model set-up, 1D and 2D meshing.  Both get the
-// same threads: the processors the process may run on, or fewer when asked
-// (our build uses at most two, one per item).
+// gmsh gets the sector as the regions' real boundaries, lines and circular
+// arcs, with the air-gap rings, and our size rule as its size field
+// (sectorgeometry.h, gmshsector.h): the size bound, the air gap's chords and
+// the arcs' starting chords, growing away from them by the grading (0.5 mm
+// per mm unless --grading says otherwise).  gmsh's size factor is adjusted
+// until its triangle count is within 3 % of ours.  Then our build and gmsh's
+// run take turns, N times, and each keeps its best time of those and of its
+// first run (our first build; gmsh's run that matched the count).  Our time is the
+// whole build as the page starts it (items, assembly, smoothing, rings);
+// gmsh's is its meshing (1D and 2D), with the model set-up (geometry,
+// fragment, size field) shown apart.  Beside the wall time, the processor
+// time of the same run, which a loaded machine distorts less.  Both get the same threads: one, or
+// --threads N each (our build uses at most two, one per item).
 //
 // Per mesher: triangles, time, time per triangle, the smallest angle, the
 // share of triangles whose smallest angle is below 25 degrees, the smallest
-// angle in the air gap; then the ratios of our time (and time per triangle) to
-// gmsh's, and a summary over the machines.  Without gmsh's library at build
-// time only our figures are printed.
+// angle in the air gap and the share of the triangles in the air gap (so that
+// the two size fields can be compared); then the ratios of our time to
+// gmsh's, and a summary over the machines.  Where gmsh's library was not
+// there at build time (scripts/install-deps --bench installs it), only our
+// figures are printed, and a line says so.
 //
-// bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--size MM] [--list] [name ...]
+// bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N]
+//            [--gmsh-factor F] [--grading G] [--size MM] [--list] [name ...]
 // Names pick the machines whose name contains one of them; --size meshes
-// every machine with that maximum triangle side.  A gmsh run still
-// going after S seconds (120) is stopped, and its row says so.
+// every machine with that maximum triangle side.  A gmsh run still going
+// after S seconds (300) is stopped, and its row says so.  gmsh meshes with
+// its default 2D algorithm (6, Frontal-Delaunay) unless --gmsh-algorithm
+// names another (5, Delaunay, is its fastest); the count matching starts
+// from gmsh's size factor F (1), which saves runs at fine sizes (about 0.7
+// there).  Where the two meshes do not
+// cover the same area within 1e-3 (more than the two meshes' different chords
+// of the arcs take away), a line says so: the geometry gmsh got is then not
+// ours.
 #include "benchmachine.h"
 #include "benchsupport.h"
 #include "meshshape.h"
+#include "sectorgeometry.h"
 #ifdef KX_HAVE_GMSH
 #include "gmshsector.h"
 #endif
@@ -54,10 +66,13 @@ constexpr double kCountTolerance = 0.03;
 struct Options
 {
     int runs = 3;
-    int threads = 0;
+    int threads = 1;
     bool gmsh = true;
     bool gmshLog = false;
-    int gmshLimit = 120; // seconds
+    int gmshLimit = 300; // seconds
+    double grading = 0.5; // growth of the size field away from the air gap and the arcs
+    int gmshAlgorithm = 6; // gmsh's 2D algorithm: its default, Frontal-Delaunay
+    double gmshFactor = 1; // gmsh's size factor the count matching starts from
     double size = 0;     // the machines' own size bound
     bool list = false;
     QStringList names;
@@ -112,43 +127,45 @@ struct Figures
     QString failure;
     double ms = std::numeric_limits<double>::infinity(); // best of the runs
     MeshShape shape;
-    double scale = 1; // gmsh's size scale
+    double scale = 1;   // gmsh's size factor
+    double cpuMs = std::numeric_limits<double>::infinity(); // processor time of the best run
+    double setUpMs = std::numeric_limits<double>::infinity();
+    double curvesMs = 0; // gmsh's 1D meshing in its best run
 
     bool ran() const { return failure.isEmpty() && shape.triangles > 0; }
-    void take(double runMs) { ms = std::min(ms, runMs); }
+    void take(double runMs, double runCpuMs)
+    {
+        if (runMs < ms)
+            cpuMs = runCpuMs;
+        ms = std::min(ms, runMs);
+    }
 };
 
-// Our build, timed as a whole.
-double buildOurs(MotorMeshBuilder &builder, int threads)
+// Our build, timed as a whole: wall time, and the processor time of the
+// process in *cpuMs (which a loaded machine inflates less).
+double buildOurs(MotorMeshBuilder &builder, int threads, double *cpuMs)
 {
+    const double cpu = processorMilliseconds();
     QElapsedTimer timer;
     timer.start();
     builder.build(threads);
-    return milliseconds(timer);
+    const double ms = milliseconds(timer);
+    *cpuMs = processorMilliseconds() - cpu;
+    return ms;
 }
 
 #ifdef KX_HAVE_GMSH
-struct Reference
-{
-    gmshsector::Sizing sizing;
-    Figures figures;
-};
-
-// gmsh's scale bracketed until its count is within the tolerance of ours (the
-// count goes about with the inverse square of the size; once bracketed, the
-// scale is halved in logarithm).  gmsh's grading cannot make fewer triangles
-// than the boundary's division asks for: once a coarser scale no longer
-// lowers the count, the search ends.  The figures keep the run nearest to our
-// count.
-Figures matchCount(const MeshTables &tables, const gmshsector::Outline &outline, gmshsector::Sizing sizing,
-                   double sizeBound, double r1, double r2, int target, int threads, const gmshsector::Watch &watch)
+// gmsh's size factor, from the one given, bracketed until its count is within
+// the tolerance of ours (the count goes about with the inverse square of the
+// factor; once bracketed, the factor is halved in logarithm).  The figures
+// keep the run nearest to our count, with its times.
+Figures matchCount(const sectorgeometry::Sector &sector, double r1, double r2, int target, int threads,
+                   const gmshsector::Watch &watch, double factor)
 {
     Figures f;
-    double scale = 1.0, tooFine = 0, tooCoarse = 0, nearest = std::numeric_limits<double>::infinity();
-    int previous = 0;
-    const int attempts = 16;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const gmshsector::Run run = gmshsector::mesh(tables, outline, sizing, sizeBound, scale, threads, watch);
+    double scale = factor, tooFine = 0, tooCoarse = 0, nearest = std::numeric_limits<double>::infinity();
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const gmshsector::Run run = gmshsector::mesh(sector, scale, threads, watch);
         if (!run.failure.isEmpty() || run.triangles.isEmpty()) {
             f.failure = run.failure.isEmpty() ? QStringLiteral("gmsh made no triangles") : run.failure;
             return f;
@@ -158,10 +175,13 @@ Figures matchCount(const MeshTables &tables, const gmshsector::Outline &outline,
             nearest = std::abs(std::log(ratio));
             f.shape = meshShape(run.points, run.triangles, r1, r2);
             f.scale = scale;
+            f.ms = run.ms;
+            f.cpuMs = run.cpuMs;
+            f.curvesMs = run.curvesMs;
+            f.setUpMs = run.setUpMs;
         }
-        if (std::abs(ratio - 1.0) <= kCountTolerance || (ratio > 1 && run.triangles.size() == previous))
+        if (std::abs(ratio - 1.0) <= kCountTolerance)
             break;
-        previous = run.triangles.size();
         (ratio > 1 ? tooFine : tooCoarse) = scale;
         if (tooFine > 0 && tooCoarse > 0)
             scale = std::sqrt(tooFine * tooCoarse);
@@ -175,27 +195,32 @@ Figures matchCount(const MeshTables &tables, const gmshsector::Outline &outline,
 QString row(const QString &name, const Figures &f)
 {
     if (!f.ran())
-        return QStringLiteral("  %1  %2\n").arg(name, -13).arg(f.failure);
+        return QStringLiteral("  %1  %2\n").arg(name, -6).arg(f.failure);
     const MeshShape &s = f.shape;
-    return QStringLiteral("  %1 %2 %3 %4 %5 %6 %7\n")
-        .arg(name, -13)
+    return QStringLiteral("  %1 %2 %3 %9 %4 %5 %6 %7 %8\n")
+        .arg(name, -6)
         .arg(s.triangles, 9)
         .arg(f.ms, 9, 'f', 1)
         .arg(1000.0 * f.ms / s.triangles, 7, 'f', 2)
-        .arg(s.minimum, 9, 'f', 2)
+        .arg(s.minimum, 8, 'f', 2)
         .arg(100.0 * s.below25Share(), 9, 'f', 2)
-        .arg(s.airgapMinimum, 9, 'f', 2);
+        .arg(s.airgapMinimum, 8, 'f', 2)
+        .arg(100.0 * s.airgapShare(), 8, 'f', 2)
+        .arg(f.cpuMs, 9, 'f', 1);
 }
 
 struct Summary
 {
     QString name;
-    QStringList cells;
+    double size = 0;
+    Figures ours;
+    Figures gmsh;
+    QString failure;
 };
 
 Summary report(QTextStream &out, const Machine &m, const Options &options, int threads)
 {
-    Summary summary{m.name, {}};
+    Summary summary{m.name, 0, {}, {}, {}};
     Document document;
     MotorGeometryScene scene(&document);
     const QString refusal = setUp(document, m, options.size);
@@ -203,70 +228,85 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     if (!refusal.isEmpty()) {
         out << "  " << refusal << '\n';
         out.flush();
-        summary.cells << refusal;
+        summary.failure = refusal;
         return summary;
     }
+    summary.size = document.sizeBoundMesh();
     MotorMeshBuilder builder(&document);
     Figures ours;
-    ours.take(buildOurs(builder, threads));
+    {
+        double cpu = 0;
+        const double ms = buildOurs(builder, threads, &cpu);
+        ours.take(ms, cpu);
+    }
     if (!builder.errors().isEmpty() || document.meshErrors() != 0) {
         out << "  our build failed: "
             << (builder.errors().isEmpty() ? document.meshErrorsText() : builder.errors().join(QStringLiteral("; ")))
             << '\n';
         out.flush();
-        summary.cells << QStringLiteral("our build failed");
+        summary.failure = QStringLiteral("our build failed");
         return summary;
     }
     const MeshTables tables = meshTables(document.cdt());
     const double r1 = document.isInnerRotor() ? document.rotorOuterDiameter() / 2 : document.statorOuterDiameter() / 2;
     const double r2 = r1 + document.airgap();
     ours.shape = meshShape(tables.points, tables.triangles, r1, r2);
+    const sectorgeometry::Sector sector = sectorgeometry::sector(document, builder, options.grading);
     out << QStringLiteral("  sector %1 deg, %2 air-gap layers, size bound %3 mm, ring of %4 chords, %5 triangles "
-                          "estimated before the build\n")
+                          "estimated before the build; %6 lines and %7 arcs, %8 rings\n")
                .arg(document.periodAngle())
                .arg(document.airgapNumberLayers())
                .arg(document.sizeBoundMesh())
                .arg(builder.ringChords())
-               .arg(builder.estimatedTriangles());
+               .arg(builder.estimatedTriangles())
+               .arg(sector.lines.size())
+               .arg(sector.arcs.size())
+               .arg(sector.ringRadii.size());
     out.flush();
 
+    Figures gmsh;
 #ifdef KX_HAVE_GMSH
-    QVector<Reference> references;
-    const gmshsector::Outline outline = gmshsector::outline(tables);
-    const gmshsector::Watch watch{options.gmshLog, options.gmshLimit};
+    const gmshsector::Watch watch{options.gmshLog, options.gmshLimit, options.gmshAlgorithm};
     if (options.gmsh) {
-        for (auto sizing : {gmshsector::Sizing::Graded, gmshsector::Sizing::Uniform})
-            references.append({sizing, matchCount(tables, outline, sizing, document.sizeBoundMesh(), r1, r2,
-                                                  ours.shape.triangles, threads, watch)});
+        gmsh = matchCount(sector, r1, r2, ours.shape.triangles, threads, watch, options.gmshFactor);
     }
+    if (!options.gmsh)
+        gmsh.failure = QStringLiteral("gmsh not run (--no-gmsh)");
+#else
+    gmsh.failure = QStringLiteral("gmsh absent");
 #endif
     MeshBuildTimes steps = builder.times();
     double stepsOf = ours.ms;
     for (int run = 1; run <= options.runs; ++run) {
-        const double ms = buildOurs(builder, threads);
+        double cpu = 0;
+        const double ms = buildOurs(builder, threads, &cpu);
         if (ms < stepsOf) {
             steps = builder.times();
             stepsOf = ms;
         }
-        ours.take(ms);
+        ours.take(ms, cpu);
 #ifdef KX_HAVE_GMSH
-        for (Reference &r : references)
-            if (r.figures.ran()) {
-                const gmshsector::Run again =
-                    gmshsector::mesh(tables, outline, r.sizing, document.sizeBoundMesh(), r.figures.scale, threads, watch);
-                if (again.failure.isEmpty())
-                    r.figures.take(again.ms);
+        if (gmsh.shape.triangles > 0 && gmsh.failure.isEmpty()) {
+            const gmshsector::Run again = gmshsector::mesh(sector, gmsh.scale, threads, watch);
+            if (again.failure.isEmpty()) {
+                if (again.ms < gmsh.ms)
+                    gmsh.curvesMs = again.curvesMs;
+                gmsh.take(again.ms, again.cpuMs);
+                gmsh.setUpMs = std::min(gmsh.setUpMs, again.setUpMs);
             }
+        }
 #endif
     }
-    out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7\n")
-               .arg(QString(), -13)
+    out << QStringLiteral("  %1 %2 %3 %9 %4 %5 %6 %7 %8\n")
+               .arg(QString(), -6)
                .arg(QStringLiteral("triangles"), 9)
                .arg(QStringLiteral("ms"), 9)
                .arg(QStringLiteral("us/tri"), 7)
-               .arg(QStringLiteral("min deg"), 9)
+               .arg(QStringLiteral("min deg"), 8)
                .arg(QStringLiteral("% <25 deg"), 9)
-               .arg(QStringLiteral("gap min"), 9);
+               .arg(QStringLiteral("gap min"), 8)
+               .arg(QStringLiteral("% in gap"), 8)
+               .arg(QStringLiteral("cpu ms"), 9);
     out << row(QStringLiteral("ours"), ours)
         << QStringLiteral("   items %1 ms (stator %2, rotor %3, Lloyd %4 + %5), assembly %6 ms\n")
                .arg(steps.itemsMs)
@@ -275,33 +315,29 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
                .arg(steps.statorLloydMs)
                .arg(steps.rotorLloydMs)
                .arg(steps.assemblyMs);
-    summary.cells << QString::number(ours.shape.triangles) << QString::number(ours.ms, 'f', 1);
-#ifdef KX_HAVE_GMSH
-    for (const Reference &r : references) {
-        const bool graded = r.sizing == gmshsector::Sizing::Graded;
-        const Figures &g = r.figures;
-        out << row(graded ? QStringLiteral("gmsh graded") : QStringLiteral("gmsh uniform"), g);
-        if (!g.ran()) {
-            summary.cells << QStringLiteral("-") << QStringLiteral("-");
-            continue;
-        }
-        const double counts = double(g.shape.triangles) / ours.shape.triangles;
-        const double perTriangle = (ours.ms / ours.shape.triangles) / (g.ms / g.shape.triangles);
-        out << QStringLiteral("   %1 %2; ours/gmsh: time %3, per triangle %4%5\n")
-                   .arg(graded ? QStringLiteral("size factor") : QStringLiteral("bound x"))
-                   .arg(g.scale, 0, 'g', 3)
-                   .arg(ours.ms / g.ms, 0, 'f', 2)
+    out << row(QStringLiteral("gmsh"), gmsh);
+    if (gmsh.ran()) {
+        const double counts = double(gmsh.shape.triangles) / ours.shape.triangles;
+        const double perTriangle = (ours.ms / ours.shape.triangles) / (gmsh.ms / gmsh.shape.triangles);
+        const double perTriangleCpu = (ours.cpuMs / ours.shape.triangles) / (gmsh.cpuMs / gmsh.shape.triangles);
+        const double areas = gmsh.shape.area / ours.shape.area;
+        if (std::abs(areas - 1) > 1e-3)
+            out << QStringLiteral("   the meshes cover different areas: gmsh/ours %1\n").arg(areas, 0, 'f', 6);
+        out << QStringLiteral("   size factor %1, 1D %2 ms of it, model set-up %3 ms apart; ours/gmsh: time %4, "
+                              "per triangle %5 (processor time %7)%6\n")
+                   .arg(gmsh.scale, 0, 'g', 4)
+                   .arg(gmsh.curvesMs, 0, 'f', 1)
+                   .arg(gmsh.setUpMs, 0, 'f', 1)
+                   .arg(ours.ms / gmsh.ms, 0, 'f', 2)
                    .arg(perTriangle, 0, 'f', 2)
                    .arg(std::abs(counts - 1) <= kCountTolerance
                             ? QString()
-                            : QStringLiteral(" (counts not matched: gmsh/ours %1)").arg(counts, 0, 'f', 2));
-        summary.cells << QString::number(perTriangle, 'f', 2)
-                      << QStringLiteral("%1/%2")
-                             .arg(100.0 * ours.shape.below25Share(), 0, 'f', 1)
-                             .arg(100.0 * g.shape.below25Share(), 0, 'f', 1);
+                            : QStringLiteral(" (counts not matched: gmsh/ours %1)").arg(counts, 0, 'f', 3))
+                   .arg(perTriangleCpu, 0, 'f', 2);
     }
-#endif
     out.flush();
+    summary.ours = ours;
+    summary.gmsh = gmsh;
     return summary;
 }
 
@@ -310,13 +346,24 @@ bool parse(const QStringList &arguments, Options *options)
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
         bool number = true;
-        if ((a == QLatin1String("--runs") || a == QLatin1String("--threads") || a == QLatin1String("--gmsh-limit"))
+        if ((a == QLatin1String("--runs") || a == QLatin1String("--threads") || a == QLatin1String("--gmsh-limit")
+             || a == QLatin1String("--gmsh-algorithm"))
             && i + 1 < arguments.size()) {
             const int value = arguments.at(++i).toInt(&number);
             if (!number || value < 1)
                 return false;
-            (a == QLatin1String("--runs") ? options->runs
-                                          : a == QLatin1String("--threads") ? options->threads : options->gmshLimit) = value;
+            (a == QLatin1String("--runs")              ? options->runs
+             : a == QLatin1String("--threads")         ? options->threads
+             : a == QLatin1String("--gmsh-algorithm") ? options->gmshAlgorithm
+                                                        : options->gmshLimit) = value;
+        } else if (a == QLatin1String("--gmsh-factor") && i + 1 < arguments.size()) {
+            options->gmshFactor = arguments.at(++i).toDouble(&number);
+            if (!number || !(options->gmshFactor > 0))
+                return false;
+        } else if (a == QLatin1String("--grading") && i + 1 < arguments.size()) {
+            options->grading = arguments.at(++i).toDouble(&number);
+            if (!number || !(options->grading > 0))
+                return false;
         } else if (a == QLatin1String("--size") && i + 1 < arguments.size()) {
             options->size = arguments.at(++i).toDouble(&number);
             if (!number || !(options->size > 0))
@@ -343,7 +390,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     Options options;
     if (!parse(app.arguments(), &options)) {
-        QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--size MM] [--list] "
+        QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N] "
+                               "[--gmsh-factor F] [--grading G] [--size MM] [--list] "
                                "[machine name part ...]\n";
         return 2;
     }
@@ -359,35 +407,53 @@ int main(int argc, char **argv)
         return 0;
     }
     const int usable = benchThreads();
-    const int threads = options.threads > 0 ? std::min(options.threads, usable) : usable;
-#ifdef KX_HAVE_GMSH
-#else
+    const int threads = std::min(options.threads, usable);
+#ifndef KX_HAVE_GMSH
     options.gmsh = false;
-    out << "built without gmsh's library (scripts/install-deps --bench installs it): our figures only.\n";
+    out << "gmsh is absent: this bench was built without gmsh's library (scripts/install-deps --bench installs it); "
+           "our figures only.\n";
 #endif
-    out << "Motor mesh beside gmsh (graded, and uniform) at equal triangle count (within "
-        << 100 * kCountTolerance << " %), best of " << options.runs << " interleaved runs each, " << threads
-        << " threads given to both (" << usable << " usable); times from model to mesh.\n\n";
+    out << "Motor mesh beside gmsh (the regions' lines and arcs, our size rule as its size field, grading "
+        << options.grading << " mm/mm, 2D algorithm " << options.gmshAlgorithm << ") at equal triangle count (within " << 100 * kCountTolerance << " %), best of "
+        << options.runs << " interleaved runs each, " << threads << " thread(s) given to each (" << usable
+        << " usable).\n\n";
     out.flush();
     QVector<Summary> summaries;
     for (const Machine &m : qAsConst(chosen))
         summaries.append(report(out, m, options, threads));
-    if (!options.gmsh)
-        return 0;
-    out << "\nSummary: ours/gmsh time per triangle, and % of triangles below 25 deg (ours/gmsh)\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
-               .arg(QStringLiteral("machine"), -44)
-               .arg(QStringLiteral("triangles"), 9)
-               .arg(QStringLiteral("ms"), 9)
-               .arg(QStringLiteral("graded"), 7)
-               .arg(QStringLiteral("<25"), 11)
-               .arg(QStringLiteral("uniform"), 7)
-               .arg(QStringLiteral("<25"), 11);
+    out << "\nSummary (ours | gmsh): triangles, ms, smallest angle, % below 25 deg; ours/gmsh time per triangle\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7 %8 %9 %10 | %11\n")
+               .arg(QStringLiteral("machine"), -40)
+               .arg(QStringLiteral("mm"), 7)
+               .arg(QStringLiteral("tri"), 9)
+               .arg(QStringLiteral("ms"), 8)
+               .arg(QStringLiteral("min"), 6)
+               .arg(QStringLiteral("<25%"), 6)
+               .arg(QStringLiteral("tri"), 9)
+               .arg(QStringLiteral("ms"), 8)
+               .arg(QStringLiteral("min"), 6)
+               .arg(QStringLiteral("<25%"), 6)
+               .arg(QStringLiteral("us/tri ratio"));
+    const auto cells = [](const Figures &f) {
+        if (!f.ran())
+            return QStringLiteral("%1").arg(f.failure.left(33), -33);
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(f.shape.triangles, 9)
+            .arg(f.ms, 8, 'f', 0)
+            .arg(f.shape.minimum, 6, 'f', 2)
+            .arg(100.0 * f.shape.below25Share(), 6, 'f', 2);
+    };
     for (const Summary &s : qAsConst(summaries)) {
-        QString line = s.name.leftJustified(44);
-        const int widths[] = {9, 9, 7, 11, 7, 11};
-        for (int i = 0; i < s.cells.size(); ++i)
-            line += QLatin1Char(' ') + (i < 6 ? s.cells.at(i).rightJustified(widths[i]) : s.cells.at(i));
+        QString line = QStringLiteral("%1 %2 ").arg(s.name.left(40), -40).arg(s.size, 7, 'g', 4);
+        if (!s.failure.isEmpty()) {
+            out << line << s.failure << '\n';
+            continue;
+        }
+        line += cells(s.ours) + QStringLiteral(" | ") + cells(s.gmsh) + QStringLiteral(" | ");
+        if (s.ours.ran() && s.gmsh.ran())
+            line += QStringLiteral("%1 (cpu %2)")
+                        .arg((s.ours.ms / s.ours.shape.triangles) / (s.gmsh.ms / s.gmsh.shape.triangles), 0, 'f', 2)
+                        .arg((s.ours.cpuMs / s.ours.shape.triangles) / (s.gmsh.cpuMs / s.gmsh.shape.triangles), 0, 'f', 2);
         out << line << '\n';
     }
     return 0;

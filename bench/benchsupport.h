@@ -12,6 +12,8 @@
 #include <QTextStream>
 #include <QtGlobal>
 
+#include <ctime>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -78,6 +80,15 @@ private:
 inline double milliseconds(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The processor time the process has taken so far, all its threads, in
+// milliseconds.
+inline double processorMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // The threads a bench uses and prints: the processors the process may run on

@@ -1,30 +1,31 @@
 #pragma once
 
-// The sector of our mesh meshed again by gmsh, through its library, as a
-// reference for the mesh bench.  gmsh gets the domain's boundary loops and the
-// region boundaries inside it, divided at our mesh's boundary vertices, as
-// straight lines of its built-in kernel; one plane surface per outer loop with
-// its holes, the region boundaries embedded in the surface that holds them.
-// The time of a run is that of the whole way from model to mesh: the model
-// set-up, gmsh's 1D and 2D meshing.
+// The machine sector meshed again by gmsh, through its library, as the mesh
+// bench's reference.  gmsh gets the sector as our mesh sees it
+// (sectorgeometry.h): the meshed annuli as plane surfaces of its OpenCASCADE
+// kernel, cut by the regions' lines and circular arcs and by the air-gap
+// rings (one boolean fragment makes the regions and embeds what closes none),
+// and our size rule as its size field: a distance threshold from the arcs of
+// each chord size, and the air gap's sizes through a size callback.  gmsh's
+// own sizes from points, curvature and the boundary are off; its size factor
+// scales the whole field, so that the bench can match triangle counts.
 //
-// Two sizings: gmsh's own grading (the size at the boundary, given by the
-// boundary's division, spreads into the interior up to the bound) scaled as a
-// whole by gmsh's size factor; and a uniform size (the bound alone, the
-// boundary's division not spreading) scaled through the bound.
+// A run is timed in two parts: the model set-up (geometry, fragment, fields)
+// and the meshing (1D and 2D, the 1D part also apart).
 
-#include "mesh/meshtables.h"
+#include "benchsupport.h"
+#include "sectorgeometry.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QPolygonF>
-#include <QSet>
+#include <QMap>
 #include <QVector>
 
 #include <gmsh.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -35,172 +36,144 @@
 
 namespace gmshsector {
 
-using Edge = QPair<int, int>;
-
-// The domain's boundary loops (the domain on their left) and the region
-// boundaries inside the domain, from the mesh tables.
-struct Outline
-{
-    QVector<QVector<int>> loops;
-    QVector<Edge> inner;
-};
-
-inline Outline outline(const MeshTables &tables)
-{
-    QHash<Edge, int> faces; // directed edge -> count of domain faces on its left
-    for (const auto &t : tables.triangles)
-        for (int i = 0; i < 3; ++i)
-            faces[qMakePair(t[i], t[(i + 1) % 3])] += 1;
-    QHash<int, int> next;
-    for (auto it = faces.cbegin(); it != faces.cend(); ++it)
-        if (!faces.contains(qMakePair(it.key().second, it.key().first)))
-            next.insert(it.key().first, it.key().second);
-    Outline result;
-    QSet<int> used;
-    for (auto it = next.cbegin(); it != next.cend(); ++it) {
-        if (used.contains(it.key()))
-            continue;
-        QVector<int> loop;
-        int v = it.key();
-        while (!used.contains(v) && next.contains(v)) {
-            used.insert(v);
-            loop.append(v);
-            v = next.value(v);
-        }
-        if (loop.size() >= 3)
-            result.loops.append(loop);
-    }
-    for (const Edge &e : tables.constrainedEdges) {
-        const bool boundary = next.value(e.first, -1) == e.second || next.value(e.second, -1) == e.first;
-        const bool inside = faces.contains(e) && faces.contains(qMakePair(e.second, e.first));
-        if (!boundary && inside)
-            result.inner.append(e);
-    }
-    return result;
-}
-
-inline QPolygonF polygon(const MeshTables &tables, const QVector<int> &loop)
-{
-    QPolygonF p;
-    for (int v : loop)
-        p << tables.points.at(v);
-    return p;
-}
-
-inline double signedArea(const QPolygonF &p)
-{
-    double a = 0;
-    for (int i = 0; i < p.size(); ++i) {
-        const QPointF u = p.at(i), w = p.at((i + 1) % p.size());
-        a += u.x() * w.y() - w.x() * u.y();
-    }
-    return a / 2;
-}
-
-enum class Sizing {
-    Graded,  // gmsh's grading from the boundary, scaled by its size factor
-    Uniform, // the bound alone, scaled
-};
-
 struct Run
 {
-    QString failure; // empty when gmsh made a mesh
-    double ms = 0;   // model set-up, 1D and 2D meshing
+    QString failure;     // empty when gmsh made a mesh
+    double setUpMs = 0;  // geometry, fragment and size field
+    double ms = 0;       // 1D and 2D meshing
+    double curvesMs = 0; // of which 1D
+    double cpuMs = 0;    // processor time of the meshing
     QVector<QPointF> points;
     QVector<std::array<int, 3>> triangles;
 };
 
-// One run on the sector with the given sizing and scale, on `threads` threads,
-// in this process with the library started.
-inline Run meshHere(const MeshTables &tables, const Outline &o, Sizing sizing, double sizeBound, double scale,
-                int threads)
+inline double radians(double degrees)
 {
+    return degrees * M_PI / 180.0;
+}
+
+// The annulus between the radii over the sector, as a plane surface.
+inline int annulus(const sectorgeometry::Sector &s, double r1, double r2)
+{
+    namespace occ = gmsh::model::occ;
+    if (s.fullCircle()) {
+        std::vector<int> loops{occ::addCurveLoop({occ::addCircle(0, 0, 0, r2)})};
+        if (r1 > 1e-9)
+            loops.push_back(occ::addCurveLoop({occ::addCircle(0, 0, 0, r1)}));
+        return occ::addPlaneSurface(loops);
+    }
+    const double a = radians(s.from), b = radians(s.from + s.span);
+    const int centre = occ::addPoint(0, 0, 0);
+    const int p2a = occ::addPoint(r2 * std::cos(a), r2 * std::sin(a), 0);
+    const int p2b = occ::addPoint(r2 * std::cos(b), r2 * std::sin(b), 0);
+    std::vector<int> curves;
+    if (r1 > 1e-9) {
+        const int p1a = occ::addPoint(r1 * std::cos(a), r1 * std::sin(a), 0);
+        const int p1b = occ::addPoint(r1 * std::cos(b), r1 * std::sin(b), 0);
+        curves = {occ::addLine(p1a, p2a), occ::addCircleArc(p2a, centre, p2b), occ::addLine(p2b, p1b),
+                  occ::addCircleArc(p1b, centre, p1a)};
+    } else {
+        curves = {occ::addLine(centre, p2a), occ::addCircleArc(p2a, centre, p2b), occ::addLine(p2b, centre)};
+    }
+    return occ::addPlaneSurface({occ::addCurveLoop(curves)});
+}
+
+// One run with the size factor on `threads` threads with gmsh's 2D algorithm
+// of that number (6, Frontal-Delaunay, is its default; 5 is Delaunay), in this
+// process with the library started.
+inline Run meshHere(const sectorgeometry::Sector &s, double factor, int threads, int algorithm)
+{
+    namespace occ = gmsh::model::occ;
+    namespace field = gmsh::model::mesh::field;
     Run run;
     gmsh::clear();
     gmsh::model::add("sector");
     gmsh::option::setNumber("General.NumThreads", threads);
-    const bool graded = sizing == Sizing::Graded;
-    gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", graded ? 1 : 0);
-    gmsh::option::setNumber("Mesh.MeshSizeFromPoints", graded ? 1 : 0);
-    gmsh::option::setNumber("Mesh.MeshSizeFactor", graded ? scale : 1.0);
-    const double bound = graded ? sizeBound : sizeBound * scale;
-    gmsh::option::setNumber("Mesh.MeshSizeMax", bound);
-
-    // Outer loops run counter-clockwise around the domain, holes clockwise;
-    // a hole belongs to the smallest outer loop around it.
-    QVector<QPolygonF> polygons;
-    QVector<double> areas;
-    for (const auto &loop : o.loops) {
-        polygons.append(polygon(tables, loop));
-        areas.append(signedArea(polygons.last()));
-    }
-    QVector<int> outer;
-    QHash<int, std::vector<int>> surfaceLoops; // outer loop -> its curve loops
-    for (int i = 0; i < o.loops.size(); ++i)
-        if (areas.at(i) > 0) {
-            outer.append(i);
-            surfaceLoops[i].push_back(i + 1);
-        }
-    const auto holder = [&](const QPointF &p) {
-        int best = -1;
-        for (int i : outer)
-            if (polygons.at(i).containsPoint(p, Qt::OddEvenFill)
-                && (best < 0 || areas.at(i) < areas.at(best)))
-                best = i;
-        return best;
-    };
-    for (int h = 0; h < o.loops.size(); ++h) {
-        if (areas.at(h) > 0)
-            continue;
-        const int best = holder(polygons.at(h).first());
-        if (best >= 0)
-            surfaceLoops[best].push_back(h + 1);
-    }
-    QHash<int, std::vector<int>> embedded; // outer loop -> inner lines
-    QVector<int> innerHolders;
-    for (const Edge &e : o.inner)
-        innerHolders.append(holder((tables.points.at(e.first) + tables.points.at(e.second)) / 2));
+    gmsh::option::setNumber("Mesh.MaxNumThreads1D", threads);
+    gmsh::option::setNumber("Mesh.MaxNumThreads2D", threads);
+    gmsh::option::setNumber("Geometry.ToleranceBoolean", 1e-6);
+    gmsh::option::setNumber("Mesh.MeshSizeExtendFromBoundary", 0);
+    gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
+    gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
+    gmsh::option::setNumber("Mesh.MeshSizeMax", s.sizeBound);
+    gmsh::option::setNumber("Mesh.MeshSizeFactor", factor);
+    gmsh::option::setNumber("Mesh.Algorithm", algorithm);
 
     QElapsedTimer timer;
     timer.start();
     try {
-        QSet<int> added;
-        const auto point = [&](int v) {
-            if (!added.contains(v)) {
-                added.insert(v);
-                gmsh::model::geo::addPoint(tables.points.at(v).x(), tables.points.at(v).y(), 0, sizeBound, v + 1);
-            }
-            return v + 1;
-        };
-        int line = 0;
-        for (int i = 0; i < o.loops.size(); ++i) {
-            const QVector<int> &loop = o.loops.at(i);
-            std::vector<int> curves;
-            for (int k = 0; k < loop.size(); ++k) {
-                const int from = point(loop.at(k));
-                curves.push_back(gmsh::model::geo::addLine(from, point(loop.at((k + 1) % loop.size())), ++line));
-            }
-            gmsh::model::geo::addCurveLoop(curves, i + 1);
+        gmsh::vectorpair surfaces, curves;
+        for (const auto &a : s.annuli)
+            surfaces.push_back({2, annulus(s, a.first, a.second)});
+        for (const QLineF &l : s.lines) {
+            const int p = occ::addPoint(l.x1(), l.y1(), 0), q = occ::addPoint(l.x2(), l.y2(), 0);
+            curves.push_back({1, occ::addLine(p, q)});
         }
-        for (int k = 0; k < o.inner.size(); ++k) {
-            const Edge &e = o.inner.at(k);
-            const int from = point(e.first);
-            const int tag = gmsh::model::geo::addLine(from, point(e.second), ++line);
-            if (innerHolders.at(k) >= 0)
-                embedded[innerHolders.at(k)].push_back(tag);
+        const int firstArc = int(curves.size());
+        for (const sectorgeometry::Arc &a : s.arcs)
+            curves.push_back({1, occ::addCircle(a.centre.x(), a.centre.y(), 0, a.radius, -1, radians(a.from),
+                                                radians(a.from + a.span))});
+        for (double r : s.ringRadii)
+            curves.push_back({1, s.fullCircle() ? occ::addCircle(0, 0, 0, r)
+                                                : occ::addCircle(0, 0, 0, r, -1, radians(s.from),
+                                                                 radians(s.from + s.span))});
+        gmsh::vectorpair out;
+        std::vector<gmsh::vectorpair> map;
+        occ::fragment(surfaces, curves, out, map);
+        occ::synchronize();
+
+        // The arcs finer than the bound, by chord size in steps of 25 %: one
+        // distance threshold each.
+        QMap<int, std::vector<double>> bins;   // step -> curve tags
+        QMap<int, double> binChord, binLength; // step -> chord, most chords of an arc
+        for (int i = 0; i < s.arcs.size(); ++i) {
+            const sectorgeometry::Arc &a = s.arcs.at(i);
+            if (!(a.chord < 0.999 * s.sizeBound))
+                continue;
+            const int bin = int(std::floor(std::log(a.chord) / std::log(1.25)));
+            for (const auto &dt : map.at(std::size_t(surfaces.size() + firstArc + i)))
+                if (dt.first == 1)
+                    bins[bin].push_back(dt.second);
+            binChord[bin] = binChord.contains(bin) ? std::min(binChord[bin], a.chord) : a.chord;
+            binLength[bin] = std::max(binLength.value(bin), radians(a.span) * a.radius / a.chord);
         }
-        for (int i : outer)
-            gmsh::model::geo::addPlaneSurface(surfaceLoops.value(i), i + 1);
-        gmsh::model::geo::synchronize();
-        for (int i : outer)
-            if (!embedded.value(i).empty())
-                gmsh::model::mesh::embed(1, embedded.value(i), 2, i + 1);
+        std::vector<double> thresholds;
+        for (auto it = bins.cbegin(); it != bins.cend(); ++it) {
+            const double chord = binChord.value(it.key());
+            const int distance = field::add("Distance");
+            field::setNumbers(distance, "CurvesList", it.value());
+            field::setNumber(distance, "NumPointsPerCurve",
+                             std::clamp(std::ceil(binLength.value(it.key())) + 1, 4.0, 2000.0));
+            const int threshold = field::add("Threshold");
+            field::setNumber(threshold, "InField", distance);
+            field::setNumber(threshold, "SizeMin", chord);
+            field::setNumber(threshold, "SizeMax", s.sizeBound);
+            field::setNumber(threshold, "DistMin", 0);
+            field::setNumber(threshold, "DistMax", (s.sizeBound - chord) / s.grading);
+            thresholds.push_back(threshold);
+        }
+        if (!thresholds.empty()) {
+            const int smallest = field::add("Min");
+            field::setNumbers(smallest, "FieldsList", thresholds);
+            field::setAsBackgroundMesh(smallest);
+        }
+        // The air gap's sizes: a function of the radius alone.
+        const sectorgeometry::Sector rule = s;
+        gmsh::model::mesh::setSizeCallback([rule](int, int, double x, double y, double) {
+            return rule.airgapSize(std::hypot(x, y));
+        });
+        run.setUpMs = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        const double cpu = processorMilliseconds();
+        gmsh::model::mesh::generate(1);
+        run.curvesMs = timer.nsecsElapsed() / 1e6;
         gmsh::model::mesh::generate(2);
+        run.ms = timer.nsecsElapsed() / 1e6;
+        run.cpuMs = processorMilliseconds() - cpu;
     } catch (...) {
         run.failure = QStringLiteral("gmsh failed on the sector");
         return run;
     }
-    run.ms = timer.nsecsElapsed() / 1e6;
 
     std::vector<std::size_t> nodeTags, elementTags, elementNodes;
     std::vector<double> coordinates, parametric;
@@ -219,19 +192,19 @@ inline Run meshHere(const MeshTables &tables, const Outline &o, Sizing sizing, d
     return run;
 }
 
-// How a run is watched: gmsh's own log on the terminal or not, and the time
-// after which a run that has not ended is stopped (gmsh can go on recovering
-// an edge for a very long time).
+// How a run is made and watched: gmsh's 2D algorithm, its own log on the
+// terminal or not, and the time after which a run that has not ended is
+// stopped.
 struct Watch
 {
     bool log = false;
-    int seconds = 120;
+    int seconds = 300;
+    int algorithm = 6;
 };
 
 // One run as meshHere, in a child process of its own that the watch can stop;
 // the library is only ever started in such children.
-inline Run mesh(const MeshTables &tables, const Outline &o, Sizing sizing, double sizeBound, double scale, int threads,
-                const Watch &watch)
+inline Run mesh(const sectorgeometry::Sector &s, double factor, int threads, const Watch &watch)
 {
     Run run;
     int channel[2];
@@ -250,10 +223,10 @@ inline Run mesh(const MeshTables &tables, const Outline &o, Sizing sizing, doubl
         gmsh::option::setNumber("General.Terminal", watch.log ? 1 : 0);
         if (watch.log)
             gmsh::option::setNumber("General.Verbosity", 99);
-        const Run here = meshHere(tables, o, sizing, sizeBound, scale, threads);
+        const Run here = meshHere(s, factor, threads, watch.algorithm);
         QByteArray data;
         QDataStream stream(&data, QIODevice::WriteOnly);
-        stream << here.failure << here.ms << here.points << quint32(here.triangles.size());
+        stream << here.failure << here.setUpMs << here.ms << here.curvesMs << here.cpuMs << here.points << quint32(here.triangles.size());
         for (const auto &t : here.triangles)
             stream << qint32(t[0]) << qint32(t[1]) << qint32(t[2]);
         for (qint64 written = 0; written < data.size();) {
@@ -299,7 +272,7 @@ inline Run mesh(const MeshTables &tables, const Outline &o, Sizing sizing, doubl
     }
     QDataStream stream(data);
     quint32 count = 0;
-    stream >> run.failure >> run.ms >> run.points >> count;
+    stream >> run.failure >> run.setUpMs >> run.ms >> run.curvesMs >> run.cpuMs >> run.points >> count;
     run.triangles.reserve(int(count));
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         qint32 a = 0, b = 0, c = 0;
