@@ -284,8 +284,8 @@ void printRepaints(const char *what, QGraphicsView *view)
 }
 
 // Watches the paints of a view during a zoom: counts them, and tells when the
-// final picture is there: drawn at the target scale, with no region waiting
-// for its picture (one that comes is drawn in the same turn).
+// final picture is there: a paint at the target scale that begins with the
+// animation over, no region waiting for its picture and no stand-in shown.
 class ZoomWatch : public QObject
 {
 public:
@@ -295,11 +295,7 @@ public:
     }
     ~ZoomWatch() override { m_viewer->viewport()->removeEventFilter(this); }
     int paints() const { return m_paints; }
-    // Drawn at the target scale, the animation over and no picture waited for.
-    bool finalDrawn() const
-    {
-        return m_atTarget && !m_viewer->isScaleAnimationRunning() && !RegionPictureMaker::isMaking(m_viewer->scene());
-    }
+    bool finalDrawn() const { return m_final; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -307,8 +303,9 @@ protected:
         if (watched != m_viewer->viewport() || event->type() != QEvent::Paint)
             return false;
         ++m_paints;
-        if (qFuzzyCompare(m_viewer->scale(), m_target))
-            m_atTarget = true;
+        if (qFuzzyCompare(m_viewer->scale(), m_target) && !m_viewer->isScaleAnimationRunning()
+            && !RegionPictureMaker::isMaking(m_viewer->scene()) && !m_viewer->isShowingStandIn())
+            m_final = true;
         return false;
     }
 
@@ -316,7 +313,7 @@ private:
     RuleZoomViewer *m_viewer;
     double m_target;
     int m_paints = 0;
-    bool m_atTarget = false;
+    bool m_final = false;
 };
 
 // Zooms in and out as the zoom buttons do, each time from the settled
@@ -333,7 +330,8 @@ void printZooms(const char *what, QGraphicsView *view)
     for (int i = 0; i < 2 * kRuns; ++i) {
         QElapsedTimer limit;
         limit.start();
-        while ((viewer->isScaleAnimationRunning() || RegionPictureMaker::isMaking(viewer->scene()))
+        while ((viewer->isScaleAnimationRunning() || RegionPictureMaker::isMaking(viewer->scene())
+                || viewer->isShowingStandIn())
                && limit.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         QCoreApplication::processEvents();
