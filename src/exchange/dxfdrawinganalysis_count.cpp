@@ -90,11 +90,15 @@ int DxfDrawingAnalysis::wholeCount() const
             angle += 360;
         kinds[key].push_back(angle);
     }
-    // Each kind repeats as often as the drawing does (twice as often when
-    // the copies are mirrored): the turns that most shapes share.
+    // A kind turns onto itself as often as the drawing has slots (mirrored
+    // copies count as one): the count is that of the most shapes, when at
+    // least half of all turn by a multiple of it.  A few odd shapes (a key,
+    // a title, circles cut into arcs) do not hide it.
     QMap<int, qint64> shapesByTurns;
+    qint64 counted = 0;
     for (auto it = kinds.begin(); it != kinds.end(); ++it) {
         std::vector<double> &angles = it.value();
+        counted += qint64(angles.size());
         if (angles.size() < 2)
             continue;
         std::sort(angles.begin(), angles.end());
@@ -109,6 +113,12 @@ int DxfDrawingAnalysis::wholeCount() const
             best = it.key();
             bestShapes = it.value();
         }
+    qint64 repeating = 0;
+    for (auto it = shapesByTurns.cbegin(); it != shapesByTurns.cend(); ++it)
+        if (best > 0 && it.key() % best == 0)
+            repeating += it.value();
+    if (2 * repeating < counted)
+        return 0;
     return best;
 }
 

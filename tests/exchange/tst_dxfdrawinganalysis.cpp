@@ -461,13 +461,18 @@ void TestDxfDrawingAnalysis::wholeCountFromTheShapes_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("count");
+    QTest::addColumn<int>("ringLines");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("stator of 18") << int(DxfDrawingAnalysis::StatorSlot) << 18 << false;
-    QTest::newRow("stator of 249") << int(DxfDrawingAnalysis::StatorSlot) << 249 << false;
-    QTest::newRow("stator of 250") << int(DxfDrawingAnalysis::StatorSlot) << 250 << true;
-    QTest::newRow("stator of 720") << int(DxfDrawingAnalysis::StatorSlot) << 720 << true;
-    QTest::newRow("rotor of 250 poles") << int(DxfDrawingAnalysis::RotorPole) << 250 << false;
-    QTest::newRow("rotor of 252 poles") << int(DxfDrawingAnalysis::RotorPole) << 252 << true;
+    const int stator = DxfDrawingAnalysis::StatorSlot;
+    const int rotor = DxfDrawingAnalysis::RotorPole;
+    QTest::newRow("stator of 18") << stator << 18 << 0 << false;
+    QTest::newRow("stator of 249") << stator << 249 << 0 << false;
+    QTest::newRow("stator of 250") << stator << 250 << 0 << true;
+    QTest::newRow("stator of 720") << stator << 720 << 0 << true;
+    QTest::newRow("rotor of 250 poles") << rotor << 250 << 0 << false;
+    QTest::newRow("rotor of 252 poles") << rotor << 252 << 0 << true;
+    // A ring of a hundred equal lines around the slots does not hide them.
+    QTest::newRow("stator of 300 in a ring of lines") << stator << 300 << 100 << true;
 }
 
 // A whole machine repeats its shapes around the origin as often as it has
@@ -478,9 +483,10 @@ void TestDxfDrawingAnalysis::wholeCountFromTheShapes()
 {
     QFETCH(int, kind);
     QFETCH(int, count);
+    QFETCH(int, ringLines);
     QFETCH(bool, refused);
     DXF_Reader reader;
-    QVERIFY(reader.readData(DxfStress::wholeStator(count), QStringLiteral("whole.dxf")));
+    QVERIFY(reader.readData(DxfStress::wholeStator(count, ringLines), QStringLiteral("whole.dxf")));
     DxfDrawingAnalysis analysis(kind);
     analysis.setShapes(reader.shapes());
     QCOMPARE(analysis.wholeCount(), count);
