@@ -326,6 +326,7 @@ void printZooms(const char *what, QGraphicsView *view)
         return;
     std::vector<double> finals;
     std::vector<double> frames;
+    std::vector<double> frameCpu;
     std::vector<double> counts;
     for (int i = 0; i < 2 * kRuns; ++i) {
         QElapsedTimer limit;
@@ -356,11 +357,14 @@ void printZooms(const char *what, QGraphicsView *view)
         }
         finals.push_back(milliseconds(timer));
         frames.push_back(probe.stop());
+        frameCpu.push_back(probe.longestCpu());
         counts.push_back(watch.paints());
     }
     std::printf("  %-34s zoom to final picture best %7.1f ms median %7.1f ms, longest frame best %7.1f ms "
-                "median %7.1f ms worst %7.1f ms, frames median %.0f\n",
-                what, best(finals), median(finals), best(frames), median(frames), worst(frames), median(counts));
+                "median %7.1f ms worst %7.1f ms (processor time of the window's thread in it: median %6.1f ms "
+                "worst %6.1f ms), frames median %.0f\n",
+                what, best(finals), median(finals), best(frames), median(frames), worst(frames), median(frameCpu),
+                worst(frameCpu), median(counts));
     std::fflush(stdout);
 }
 

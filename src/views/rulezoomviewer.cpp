@@ -308,13 +308,14 @@ void RuleZoomViewer::takeStandIn()
     m_standInTransform = viewportTransform();
     // Drawn beneath the items after the zoom, the frame must not be kept as
     // the cached background.
+    m_cacheModeBeforeStandIn = cacheMode();
     setCacheMode(QGraphicsView::CacheNone);
 }
 
 void RuleZoomViewer::dropStandIn()
 {
     m_standIn = QImage();
-    setCacheMode(QGraphicsView::CacheBackground);
+    setCacheMode(m_cacheModeBeforeStandIn);
     viewport()->update();
 }
 

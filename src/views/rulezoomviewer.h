@@ -96,4 +96,5 @@ private:
     QPointer<QTimeLine> m_timeLine;
     QImage m_standIn;
     QTransform m_standInTransform; // scene to viewport when it was taken
+    QGraphicsView::CacheMode m_cacheModeBeforeStandIn = QGraphicsView::CacheNone;
 };
