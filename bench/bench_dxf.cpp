@@ -189,6 +189,9 @@ int main(int argc, char *argv[])
                        {QStringLiteral("arcs_10000"), DxfStress::entityArray(DxfStress::quarterArc(), 200, 50), 1e4},
                        {QStringLiteral("arcs_100000"), DxfStress::entityArray(DxfStress::quarterArc(), 400, 250), 1e5}},
                       folder);
+    // A whole stator of more slots than a division factor cuts: "analysis" is
+    // the region search that the dialog no longer waits for.
+    measureStressRows({{QStringLiteral("whole_stator_720"), DxfStress::wholeStator(720), 2882}}, folder);
     measureStressRows({{QStringLiteral("spline_20000"), DxfStress::longSpline(20000), 20000},
                        {QStringLiteral("spline_50000"), DxfStress::longSpline(50000), 50000},
                        {QStringLiteral("spline_100000"), DxfStress::longSpline(100000), 100000},

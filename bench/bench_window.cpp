@@ -284,8 +284,8 @@ void printRepaints(const char *what, QGraphicsView *view)
 }
 
 // Watches the paints of a view during a zoom: counts them, and tells when the
-// final picture is there: drawn at the target scale, with no region waiting
-// for its picture (one that comes is drawn in the same turn).
+// final picture is there: a paint at the target scale that begins with the
+// animation over, no region waiting for its picture and no stand-in shown.
 class ZoomWatch : public QObject
 {
 public:
@@ -295,11 +295,7 @@ public:
     }
     ~ZoomWatch() override { m_viewer->viewport()->removeEventFilter(this); }
     int paints() const { return m_paints; }
-    // Drawn at the target scale, the animation over and no picture waited for.
-    bool finalDrawn() const
-    {
-        return m_atTarget && !m_viewer->isScaleAnimationRunning() && !RegionPictureMaker::isMaking(m_viewer->scene());
-    }
+    bool finalDrawn() const { return m_final; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -307,8 +303,9 @@ protected:
         if (watched != m_viewer->viewport() || event->type() != QEvent::Paint)
             return false;
         ++m_paints;
-        if (qFuzzyCompare(m_viewer->scale(), m_target))
-            m_atTarget = true;
+        if (qFuzzyCompare(m_viewer->scale(), m_target) && !m_viewer->isScaleAnimationRunning()
+            && !RegionPictureMaker::isMaking(m_viewer->scene()) && !m_viewer->isShowingStandIn())
+            m_final = true;
         return false;
     }
 
@@ -316,7 +313,7 @@ private:
     RuleZoomViewer *m_viewer;
     double m_target;
     int m_paints = 0;
-    bool m_atTarget = false;
+    bool m_final = false;
 };
 
 // Zooms in and out as the zoom buttons do, each time from the settled
@@ -329,11 +326,13 @@ void printZooms(const char *what, QGraphicsView *view)
         return;
     std::vector<double> finals;
     std::vector<double> frames;
+    std::vector<double> frameCpu;
     std::vector<double> counts;
     for (int i = 0; i < 2 * kRuns; ++i) {
         QElapsedTimer limit;
         limit.start();
-        while ((viewer->isScaleAnimationRunning() || RegionPictureMaker::isMaking(viewer->scene()))
+        while ((viewer->isScaleAnimationRunning() || RegionPictureMaker::isMaking(viewer->scene())
+                || viewer->isShowingStandIn())
                && limit.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         QCoreApplication::processEvents();
@@ -358,11 +357,14 @@ void printZooms(const char *what, QGraphicsView *view)
         }
         finals.push_back(milliseconds(timer));
         frames.push_back(probe.stop());
+        frameCpu.push_back(probe.longestCpu());
         counts.push_back(watch.paints());
     }
     std::printf("  %-34s zoom to final picture best %7.1f ms median %7.1f ms, longest frame best %7.1f ms "
-                "median %7.1f ms worst %7.1f ms, frames median %.0f\n",
-                what, best(finals), median(finals), best(frames), median(frames), worst(frames), median(counts));
+                "median %7.1f ms worst %7.1f ms (processor time of the window's thread in it: median %6.1f ms "
+                "worst %6.1f ms), frames median %.0f\n",
+                what, best(finals), median(finals), best(frames), median(frames), worst(frames), median(frameCpu),
+                worst(frameCpu), median(counts));
     std::fflush(stdout);
 }
 

@@ -122,6 +122,11 @@ DxfAnalysisJob::Result DxfAnalysisJob::run(const Request &request, const std::fu
     analysis.setShapes(shapes);
     // A drawing that is a sector has nothing to cut out.
     result.divisionFactor = analysis.originInMiddle() ? std::max(request.divisionFactor, 1) : 1;
+    // A whole machine of more slots than can be cut is told at once, not
+    // after its regions are found.
+    result.check = analysis.checkWholeCount();
+    if (!result.check.passed())
+        return result;
     tell(QCoreApplication::translate("DxfAnalysisJob", "Finding the regions of %n lines and arcs", nullptr,
                                      shapes.size()));
     if (!analysis.build(result.divisionFactor, request.tolerance))

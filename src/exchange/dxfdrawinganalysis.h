@@ -71,7 +71,13 @@ public:
         OffSector,    // it does not end on the y axis or starts outside [0, 90]
         NoWholeCount, // 180 / span is no whole number
         EqualRadii,   // inner and outer radius are equal
+        TooManyToCut, // a whole cross-section of more slots (poles) than can be cut
     };
+
+    // The most slots (pole pairs) of a whole cross-section the division
+    // factor can cut one half pitch out of.
+    static constexpr int kMaximumWholeSlots = 249;
+    static constexpr int kMaximumWholePolePairs = 125;
 
     // The outcome of check().
     struct Check
@@ -101,6 +107,14 @@ public:
     // The origin lies in the middle fifth of the drawing: a whole
     // cross-section rather than a sector.
     bool originInMiddle() const;
+    // Of a whole cross-section, the slots (stator) or poles (rotor) its
+    // shapes repeat around the origin, found from the shapes alone, before
+    // any region is built: 0 when they do not repeat.
+    int wholeCount() const;
+    // Fails, with the reason in plain words, a whole cross-section of more
+    // slots (poles) than a division factor can cut: no region build can
+    // help it.  Passes any other drawing.
+    Check checkWholeCount() const;
 
     // Turns the shapes into regions; a division factor above 1 cuts the
     // sector of 360 / divisionFactor degrees below the y axis out of a whole

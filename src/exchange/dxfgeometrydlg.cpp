@@ -68,10 +68,10 @@ DxfGeometryDlg::DxfGeometryDlg(const QString &dxfFileName, Document *document, i
 
     ui->comboBoxDivisionFactor->addItem(tr("None"), 1);
     if (isStator()) {
-        for (int v = 12; v <= 498; v += 6)
+        for (int v = 12; v <= 2 * DxfDrawingAnalysis::kMaximumWholeSlots; v += 6)
             ui->comboBoxDivisionFactor->addItem(tr("%1  (%2 slots)").arg(v).arg(v / 2), v);
     } else {
-        for (int v = 4; v <= 500; v += 4)
+        for (int v = 4; v <= 4 * DxfDrawingAnalysis::kMaximumWholePolePairs; v += 4)
             ui->comboBoxDivisionFactor->addItem(
                 (v == 4 ? tr("%1  (%2 pole pair)") : tr("%1  (%2 pole pairs)")).arg(v).arg(v / 4), v);
     }

@@ -334,8 +334,9 @@ void Subdomain::paintFromPicture(QPainter *painter, QWidget *widget)
         maker->request(std::move(job));
     }
     // Meanwhile the picture of another zoom, if any (filling thousands of
-    // regions costs nearly what their pictures do).
-    if (picture && picture->pixelRatio == wanted.pixelRatio) {
+    // regions costs nearly what their pictures do), unless the view shows a
+    // picture of the whole scene beneath.
+    if (picture && picture->pixelRatio == wanted.pixelRatio && !ViewPicture::standInCovers(widget, wanted.rect)) {
         painter->save();
         painter->setWorldTransform(picture->placement(transform));
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -1,6 +1,8 @@
 #include "geometry/viewpicture.h"
 
 #include <QRectF>
+#include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -36,4 +38,19 @@ QTransform ViewPicture::toRows(int top, int bottom, QRectF *shown) const
     if (shown)
         *shown = to.inverted().mapRect(QRectF(0, 0, rect.width(), (bottom - top) / pixelRatio));
     return to;
+}
+
+namespace {
+const char *const kStandInProperty = "kxStandInRect";
+}
+
+void ViewPicture::setStandInRect(QWidget *viewport, const QRect &covered)
+{
+    viewport->setProperty(kStandInProperty, covered.isEmpty() ? QVariant() : QVariant(covered));
+}
+
+bool ViewPicture::standInCovers(const QWidget *viewport, const QRect &rect)
+{
+    const QVariant covered = viewport ? viewport->property(kStandInProperty) : QVariant();
+    return covered.isValid() && covered.toRect().contains(rect);
 }

@@ -5,6 +5,7 @@
 #include <QTransform>
 
 class QRectF;
+class QWidget;
 
 // A picture of the part `rect` of a view (its coordinates) where an item is
 // drawn through `transform`: made off the window's thread, drawn in place of
@@ -30,4 +31,12 @@ struct ViewPicture
     // pixels) on, drawn as an image of their own; shown as above for the
     // rows up to bottom.
     QTransform toRows(int top, int bottom, QRectF *shown) const;
+
+    // A view that draws a stand-in of its items (its last frame, scaled)
+    // beneath them while they wait for their pictures of a new zoom marks
+    // its viewport, for the length of a paint, with the part the stand-in
+    // covers: an item drawn there draws nothing until its picture comes.
+    static void setStandInRect(QWidget *viewport, const QRect &covered);
+    // The stand-in covers the part rect of the viewport.
+    static bool standInCovers(const QWidget *viewport, const QRect &rect);
 };

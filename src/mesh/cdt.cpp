@@ -10,6 +10,8 @@
 #include <QDebug>
 
 #include <cmath>
+#include <stdexcept>
+#include <vector>
 #include <unordered_map>
 
 void CdtDeleter::operator()(CDT *cdt) const
@@ -548,19 +550,69 @@ MeshStatistics meshStatistics(const CDT &cdt)
     return s;
 }
 
+namespace {
+// The numbers of the vertices of one triangulation by their addresses, in an
+// open-addressed table at most half full: a mesh of 150 000 vertices numbers
+// its triangles' corners without a node made per vertex.
+class VertexNumbers
+{
+public:
+    explicit VertexNumbers(size_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * count)
+            size <<= 1;
+        m_keys.assign(size, nullptr);
+        m_numbers.resize(size);
+        m_mask = size - 1;
+    }
+    void insert(const void *vertex, int number)
+    {
+        size_t i = slot(vertex);
+        while (m_keys[i])
+            i = (i + 1) & m_mask;
+        m_keys[i] = vertex;
+        m_numbers[i] = number;
+    }
+    int at(const void *vertex) const
+    {
+        for (size_t i = slot(vertex);; i = (i + 1) & m_mask) {
+            if (m_keys[i] == vertex)
+                return m_numbers[i];
+            if (!m_keys[i])
+                throw std::out_of_range("meshTables: a vertex of no number");
+        }
+    }
+
+private:
+    size_t slot(const void *vertex) const
+    {
+        quint64 x = quint64(reinterpret_cast<quintptr>(vertex));
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdULL;
+        x ^= x >> 33;
+        return size_t(x) & m_mask;
+    }
+
+    std::vector<const void *> m_keys;
+    std::vector<int> m_numbers;
+    size_t m_mask = 0;
+};
+} // namespace
+
 MeshTables meshTables(const CDT &cdt)
 {
     MeshTables tables;
-    std::unordered_map<const void *, int> number;
-    number.reserve(cdt.number_of_vertices());
+    VertexNumbers number(cdt.number_of_vertices());
     tables.points.reserve(int(cdt.number_of_vertices()));
     tables.levels.reserve(int(cdt.number_of_vertices()));
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-        number.emplace(&*v, tables.points.size());
+        number.insert(&*v, tables.points.size());
         tables.points.append(CDT::toQPointF(v->point()));
         tables.levels.append(v->level());
     }
     if (cdt.dimension() == 2) {
+        tables.triangles.reserve(int(cdt.number_of_faces()));
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
             if (f->is_in_domain())
                 tables.triangles.append({number.at(&*f->vertex(0)), number.at(&*f->vertex(1)),

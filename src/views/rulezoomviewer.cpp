@@ -3,6 +3,8 @@
 #include "views/qcornerruler.h"
 #include "views/qdruler.h"
 
+#include "geometry/regionpicturemaker.h"
+
 #include <QDebug>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -126,8 +128,12 @@ void RuleZoomViewer::setScale(double s)
     });
     connect(timeLine, &QTimeLine::finished, this, [this, timeLine]() {
         timeLine->deleteLater();
+        m_timeLine = nullptr;
         m_immediate = false;
+        // The items draw themselves again at the new zoom.
+        viewport()->update();
     });
+    takeStandIn();
     m_immediate = true;
     m_animationStartScale = m_scale;
     m_animationTargetScale = clamped;
@@ -290,6 +296,74 @@ void RuleZoomViewer::resizeEvent(QResizeEvent *event)
     QGraphicsView::resizeEvent(event);
     if (m_zoomAutoFit)
         fitSceneInViewImmediately();
+}
+
+void RuleZoomViewer::takeStandIn()
+{
+    // A zoom that follows another before its pictures came keeps the frame
+    // of the first: it is placed by the transform it was taken with.
+    if (!m_standIn.isNull() || !isVisible() || viewport()->size().isEmpty())
+        return;
+    m_standIn = viewport()->grab().toImage();
+    m_standInTransform = viewportTransform();
+    // Drawn beneath the items after the zoom, the frame must not be kept as
+    // the cached background.
+    m_cacheModeBeforeStandIn = cacheMode();
+    setCacheMode(QGraphicsView::CacheNone);
+}
+
+void RuleZoomViewer::dropStandIn()
+{
+    m_standIn = QImage();
+    setCacheMode(m_cacheModeBeforeStandIn);
+    viewport()->update();
+}
+
+QTransform RuleZoomViewer::standInPlacement() const
+{
+    return m_standInTransform.inverted() * viewportTransform();
+}
+
+void RuleZoomViewer::paintEvent(QPaintEvent *event)
+{
+    if (m_standIn.isNull()) {
+        QGraphicsView::paintEvent(event);
+        return;
+    }
+    if (isScaleAnimationRunning()) {
+        QPainter painter(viewport());
+        QBrush background = backgroundBrush();
+        if (background.style() == Qt::NoBrush && scene())
+            background = scene()->backgroundBrush();
+        if (background.style() == Qt::NoBrush)
+            background = viewport()->palette().brush(viewport()->backgroundRole());
+        painter.fillRect(event->rect(), background);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.setTransform(standInPlacement());
+        painter.drawImage(QPointF(0, 0), m_standIn);
+        return;
+    }
+    // Items whose picture of this zoom is still to come draw nothing where
+    // the stand-in lies beneath them.
+    const QSizeF size = QSizeF(m_standIn.size()) / m_standIn.devicePixelRatio();
+    const QRect covered = standInPlacement().mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect().adjusted(1, 1, -1, -1);
+    ViewPicture::setStandInRect(viewport(), covered);
+    QGraphicsView::paintEvent(event);
+    ViewPicture::setStandInRect(viewport(), QRect());
+    if (!RegionPictureMaker::isMaking(scene()))
+        dropStandIn();
+}
+
+void RuleZoomViewer::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawBackground(painter, rect);
+    if (m_standIn.isNull())
+        return;
+    painter->save();
+    painter->setWorldTransform(standInPlacement());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(QPointF(0, 0), m_standIn);
+    painter->restore();
 }
 
 void RuleZoomViewer::drawForeground(QPainter *painter, const QRectF &rect)

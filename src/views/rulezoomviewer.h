@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QImage>
 #include <QPointF>
 #include <QPointer>
 
@@ -43,6 +44,10 @@ public:
     QDRuler *horizontalRuler() const { return m_horizontalRuler; }
     QDRuler *verticalRuler() const { return m_verticalRuler; }
     bool isScaleAnimationRunning() const { return !m_timeLine.isNull(); }
+    // A zoom shows the view's last frame, scaled, while it runs, and after it
+    // beneath the items until the pictures they make of the new zoom are all
+    // at hand: a frame costs one image, however many items the scene holds.
+    bool isShowingStandIn() const { return !m_standIn.isNull(); }
 
 Q_SIGNALS:
     void scaleChanged(double scale);
@@ -62,7 +67,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void paintEvent(QPaintEvent *event) override;
 
     // Runs the fit with the immediate flag set, so the new scale applies at once.
     void fitSceneInViewImmediately();
@@ -70,6 +77,10 @@ protected:
 private:
     void multiplyScale(double factor);
     QPointF visibleSceneCenter() const;
+    void takeStandIn();
+    void dropStandIn();
+    // Where the stand-in is drawn on the viewport now.
+    QTransform standInPlacement() const;
 
     QPointF m_pressScenePoint;
     QPointF m_panCenter;
@@ -83,4 +94,7 @@ private:
     double m_animationTargetScale = 0.0;
     QGraphicsView::DragMode m_savedDragMode = QGraphicsView::NoDrag;
     QPointer<QTimeLine> m_timeLine;
+    QImage m_standIn;
+    QTransform m_standInTransform; // scene to viewport when it was taken
+    QGraphicsView::CacheMode m_cacheModeBeforeStandIn = QGraphicsView::CacheNone;
 };

@@ -116,4 +116,29 @@ inline QByteArray longSpline(int count)
     return drawing(QByteArray(), text);
 }
 
+// A whole stator of `slotCount` slots about the origin: bore and outer circles
+// (radii 50 and 90) and on each pitch a rectangular slot from radius 55 to
+// 75, its sides mirrored about the slot's axis; around it a ring of
+// `ringLines` equal lines, if any.
+inline QByteArray wholeStator(int slotCount, int ringLines = 0)
+{
+    QByteArray entities = circle(0, 0, 50) + circle(0, 0, 90);
+    for (int k = 0; k < ringLines; ++k) {
+        const double a = 2 * M_PI * k / ringLines, b = 2 * M_PI * (k + 1) / ringLines;
+        entities += line(95 * std::cos(a), 95 * std::sin(a), 95 * std::cos(b), 95 * std::sin(b));
+    }
+    const double half = 0.4 * M_PI * 55 / slotCount;
+    for (int k = 0; k < slotCount; ++k) {
+        const double a = 2 * M_PI * k / slotCount;
+        const double c = std::cos(a), s = std::sin(a);
+        const double u[4] = {-half, half, half, -half};
+        const double v[4] = {55, 55, 75, 75};
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            entities += line(c * u[i] - s * v[i], s * u[i] + c * v[i], c * u[j] - s * v[j], s * u[j] + c * v[j]);
+        }
+    }
+    return drawing(QByteArray(), entities);
+}
+
 } // namespace DxfStress

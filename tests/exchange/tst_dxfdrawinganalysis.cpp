@@ -2,6 +2,7 @@
 // count rules, the regions of the sector, the radii, the border sides and
 // winding layers, and the import in millimetres, on drawings written by ezdxf.
 
+#include "exchange/dxfanalysisjob.h"
 #include "exchange/dxfdrawinganalysis.h"
 #include "exchange/dxfreader.h"
 #include "geometry/polarpoint.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void magnetBorders();
     void workInProportionToTheDrawing();
     void cancelStopsTheRegionSearch();
+    void wholeCountFromTheShapes_data();
+    void wholeCountFromTheShapes();
 
 private:
     // The analysis of a fixture drawing, built and checked.
@@ -452,6 +455,58 @@ void TestDxfDrawingAnalysis::cancelStopsTheRegionSearch()
     QVERIFY(analysis.regions().isEmpty());
     // Asked once more on the way out, and no more.
     QVERIFY2(checks <= cancelAt + 1, qPrintable(QString::number(checks)));
+}
+
+void TestDxfDrawingAnalysis::wholeCountFromTheShapes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("ringLines");
+    QTest::addColumn<bool>("refused");
+    const int stator = DxfDrawingAnalysis::StatorSlot;
+    const int rotor = DxfDrawingAnalysis::RotorPole;
+    QTest::newRow("stator of 18") << stator << 18 << 0 << false;
+    QTest::newRow("stator of 249") << stator << 249 << 0 << false;
+    QTest::newRow("stator of 250") << stator << 250 << 0 << true;
+    QTest::newRow("stator of 720") << stator << 720 << 0 << true;
+    QTest::newRow("rotor of 250 poles") << rotor << 250 << 0 << false;
+    QTest::newRow("rotor of 252 poles") << rotor << 252 << 0 << true;
+    // A ring of a hundred equal lines around the slots does not hide them.
+    QTest::newRow("stator of 300 in a ring of lines") << stator << 300 << 100 << true;
+}
+
+// A whole machine repeats its shapes around the origin as often as it has
+// slots (poles), and one with more than a division factor can cut is told at
+// once, from the shapes, without a region built: the analysis's work stays
+// nothing.
+void TestDxfDrawingAnalysis::wholeCountFromTheShapes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, count);
+    QFETCH(int, ringLines);
+    QFETCH(bool, refused);
+    DXF_Reader reader;
+    QVERIFY(reader.readData(DxfStress::wholeStator(count, ringLines), QStringLiteral("whole.dxf")));
+    DxfDrawingAnalysis analysis(kind);
+    analysis.setShapes(reader.shapes());
+    QCOMPARE(analysis.wholeCount(), count);
+    if (!refused) {
+        QVERIFY(analysis.checkWholeCount().passed());
+        return;
+    }
+    DxfAnalysisJob::Request request;
+    request.kind = kind;
+    request.shapes = reader.shapes();
+    const DxfAnalysisJob::Result result = DxfAnalysisJob::run(request, {}, {});
+    QVERIFY(result.analysis);
+    QVERIFY(!result.check.passed());
+    QVERIFY2(result.check.message.contains(QStringLiteral("whole %1 of %2 %3")
+                                               .arg(kind == DxfDrawingAnalysis::RotorPole ? "rotor" : "stator")
+                                               .arg(count)
+                                               .arg(kind == DxfDrawingAnalysis::RotorPole ? "poles" : "slots")),
+             qPrintable(result.check.message));
+    QVERIFY(result.analysis->regions().isEmpty());
+    QCOMPARE(result.analysis->workCount(), 0);
 }
 
 QTEST_MAIN(TestDxfDrawingAnalysis)

@@ -138,6 +138,7 @@ private Q_SLOTS:
     void magnetOnTheAxis();
     void previewOverlays();
     void wholeStatorNeedsADivisionFactor();
+    void wholeStatorBeyondTheDivisionFactors();
     void openContourIsMarked();
     void problemMarkersBounded();
     void unreadableFileIsReported();
@@ -508,6 +509,26 @@ void TestDxfGeometryDlg::wholeStatorNeedsADivisionFactor()
     assign(dialog, {polar(85, 84)}, "buttonSetIronMaterial");
     QVERIFY(child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
     QVERIFY(!errorShown(dialog));
+}
+
+// A whole stator of more slots than any division factor offered cuts: said
+// at once in plain words, without a region searched or a factor to choose.
+void TestDxfGeometryDlg::wholeStatorBeyondTheDivisionFactors()
+{
+    QFile file(m_dir.filePath(QStringLiteral("stator_720.dxf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(DxfStress::wholeStator(720));
+    file.close();
+    Document document;
+    DxfGeometryDlg dialog(file.fileName(), &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QVERIFY(!dialog.isValid());
+    QVERIFY(errorShown(dialog));
+    const QString error = labelText(&dialog, "labelErrorMessage");
+    QVERIFY2(error.contains(QLatin1String("720 slots")) && !error.contains(QLatin1String("division factor")),
+             qPrintable(error));
+    QVERIFY(dialog.analysis().regions().isEmpty());
+    QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
 }
 
 // A contour that does not close: the message and a marker at each open end.

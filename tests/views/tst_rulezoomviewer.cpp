@@ -3,7 +3,9 @@
 #include "views/rulezoomviewer.h"
 
 #include "../common/drawntexts.h"
+#include <QGraphicsRectItem>
 #include <QScrollBar>
+#include <QTimeLine>
 
 #include <QtTest>
 
@@ -28,6 +30,30 @@ QWheelEvent wheel(const QPoint &pos, int delta, Qt::MouseButtons buttons, Qt::Ke
 {
     return QWheelEvent(QPointF(pos), QPointF(pos), QPoint(), QPoint(0, delta), buttons, modifiers,
                        Qt::NoScrollPhase, false);
+}
+
+// A rectangle that keeps the scale of each of its paints.
+class ScaleRecordingItem : public QGraphicsRectItem
+{
+public:
+    using QGraphicsRectItem::QGraphicsRectItem;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        scales << sceneScale(painter);
+        QGraphicsRectItem::paint(painter, option, widget);
+    }
+    QVector<double> scales;
+};
+
+// The pixels of the colour.
+int pixelsOf(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                ++count;
+    return count;
 }
 
 // A scene that tells how many connections its signals have.
@@ -55,6 +81,7 @@ private Q_SLOTS:
     void nullZoomFactorIsRefused();
     void zoomOutMultipliesLikeZoomIn();
     void zoomDuringAnimationMultipliesTarget();
+    void zoomFramesScaleTheLastPicture();
     void ctrlWheelZoomsAndPlainWheelScrolls();
     void fitShowsWholeScene();
     void fitOfTinyAndHugeScenes();
@@ -195,6 +222,42 @@ void TestRuleZoomViewer::zoomDuringAnimationMultipliesTarget()
     m_view->zoomIn(); // 1.2
     waitForAnimation();
     QCOMPARE(m_view->scale(), start * 4.8);
+}
+
+// The frames of a zoom draw the view's last picture scaled, not the items:
+// a scene of thousands of items costs a frame no more than one.  The items
+// are drawn again once the zoom ends, at its scale.
+void TestRuleZoomViewer::zoomFramesScaleTheLastPicture()
+{
+    const QRgb blue = qRgb(0, 0, 255);
+    auto *item = new ScaleRecordingItem(QRectF(-10, -5, 20, 10));
+    item->setBrush(QColor(blue));
+    item->setPen(Qt::NoPen);
+    m_scene->addItem(item);
+    m_view->setZoomAutoFit(false);
+    waitForAnimation();
+    m_view->viewport()->repaint();
+    const int bluePixels = pixelsOf(m_view->viewport()->grab().toImage(), blue);
+    QVERIFY(bluePixels > 100);
+    const double start = m_view->scale();
+
+    m_view->zoomIn(1.5);
+    auto *timeLine = m_view->findChild<QTimeLine *>();
+    QVERIFY(timeLine);
+    item->scales.clear();
+    for (int time : {60, 120, 180}) {
+        timeLine->setCurrentTime(time);
+        QVERIFY(m_view->scale() > start && m_view->scale() < start * 1.5);
+        m_view->viewport()->repaint();
+        // The frame shows the item grown with the zoom.
+        QVERIFY(pixelsOf(m_view->viewport()->grab().toImage(), blue) > bluePixels);
+    }
+    QVERIFY2(item->scales.isEmpty(), qPrintable(QString::number(item->scales.size())));
+
+    waitForAnimation();
+    QTRY_VERIFY(!item->scales.isEmpty());
+    for (double scale : qAsConst(item->scales))
+        QVERIFY2(qFuzzyCompare(scale, start * 1.5), qPrintable(QString::number(scale / start)));
 }
 
 void TestRuleZoomViewer::ctrlWheelZoomsAndPlainWheelScrolls()
