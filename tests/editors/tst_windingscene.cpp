@@ -70,7 +70,11 @@ bool showWinding(Document &document, WindingScene *scene)
     if (!document.generateMotorGeometry() && document.isGeometryModified())
         return false;
     document.setMode(Document::Mode::Winding);
-    return ready.wait(15000) || ready.count() > 0;
+    if (!(ready.wait(15000) || ready.count() > 0))
+        return false;
+    // The regions' materials may arrive after the first drawing and draw it
+    // again: the scene is shown once nothing more is on its way.
+    return QTest::qWaitFor([scene] { return !scene->isRebuildScheduled(); }, 15000);
 }
 
 double angleOf(const QPointF &p)
