@@ -653,11 +653,17 @@ void TestPageLayout::windowsFitTheScreen()
             if (!settlesReadable(other, SizedByStudio, QStringLiteral("%1_window_%2").arg(screen, name), &faults))
                 all << name + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
             // It opens over the main window, as far as the screen lets it
-            // (dialogs place themselves).
-            QRect over(QPoint(), other->frameGeometry().size());
-            over.moveCenter(window.frameGeometry().center());
-            over = ScreenFit::fitted(over, available);
-            if (other->windowType() == Qt::Window && (other->frameGeometry().topLeft() - over.topLeft()).manhattanLength() > 4)
+            // (dialogs place themselves).  A window manager may add the
+            // frame after the window shows: its place is judged once the
+            // frame has come.
+            QRect over;
+            const auto placedOver = [&] {
+                over = QRect(QPoint(), other->frameGeometry().size());
+                over.moveCenter(window.frameGeometry().center());
+                over = ScreenFit::fitted(over, available);
+                return (other->frameGeometry().topLeft() - over.topLeft()).manhattanLength() <= 4;
+            };
+            if (other->windowType() == Qt::Window && !QTest::qWaitFor(placedOver, 5000))
                 all << QStringLiteral("%1 opens at %2, %3, not over the main window (%4, %5)")
                            .arg(name).arg(other->frameGeometry().x()).arg(other->frameGeometry().y())
                            .arg(over.x()).arg(over.y());
