@@ -10,8 +10,8 @@
 // loop ends this process only (a signal), and the studio says so.
 //
 // KX_IMPORT_ADDRESS_LIMIT_MB sets the address-space limit in MiB (0: none);
-// address-sanitizer builds, which reserve far more address space than they
-// use, have none unless it is set.
+// address- and thread-sanitizer builds, which reserve far more address space
+// than they use, have none unless it is set.
 #include "core/document.h"
 #include "base/messagebox.h"
 #include "core/metatypes.h"
@@ -27,16 +27,16 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerReservesAddresses = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerReservesAddresses = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerReservesAddresses = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerReservesAddresses = false;
 #endif
 
 // Address space for the helper: the script engine alone reserves some 2 GiB,
@@ -56,7 +56,7 @@ void applyLimits(long seconds)
     setLimit(RLIMIT_CORE, 0);
     if (seconds > 0)
         setLimit(RLIMIT_CPU, rlim_t(seconds));
-    rlim_t addressMiB = kAddressSanitizer ? 0 : kDefaultAddressLimitMiB;
+    rlim_t addressMiB = kSanitizerReservesAddresses ? 0 : kDefaultAddressLimitMiB;
     bool ok = false;
     const qint64 configured = qEnvironmentVariableIntValue("KX_IMPORT_ADDRESS_LIMIT_MB", &ok);
     if (ok && configured >= 0)

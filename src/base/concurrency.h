@@ -38,8 +38,16 @@ void parallel_for(Index first, Index last, const Function &f)
 template<typename Function>
 void with_threads(int threads, const Function &f)
 {
+#ifdef KX_THREAD_SANITIZER
+    // The loops run in order on their caller here: no arena, whose set-up
+    // (oneTBB's own) the thread sanitizer takes for a race between two
+    // threads that each set one up.
+    (void)threads;
+    f();
+#else
     tbb::task_arena arena(threads > 0 ? threads : 1);
     arena.execute(f);
+#endif
 }
 
 template<typename Key, typename Value, typename Hash = std::hash<Key>,
