@@ -1,8 +1,13 @@
-// Fuzzes the batch copy of simulation data.  The input is split into a
-// project file and a data file (the first byte chooses the project's suffix
-// and where to split).  Batch -w copies the data into the project; a copy that
-// succeeds must give the same bytes back through -r, and one that fails must
-// leave the project file as it was.
+// Fuzzes the batch copy of simulation data.  The input is a byte that
+// chooses the project's suffix (its lowest bit: protected), then the project
+// file, then the separator kDataSeparator and the data file; without the
+// separator it is all project and no data.  Batch -w copies the data into the
+// project; a copy that succeeds must give the same bytes back through -r, and
+// one that fails must leave the project file as it was.
+//
+// The separator, rather than a share of the input, keeps the two files apart
+// when a mutation inserts or deletes bytes in one of them, so a project the
+// reader takes stays one while its data change (and the other way round).
 #include "fuzzsupport.h"
 
 #include "core/batchmode.h"
@@ -12,8 +17,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
+// What no project of the studio holds: ends of lines around a word.
+constexpr char kDataSeparator[] = "\n--kestrix-data--\n";
+constexpr size_t kSeparatorSize = sizeof(kDataSeparator) - 1;
+
 int run(const QStringList &arguments)
 {
     const CommandLineOptions options(QStringList{QStringLiteral("kestrix-studio")} + arguments);
@@ -31,16 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const QByteArray all(reinterpret_cast<const char *>(data), int(size));
-    const quint8 head = quint8(all.at(0));
-    const QByteArray rest = all.mid(1);
-    // The low seven bits give the data file's share of the rest, in 128ths.
-    const int dataSize = int(qint64(rest.size()) * (head & 0x7F) / 128);
-    const QByteArray projectBytes = rest.left(rest.size() - dataSize);
-    const QByteArray dataBytes = rest.right(dataSize);
+    const bool protectedProject = data[0] & 1;
+    const char *rest = reinterpret_cast<const char *>(data + 1);
+    const size_t restSize = size - 1;
+    // memmem, which the fuzzer watches, so that it learns the separator.
+    const char *separator = static_cast<const char *>(memmem(rest, restSize, kDataSeparator, kSeparatorSize));
+    const size_t projectSize = separator ? size_t(separator - rest) : restSize;
+    const QByteArray projectBytes(rest, int(projectSize));
+    const QByteArray dataBytes = separator ? QByteArray(separator + kSeparatorSize,
+                                                        int(restSize - projectSize - kSeparatorSize))
+                                           : QByteArray();
 
-    const QString project = FuzzSupport::scratchPath((head & 0x80) ? QStringLiteral("project.ksts")
-                                                                   : QStringLiteral("project.kst"));
+    const QString project = FuzzSupport::scratchPath(protectedProject ? QStringLiteral("project.ksts")
+                                                                      : QStringLiteral("project.kst"));
     const QString dataFile = FuzzSupport::scratchPath(QStringLiteral("data.mat"));
     const QString copy = FuzzSupport::scratchPath(QStringLiteral("copy.mat"));
     FuzzSupport::writeFile(project, projectBytes);

@@ -12,6 +12,7 @@
 #include "platform/fileassociation.h"
 #include "platform/logsink.h"
 #include "platform/terminationsignals.h"
+#include "scripting/scriptenginemanager.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -35,6 +36,17 @@ bool hasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// KX_SCRIPT_MEMORY_LIMIT_MB lowers the memory a geometry script's run may
+// take (the tests that run the studio as a child stop a script at a few MB
+// rather than at the studio's own bound); it cannot raise it.
+void applyScriptMemoryLimit()
+{
+    bool ok = false;
+    const qint64 megabytes = qEnvironmentVariableIntValue("KX_SCRIPT_MEMORY_LIMIT_MB", &ok);
+    if (ok)
+        ScriptEngineManager::lowerDefaultMemoryLimit(megabytes << 20);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,6 +57,7 @@ int main(int argc, char *argv[])
     qSetMessagePattern(QStringLiteral("%{message}"));
     const QtMessageHandler previousHandler = qInstallMessageHandler(messageHandler);
 
+    applyScriptMemoryLimit();
     const CommandLineOptions early(argumentList(argc, argv));
     if (early.isHelpRequested()) {
         // The list of options needs neither a display nor the log.

@@ -19,6 +19,8 @@
 #include <QScriptEngine>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 
 // Number of include evaluations in progress, over all engines (GUI thread only).
@@ -34,10 +36,24 @@ constexpr int watchdogInterval = 250;
 // The agent's hooks come once a statement: the clock is read on every 64th.
 constexpr int hookCallsPerCheck = 64;
 
+std::atomic<qint64> defaultMemoryLimitBytes{ScriptEngineManager::kMemoryLimitBytes};
+
 } // namespace
+
+qint64 ScriptEngineManager::defaultMemoryLimit()
+{
+    return defaultMemoryLimitBytes.load();
+}
+
+void ScriptEngineManager::lowerDefaultMemoryLimit(qint64 bytes)
+{
+    if (bytes > 0 && bytes < kMemoryLimitBytes)
+        defaultMemoryLimitBytes.store(bytes);
+}
 
 ScriptEngineManager::ScriptEngineManager(QObject *parent)
     : QObject(parent)
+    , m_memoryLimitBytes(defaultMemoryLimit())
 {
     m_engine = new QScriptEngine(this);
     m_agent = new ScriptEngineAgent(m_engine, this);

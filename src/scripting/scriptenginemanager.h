@@ -71,6 +71,12 @@ public:
     // Bytes by which the process's memory may grow during one run.
     qint64 memoryLimit() const { return m_memoryLimitBytes; }
     void setMemoryLimit(qint64 bytes) { m_memoryLimitBytes = bytes; }
+    // The memory limit of the managers made from now on: kMemoryLimitBytes,
+    // or a lower bound the process was started with (main.cpp); a bound
+    // above kMemoryLimitBytes is not taken.
+    static constexpr qint64 kMemoryLimitBytes = qint64(512) << 20;
+    static qint64 defaultMemoryLimit();
+    static void lowerDefaultMemoryLimit(qint64 bytes);
 
     // Called by the agent whenever a script starts running.
     void armWatchdog();
@@ -145,7 +151,7 @@ private:
     bool m_lastRunAborted = false;
     int m_runDepth = 0;
     int m_timeLimitMs = 5000;
-    qint64 m_memoryLimitBytes = qint64(512) << 20;
+    qint64 m_memoryLimitBytes = kMemoryLimitBytes;
     bool m_memoryWatched = false;
     QSet<QString> m_stoppedGroups;
 };

@@ -67,8 +67,10 @@ private:
         return files;
     }
     // With a file-size limit (in KiB), the studio's writes beyond it fail as
-    // on a full disk.
-    Run runStudio(const QStringList &arguments, int fileSizeLimitKiB = -1, const QString &studio = QString());
+    // on a full disk.  With a script memory limit (in MB), the studio's
+    // geometry scripts are stopped when a run takes more.
+    Run runStudio(const QStringList &arguments, int fileSizeLimitKiB = -1, const QString &studio = QString(),
+                  int scriptMemoryLimitMB = 0);
     // The environment the studio runs in: its settings and folders in the
     // test's folder, no display and no platform chosen.
     QProcessEnvironment studioEnvironment() const;
@@ -112,11 +114,15 @@ QProcessEnvironment StudioProcessTest::studioEnvironment() const
     return env;
 }
 
-Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimitKiB, const QString &studio)
+Run StudioProcessTest::runStudio(const QStringList &arguments, int fileSizeLimitKiB, const QString &studio,
+                                 int scriptMemoryLimitMB)
 {
     QProcess process;
     process.setWorkingDirectory(m_dir.path());
-    process.setProcessEnvironment(studioEnvironment());
+    QProcessEnvironment environment = studioEnvironment();
+    if (scriptMemoryLimitMB > 0)
+        environment.insert(QStringLiteral("KX_SCRIPT_MEMORY_LIMIT_MB"), QString::number(scriptMemoryLimitMB));
+    process.setProcessEnvironment(environment);
     if (fileSizeLimitKiB >= 0) {
         // The shell ignores the signal of an oversized write, so that the write
         // fails with an error the studio sees, and then becomes the studio.
@@ -568,16 +574,34 @@ void StudioProcessTest::hostileGeometryScripts_data()
     // How often the call is stopped: once, whatever else the run asks of the
     // script after that.
     QTest::addColumn<int>("stops");
+    // The memory a script's run may take, in MB (0: the studio's own bound),
+    // and how the message of the stop ends.
+    QTest::addColumn<int>("memoryLimitMB");
+    QTest::addColumn<QString>("reason");
     QTest::newRow("batch copy, calls retried at the stack limit")
-        << QStringList{"-r", "out.mat", "hostile.kst"} << "retry-at-stack-limit.js" << "getGeometry" << false << 255 << 1;
+        << QStringList{"-r", "out.mat", "hostile.kst"} << "retry-at-stack-limit.js" << "getGeometry" << false << 255 << 1
+        << 0 << "it was still running after 5 seconds.";
     // A slave whose rotor script was stopped has no mesh to deliver: it
     // writes no model file and ends with 1.
     QTest::newRow("hidden editing slave, indexOf over 2^32 - 1")
         << QStringList{"-s", "Motor 1", "-e", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "sparse-index-of.js"
-        << "getGeometry" << true << 1 << 1;
+        << "getGeometry" << true << 1 << 1 << 0
+        << "Array.prototype.indexOf was asked to go through 4294967295 elements; a built-in function takes at most "
+           "1000000.";
     QTest::newRow("hidden viewing slave, join of 10^8 holes")
         << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "holes-joined.js"
-        << "getMaterials" << false << 1 << 1;
+        << "getMaterials" << false << 1 << 1 << 0
+        << "Array.prototype.join was asked to go through 100000000 elements; a built-in function takes at most "
+           "1000000.";
+    // Scripts whose memory grows without end, stopped by the memory bound
+    // long before the time limit.
+    const QString memory = QStringLiteral("it took more than 32 MB of memory.");
+    QTest::newRow("batch write, a text doubled and read")
+        << QStringList{"-w", "data.mat", "hostile.kst"} << "text-doubled.js" << "getGeometry" << true << 255 << 1 << 32
+        << memory;
+    QTest::newRow("hidden viewing slave, objects kept without end")
+        << QStringList{"-s", "Motor 1", "-x", "out.mat", "-p", "hidden", "hostile.kst"} << "objects-pushed.js"
+        << "getMaterials" << false << 1 << 1 << 32 << memory;
 }
 
 // A project whose rotor script never ends by itself (installed among the
@@ -593,6 +617,8 @@ void StudioProcessTest::hostileGeometryScripts()
     QFETCH(bool, saved);
     QFETCH(int, exitCode);
     QFETCH(int, stops);
+    QFETCH(int, memoryLimitMB);
+    QFETCH(QString, reason);
     const QString studio = installStudioWithHostileScripts();
     QVERIFY(!studio.isEmpty());
     const QString project = copyExample(QStringLiteral("hostile.kst"));
@@ -604,6 +630,7 @@ void StudioProcessTest::hostileGeometryScripts()
         Platform::setAssetsDirectory(QFileInfo(studio).absolutePath() + QStringLiteral("/assets"));
         Document document;
         document.scriptEngineManager()->setTimeLimit(300);
+        document.scriptEngineManager()->setMemoryLimit(qint64(32) << 20);
         const bool loaded = document.load(project);
         document.setRotorScript(script);
         const bool rotorLoaded = document.isRotorScriptLoaded();
@@ -620,13 +647,22 @@ void StudioProcessTest::hostileGeometryScripts()
     }
     const QByteArray before = bytes(QStringLiteral("hostile.kst"));
     const QDateTime time = QFileInfo(project).lastModified();
+    const QByteArray data("simulation data of the run");
+    {
+        QFile file(path(QStringLiteral("data.mat")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(data) == data.size());
+    }
 
-    const Run run = runStudio(arguments, -1, studio);
+    const Run run = runStudio(arguments, -1, studio, memoryLimitMB);
     QCOMPARE(run.exitCode, exitCode);
     // The document keeps what the stopped call gave until its values or its
     // script change: the pages' and the run's further asks make no new call.
+    const QRegularExpression stop(
+        QStringLiteral("The script was stopped in %1, rotor\\.%2 \\([^)]*\\): %3")
+            .arg(QRegularExpression::escape(script), function, QRegularExpression::escape(reason)));
     QVERIFY2(run.standardError.count(QStringLiteral("The script was stopped in %1, rotor.%2").arg(script, function)) == stops,
              qPrintable(run.standardError));
+    QVERIFY2(stop.match(run.standardError).hasMatch(), qPrintable(run.standardError));
     QCOMPARE(QFileInfo(project).lastModified() != time, saved);
     if (!saved)
         QCOMPARE(bytes(QStringLiteral("hostile.kst")), before);
@@ -636,6 +672,11 @@ void StudioProcessTest::hostileGeometryScripts()
     QCOMPARE(reread.rotorScriptProperties().value(QStringLiteral("start")).toInt(), 0);
     QCOMPARE(reread.statorScriptProperties(), statorParameters);
     QCOMPARE(reread.statorNumberSlots(), 36);
+    if (arguments.first() == QLatin1String("-w")) {
+        // The data went into the project all the same.
+        QVERIFY(reread.dataMAToExchangeFile(path(QStringLiteral("copy.mat"))));
+        QCOMPARE(bytes(QStringLiteral("copy.mat")), data);
+    }
 }
 
 } // namespace
