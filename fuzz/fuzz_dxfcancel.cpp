@@ -5,8 +5,7 @@
 // times and then "cancelled".  The job's work (DxfAnalysisJob::run, as the
 // thread pool runs it) must then end soon: no new step starts, and the
 // check is not asked on and on by work that goes on regardless.
-#include "dxfmutation.h"
-#include "fuzzsupport.h"
+#include "dxffuzzinput.h"
 
 #include "exchange/dxfanalysisjob.h"
 
@@ -19,31 +18,20 @@ namespace {
 constexpr qint64 kAsksAfterCancel = 64;
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzSupport::initialize(argc, argv);
-    return 0;
-}
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed)
-{
-    return DxfMutation::mutateDrawing(data, size, maxSize, seed);
-}
+KX_DXF_FUZZ_ENTRY_POINTS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
+    DxfFuzzInput in;
+    if (!DxfFuzzInput::take(data, size, &in))
         return 0;
-    const bool rotor = data[0] & 1;
-    const int divisionIndex = (data[0] >> 1) & 7;
-    const qint64 goOn = (qint64(1) << (data[0] >> 4)) - 1;
-    const QString input = FuzzSupport::scratchPath(QStringLiteral("input.dxf"));
-    FuzzSupport::writeFile(input, QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1)));
+    const bool rotor = in.rotor;
+    const qint64 goOn = (qint64(1) << in.own) - 1;
 
     DxfAnalysisJob::Request request;
     request.kind = rotor ? DxfDrawingAnalysis::RotorPole : DxfDrawingAnalysis::StatorSlot;
-    request.fileName = input;
-    request.divisionFactor = divisionIndex == 0 ? 1 : rotor ? 4 * divisionIndex : 6 + 6 * divisionIndex;
+    request.fileName = in.fileName;
+    request.divisionFactor = in.divisionFactor();
 
     qint64 asked = 0;
     qint64 stepsAfterCancel = 0;

@@ -7,8 +7,7 @@
 // goes into a document as its Apply puts it there, and the document generates
 // its machine from it, then saves it; the saved project must open, generate
 // and save again to the same bytes.
-#include "dxfmutation.h"
-#include "fuzzsupport.h"
+#include "dxffuzzinput.h"
 
 #include "core/commandsetpropertyobject.h"
 #include "core/document.h"
@@ -86,35 +85,22 @@ QString saveAgain(Document &document, const QString &name)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzSupport::initialize(argc, argv);
-    return 0;
-}
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed)
-{
-    return DxfMutation::mutateDrawing(data, size, maxSize, seed);
-}
+KX_DXF_FUZZ_ENTRY_POINTS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
+    DxfFuzzInput in;
+    if (!DxfFuzzInput::take(data, size, &in))
         return 0;
-    const bool rotor = data[0] & 1;
-    const int divisionIndex = (data[0] >> 1) & 7;
-    const int pattern = data[0] >> 4;
-    const QString input = FuzzSupport::scratchPath(QStringLiteral("input.dxf"));
-    FuzzSupport::writeFile(input, QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1)));
+    const bool rotor = in.rotor;
+    const int pattern = in.own;
 
     DXF_Reader reader;
-    if (!reader.read(input))
+    if (!reader.read(in.fileName))
         return 0;
     DxfDrawingAnalysis analysis(rotor ? DxfDrawingAnalysis::RotorPole : DxfDrawingAnalysis::StatorSlot);
     analysis.setShapes(reader.shapes());
-    int division = 1;
-    if (divisionIndex > 0 && analysis.originInMiddle())
-        division = rotor ? 4 * divisionIndex : 6 + 6 * divisionIndex;
+    const int division = analysis.originInMiddle() ? in.divisionFactor() : 1;
     if (!analysis.build(division, 0) || !analysis.check().passed() || !analysis.hasSector())
         return 0;
     if (!assignMaterials(analysis, rotor, pattern))

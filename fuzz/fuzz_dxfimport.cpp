@@ -4,8 +4,7 @@
 // cuts a whole cross-section with; the rest is the file.  The analysis of any
 // file must end, and a drawing it accepts must give an import in millimetres.
 // A custom mutation builds nested and arrayed insertions (dxfmutation.h).
-#include "dxfmutation.h"
-#include "fuzzsupport.h"
+#include "dxffuzzinput.h"
 
 #include "exchange/dxfdrawinganalysis.h"
 #include "exchange/dxfreader.h"
@@ -13,36 +12,21 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzSupport::initialize(argc, argv);
-    return 0;
-}
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed)
-{
-    return DxfMutation::mutateDrawing(data, size, maxSize, seed);
-}
+KX_DXF_FUZZ_ENTRY_POINTS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
+    DxfFuzzInput in;
+    if (!DxfFuzzInput::take(data, size, &in))
         return 0;
-    const bool rotor = data[0] & 1;
-    const int divisionIndex = (data[0] >> 1) & 7;
-    const QString input = FuzzSupport::scratchPath(QStringLiteral("input.dxf"));
-    FuzzSupport::writeFile(input, QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1)));
+    const bool rotor = in.rotor;
 
     DXF_Reader reader;
-    if (!reader.read(input))
+    if (!reader.read(in.fileName))
         return 0;
     DxfDrawingAnalysis analysis(rotor ? DxfDrawingAnalysis::RotorPole : DxfDrawingAnalysis::StatorSlot);
     analysis.setShapes(reader.shapes());
-    // The dialog's division factors: twice the slots (12, 18, ...) or the
-    // poles (4, 8, ...) of a whole cross-section; none for a sector.
-    int division = 1;
-    if (divisionIndex > 0 && analysis.originInMiddle())
-        division = rotor ? 4 * divisionIndex : 6 + 6 * divisionIndex;
+    const int division = analysis.originInMiddle() ? in.divisionFactor() : 1;
     analysis.build(division, 0);
     if (analysis.check().passed() && analysis.hasSector()) {
         analysis.updateRadii();
