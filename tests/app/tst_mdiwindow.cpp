@@ -766,7 +766,9 @@ void TestMdiWindow::matFileWrittenOffTheWindowThread()
     });
     // The window's loop turns while the file waits for the held pool (under
     // the busy cursor of a write in progress); then, from that loop, an edit
-    // is made and the pool let go.
+    // is made and the pool let go.  The export waits for the end inductance
+    // the page asked for: it is made before the pool is held.
+    document->winding()->settleEndInductance();
     PoolBlocker blocker;
     int turnsWhileWriting = 0;
     bool writtenEarly = true;
