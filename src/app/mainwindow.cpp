@@ -91,10 +91,6 @@ bool hasDroppableFile(const QMimeData *mime)
     return false;
 }
 
-// A stored window geometry the window can take: the form saveGeometry writes,
-// read whole, whose frame and normal geometry have a usable size.  A damaged
-// one (cut short, empty or tiny rectangles) would open a window of a few
-// pixels; it is ignored, and the window opens as at its first start.
 // Smaller than this, no page shows anything useful: a stored size below it
 // is taken for a damaged one.
 bool isUsableWindowSize(const QSize &size)
@@ -266,7 +262,10 @@ void MainWindow::readSettings()
 {
     QSettings settings;
     const QByteArray stored = settings.value(kGeometryKey).toByteArray();
-    bool restored = !stored.isEmpty() && restoreGeometry(stored);
+    // A damaged stored geometry (cut short, empty or tiny rectangles) would
+    // open a window of a few pixels: the window then opens as at its first
+    // start.
+    bool restored = restoreGeometry(stored);
     if (restored && !(isUsableWindowSize(normalGeometry().size()) && isUsableWindowSize(geometry().size()))) {
         setWindowState(Qt::WindowNoState);
         restored = false;

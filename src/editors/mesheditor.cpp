@@ -19,9 +19,6 @@ MeshEditor::MeshEditor(Document *document, QWidget *parent)
     , m_document(document)
 {
     ui->setupUi(this);
-    // The box's height is held down to line up with the caption beside it;
-    // never below what its indicator and text need, which would cut them.
-    ui->buttonAuto->setMaximumHeight(qMax(ui->buttonAuto->maximumHeight(), ui->buttonAuto->sizeHint().height()));
     // As many decimals as the document keeps: a typed 0.3801 is not cut to 0.3.
     ui->editSizeBound->setRange(0.1, std::numeric_limits<double>::max(), 15);
     for (QWidget *w : {static_cast<QWidget *>(ui->comboBoxNumberLayersAirGap),

@@ -53,11 +53,6 @@ WindingEditor::WindingEditor(Document *document, QWidget *parent)
     ui->editSlotFillFactor->setRange(0, 1, 15);
     ui->editEndInductance->setRange(0, DBL_MAX, 15);
     ui->editPhaseResistance->setRange(0, DBL_MAX, 15);
-    // The "/ Auto" boxes are held down to line up with their captions; never
-    // below what their indicator and text need, which would cut them.
-    for (QCheckBox *box : {ui->buttonAutoCalcCoilSpan, ui->buttonAutoCalcEndAxialOverhang,
-                           ui->buttonAutoCalcEndInductance, ui->buttonAutoCalcPhaseResistance})
-        box->setMaximumHeight(qMax(box->maximumHeight(), box->sizeHint().height()));
     ui->labelEndInductanceNA->hide();
     ui->labelPhaseResistanceNA->hide();
 

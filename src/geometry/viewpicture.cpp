@@ -1,8 +1,7 @@
 #include "geometry/viewpicture.h"
 
+#include <QRect>
 #include <QRectF>
-#include <QVariant>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -41,16 +40,19 @@ QTransform ViewPicture::toRows(int top, int bottom, QRectF *shown) const
 }
 
 namespace {
-const char *const kStandInProperty = "kxStandInRect";
-}
+// The viewport painted now and the part its stand-in covers; painting is
+// the window's thread's alone.
+const QWidget *standInViewport = nullptr;
+QRect standInRect;
+} // namespace
 
 void ViewPicture::setStandInRect(QWidget *viewport, const QRect &covered)
 {
-    viewport->setProperty(kStandInProperty, covered.isEmpty() ? QVariant() : QVariant(covered));
+    standInViewport = covered.isEmpty() ? nullptr : viewport;
+    standInRect = covered;
 }
 
 bool ViewPicture::standInCovers(const QWidget *viewport, const QRect &rect)
 {
-    const QVariant covered = viewport ? viewport->property(kStandInProperty) : QVariant();
-    return covered.isValid() && covered.toRect().contains(rect);
+    return viewport && viewport == standInViewport && standInRect.contains(rect);
 }

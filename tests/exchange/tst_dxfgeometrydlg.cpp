@@ -163,10 +163,14 @@ private:
     // An ASCII drawing of the groups (code, value, code, value, ...).
     QString writeDrawing(const QString &name, const QStringList &groups) const
     {
+        return writeDrawing(name, groups.join(QLatin1Char('\n')).toLatin1() + '\n');
+    }
+    // A drawing of the file's bytes; empty when it cannot be written.
+    QString writeDrawing(const QString &name, const QByteArray &bytes) const
+    {
         QFile file(m_dir.filePath(name + QStringLiteral(".dxf")));
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return QString();
-        file.write(groups.join(QLatin1Char('\n')).toLatin1() + '\n');
         return file.fileName();
     }
 
@@ -515,12 +519,10 @@ void TestDxfGeometryDlg::wholeStatorNeedsADivisionFactor()
 // at once in plain words, without a region searched or a factor to choose.
 void TestDxfGeometryDlg::wholeStatorBeyondTheDivisionFactors()
 {
-    QFile file(m_dir.filePath(QStringLiteral("stator_720.dxf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(DxfStress::wholeStator(720));
-    file.close();
+    const QString drawing = writeDrawing(QStringLiteral("stator_720"), DxfStress::wholeStator(720));
+    QVERIFY(!drawing.isEmpty());
     Document document;
-    DxfGeometryDlg dialog(file.fileName(), &document, DxfGeometryDlg::StatorSlot);
+    DxfGeometryDlg dialog(drawing, &document, DxfGeometryDlg::StatorSlot);
     QTRY_VERIFY(dialog.hasAnalysed());
     QVERIFY(!dialog.isValid());
     QVERIFY(errorShown(dialog));
@@ -555,12 +557,10 @@ void TestDxfGeometryDlg::openContourIsMarked()
 // the window up).
 void TestDxfGeometryDlg::problemMarkersBounded()
 {
-    QFile file(m_dir.filePath(QStringLiteral("open_lines.dxf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(DxfStress::entityArray(DxfStress::shortLine(), 40, 25));
-    file.close();
+    const QString drawing = writeDrawing(QStringLiteral("open_lines"), DxfStress::entityArray(DxfStress::shortLine(), 40, 25));
+    QVERIFY(!drawing.isEmpty());
     Document document;
-    DxfGeometryDlg dialog(file.fileName(), &document, DxfGeometryDlg::StatorSlot);
+    DxfGeometryDlg dialog(drawing, &document, DxfGeometryDlg::StatorSlot);
     QTRY_VERIFY(dialog.hasAnalysed());
     QCOMPARE(dialog.analysis().geometryData().freeNodes.size(), 2000);
     QCOMPARE(labelText(&dialog, "labelErrorMessage"), QStringLiteral("Some lines do not connect properly"));
@@ -574,12 +574,10 @@ void TestDxfGeometryDlg::problemMarkersBounded()
 
 void TestDxfGeometryDlg::unreadableFileIsReported()
 {
-    QFile file(m_dir.filePath(QStringLiteral("broken.dxf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.0\n");
-    file.close();
+    const QString drawing = writeDrawing(QStringLiteral("broken"), QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.0\n"));
+    QVERIFY(!drawing.isEmpty());
     Document document;
-    DxfGeometryDlg dialog(file.fileName(), &document, DxfGeometryDlg::StatorSlot);
+    DxfGeometryDlg dialog(drawing, &document, DxfGeometryDlg::StatorSlot);
     QTRY_VERIFY(dialog.hasAnalysed());
     QVERIFY(!dialog.isValid());
     QVERIFY(errorShown(dialog));
