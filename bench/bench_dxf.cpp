@@ -190,8 +190,9 @@ int main(int argc, char *argv[])
                        {QStringLiteral("arcs_100000"), DxfStress::entityArray(DxfStress::quarterArc(), 400, 250), 1e5}},
                       folder);
     // A whole stator of more slots than a division factor cuts: "analysis" is
-    // the region search that the dialog no longer waits for.
-    measureStressRows({{QStringLiteral("whole_stator_720"), DxfStress::wholeStator(720), 2882}}, folder);
+    // the region search that the dialog no longer waits for.  Two circles
+    // and four lines a slot.
+    measureStressRows({{QStringLiteral("whole_stator_720"), DxfStress::wholeStator(720), 2 + 4 * 720}}, folder);
     measureStressRows({{QStringLiteral("spline_20000"), DxfStress::longSpline(20000), 20000},
                        {QStringLiteral("spline_50000"), DxfStress::longSpline(50000), 50000},
                        {QStringLiteral("spline_100000"), DxfStress::longSpline(100000), 100000},

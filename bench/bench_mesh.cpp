@@ -267,10 +267,9 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     Figures gmsh;
 #ifdef KX_HAVE_GMSH
     const gmshsector::Watch watch{options.gmshLog, options.gmshLimit, options.gmshAlgorithm};
-    if (options.gmsh) {
+    if (options.gmsh)
         gmsh = matchCount(sector, r1, r2, ours.shape.triangles, threads, watch, options.gmshFactor);
-    }
-    if (!options.gmsh)
+    else
         gmsh.failure = QStringLiteral("gmsh not run (--no-gmsh)");
 #else
     gmsh.failure = QStringLiteral("gmsh absent");
@@ -286,7 +285,7 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         }
         ours.take(ms, cpu);
 #ifdef KX_HAVE_GMSH
-        if (gmsh.shape.triangles > 0 && gmsh.failure.isEmpty()) {
+        if (gmsh.ran()) {
             const gmshsector::Run again = gmshsector::mesh(sector, gmsh.scale, threads, watch);
             if (again.failure.isEmpty()) {
                 if (again.ms < gmsh.ms)

@@ -20,6 +20,15 @@ JsShapePtr line(double x1, double y1, double x2, double y2)
     return JsShapePtr(new JsLine(QPointF(x1, y1), QPointF(x2, y2)));
 }
 
+// A grid of 30 x 30 unit squares.
+JsShapePtrList squares30()
+{
+    JsShapePtrList grid;
+    for (int i = 0; i <= 30; ++i)
+        grid << line(i, 0, i, 30) << line(0, i, 30, i);
+    return grid;
+}
+
 JsShapePtr arc(double a1, double a2, double r, QPointF c = QPointF())
 {
     return JsShapePtr(new JsArc(a1, a2, r, c));
@@ -537,9 +546,7 @@ void TestGeometryGenerator::cancelStopsTheWork_data()
 void TestGeometryGenerator::cancelStopsTheWork()
 {
     QFETCH(int, cancelAt);
-    JsShapePtrList grid;
-    for (int i = 0; i <= 30; ++i)
-        grid << line(i, 0, i, 30) << line(0, i, 30, i);
+    const JsShapePtrList grid = squares30();
     GeometryGenerator g;
     int checks = 0;
     qint64 piecesAtCancel = -1;
@@ -599,9 +606,7 @@ void TestGeometryGenerator::longSegmentsWork()
 // too: cancelled at once, it looks at no pair of points.
 void TestGeometryGenerator::cancelStopsTheThinPlaceSearch()
 {
-    JsShapePtrList grid;
-    for (int i = 0; i <= 30; ++i)
-        grid << line(i, 0, i, 30) << line(0, i, 30, i);
+    const JsShapePtrList grid = squares30();
     GeometryGenerator g;
     g.setCancelCheck([] { return true; });
     g.setShapes(grid, 0, false);
@@ -615,9 +620,7 @@ void TestGeometryGenerator::cancelStopsTheThinPlaceSearch()
 // search asked stops the generation there, and it leaves no regions.
 void TestGeometryGenerator::cancelStopsTheHoleResolution()
 {
-    JsShapePtrList grid;
-    for (int i = 0; i <= 30; ++i)
-        grid << line(i, 0, i, 30) << line(0, i, 30, i);
+    const JsShapePtrList grid = squares30();
     GeometryGenerator g;
     int checks = 0;
     g.setCancelCheck([&] { return ++checks < 0; });
