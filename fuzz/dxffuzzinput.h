@@ -9,6 +9,8 @@
 #include "dxfmutation.h"
 #include "fuzzsupport.h"
 
+#include "exchange/dxfdrawinganalysis.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -36,9 +38,12 @@ struct DxfFuzzInput
     // The drawing, written to the scratch folder.
     QString fileName;
 
+    DxfDrawingAnalysis::Kind kind() const { return rotor ? DxfDrawingAnalysis::RotorPole : DxfDrawingAnalysis::StatorSlot; }
     // The dialog's division factors: twice the slots (12, 18, ...) or the
     // poles (4, 8, ...) of a whole cross-section; 1 for a sector.
     int divisionFactor() const { return divisionIndex == 0 ? 1 : rotor ? 4 * divisionIndex : 6 + 6 * divisionIndex; }
+    // The factor the dialog cuts with: none for a drawing that is a sector.
+    int divisionFactor(bool originInMiddle) const { return originInMiddle ? divisionFactor() : 1; }
 
     // False for an input without its byte of choices.
     static bool take(const uint8_t *data, size_t size, DxfFuzzInput *input)

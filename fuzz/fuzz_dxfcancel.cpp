@@ -25,11 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DxfFuzzInput in;
     if (!DxfFuzzInput::take(data, size, &in))
         return 0;
-    const bool rotor = in.rotor;
     const qint64 goOn = (qint64(1) << in.own) - 1;
 
     DxfAnalysisJob::Request request;
-    request.kind = rotor ? DxfDrawingAnalysis::RotorPole : DxfDrawingAnalysis::StatorSlot;
+    request.kind = in.kind();
     request.fileName = in.fileName;
     request.divisionFactor = in.divisionFactor();
 

@@ -98,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DXF_Reader reader;
     if (!reader.read(in.fileName))
         return 0;
-    DxfDrawingAnalysis analysis(rotor ? DxfDrawingAnalysis::RotorPole : DxfDrawingAnalysis::StatorSlot);
+    DxfDrawingAnalysis analysis(in.kind());
     analysis.setShapes(reader.shapes());
-    const int division = analysis.originInMiddle() ? in.divisionFactor() : 1;
+    const int division = in.divisionFactor(analysis.originInMiddle());
     if (!analysis.build(division, 0) || !analysis.check().passed() || !analysis.hasSector())
         return 0;
     if (!assignMaterials(analysis, rotor, pattern))

@@ -19,14 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DxfFuzzInput in;
     if (!DxfFuzzInput::take(data, size, &in))
         return 0;
-    const bool rotor = in.rotor;
 
     DXF_Reader reader;
     if (!reader.read(in.fileName))
         return 0;
-    DxfDrawingAnalysis analysis(rotor ? DxfDrawingAnalysis::RotorPole : DxfDrawingAnalysis::StatorSlot);
+    DxfDrawingAnalysis analysis(in.kind());
     analysis.setShapes(reader.shapes());
-    const int division = analysis.originInMiddle() ? in.divisionFactor() : 1;
+    const int division = in.divisionFactor(analysis.originInMiddle());
     analysis.build(division, 0);
     if (analysis.check().passed() && analysis.hasSector()) {
         analysis.updateRadii();
