@@ -38,6 +38,22 @@ int titleWidth(const QGroupBox *box)
     return box->style()->sizeFromContents(QStyle::CT_GroupBox, &option, QSize(width, metrics.height()), box).width();
 }
 
+bool hasCaptionText(QLayoutItem *item)
+{
+    const QWidget *widget = item->widget();
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if ((label && !label->text().isEmpty()) || (button && !button->text().isEmpty()))
+        return true;
+    if (QLayout *inner = item->layout())
+        for (int i = 0; i < inner->count(); ++i) {
+            const auto *innerLabel = qobject_cast<const QLabel *>(inner->itemAt(i)->widget());
+            if (innerLabel && !innerLabel->text().isEmpty())
+                return true;
+        }
+    return false;
+}
+
 const char GroupName[] = "FormWrapGroup";
 
 } // namespace
@@ -92,10 +108,10 @@ public:
         return qMin(x, room);
     }
 
-    // Has the other forms laid out again when where the fields begin moved.
-    void align(const FormWrap *changed)
+    // Has the other forms laid out again when where the fields begin (x,
+    // as fieldsX() gives it) moved.
+    void align(const FormWrap *changed, int x)
     {
-        const int x = fieldsX();
         if (x == m_fieldsX)
             return;
         m_fieldsX = x;
@@ -196,11 +212,9 @@ bool FormWrap::isForm(const QGridLayout *layout)
             continue;
         if (rowSpan != 1)
             return false;
-        const QWidget *widget = layout->itemAt(i)->widget();
-        const auto *label = qobject_cast<const QLabel *>(widget);
-        const auto *button = qobject_cast<const QAbstractButton *>(widget);
-        const bool text = (label && !label->text().isEmpty()) || (button && !button->text().isEmpty());
-        caption = caption || (text && rowsWithFields.contains(row));
+        // A caption is a label or a button with a text, or a label with its
+        // switch beside it ("Boundary conditions: / Auto").
+        caption = caption || (hasCaptionText(layout->itemAt(i)) && rowsWithFields.contains(row));
     }
     return caption;
 }
@@ -490,11 +504,13 @@ void FormWrap::fit()
     // (and asks for it before it is shown).
     // With the room, the captions' column reaches where the group's fields
     // begin (asked for before the form is shown, too).
+    // Where the group's fields begin is asked once: it looks at every form.
+    const int groupFieldsX = m_group ? m_group->fieldsX() : 0;
     if (!m_stacked && m_columns > 0) {
         const int captions = captionsWidth();
         int first = !m_widget->isVisible() || width >= leastWidth(m_cells, m_columns, captions) ? captions : 0;
         if (aligns()) {
-            const int aligned = m_group->fieldsX() - captionsLeft() - spacing();
+            const int aligned = groupFieldsX - captionsLeft() - spacing();
             if (aligned >= 0 && (!m_widget->isVisible() || width >= leastWidth(m_cells, m_columns, aligned)))
                 first = aligned;
         }
@@ -504,7 +520,7 @@ void FormWrap::fit()
     if (changed && m_group)
         m_group->refit(this);
     else if (m_group)
-        m_group->align(this);
+        m_group->align(this, groupFieldsX);
 }
 
 void FormWrap::arrange(bool stacked)

@@ -155,9 +155,11 @@ QString captionText(QLayoutItem *item)
 QList<QPair<QString, int>> fieldsLeft(QWidget *editor, QList<QLabel *> *captions = nullptr)
 {
     QList<QPair<QString, int>> lefts;
-    for (FormWrap *wrap : editor->findChildren<FormWrap *>()) {
-        auto *grid = qobject_cast<QGridLayout *>(wrap->parent());
-        if (!grid || !grid->parentWidget()->isVisible() || wrap->isStacked())
+    // Every grid of captions and fields, also one the column's wrapping
+    // missed.
+    for (QGridLayout *grid : editor->findChildren<QGridLayout *>()) {
+        const auto *wrap = grid->findChild<FormWrap *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!grid->parentWidget()->isVisible() || (wrap && wrap->isStacked()))
             continue;
         for (int i = 0; i < grid->count(); ++i) {
             int row, column, rowSpan, columnSpan;
