@@ -138,16 +138,17 @@ QList<QWidget *> otherWindows(const QWidget *main)
     return found;
 }
 
-// The first label of a caption cell: a label, or a layout that holds one.
-QString captionText(QLayoutItem *item)
+// The labels of a caption cell: a label, or a layout that holds them.
+QList<QLabel *> captionLabels(QLayoutItem *item)
 {
     if (auto *label = qobject_cast<QLabel *>(item->widget()))
-        return label->text();
+        return {label};
+    QList<QLabel *> labels;
     if (QLayout *layout = item->layout())
         for (int i = 0; i < layout->count(); ++i)
             if (auto *label = qobject_cast<QLabel *>(layout->itemAt(i)->widget()))
-                return label->text();
-    return QString();
+                labels << label;
+    return labels;
 }
 
 // Where each field of the editor's forms shown with their captions beside
@@ -168,13 +169,10 @@ QList<QPair<QString, int>> fieldsLeft(QWidget *editor, QList<QLabel *> *captions
             QLayoutItem *caption = grid->itemAtPosition(row, 0);
             if (column != 1 || field->spacerItem() || field->isEmpty() || !caption || caption->isEmpty())
                 continue;
-            const QString text = captionText(caption);
-            if (captions && qobject_cast<QLabel *>(caption->widget()))
-                *captions << static_cast<QLabel *>(caption->widget());
-            else if (captions && caption->layout())
-                for (int j = 0; j < caption->layout()->count(); ++j)
-                    if (auto *label = qobject_cast<QLabel *>(caption->layout()->itemAt(j)->widget()))
-                        *captions << label;
+            const QList<QLabel *> labels = captionLabels(caption);
+            const QString text = labels.isEmpty() ? QString() : labels.first()->text();
+            if (captions)
+                *captions << labels;
             if (!text.isEmpty())
                 lefts << qMakePair(text, grid->parentWidget()->mapTo(editor, field->geometry().topLeft()).x());
         }
@@ -571,11 +569,10 @@ void TestPageLayout::fieldsOfAnEditorStartAtOneX_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("oneLine");
     for (const QSize &size : {QSize(1366, 768), QSize(1920, 1080)})
         for (const int mode : {0, 3, 4})
             QTest::newRow(qPrintable(sizeName(size) + QLatin1Char('_') + QLatin1String(kPageNames[mode])))
-                << size << mode << (size.width() >= 1920);
+                << size << mode;
 }
 
 // The fields of one editor begin at one x, whatever group box or panel they
@@ -585,7 +582,7 @@ void TestPageLayout::fieldsOfAnEditorStartAtOneX()
 {
     QFETCH(QSize, size);
     QFETCH(int, mode);
-    QFETCH(bool, oneLine);
+    const bool oneLine = size.width() >= 1920;
     MainWindow window;
     QVERIFY(openExample(window, size, m_dir.filePath(QStringLiteral("aligned.kst"))));
     Document *document = window.activeMdiWindow()->document();
@@ -617,7 +614,7 @@ void TestPageLayout::fieldsOfAnEditorStartAtOneX()
         for (const QLabel *label : qAsConst(captions)) {
             if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty())
                 continue;
-            const int lineHeight = label->heightForWidth(label->fontMetrics().horizontalAdvance(label->text()) + 10);
+            const int lineHeight = layoutcheck::oneLineHeight(label);
             QVERIFY2(label->heightForWidth(label->width()) <= lineHeight,
                      qPrintable(QStringLiteral("'%1' breaks into lines at %2 px").arg(label->text()).arg(label->width())));
         }

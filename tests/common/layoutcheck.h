@@ -150,6 +150,12 @@ inline int neededWidth(const QWidget *widget, int *available)
     return 0;
 }
 
+// The height of a word-wrapping label's text on one line.
+inline int oneLineHeight(const QLabel *label)
+{
+    return label->heightForWidth(label->fontMetrics().horizontalAdvance(label->text()) + 10);
+}
+
 // The least size the widget needs to be shown whole, as Qt's layouts work it
 // out: the minimum size hint (or the size hint where the policy does not let
 // it shrink), overridden by a minimum size set on the widget.  A maximum size

@@ -6,6 +6,8 @@
 #include "views/formwrap.h"
 #include "views/nosidescroll.h"
 
+#include "../common/layoutcheck.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -132,7 +134,7 @@ void TestNarrowLayouts::captionsKeepOneLineWhileThereIsRoom()
     editor.sizeHint();
     caption->setText(QStringLiteral("End winding axial overhang:"));
     QCoreApplication::sendPostedEvents();
-    const int captionLine = caption->heightForWidth(caption->fontMetrics().horizontalAdvance(caption->text()) + 10);
+    const int captionLine = layoutcheck::oneLineHeight(caption);
     editor.resize(NoSideScroll::widthHint(&editor), 200);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
