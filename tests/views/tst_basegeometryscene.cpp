@@ -13,6 +13,8 @@
 #include "views/rulezoomviewer.h"
 #include "views/sceneitemlocator.h"
 
+#include "../common/pixelcount.h"
+
 #include <QGraphicsRectItem>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -312,15 +314,6 @@ Subdomain *addRegion(BaseGeometryScene *scene, int id, const QRectF &rect, const
     return region;
 }
 
-int countPixels(const QImage &image, const QColor &colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) == (colour.rgb() & 0xffffff))
-                ++count;
-    return count;
-}
 } // namespace
 
 void TestBaseGeometryScene::subdomainQueries()
@@ -372,8 +365,8 @@ void TestBaseGeometryScene::segmentPainters()
         painter.setTransform(QTransform::fromScale(2, -2) * QTransform::fromTranslate(100, 100));
         m_scene->drawSegments(&painter, QRectF(-100, -100, 200, 200), shapes);
     }
-    QVERIFY(countPixels(image, QColor(0, 0, 255)) > 150);   // the line, 200 pixels long
-    QVERIFY(countPixels(image, QColor(255, 0, 255)) > 150); // the arc, about 270 pixels long
+    QVERIFY(pixelsOf(image, qRgb(0, 0, 255)) > 150);   // the line, 200 pixels long
+    QVERIFY(pixelsOf(image, qRgb(255, 0, 255)) > 150); // the arc, about 270 pixels long
     // y up: the line at y = -20 lies below the centre of the picture.
     QCOMPARE(QColor(image.pixel(100, 140)), QColor(0, 0, 255));
 

@@ -3,6 +3,7 @@
 #include "views/rulezoomviewer.h"
 
 #include "../common/drawntexts.h"
+#include "../common/pixelcount.h"
 #include <QGraphicsRectItem>
 #include <QScrollBar>
 #include <QTimeLine>
@@ -44,17 +45,6 @@ public:
     }
     QVector<double> scales;
 };
-
-// The pixels of the colour.
-int pixelsOf(const QImage &image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
-                ++count;
-    return count;
-}
 
 // A scene that tells how many connections its signals have.
 class CountingScene : public QGraphicsScene
