@@ -25,7 +25,7 @@
 // figures are printed, and a line says so.
 //
 // bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N]
-//            [--gmsh-factor F] [--grading G] [--size MM] [--list] [name ...]
+//            [--gmsh-factor F] [--grading G] [--size MM] [--rings MM,MM,...] [--list] [name ...]
 // Names pick the machines whose name contains one of them; --size meshes
 // every machine with that maximum triangle side.  A gmsh run still going
 // after S seconds (300) is stopped, and its row says so.  gmsh meshes with
@@ -48,6 +48,7 @@
 
 #include "base/buildpaths.h"
 #include "core/document.h"
+#include "mesh/cdt.h"
 #include "mesh/meshtables.h"
 #include "mesh/motormeshbuilder.h"
 #include "views/motorgeometryscene.h"
@@ -75,6 +76,9 @@ struct Options
     double gmshFactor = 1; // gmsh's size factor the count matching starts from
     double size = 0;     // the machines' own size bound
     bool list = false;
+    // The sliding band's rings at each layer count and quality instead of the
+    // comparison with gmsh, at these sizes (mm).
+    QVector<double> ringSizes;
     QStringList names;
 };
 
@@ -340,6 +344,102 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
     return summary;
 }
 
+// The machines of the band's ring test: the example project's, a 60 mm inner
+// rotor and an outer rotor of 30 degree sectors.
+QVector<Machine> ringMachines()
+{
+    const auto in = MeshMachine::Type::InnerRotor, out = MeshMachine::Type::OuterRotor;
+    Machine example{QStringLiteral("example"), MeshMachine()};
+    example.machine.example = true;
+    Machine inner{QStringLiteral("inner 12/2, 60 mm"),
+                  MeshMachine{"semi_closed_round_slot.js", "surface_magnet.js", in, 12, 2, 3, Document::Antiperiodic}};
+    inner.machine.size = 60;
+    const Machine outer{QStringLiteral("outer 36/6"),
+                        MeshMachine{"open_rectangular_slot.js", "inset_magnet.js", out, 36, 6, 3, Document::Antiperiodic}};
+    return {example, inner, outer};
+}
+
+// Per size, layer count and quality: the chords the air gap asks for over the
+// sector (n), the band's chords, the vertices on its inner ring, the smallest
+// angle of the air gap outside the band and the share of its triangles below
+// the refinement's 20.7 degrees, the triangles and the build time.
+void ringsReport(QTextStream &out, const Machine &m, const QVector<double> &sizes)
+{
+    out << m.name << '\n';
+    out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11\n")
+               .arg(QStringLiteral("mm"), 5).arg(QStringLiteral("L"), 2).arg(QStringLiteral("q"), 4)
+               .arg(QStringLiteral("n"), 6).arg(QStringLiteral("band"), 6).arg(QStringLiteral("on ring"), 7)
+               .arg(QStringLiteral("band/n"), 7)
+               .arg(QStringLiteral("gap min"), 8).arg(QStringLiteral("%<20.7"), 7).arg(QStringLiteral("triangles"), 10)
+               .arg(QStringLiteral("ms"), 6);
+    for (double size : sizes) {
+        for (int layers : {3, 5, 9}) {
+            for (double quality : {1.0, 1.5, 2.0}) {
+                Document document;
+                MotorGeometryScene scene(&document);
+                Machine machine = m;
+                machine.machine.layers = layers;
+                const QString refusal = setUp(document, machine, size);
+                if (!refusal.isEmpty()) {
+                    out << "  " << refusal << '\n';
+                    return;
+                }
+                document.setAirgapNumberLayers(layers);
+                document.setAirgapMeshQuality(quality);
+                MotorMeshBuilder builder(&document);
+                // The most pieces each item's refinement cut a chord of its
+                // first ring into (1: whole), rotor then stator.
+                QStringList cuts;
+                for (const MeshItemInput &input : {builder.rotorInput(), builder.statorInput()}) {
+                    QList<ArcMesh> arcs;
+                    int steps = 0;
+                    qint64 lloydMs = 0;
+                    CDT item = builder.refineItem(input, arcs, &steps);
+                    builder.optimizeItem(item, input, steps, &lloydMs);
+                    cuts << QString::number(MotorMeshBuilder::ringChordPieces(item, input));
+                }
+                QElapsedTimer timer;
+                timer.start();
+                builder.build(2);
+                const qint64 ms = timer.elapsed();
+                const double P = document.periodAngle();
+                const double h = document.airgap() / layers;
+                const double r1 = document.isInnerRotor() ? document.rotorOuterDiameter() / 2 : document.statorOuterDiameter() / 2;
+                const int n = qRound(P * document.airgapMiddleRadius() * M_PI / 180.0 / (quality * 2.0 * h / std::sqrt(3.0)));
+                const double bandInner = r1 + (layers - 1) / 2 * h;
+                const MeshTables tables = meshTables(document.cdt());
+                int onRing = 0, gap = 0, thin = 0;
+                double gapMinimum = 180;
+                QPointF worstAt; // of the air gap's worst triangle: height over its inner boundary, angle
+                for (const QPointF &p : tables.points)
+                    onRing += std::abs(p.x() * p.x() + p.y() * p.y() - bandInner * bandInner) <= 1e-5;
+                for (const auto &t : tables.triangles) {
+                    const QPointF a = tables.points.at(t[0]), b = tables.points.at(t[1]), c = tables.points.at(t[2]);
+                    const double r = std::hypot((a.x() + b.x() + c.x()) / 3, (a.y() + b.y() + c.y()) / 3);
+                    if (r <= r1 || r >= r1 + document.airgap() || (r > bandInner && r < bandInner + h))
+                        continue;
+                    const double smallest = smallestAngle(a, b, c);
+                    if (smallest < gapMinimum)
+                        worstAt = QPointF(r - r1, std::atan2((a.y() + b.y() + c.y()) / 3, (a.x() + b.x() + c.x()) / 3) * 180 / M_PI);
+                    gapMinimum = std::min(gapMinimum, smallest);
+                    ++gap;
+                    thin += smallest < 20.7;
+                }
+                out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11%12\n")
+                           .arg(size, 5, 'g', 3).arg(layers, 2).arg(quality, 4, 'f', 1).arg(n, 6)
+                           .arg(builder.ringChords(), 6).arg(onRing, 7).arg(double(builder.ringChords()) / std::max(1, n), 7, 'f', 2)
+                           .arg(gapMinimum, 8, 'f', 2).arg(gap > 0 ? 100.0 * thin / gap : 0.0, 7, 'f', 2)
+                           .arg(tables.triangles.size(), 10).arg(ms, 6)
+                           .arg(QStringLiteral("  worst at %1 mm, %2 deg; cut %3").arg(worstAt.x(), 0, 'f', 3).arg(worstAt.y(), 0, 'f', 2)
+                                    .arg(cuts.join(QLatin1Char('/')))
+                                + (builder.errors().isEmpty() ? QString()
+                                                              : QStringLiteral(" errors: ") + builder.errors().join(QStringLiteral("; "))));
+                out.flush();
+            }
+        }
+    }
+}
+
 bool parse(const QStringList &arguments, Options *options)
 {
     for (int i = 1; i < arguments.size(); ++i) {
@@ -367,6 +467,13 @@ bool parse(const QStringList &arguments, Options *options)
             options->size = arguments.at(++i).toDouble(&number);
             if (!number || !(options->size > 0))
                 return false;
+        } else if (a == QLatin1String("--rings") && i + 1 < arguments.size()) {
+            for (const QString &part : arguments.at(++i).split(QLatin1Char(','))) {
+                const double size = part.toDouble(&number);
+                if (!number || !(size > 0))
+                    return false;
+                options->ringSizes.append(size);
+            }
         } else if (a == QLatin1String("--no-gmsh")) {
             options->gmsh = false;
         } else if (a == QLatin1String("--gmsh-log")) {
@@ -390,7 +497,7 @@ int main(int argc, char **argv)
     Options options;
     if (!parse(app.arguments(), &options)) {
         QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N] "
-                               "[--gmsh-factor F] [--grading G] [--size MM] [--list] "
+                               "[--gmsh-factor F] [--grading G] [--size MM] [--rings MM,MM,...] [--list] "
                                "[machine name part ...]\n";
         return 2;
     }
@@ -403,6 +510,14 @@ int main(int argc, char **argv)
     if (options.list) {
         for (const Machine &m : qAsConst(chosen))
             out << m.name << '\n';
+        return 0;
+    }
+    if (!options.ringSizes.isEmpty()) {
+        for (const Machine &m : ringMachines())
+            if (options.names.isEmpty()
+                || std::any_of(options.names.cbegin(), options.names.cend(),
+                               [&m](const QString &part) { return m.name.contains(part, Qt::CaseInsensitive); }))
+                ringsReport(out, m, options.ringSizes);
         return 0;
     }
     const int usable = benchThreads();
