@@ -3,11 +3,11 @@
 // 90,000 lines and arcs, near the reader's cap) written by ezdxf, ASCII and
 // binary; the time per entity should stay flat as the drawing grows.
 // Writing: the export of a 96-slot machine.  Small drawings that expand into
-// much work: nested insertion arrays, arrays of one line or arc, one long
-// spline; each read, analysed as the import dialog analyses it, and run
-// through the dialog until its analysis is shown.  A row whose smaller
-// neighbour took longer than a minute is skipped.  Pass a folder to keep the
-// files.
+// much work: nested insertion arrays, arrays of one line or arc, one line
+// drawn along itself again and again, a fan of arcs, one long spline; each
+// read, analysed as the import dialog analyses it, and run through the
+// dialog until its analysis is shown.  A row whose smaller neighbour took
+// longer than a minute is skipped.  Pass a folder to keep the files.
 #include "benchmachine.h"
 #include "benchsupport.h"
 
@@ -193,6 +193,14 @@ int main(int argc, char *argv[])
     // the region search that the dialog no longer waits for.  Two circles
     // and four lines a slot.
     measureStressRows({{QStringLiteral("whole_stator_720"), DxfStress::wholeStator(720), 2 + 4 * 720}}, folder);
+    // Long shapes over one another: one line drawn again and again a little
+    // further along itself, a fan of half circles through two common points.
+    measureStressRows({{QStringLiteral("shifted_line_1000"), DxfStress::shiftedLine(1000), 1e3},
+                       {QStringLiteral("shifted_line_10000"), DxfStress::shiftedLine(10000), 1e4}},
+                      folder);
+    measureStressRows({{QStringLiteral("arc_fan_100"), DxfStress::arcFan(100), 1e2},
+                       {QStringLiteral("arc_fan_1000"), DxfStress::arcFan(1000), 1e3}},
+                      folder);
     measureStressRows({{QStringLiteral("spline_20000"), DxfStress::longSpline(20000), 20000},
                        {QStringLiteral("spline_50000"), DxfStress::longSpline(50000), 50000},
                        {QStringLiteral("spline_100000"), DxfStress::longSpline(100000), 100000},

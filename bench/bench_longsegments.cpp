@@ -1,9 +1,10 @@
 // The graph build and region search of drawings of long lines and arcs lying
 // close together (hatches, grids, tangents, a line drawn again and again
-// along itself, a fan of arcs), as a drawing import runs them, beside the same
-// number of short scattered lines.  Prints for each drawing and count the
-// milliseconds (all, and the graph's share), the nodes, segments and regions,
-// and the candidates the graph build looked at.  A row whose smaller neighbour took longer than 20 s is
+// along itself, a fan of arcs, a circle drawn again and again turned), as a
+// drawing import runs them, beside the same number of short scattered lines.
+// Prints for each drawing and count the milliseconds (all, and the graph's
+// share), the nodes, segments and regions, and the candidates the graph
+// build looked at.  A row whose smaller neighbour took longer than 20 s is
 // skipped.  Arguments "<kind number> <count>" run one row.
 #include "benchsupport.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char *argv[])
         {LongSegments::Horizontal, {2000, 20000}}, {LongSegments::Diagonal, {400, 4000}},
         {LongSegments::CrossHatch, {80, 800}},     {LongSegments::Grid, {40, 400}},
         {LongSegments::Tangents, {20, 200}},       {LongSegments::Shifted, {1000, 10000}},
-        {LongSegments::Fan, {4, 100, 1000}},
+        {LongSegments::Fan, {4, 100, 1000}},       {LongSegments::Turned, {100, 1000}},
     };
     for (const auto &row : rows) {
         double last = 0;

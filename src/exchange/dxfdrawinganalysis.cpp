@@ -56,6 +56,7 @@ bool DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
     m_inSector.clear();
     m_refusal.clear();
     m_work = 0;
+    m_graphWork = 0;
 
     const QRectF r = m_drawingBounds;
     JsShapePtrList work = m_shapes;
@@ -90,6 +91,7 @@ bool DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
     if (generator.wasCancelled() || (m_cancelled && m_cancelled()))
         return false;
     m_refusal = generator.refusal;
+    m_graphWork = generator.candidatePairs();
 
     // Regions outside the imported sector, and the outside of the whole
     // drawing, lie under all others.

@@ -139,6 +139,9 @@ public:
     // build() began: the work of the analysis, which grows with the drawing
     // about in proportion (for the tests and the bench).
     qint64 workCount() const { return m_work; }
+    // Nodes, segments and pairs the region builder looked at while it made
+    // the graph of the last build() (GeometryGenerator::candidatePairs).
+    qint64 graphWork() const { return m_graphWork; }
 
     // The sector and count checks of the regions built last; on success the
     // sector borders and the count are known.
@@ -203,4 +206,5 @@ private:
     double m_outerRadius = 0;
     bool m_materialAtOrigin = false;
     mutable qint64 m_work = 0;
+    qint64 m_graphWork = 0;
 };

@@ -6,6 +6,7 @@
 #include "geometry/geometryutils.h"
 #include "geometry/graphbuildstate.h"
 #include "geometry/linesegment.h"
+#include "geometry/overlapmerge.h"
 #include "geometry/polarpoint.h"
 #include "geometry/shapeintersections.h"
 #include "geometry/thinplaces.h"
@@ -171,14 +172,18 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
         this->tolerance = std::abs(tolerance);
     }
 
-    const QList<GeometryNode> rawNodes = nodes;
-    const SegmentList rawSegments = segments;
+    QList<GeometryNode> rawNodes = nodes;
+    SegmentList rawSegments = segments;
     m_pieceLimit = maxPieces > 0
         ? maxPieces
         : std::max(kMinPieceLimit, kPiecesPerNodeAndSegment * rawNodes.size() * qint64(rawSegments.size()));
     qint64 examined = 0;
     thinPlaces = findThinPlaces(rawNodes, rawSegments, this->tolerance, &examined, [this] { return stopping(); });
     m_candidates += examined;
+    // Shapes drawn along one another are inserted as the pieces between their
+    // ends, each stretch once.
+    if (!mergeNodesOnly && !m_stopped)
+        mergeOverlaps(rawNodes, rawSegments, this->tolerance);
     // The grids are sized for the raw graph; the working graph starts empty.
     m_build.reset(new GraphBuildState(this));
     m_build->configure();

@@ -72,12 +72,10 @@ double distanceBeside(const QPointF &p, const Segment &segment, const QList<Geom
     return std::abs(pointDistance(p, arc.center) - std::abs(arc.radius));
 }
 
-// The cells of the point grid: about the size of a typical segment, so that a
-// cell holds a few segment ends whether the drawing is scattered or crowds its
-// points along a curve; no larger than the mean spacing of the points, so
-// that long segments lying close together (a hatch) do not put most points
-// into one cell; and never smaller than twice the reach, so that a search
-// near a point looks at no more than four cells.
+// The cells that size the boxes along the segments: about the size of a
+// typical segment; no larger than the mean spacing of the points, so that
+// long segments lying close together (a hatch) do not share most boxes; and
+// never smaller than twice the reach.
 double cellSizeFor(const QList<GeometryNode> &points, const SegmentList &segments, double reach)
 {
     std::vector<double> sizes;
@@ -131,20 +129,41 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
         return places;
     const double apart = 0.1 * tolerance, reach = 2 * tolerance;
 
-    SpatialGrid pointGrid;
-    pointGrid.reset(cellSizeFor(points, segments, reach));
+    // Points at the very same place are one: only the first of them goes
+    // into the grid and is searched from.
+    PointClusters clusters(n);
+    QVector<int> byPlace;
+    byPlace.reserve(n);
     for (int i = 0; i < n; ++i)
         if (isFinitePoint(points.at(i).point))
+            byPlace.append(i);
+    std::stable_sort(byPlace.begin(), byPlace.end(), [&](int a, int b) {
+        const QPointF p = points.at(a).point, q = points.at(b).point;
+        return p.x() < q.x() || (p.x() == q.x() && p.y() < q.y());
+    });
+    QVector<bool> repeated(n, false);
+    for (int k = 1; k < byPlace.size(); ++k)
+        if (points.at(byPlace[k]).point == points.at(byPlace[k - 1]).point) {
+            clusters.unite(byPlace[k], byPlace[k - 1]);
+            repeated[std::max(byPlace[k], byPlace[k - 1])] = true;
+        }
+
+    // The point searches reach no further than `reach`: cells of twice that
+    // look at no more than four cells, however the points crowd.
+    const double segmentCell = cellSizeFor(points, segments, reach);
+    SpatialGrid pointGrid;
+    pointGrid.reset(2 * reach);
+    for (int i = 0; i < n; ++i)
+        if (isFinitePoint(points.at(i).point) && !repeated[i])
             pointGrid.insert(i, points.at(i).point.x(), points.at(i).point.y(), points.at(i).point.x(),
                              points.at(i).point.y());
 
     // The points of the drawing and how many segment ends meet at each.
-    PointClusters clusters(n);
     for (int i = 0; i < n; ++i) {
         if (stopping())
             return places;
         const QPointF p = points.at(i).point;
-        if (!isFinitePoint(p))
+        if (!isFinitePoint(p) || repeated[i])
             continue;
         for (int k : pointGrid.query(p.x() - apart, p.y() - apart, p.x() + apart, p.y() + apart)) {
             ++examined;
@@ -173,7 +192,7 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
         if (stopping())
             return places;
         const QPointF p = points.at(i).point;
-        if (!isFinitePoint(p) || !isCorner(i))
+        if (!isFinitePoint(p) || repeated[i] || !isCorner(i))
             continue;
         for (int k : pointGrid.query(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach)) {
             ++examined;
@@ -188,12 +207,14 @@ QList<QPointF> findThinPlaces(const QList<GeometryNode> &points, const SegmentLi
     // A corner close beside a segment of another outline (a segment between
     // two corners, so that it bounds regions on both sides).
     // Boxes a few cells long along the segments.
-    const double piece = kCoverCells * pointGrid.cellSize();
+    const double piece = kCoverCells * segmentCell;
     QVector<int> ids;
     QVector<QVector<SegmentCoverTree::Box>> covers;
     for (int id = 0; id < segments.size(); ++id) {
         const Segment &s = *segments.at(id);
-        if (s.node0 < 0 || s.node0 >= n || s.node1 < 0 || s.node1 >= n)
+        // Only a segment between two corners is looked at.
+        if (s.node0 < 0 || s.node0 >= n || s.node1 < 0 || s.node1 >= n || !isCorner(int(s.node0))
+            || !isCorner(int(s.node1)))
             continue;
         ids.append(id);
         if (s.type == Segment::Arc)

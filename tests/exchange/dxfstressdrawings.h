@@ -141,4 +141,29 @@ inline QByteArray wholeStator(int slotCount, int ringLines = 0)
     return drawing(QByteArray(), entities);
 }
 
+// One line 100 long in the direction (0.8, 0.6) drawn `count` times, each
+// copy 0.001 further along itself.
+inline QByteArray shiftedLine(int count)
+{
+    QByteArray entities;
+    for (int i = 0; i < count; ++i) {
+        const double s = 0.001 * i;
+        entities += line(0.8 * s, 0.6 * s, 0.8 * (s + 100), 0.6 * (s + 100));
+    }
+    return drawing(QByteArray(), entities);
+}
+
+// `count` half circles through (-50, 0) and (50, 0), their centres 0.01 apart
+// on the y axis.
+inline QByteArray arcFan(int count)
+{
+    QByteArray entities;
+    for (int i = 0; i < count; ++i) {
+        const double y = 0.01 * i;
+        const double start = std::atan2(-y, 50.0) * 180 / M_PI;
+        entities += arc(0, y, std::hypot(50.0, y), start, 180 - start);
+    }
+    return drawing(QByteArray(), entities);
+}
+
 } // namespace DxfStress

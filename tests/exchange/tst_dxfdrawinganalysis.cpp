@@ -69,6 +69,7 @@ private Q_SLOTS:
     void magnetBorders_data();
     void magnetBorders();
     void workInProportionToTheDrawing();
+    void lineDrawnAlongItselfGraphWork();
     void cancelStopsTheRegionSearch();
     void wholeCountFromTheShapes_data();
     void wholeCountFromTheShapes();
@@ -437,6 +438,26 @@ void TestDxfDrawingAnalysis::workInProportionToTheDrawing()
     const qint64 small = work(10), large = work(20);
     QVERIFY(small > 0 && large > 0);
     QVERIFY2(large < 5 * small, qPrintable(QStringLiteral("%1 for 100 circles, %2 for 400").arg(small).arg(large)));
+}
+
+// One line drawn a thousand times, each copy a little further along itself:
+// the graph is built looking at a number of nodes and segments in
+// proportion to the drawing (times its logarithm), not at every overlapping
+// pair, and the lines become one line, bounding nothing.
+void TestDxfDrawingAnalysis::lineDrawnAlongItselfGraphWork()
+{
+    const int count = 1000;
+    DXF_Reader reader;
+    QVERIFY(reader.readData(DxfStress::shiftedLine(count), QStringLiteral("shifted.dxf")));
+    QCOMPARE(reader.shapes().size(), count);
+    DxfDrawingAnalysis analysis;
+    analysis.setShapes(reader.shapes());
+    QVERIFY(analysis.build(1, 0));
+    QCOMPARE(analysis.geometryData().segments.size(), 1);
+    QVERIFY(analysis.regions().isEmpty());
+    const double bound = 16 * count * std::log2(double(count));
+    QVERIFY2(analysis.graphWork() > 0 && analysis.graphWork() <= bound,
+             qPrintable(QStringLiteral("%1 for %2 lines").arg(analysis.graphWork()).arg(count)));
 }
 
 // The cancel check is asked while the regions are searched, not only between

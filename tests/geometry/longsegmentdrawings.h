@@ -2,8 +2,9 @@
 
 // Drawings of long lines and arcs lying close together, made by count: hatches
 // and grids across a square of 100 drawing units, tangents of a circle, one
-// line drawn again and again a little further along itself, and a fan of half
-// circles through two common points.  The geometry tests count the work they
+// line drawn again and again a little further along itself, a fan of half
+// circles through two common points, and one circle drawn again and again
+// a little further turned.  The geometry tests count the work they
 // cost, the geometry bench times them.
 
 #include "geometry/jsarc.h"
@@ -17,7 +18,7 @@
 
 namespace LongSegments {
 
-enum Kind { Horizontal, Diagonal, CrossHatch, Grid, Tangents, Shifted, Fan };
+enum Kind { Horizontal, Diagonal, CrossHatch, Grid, Tangents, Shifted, Fan, Turned };
 
 inline QString kindName(Kind kind)
 {
@@ -29,6 +30,7 @@ inline QString kindName(Kind kind)
     case Tangents: return QStringLiteral("tangents of a circle");
     case Shifted: return QStringLiteral("one line shifted along");
     case Fan: return QStringLiteral("fan of arcs");
+    case Turned: return QStringLiteral("one circle turned");
     }
     return QString();
 }
@@ -99,6 +101,12 @@ inline JsShapePtrList drawing(Kind kind, int count)
             const double start = std::atan2(-y, 50.0) * 180 / M_PI;
             shapes << JsShapePtr(new JsArc(start, 180 - start, std::hypot(50.0, y), QPointF(0, y)));
         }
+        break;
+    case Turned:
+        // The circle of radius 50 about the origin, each copy starting 0.01
+        // degrees further round.
+        for (int i = 0; i < count; ++i)
+            shapes << JsShapePtr(new JsArc(0.01 * i, 360 + 0.01 * i, 50, QPointF()));
         break;
     }
     return shapes;

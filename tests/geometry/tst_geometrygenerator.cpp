@@ -4,6 +4,7 @@
 #include "geometry/jsshapeptrlist.h"
 #include "geometry/linesegment.h"
 #include "geometry/polarpoint.h"
+#include "geometry/subdomain.h"
 #include "geometry/thinplaces.h"
 #include "../common/logcapture.h"
 #include "longsegmentdrawings.h"
@@ -127,6 +128,8 @@ private slots:
     void mergeFullCircle();
     void lineThroughArc();
     void overlappingShapes();
+    void overlapsGiveTheCarefulRegions_data();
+    void overlapsGiveTheCarefulRegions();
     void lensKeepsBothArcs();
     void snapNodesToBorders();
     void generateSegmentsOnly();
@@ -411,6 +414,55 @@ void TestGeometryGenerator::overlappingShapes()
     verifyConsistent(g);
 }
 
+void TestGeometryGenerator::overlapsGiveTheCarefulRegions_data()
+{
+    QTest::addColumn<JsShapePtrList>("careful");
+    QTest::addColumn<JsShapePtrList>("overlapping");
+    const JsShapePtrList sides = {line(10, 0, 10, 10), line(10, 10, 0, 10), line(0, 10, 0, 0)};
+    const JsShapePtrList cross = {line(5, -1, 5, 0), line(3, 0, 3, 10)};
+    JsShapePtrList shifted = JsShapePtrList(sides + cross);
+    for (int i = 0; i <= 200; ++i)
+        shifted << line(0.02 * i, 0, 0.02 * i + 6, 0);
+    const JsShapePtrList square = JsShapePtrList{line(0, 0, 10, 0)} + sides + cross;
+    QTest::newRow("a side drawn three times along itself")
+        << square << JsShapePtrList(JsShapePtrList{line(0, 0, 6, 0), line(8, 0, 2, 0), line(4, 0, 10, 0)} + sides + cross);
+    QTest::newRow("a side drawn 201 times shifted along") << square << shifted;
+    QTest::newRow("a circle drawn twice, turned") << JsShapePtrList{arc(0, 360, 5), line(-5, 0, 5, 0)}
+                                                  << JsShapePtrList{arc(0, 360, 5), line(-5, 0, 5, 0), arc(30, 390, 5)};
+    JsShapePtrList arcs = {line(-6, 0, 6, 0)};
+    for (int k = 0; k < 10; ++k)
+        arcs << arc(36.0 * k, 36.0 * k + 100, 5);
+    QTest::newRow("a circle of ten arcs over each other") << JsShapePtrList{arc(0, 360, 5), line(-6, 0, 6, 0)} << arcs;
+    QTest::newRow("a circle and one arc along it, apart")
+        << JsShapePtrList{arc(0, 360, 5), arc(10, 80, 5.5), line(-6, 0, 6, 0)}
+        << JsShapePtrList{arc(0, 360, 5), arc(10, 80, 5.5), arc(10, 80, 5.5), line(-6, 0, 6, 0), line(-6, 0, 0, 0)};
+}
+
+// Lines drawn along one another and arcs over each other on one circle give
+// the regions the same drawing made with care, each stretch drawn once, gives.
+void TestGeometryGenerator::overlapsGiveTheCarefulRegions()
+{
+    QFETCH(JsShapePtrList, careful);
+    QFETCH(JsShapePtrList, overlapping);
+    // Areas (of the regions' polygons, which follow the arcs within the
+    // chord sag), outside ones negative.
+    auto regions = [](const JsShapePtrList &shapes) {
+        GeometryGenerator g;
+        const GeometryData data = g.generate(shapes, 0, false, false);
+        QVector<double> areas;
+        for (const QSharedPointer<Subdomain> &region : data.subdomains)
+            areas << (region->isOuterContour() ? -region->area() : region->area());
+        std::sort(areas.begin(), areas.end());
+        return areas;
+    };
+    const QVector<double> expected = regions(careful), actual = regions(overlapping);
+    QVERIFY(expected.size() > 1);
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < actual.size(); ++i)
+        QVERIFY2(std::abs(actual[i] - expected[i]) <= 1e-6 * std::abs(expected[i]),
+                 qPrintable(QStringLiteral("%1 against %2").arg(actual[i], 0, 'g', 12).arg(expected[i], 0, 'g', 12)));
+}
+
 void TestGeometryGenerator::lensKeepsBothArcs()
 {
     // Two arcs through the same two points, bulging to opposite sides, with the
@@ -579,6 +631,7 @@ void TestGeometryGenerator::longSegmentsWork_data()
     QTest::newRow("cross-hatch") << int(LongSegments::CrossHatch) << 200;
     QTest::newRow("grid") << int(LongSegments::Grid) << 100;
     QTest::newRow("tangents of a circle") << int(LongSegments::Tangents) << 60;
+    QTest::newRow("one line shifted along") << int(LongSegments::Shifted) << 1000;
 }
 
 // Long lines lying close together, crossing or not: the nodes and segments
