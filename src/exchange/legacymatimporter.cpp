@@ -6,6 +6,7 @@
 
 #include "core/document.h"
 #include "base/modellimits.h"
+#include "exchange/matdeclaredsizes.h"
 #include "exchange/matvariable.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,11 @@ bool LegacyMatImporter::read()
         qCritical().noquote() << "Mat_Open for read cannot open file" << m_fileName;
         return fail(tr("The file cannot be opened as a MAT file"));
     }
+    // matio allocates what a variable declares before it reads what the
+    // file holds: the declared sizes are checked first.
+    MatDeclaredSizes sizes(m_fileName);
+    if (!sizes.check())
+        return fail(sizes.errorText());
     const MatVarPtr simulation(Mat_VarRead(file.get(), "Simulation"));
     if (!simulation)
         return fail(tr("The file holds no readable variable \"Simulation\""));

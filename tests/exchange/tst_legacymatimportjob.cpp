@@ -63,6 +63,8 @@ private Q_SLOTS:
     void wholeProjects();
     void untrustedFiles_data();
     void untrustedFiles();
+    void declaredSizesChecked_data();
+    void declaredSizesChecked();
     void cutProjectsInProcess_data();
     void cutProjectsInProcess();
     void cutProjectsThroughTheHelper_data();
@@ -145,6 +147,35 @@ void TestLegacyMatImportJob::untrustedFiles()
     QVERIFY(!outcome.succeeded);
     QVERIFY(!outcome.reason.isEmpty());
     QVERIFY(outcome.projectFile.isEmpty());
+}
+
+void TestLegacyMatImportJob::declaredSizesChecked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("4 GB of doubles") << "claim-4gb-double-array.mat"
+                                     << "\"Simulation\" declares 1 x 536870913 elements";
+    QTest::newRow("10 GB of doubles") << "claim-9.6gb-double-array.mat"
+                                      << "\"Simulation\" declares 3 x 429496729 elements";
+    QTest::newRow("compressed, cut") << "v5-compressed-hang-1.mat" << "declares 954 bytes of data where 708 are left";
+    QTest::newRow("compressed, cut shorter") << "v5-compressed-hang-2.mat"
+                                             << "declares 954 bytes of data where 400 are left";
+}
+
+// What a variable declares (dimensions, fields, cells, bytes) is checked
+// against what the file holds before matio reads it, which would allocate
+// it all first: the helper refuses such a file at once, naming the variable,
+// instead of running into its time or memory limit.
+void TestLegacyMatImportJob::declaredSizesChecked()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    LegacyMatImportJob job(fixture(QStringLiteral("untrusted-mat"), file));
+    Outcome outcome;
+    runJob(job, &outcome);
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.succeeded);
+    QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
 }
 
 void TestLegacyMatImportJob::cutProjectsInProcess_data()
