@@ -157,6 +157,12 @@ void TestLegacyMatImportJob::declaredSizesChecked_data()
                                      << "\"Simulation\" declares 1 x 536870913 elements";
     QTest::newRow("10 GB of doubles") << "claim-9.6gb-double-array.mat"
                                       << "\"Simulation\" declares 3 x 429496729 elements";
+    QTest::newRow("struct of 10 million elements")
+        << "struct-claims-10-million-elements.mat"
+        << "\"Simulation\" declares 1 x 10000000 elements of 6 fields; the 8968 bytes holding them can hold at most 1121";
+    QTest::newRow("1.1 million empty cells")
+        << "compressed-1.1-million-empty-cells.mat"
+        << "\"Simulation{1,1048576}\": the file declares more than 1048576 variables";
     QTest::newRow("compressed, cut") << "v5-compressed-hang-1.mat" << "declares 954 bytes of data where 708 are left";
     QTest::newRow("compressed, cut shorter") << "v5-compressed-hang-2.mat"
                                              << "declares 954 bytes of data where 400 are left";
