@@ -163,6 +163,11 @@ void TestLegacyMatImportJob::declaredSizesChecked_data()
     QTest::newRow("1.1 million empty cells")
         << "compressed-1.1-million-empty-cells.mat"
         << "\"Simulation{1,1048576}\": the file declares more than 1048576 variables";
+    QTest::newRow("field table") << "v5-field-table-hang.mat" << "\"Simulation.D.properties\" has a damaged field table";
+    QTest::newRow("text of 64 KB") << "v5-text-claims-64kb.mat"
+                                   << "\"Simulation.DXFstator.properties(1).layer\" declares 65544 bytes of data where 24 are left";
+    QTest::newRow("cut") << "v5-cut-hang.mat" << "declares 9112 bytes of data where 2753 are left";
+    QTest::newRow("array flags") << "v5-array-flags-hang.mat" << "declares 9112 bytes of data where 69 are left";
     QTest::newRow("compressed, cut") << "v5-compressed-hang-1.mat" << "declares 954 bytes of data where 708 are left";
     QTest::newRow("compressed, cut shorter") << "v5-compressed-hang-2.mat"
                                              << "declares 954 bytes of data where 400 are left";
