@@ -254,7 +254,7 @@ bool MatDeclaredSizes::check()
     m_inflated = 0;
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(tr("The file cannot be read"));
+        return fail(tr("The file cannot be opened as a MAT file"));
     const qint64 size = file.size();
     const uchar *data = size > 0 ? file.map(0, size) : nullptr;
     QByteArray whole;

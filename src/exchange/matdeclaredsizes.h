@@ -19,7 +19,8 @@
 //
 // Only the variables matio reads to find "Simulation" are walked: those
 // before it and "Simulation" itself.  Version 7.3 files (HDF5) are left to
-// HDF5's own checks; any other header is refused.
+// HDF5's own checks; any other header is refused (matio would take it for a
+// level-4 file and allocate what its first bytes claim as it opens it).
 class MatDeclaredSizes
 {
     Q_DECLARE_TR_FUNCTIONS(LegacyMatImporter)

@@ -168,6 +168,7 @@ void TestLegacyMatImportJob::declaredSizesChecked_data()
                                    << "\"Simulation.DXFstator.properties(1).layer\" declares 65544 bytes of data where 24 are left";
     QTest::newRow("cut") << "v5-cut-hang.mat" << "declares 9112 bytes of data where 2753 are left";
     QTest::newRow("array flags") << "v5-array-flags-hang.mat" << "declares 9112 bytes of data where 69 are left";
+    QTest::newRow("no level-5 header") << "level-4-header-hang.mat" << "The file is not a MAT file of level 5 or 7.3";
     QTest::newRow("compressed, cut") << "v5-compressed-hang-1.mat" << "declares 954 bytes of data where 708 are left";
     QTest::newRow("compressed, cut shorter") << "v5-compressed-hang-2.mat"
                                              << "declares 954 bytes of data where 400 are left";
