@@ -18,6 +18,8 @@ add_library(kx_matio INTERFACE)
 target_include_directories(kx_matio INTERFACE ${MATIO_INCLUDE_DIRS})
 target_link_libraries(kx_matio INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
+# zlib: the walk over compressed MAT variables before matio reads them.
+find_package(ZLIB REQUIRED)
 
 # CGAL is header-only and heavy: only the targets that need it link kx_cgal.
 set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)

@@ -1,6 +1,8 @@
 // Machine symmetry: the periods of the machine sector and their boundary condition.
 #include "core/document.h"
 
+#include <algorithm>
+
 namespace {
 // The weaker of two conditions (None is the weakest, Antiperiodic the strongest).
 Document::BoundaryCondition weaker(Document::BoundaryCondition a, Document::BoundaryCondition b)
@@ -26,27 +28,41 @@ bool Document::layoutRepeats(const QString &layout, int n, BoundaryCondition kin
     const int m = m_winding->numberLayers();
     if (layout.isEmpty() || n < 1 || ns < 1 || m < 1)
         return false;
+    qint64 period = 0;
     if (kind == Periodic) {
         if (!isMultiple(ns, n))
             return false;
-        const int c = 2 * m * ns / n;
-        const QString a = layout.left(c);
-        const QString b = layout.mid(c % layout.size(), c);
-        return b.size() == c && a == b;
-    }
-    if (kind == Antiperiodic) {
+        period = 2 * qint64(m) * ns / n;
+    } else if (kind == Antiperiodic) {
         if (!isMultiple(ns, 2 * qint64(n)))
             return false;
-        const int c = 2 * m * ns / (2 * n);
-        const QString a = layout.left(c);
-        QString b = layout.mid(c % layout.size(), c);
-        if (b.size() != c)
-            return false;
-        for (int i = 0; i < b.size(); i += 2)
-            b[i] = b.at(i) == QLatin1Char('+') ? QLatin1Char('-') : QLatin1Char('+');
-        return a == b;
+        period = 2 * qint64(m) * ns / (2 * qint64(n));
+    } else {
+        return false;
     }
-    return false;
+    // The first c characters against the c that follow them (from c modulo
+    // the length), compared in place: a layout of many layers is millions of
+    // characters long.
+    if (period < 1 || period > layout.size())
+        return false;
+    const int c = int(period);
+    const int start = c % layout.size();
+    if (c > layout.size() - start)
+        return false;
+    const QChar *first = layout.constData();
+    const QChar *next = first + start;
+    if (kind == Periodic)
+        return std::equal(first, first + c, next);
+    // Antiperiodic: every even position of the next period reversed ('+'
+    // becomes '-', anything else '+').
+    for (int i = 0; i < c; ++i) {
+        QChar expected = next[i];
+        if (i % 2 == 0)
+            expected = expected == QLatin1Char('+') ? QLatin1Char('-') : QLatin1Char('+');
+        if (first[i] != expected)
+            return false;
+    }
+    return true;
 }
 
 Document::BoundaryCondition Document::automaticBoundaryCondition() const

@@ -6,6 +6,7 @@
 
 #include "core/document.h"
 #include "base/modellimits.h"
+#include "exchange/matdeclaredsizes.h"
 #include "exchange/matvariable.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,13 @@ bool LegacyMatImporter::read()
 {
     m_project = LegacyMatProject();
     m_project.drawingSource = QStringLiteral("converted from %1.mat").arg(QFileInfo(m_fileName).completeBaseName());
+    // matio allocates what a variable declares before it reads what the
+    // file holds, and takes any other header for a level-4 file whose first
+    // variable it sizes when it opens it: the header and the declared sizes
+    // are checked first.
+    MatDeclaredSizes sizes(m_fileName);
+    if (!sizes.check())
+        return fail(sizes.errorText());
     const QByteArray encodedName = QFile::encodeName(m_fileName);
     std::unique_ptr<mat_t, MatFileCloser> file(Mat_Open(encodedName.constData(), MAT_ACC_RDONLY));
     if (!file) {

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void wholeProjects();
     void untrustedFiles_data();
     void untrustedFiles();
+    void declaredSizesChecked_data();
+    void declaredSizesChecked();
     void cutProjectsInProcess_data();
     void cutProjectsInProcess();
     void cutProjectsThroughTheHelper_data();
@@ -145,6 +147,47 @@ void TestLegacyMatImportJob::untrustedFiles()
     QVERIFY(!outcome.succeeded);
     QVERIFY(!outcome.reason.isEmpty());
     QVERIFY(outcome.projectFile.isEmpty());
+}
+
+void TestLegacyMatImportJob::declaredSizesChecked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("4 GB of doubles") << "claim-4gb-double-array.mat"
+                                     << "\"Simulation\" declares 1 x 536870913 elements";
+    QTest::newRow("10 GB of doubles") << "claim-9.6gb-double-array.mat"
+                                      << "\"Simulation\" declares 3 x 429496729 elements";
+    QTest::newRow("struct of 10 million elements")
+        << "struct-claims-10-million-elements.mat"
+        << "\"Simulation\" declares 1 x 10000000 elements of 6 fields; the 8968 bytes holding them can hold at most 1121";
+    QTest::newRow("1.1 million empty cells")
+        << "compressed-1.1-million-empty-cells.mat"
+        << "\"Simulation{1,1048576}\": the file declares more than 1048576 variables";
+    QTest::newRow("field table") << "v5-field-table-hang.mat" << "\"Simulation.D.properties\" has a damaged field table";
+    QTest::newRow("text of 64 KB") << "v5-text-claims-64kb.mat"
+                                   << "\"Simulation.DXFstator.properties(1).layer\" declares 65544 bytes of data where 24 are left";
+    QTest::newRow("cut") << "v5-cut-hang.mat" << "declares 9112 bytes of data where 2753 are left";
+    QTest::newRow("array flags") << "v5-array-flags-hang.mat" << "declares 9112 bytes of data where 69 are left";
+    QTest::newRow("no level-5 header") << "level-4-header-hang.mat" << "The file is not a MAT file of level 5 or 7.3";
+    QTest::newRow("compressed, cut") << "v5-compressed-hang-1.mat" << "declares 954 bytes of data where 708 are left";
+    QTest::newRow("compressed, cut shorter") << "v5-compressed-hang-2.mat"
+                                             << "declares 954 bytes of data where 400 are left";
+}
+
+// What a variable declares (dimensions, fields, cells, bytes) is checked
+// against what the file holds before matio reads it, which would allocate
+// it all first: the helper refuses such a file at once, naming the variable,
+// instead of running into its time or memory limit.
+void TestLegacyMatImportJob::declaredSizesChecked()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    LegacyMatImportJob job(fixture(QStringLiteral("untrusted-mat"), file));
+    Outcome outcome;
+    runJob(job, &outcome);
+    QVERIFY(outcome.finished);
+    QVERIFY(!outcome.succeeded);
+    QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
 }
 
 void TestLegacyMatImportJob::cutProjectsInProcess_data()
