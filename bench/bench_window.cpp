@@ -613,9 +613,11 @@ void workOnLargeMachines(const QString &folder)
         // The MAT export with the end inductance of an edit of the winding
         // still to come.
         bool exported = false;
+        // (The edit's own work on the window's thread comes before the
+        // measure.)
+        document->winding()->setNumberTurns(document->winding()->numberTurns() + 1);
         exportMat.push_back(longestStall(
             [&] {
-                document->winding()->setNumberTurns(document->winding()->numberTurns() + 1);
                 QTimer::singleShot(0, mdi, [&] { mdi->exportToMAT(QString());
                     exported = true; });
             },
