@@ -9,17 +9,23 @@
 //   button, in and out): the longest frame of the animation (the longest
 //   stall of the window's thread), the frames drawn, and the time from the
 //   click to the final picture (the regions' pictures of the new zoom drawn);
-// - a mesh of about 300 000 triangles built on the mesh page, and a repaint.
+// - a mesh of about 300 000 triangles built on the mesh page, and a repaint;
+// - on the large machines, the longest stall of the window's thread in what
+//   the engineer does with them: Apply of an edited dimension, the undo that
+//   regenerates, the first visits to the mesh and winding pages, the exports
+//   to MAT (with the end inductance of an edit still pending) and to DXF, and
+//   the close of the tab.
 // Run it under xvfb-run to include the native window; by default it draws on
 // the offscreen platform.  Arguments: any of "open", "start", "slave",
-// "large", "mesh" to run only those parts; KX_BENCH_SLOTS=768 opens only that
-// large machine.
+// "large", "mesh", "work" to run only those parts; KX_BENCH_SLOTS=768 opens
+// only that large machine.
 #include "benchmachine.h"
 #include "benchsupport.h"
 
 #include "app/mainwindow.h"
 #include "app/mdiwindow.h"
 #include "base/buildpaths.h"
+#include "base/filedialogs.h"
 #include "core/application.h"
 #include "core/document.h"
 #include "editors/meshscene.h"
@@ -29,6 +35,7 @@
 #include "mesh/meshtables.h"
 #include "views/motorgeometryscene.h"
 #include "views/rulezoomviewer.h"
+#include "winding/winding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +44,7 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -528,6 +536,125 @@ void largeMachines(const QString &folder)
     }
 }
 
+// The longest stall of the window's thread from `act` until `done` holds and
+// the window has had a moment to settle after it, ms; -1 when `done` never
+// held.
+double longestStall(const std::function<void()> &act, const std::function<bool()> &done, int limitMs = 300000)
+{
+    GapProbe probe;
+    QCoreApplication::processEvents();
+    probe.start();
+    act();
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    if (!done()) {
+        probe.stop();
+        return -1;
+    }
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return probe.stop();
+}
+
+// What the engineer does with a large machine, each timed by the longest stall
+// of the window's thread.
+void workOnLargeMachines(const QString &folder)
+{
+    const QByteArray only = qgetenv("KX_BENCH_SLOTS");
+    const int slotCount = only.isEmpty() ? 768 : only.toInt();
+    const QString path = folder + QStringLiteral("/work%1.kst").arg(slotCount);
+    {
+        Document document;
+        setUpScaledBenchMachine(document, slotCount, slotCount / 6);
+        if (!saveProject(document, path))
+            return;
+    }
+    MainWindow window;
+    showMainWindow(window);
+    const QString matFile = folder + QStringLiteral("/work.mat");
+    const QString dxfFile = folder + QStringLiteral("/work.dxf");
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &caption, const QString &, const QString &) {
+        return caption.contains(QLatin1String("DXF")) ? dxfFile : matFile;
+    });
+    std::vector<double> apply, undo, meshVisit, windingVisit, exportMat, exportDxf, closeTab;
+    for (int run = 0; run < 2; ++run) {
+        // Opened with its regions (how long the page takes to draw is the
+        // "large" part's figure).
+        if (!window.loadFile(path, false) || !lastDocumentWindow(window)) {
+            std::printf("  %d slots: not opened\n", slotCount);
+            return;
+        }
+        waitForRegions(lastDocumentWindow(window)->document());
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        MdiWindow *mdi = lastDocumentWindow(window);
+        Document *document = mdi->document();
+        const auto drawn = [document] {
+            return !document->isGeneratingMotorGeometry() && !document->subdomains().isEmpty();
+        };
+        // Apply of an edited dimension: the motor is generated again.
+        document->setStatorOuterDiameter(document->statorOuterDiameter() + 1);
+        apply.push_back(longestStall([document] { document->generateMotorGeometry(); }, drawn));
+        // The undo of that edit regenerates it as it was.
+        undo.push_back(longestStall([mdi] { mdi->undo(); }, drawn));
+        // The mesh page, its mesh built.
+        meshVisit.push_back(longestStall([document] { document->setMode(Document::Mode::Mesh); },
+                                         [document] { return !document->isBusy(); }));
+        // The winding page, first shown, and back to the mesh page.
+        windingVisit.push_back(longestStall([document] { document->setMode(Document::Mode::Winding); },
+                                            [document] { return !document->isBusy(); }));
+        document->setMode(Document::Mode::Mesh);
+        // The MAT export with the end inductance of an edit of the winding
+        // still to come.
+        bool exported = false;
+        // (The edit's own work on the window's thread comes before the
+        // measure.)
+        document->winding()->setNumberTurns(document->winding()->numberTurns() + 1);
+        exportMat.push_back(longestStall(
+            [&] {
+                QTimer::singleShot(0, mdi, [&] { mdi->exportToMAT(QString());
+                    exported = true; });
+            },
+            [&] { return exported; }));
+        exported = false;
+        exportDxf.push_back(longestStall(
+            [&] { QTimer::singleShot(0, mdi, [&] { mdi->exportToDXF(QString());
+                    exported = true; }); },
+            [&] { return exported; }));
+        waitForRegions(document);
+        while (document->winding()->isEndInductanceScheduled())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        document->setModified(false);
+        auto *area = window.findChild<QMdiArea *>();
+        const QPointer<MdiWindow> alive(mdi);
+        closeTab.push_back(longestStall(
+            [area] {
+                area->closeActiveSubWindow();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            },
+            [alive] { return alive.isNull(); }));
+    }
+    FileDialogs::setHandler(nullptr);
+    std::printf("  %d slots, longest stall of the window's thread (best, median, worst of 2):\n", slotCount);
+    const auto row = [](const char *what, const std::vector<double> &gaps) {
+        std::printf("    %-30s %8.1f ms %8.1f ms %8.1f ms\n", what, best(gaps), median(gaps), worst(gaps));
+    };
+    row("Apply (regenerate)", apply);
+    row("undo that regenerates", undo);
+    row("mesh page, first visit", meshVisit);
+    row("winding page, first visit", windingVisit);
+    row("export to MAT", exportMat);
+    row("export to DXF", exportDxf);
+    row("close the tab", closeTab);
+    std::fflush(stdout);
+}
+
 void meshPage(const QString &folder)
 {
     // The 48-slot bench machine at a triangle side that gives about 300 000
@@ -612,7 +739,7 @@ int main(int argc, char **argv)
     QStringList parts = QCoreApplication::arguments().mid(1);
     if (parts.isEmpty())
         parts = QStringList{QStringLiteral("open"), QStringLiteral("start"), QStringLiteral("slave"), QStringLiteral("large"),
-                 QStringLiteral("mesh")};
+                 QStringLiteral("mesh"), QStringLiteral("work")};
     QTemporaryDir dir;
     const QString example = dir.filePath(QStringLiteral("example.kst"));
     QFile::copy(buildAssetsDirectory() + QStringLiteral("/examples/example.kst"), example);
@@ -630,5 +757,7 @@ int main(int argc, char **argv)
         largeMachines(dir.path());
     if (parts.contains(QStringLiteral("mesh")))
         meshPage(dir.path());
+    if (parts.contains(QStringLiteral("work")))
+        workOnLargeMachines(dir.path());
     return 0;
 }

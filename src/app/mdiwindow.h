@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
@@ -213,6 +214,10 @@ private:
     void saveSplitterStates();
     void updateTabToolTip(const QString &path);
     bool takeImportedProject(const QString &path, LegacyMatImportJob *job);
+    // Turns the window's event loop, but for the user's input, under the
+    // busy cursor and the status of an export until the file is written;
+    // false when this window went meanwhile.
+    bool waitForExport(const QFuture<bool> &writing, const QString &fileName);
     // Generates the motor of a project just read or made, which stays
     // unmodified.
     void generateUnmodified();

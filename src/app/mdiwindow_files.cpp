@@ -10,6 +10,7 @@
 #include "views/motorgeometryscene.h"
 #include "views/motorimage.h"
 #include "exchange/dxfexport.h"
+#include "geometry/geometrydata.h"
 #include "exchange/legacymatimportjob.h"
 #include "exchange/matmodelexporter.h"
 #include "views/basegeometryviewer.h"
@@ -21,6 +22,7 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -106,6 +108,33 @@ QString completedSaveName(const QString &name, const QStringList &suffixes, QWid
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No, parent);
     return answer == QMessageBox::Yes ? completed : QString();
 }
+
+// The end of a file written on the pool: the write's result, or a failure
+// when the write never started (its winding went before it could).
+class WriteCompletion
+{
+public:
+    WriteCompletion() { m_promise.reportStarted(); }
+    ~WriteCompletion()
+    {
+        if (!m_finished)
+            finish(false);
+    }
+    WriteCompletion(const WriteCompletion &) = delete;
+    WriteCompletion &operator=(const WriteCompletion &) = delete;
+
+    QFuture<bool> future() { return m_promise.future(); }
+    void finish(bool written)
+    {
+        m_finished = true;
+        m_promise.reportResult(written);
+        m_promise.reportFinished();
+    }
+
+private:
+    QFutureInterface<bool> m_promise;
+    bool m_finished = false;
+};
 
 } // namespace
 
@@ -451,8 +480,8 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
     name = completedSaveName(name, {QStringLiteral("dxf")}, this);
     if (name.isEmpty())
         return false;
-    QString reason;
-    bool exported = false;
+    auto reason = std::make_shared<QString>();
+    QFuture<bool> writing;
     {
         const WaitCursor wait;
         m_document->waitForMotorGeometry();
@@ -464,10 +493,18 @@ bool MdiWindow::exportToDXF(const QString &nameHint)
             m_document->generateMotorGeometry();
             m_document->setGenerateInBackground(background);
         }
-        exported = exportToDxf(m_document, name, &reason);
+        // The drawing is taken here and written on the pool: a generation
+        // replaces the regions of the last one, it never changes them.
+        const GeometryData geometry = m_document->geometryData();
+        writing = QtConcurrent::run(QThreadPool::globalInstance(), [geometry, name, reason] {
+            return exportToDxf(geometry, name, reason.get());
+        });
     }
+    if (!waitForExport(writing, name))
+        return writing.result();
+    const bool exported = writing.result();
     if (!exported)
-        reportWriteFailure(name, reason, this);
+        reportWriteFailure(name, *reason, this);
     return exported;
 }
 
@@ -494,43 +531,68 @@ bool MdiWindow::exportToMAT(const QString &nameHint)
 bool MdiWindow::exportModel(const QString &fileName, bool windowTurns)
 {
     std::shared_ptr<MatModelExporter> exporter;
+    const QPointer<Document> document(m_document);
     {
         const WaitCursor wait;
-        // The file carries the end-winding inductance of this geometry.
-        m_document->winding()->settleEndInductance();
+        // Without a window that turns meanwhile, the end-winding inductance
+        // of this geometry is waited for here.
+        if (!windowTurns)
+            m_document->winding()->settleEndInductance();
         // What the file holds is taken here: edits made while it is written
-        // change nothing in it.
+        // change nothing in it.  The mesh is shared, not copied: no build
+        // changes it until the file is written.
         exporter = std::make_shared<MatModelExporter>(*m_document);
+        m_document->holdMesh();
     }
-    // The file is written on the pool; the exporter lives until it is done,
-    // whatever becomes of this window meanwhile.
-    QFuture<bool> writing = QtConcurrent::run(QThreadPool::globalInstance(), [exporter, fileName] {
-        return exporter->exportToMat(fileName);
+    // The file is written on the pool once the end-winding inductance of the
+    // winding taken is known (its calculation may still run on the pool).
+    // The exporter lives until the file is done, whatever becomes of this
+    // window meanwhile.
+    // The completion goes with the request: a winding that goes first ends
+    // the wait with a failure.
+    auto completion = std::make_shared<WriteCompletion>();
+    const QFuture<bool> writing = completion->future();
+    m_document->winding()->whenEndInductanceKnown([exporter, fileName, completion = std::move(completion)](double inductance) {
+        exporter->setEndInductance(inductance);
+        QtConcurrent::run(QThreadPool::globalInstance(), [exporter, fileName, completion] {
+            completion->finish(exporter->exportToMat(fileName));
+        });
     });
-    if (windowTurns && !writing.isFinished()) {
-        const QPointer<MdiWindow> self(this);
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        auto *main = qobject_cast<QMainWindow *>(window());
-        if (main)
-            main->statusBar()->showMessage(tr("Exporting to %1...").arg(QDir::toNativeSeparators(fileName)));
-        // The window paints and its timers run meanwhile; the user's input
-        // waits for the file.
-        QEventLoop loop;
-        QFutureWatcher<bool> watcher;
-        connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(writing);
-        if (!writing.isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        QGuiApplication::restoreOverrideCursor();
-        if (!self)
-            return writing.result();
-        if (main)
-            main->statusBar()->clearMessage();
-    }
+    const auto letMeshGo = qScopeGuard([document] {
+        if (document)
+            document->releaseMesh();
+    });
+    if (windowTurns && !waitForExport(writing, fileName))
+        return writing.result();
     const bool exported = writing.result();
     if (!exported)
         reportWriteFailure(fileName, exporter->errorString(), this);
     return exported;
+}
+
+bool MdiWindow::waitForExport(const QFuture<bool> &writing, const QString &fileName)
+{
+    if (writing.isFinished())
+        return true;
+    const QPointer<MdiWindow> self(this);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    auto *main = qobject_cast<QMainWindow *>(window());
+    if (main)
+        main->statusBar()->showMessage(tr("Exporting to %1...").arg(QDir::toNativeSeparators(fileName)));
+    // The window paints and its timers run meanwhile; the user's input waits
+    // for the file.
+    QEventLoop loop;
+    QFutureWatcher<bool> watcher;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(writing);
+    if (!writing.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QGuiApplication::restoreOverrideCursor();
+    if (!self)
+        return false;
+    if (main)
+        main->statusBar()->clearMessage();
+    return true;
 }
 
 void MdiWindow::updateGeometryAndMesh()

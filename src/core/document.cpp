@@ -77,7 +77,7 @@ QScriptValue readOnlyEnumObject(QScriptEngine *engine,
 
 Document::Document(QObject *parent)
     : QObject(parent)
-    , m_cdt(createCdt())
+    , m_cdt(createCdt(), CdtDeleter())
 {
     // Values of the system's own types travel through QVariant streams (undo
     // history, project file): their registration must precede any read.
@@ -211,6 +211,19 @@ void Document::setBuildingMesh(bool building)
         return;
     m_buildingMesh = building;
     Q_EMIT buildingMeshChanged(building);
+}
+
+void Document::holdMesh()
+{
+    ++m_meshHolds;
+}
+
+void Document::releaseMesh()
+{
+    if (m_meshHolds <= 0)
+        return;
+    if (--m_meshHolds == 0)
+        Q_EMIT meshReleased();
 }
 
 void Document::setMeshModified(bool modified)

@@ -136,6 +136,14 @@ public:
     // the build (closing, exporting) waits for it.
     bool isBuildingMesh() const { return m_buildingMesh; }
     void setBuildingMesh(bool building);
+    // The mesh shared with a reader off the window's thread (the tables of a
+    // MAT export): it lives on, also when the document goes, until the reader
+    // lets it go.  While a reader holds the mesh (holdMesh), no build changes
+    // it: the mesh page builds once the last hold is let go (meshReleased).
+    std::shared_ptr<const CDT> sharedCdt() const { return m_cdt; }
+    void holdMesh();
+    void releaseMesh();
+    bool isMeshHeld() const { return m_meshHolds > 0; }
     // A generation or a mesh build runs.
     bool isBusy() const { return m_generatingGeometry || m_buildingMesh; }
     bool isUndoInProgress() const { return m_undoInProgress; }
@@ -547,6 +555,8 @@ Q_SIGNALS:
     void materialsChanged();
     void meshChanged();
     void buildingMeshChanged(bool building);
+    // The last hold on the mesh was let go.
+    void meshReleased();
     // An edit was refused (another change was still being applied): whatever
     // shows the model's values shows them again.
     void editRefused();
@@ -718,7 +728,8 @@ private:
     // Where the last generation pinched parts thinner than its tolerance.
     QList<QPointF> m_thinPlaces;
     StatorWindingRegions m_statorWindingRegions;
-    std::unique_ptr<CDT, CdtDeleter> m_cdt;
+    std::shared_ptr<CDT> m_cdt;
+    int m_meshHolds = 0;
     bool m_meshModified = false;
     bool m_statorMaterialPointsLoaded = false;
     MaterialPointList m_statorMaterialPoints;

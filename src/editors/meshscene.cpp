@@ -31,6 +31,9 @@ MeshScene::MeshScene(Document *document, QObject *parent)
     connect(document, &Document::refineMeshInAirgapChanged, this, &MeshScene::invalidateMesh);
     connect(document, &Document::periodicityChanged, this, &MeshScene::invalidateMesh);
     connect(document, &Document::modeChanged, this, &MeshScene::updateMesh);
+    // The build an export held back starts in a turn of its own, after the
+    // export's call has returned.
+    connect(document, &Document::meshReleased, this, &MeshScene::updateMesh, Qt::QueuedConnection);
     m_builder.setItemWait([this](const QFuture<void> &task) { return waitForItem(task); });
 }
 
@@ -65,8 +68,10 @@ bool MeshScene::canBuildNow() const
     const Document *doc = document();
     // A geometry waiting for (or in) its regeneration would give a mesh of the
     // old regions with the new dimensions; the mesh follows the regeneration.
+    // A mesh read off the window's thread (an export's) stays as it is until
+    // it is let go.
     return doc && doc->mode() == Document::Mode::Mesh && !doc->isGeometryModified()
-        && !doc->isGeneratingMotorGeometry();
+        && !doc->isGeneratingMotorGeometry() && !doc->isMeshHeld();
 }
 
 void MeshScene::updateMesh()

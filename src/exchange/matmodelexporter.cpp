@@ -94,18 +94,25 @@ MatModelExporter::Field::Field(const char *name, matvar_t *value, const QString 
 }
 
 MatModelExporter::MatModelExporter(const Document &document)
-    : m_model(std::make_unique<const Model>(document))
+    : m_model(std::make_unique<Model>(document))
 {
 }
 
 MatModelExporter::~MatModelExporter() = default;
+
+void MatModelExporter::setEndInductance(double inductance)
+{
+    for (Value &value : m_model->winding)
+        if (qstrcmp(value.name, "Lsew") == 0)
+            value.value = inductance;
+}
 
 MatModelExporter::Model::Model(const Document &d)
     : isProtected(d.isProtected())
     , errorText(d.errorText())
     , meshErrorsText(d.meshErrorsText())
     , geometryErrorsText(d.geometryErrorsText())
-    , tables(meshTables(d.cdt()))
+    , mesh(d.sharedCdt())
     , frame(d)
 {
     const Winding *w = d.winding();
@@ -300,6 +307,11 @@ bool MatModelExporter::exportToMat(const QString &fileName)
         return fail(QStringLiteral("Can't create file %1").arg(fileName));
     }
 
+    // The mesh's tables are made here, off the document's thread.
+    if (m_model->mesh) {
+        m_model->tables = meshTables(*m_model->mesh);
+        m_model->mesh.reset();
+    }
     bool ok = m_model->isProtected
         ? writeProtectedForm(mat)
         : writeMatGeometry(mat) && writeMatWinding(mat) && writeMatMesh(mat) && writeMatMaterials(mat)

@@ -18,8 +18,10 @@ class Document;
 // the same variables empty.
 //
 // The exporter takes what the file holds from the document when it is made,
-// on the document's thread, and changes nothing there.  exportToMat reads only
-// what was taken: it may run on another thread while the document changes.
+// on the document's thread, and changes nothing there: the values, and a share
+// of the mesh, whose tables exportToMat makes.  exportToMat reads only what
+// was taken: it may run on another thread while the document changes, as long
+// as no build changes the mesh meanwhile (Document::holdMesh).
 //
 // The file is written beside the target and renamed over it only when every
 // library call succeeded: a failed export leaves the file that was there.
@@ -33,6 +35,11 @@ public:
     ~MatModelExporter();
     MatModelExporter(const MatModelExporter &) = delete;
     MatModelExporter &operator=(const MatModelExporter &) = delete;
+
+    // The end-winding inductance the file carries, in place of the one the
+    // winding had when the exporter was made (that of a calculation which was
+    // still running then).
+    void setEndInductance(double inductance);
 
     // False, with the reason in errorString(), when the file could not be
     // written completely.
@@ -98,7 +105,7 @@ private:
     // True when the written file holds every variable, complete and in order.
     bool readsBack(const QString &path) const;
 
-    std::unique_ptr<const Model> m_model;
+    std::unique_ptr<Model> m_model;
     QString m_error;
     // The mesh had no triangle when "Mesh" was written.
     bool m_meshMissing = false;

@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <memory>
+
 struct MatModelExporter::Model
 {
     explicit Model(const Document &document);
@@ -44,6 +46,8 @@ struct MatModelExporter::Model
     QString meshErrorsText;
     QString geometryErrorsText;
 
+    // The mesh shared with the document, and its tables once made from it.
+    std::shared_ptr<const CDT> mesh;
     MeshTables tables;
     MeshRegionFrame frame;
     QHash<const Subdomain *, Region> regions;

@@ -394,11 +394,42 @@ void Winding::startEndInductance()
 void Winding::takeEndInductance(QFutureWatcher<NeumannSums> *watcher)
 {
     watcher->deleteLater();
-    // A watcher dropped since it started brings a result of other inputs.
-    if (watcher != m_endInductanceWatcher)
+    const NeumannSums sums = watcher->result();
+    // A watcher dropped since it started brings a result of other inputs: the
+    // winding does not take it, only those who asked for it.
+    const bool current = watcher == m_endInductanceWatcher;
+    if (current) {
+        m_endInductanceWatcher = nullptr;
+        applyEndInductance(finishEndInductance(sums));
+    }
+    std::vector<EndInductanceRequest> answered;
+    for (auto it = m_endInductanceRequests.begin(); it != m_endInductanceRequests.end();) {
+        if (it->watcher == watcher) {
+            answered.push_back(std::move(*it));
+            it = m_endInductanceRequests.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const QPointer<Winding> alive(this);
+    for (EndInductanceRequest &request : answered) {
+        if (!alive)
+            return;
+        request.known(current ? m_endInductance : finishEndInductance(sums, request.turns, request.paths).first);
+    }
+}
+
+void Winding::whenEndInductanceKnown(std::function<void(double inductance)> known)
+{
+    if (m_endInductanceTimer.isActive()) {
+        m_endInductanceTimer.stop();
+        startEndInductance();
+    }
+    if (!m_endInductanceWatcher) {
+        known(m_endInductance);
         return;
-    m_endInductanceWatcher = nullptr;
-    applyEndInductance(finishEndInductance(watcher->result()));
+    }
+    m_endInductanceRequests.push_back({m_endInductanceWatcher, m_numberTurns, m_parallelPaths, std::move(known)});
 }
 
 void Winding::settleEndInductance()

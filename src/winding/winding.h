@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class WindingOwner;
 class QDataStream;
@@ -265,6 +266,13 @@ public:
     // Ends a scheduled or running calculation now, for what must carry its
     // value (the exchange file of a slave run).
     void settleEndInductance();
+    // Calls `known` on this thread with the end-winding inductance of the
+    // winding as it is at this call: at once when no calculation waits or
+    // runs, else once the calculation (started now when it waits for more
+    // changes) ends, with its value also when changes meanwhile keep the
+    // winding from taking it.  The window goes on meanwhile.  When the winding
+    // goes first, `known` is let go uncalled.
+    void whenEndInductanceKnown(std::function<void(double inductance)> known);
     // The pool the calculations run on (none: the global pool); for tests.
     static void setEndInductancePool(QThreadPool *pool);
 
@@ -355,6 +363,8 @@ private:
     };
     EndInductanceWork prepareEndInductance();
     QPair<double, QString> finishEndInductance(const NeumannSums &sums) const;
+    // Of the turns and parallel paths the calculation started with.
+    QPair<double, QString> finishEndInductance(const NeumannSums &sums, int turns, int paths) const;
     QPair<double, QString> hanselmanResult() const;
     void reportNonPositive(double value) const;
     void startEndInductance();
@@ -417,6 +427,16 @@ private:
     double m_coilSideDiameter = 0;
     // The running calculation whose result is taken, if any.
     QFutureWatcher<NeumannSums> *m_endInductanceWatcher = nullptr;
+    // Those who wait for the value of a calculation (whenEndInductanceKnown),
+    // with the turns and paths it started with.
+    struct EndInductanceRequest
+    {
+        QFutureWatcher<NeumannSums> *watcher = nullptr;
+        int turns = 1;
+        int paths = 1;
+        std::function<void(double)> known;
+    };
+    std::vector<EndInductanceRequest> m_endInductanceRequests;
 
     // Availability of the computed values (false: shown as "N/A").
     bool m_endAxialOverhangValid = false;

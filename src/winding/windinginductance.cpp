@@ -87,6 +87,11 @@ void Winding::reportNonPositive(double value) const
 
 QPair<double, QString> Winding::finishEndInductance(const NeumannSums &sums) const
 {
+    return finishEndInductance(sums, m_numberTurns, m_parallelPaths);
+}
+
+QPair<double, QString> Winding::finishEndInductance(const NeumannSums &sums, int turnCount, int pathCount) const
+{
     const double t = 0.05 * std::abs(sums.l1);
     if (std::abs(sums.l1 - sums.l2) > t || std::abs(sums.l2 - sums.l3) > t
         || std::abs(sums.l12 - sums.l13) > 0.05 * std::abs(sums.l12)) {
@@ -101,8 +106,8 @@ QPair<double, QString> Winding::finishEndInductance(const NeumannSums &sums) con
         return {0.0, text};
     }
 
-    const double turns = m_numberTurns;
-    const double paths = m_parallelPaths;
+    const double turns = turnCount;
+    const double paths = pathCount;
     const double value =
         ((sums.l1 + sums.l2 + sums.l3) / 3.0 - (sums.l12 + sums.l13) / 2.0) * 2.0 * turns * turns / (paths * paths);
     if (value > 0 && std::isfinite(value))

@@ -6,12 +6,14 @@
 #include "base/filedialogs.h"
 #include "base/messagebox.h"
 #include "core/undostack.h"
+#include "exchange/dxfexport.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
 #include "editors/meshscene.h"
 #include "geometry/regionpicturemaker.h"
 #include "geometry/subdomain.h"
 #include "mesh/graphicsmeshitem.h"
+#include "mesh/meshtables.h"
 #include "views/motorgeometryscene.h"
 #include "views/pageviewer.h"
 #include "winding/winding.h"
@@ -112,6 +114,9 @@ private Q_SLOTS:
     void openThenDestroyRepeatedly();
     void closingAndExportWaitForTheMeshBuild();
     void matFileWrittenOffTheWindowThread();
+    void matExportTakesThePendingEndInductance();
+    void meshKeptAsItIsDuringMatExport();
+    void dxfFileWrittenOffTheWindowThread();
     void newProjectsAreNumbered();
     void saveAsNames_data();
     void saveAsNames();
@@ -623,7 +628,23 @@ void TestMdiWindow::closingRefusedDuringGeneration()
 }
 
 namespace {
-enum class Work { Generation, EndInductance, RegionPictures, MeshPictures, LegacyImport };
+enum class Work {
+    Generation,
+    EndInductance,
+    RegionPictures,
+    MeshPictures,
+    LegacyImport,
+    MatExportAwaitingInductance,
+    MatExportWriting,
+    DxfExportWriting
+};
+
+// True while a file is written under the busy cursor of an export.
+bool exportUnderWay()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::BusyCursor;
+}
 }
 Q_DECLARE_METATYPE(Work)
 
@@ -635,6 +656,9 @@ void TestMdiWindow::destroyedDuringBackgroundWork_data()
     QTest::newRow("region pictures") << Work::RegionPictures;
     QTest::newRow("mesh pictures") << Work::MeshPictures;
     QTest::newRow("legacy import") << Work::LegacyImport;
+    QTest::newRow("MAT export awaiting the end inductance") << Work::MatExportAwaitingInductance;
+    QTest::newRow("MAT export writing") << Work::MatExportWriting;
+    QTest::newRow("DXF export writing") << Work::DxfExportWriting;
 }
 
 // The window goes while its work waits on the pool (or its import's helper
@@ -654,6 +678,53 @@ void TestMdiWindow::destroyedDuringBackgroundWork()
         view.show();
         return QTest::qWaitForWindowExposed(&view);
     };
+    if (work == Work::MatExportAwaitingInductance || work == Work::MatExportWriting
+        || work == Work::DxfExportWriting) {
+        // The window goes from its own export's loop, while the file waits
+        // for the end inductance or for its write on the held pool.
+        QVERIFY(window->loadFile(path));
+        Document *document = window->document();
+        const bool dxf = work == Work::DxfExportWriting;
+        if (!dxf) {
+            document->setMode(Document::Mode::Mesh);
+            QTRY_VERIFY(!document->isBusy());
+            document->setMode(Document::Mode::Winding);
+        }
+        Winding *winding = document->winding();
+        winding->settleEndInductance();
+        if (work == Work::MatExportAwaitingInductance)
+            winding->setNumberTurns(winding->numberTurns() + 1);
+        const QString target = m_dir.filePath(dxf ? QStringLiteral("destroyed-export.dxf")
+                                                  : QStringLiteral("destroyed-export.mat"));
+        FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+            return target;
+        });
+        hold = std::make_unique<PoolBlocker>();
+        QPointer<MdiWindow> guard(window);
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, this, [&] {
+            if (!guard || !exportUnderWay())
+                return;
+            delete window;
+            hold->release();
+        });
+        turns.start(1);
+        bool done = false;
+        QTimer::singleShot(0, this, [&] {
+            if (dxf)
+                window->exportToDXF(QString());
+            else
+                window->exportToMAT(QString());
+            done = true;
+        });
+        QTRY_VERIFY(done);
+        FileDialogs::setHandler(nullptr);
+        QVERIFY(!guard);
+        hold.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return;
+    }
     if (work == Work::LegacyImport) {
         const QString mat = m_dir.filePath(QStringLiteral("destroyed.mat"));
         QVERIFY(writeLegacyProject(mat));
@@ -799,6 +870,163 @@ void TestMdiWindow::matFileWrittenOffTheWindowThread()
     QCOMPARE(summary.value("Ns").toDouble(), 36.0);
     QVERIFY(summary.value("triangles").toInt() > 100);
     QVERIFY(summary.value("smallestRegion").toInt() >= 1);
+    document->setModified(false);
+}
+
+// The export waits for the end inductance that an edit just asked for while
+// the window's loop turns: the file gets the value of the winding it holds,
+// also when an edit meanwhile drops that calculation.
+void TestMdiWindow::matExportTakesThePendingEndInductance()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(exampleProjectPath()));
+    Document *document = window.document();
+    document->setMode(Document::Mode::Mesh);
+    QTRY_VERIFY(!document->isBusy());
+    document->setMode(Document::Mode::Winding);
+    Winding *winding = document->winding();
+    winding->settleEndInductance();
+    const int turns = winding->numberTurns();
+    winding->setNumberTurns(turns + 1);
+    QVERIFY(winding->isEndInductanceScheduled());
+    const QString target = m_dir.filePath(QStringLiteral("pending.mat"));
+    bool asked = false;
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        asked = true;
+        return target;
+    });
+    PoolBlocker blocker;
+    int turnsWhileExporting = 0;
+    bool pendingWhileExporting = false;
+    bool done = false;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this, [&] {
+        if (!asked || done || !exportUnderWay() || ++turnsWhileExporting != 2)
+            return;
+        pendingWhileExporting = winding->isEndInductanceRunning();
+        winding->setNumberTurns(turns + 2);
+        blocker.release();
+    });
+    ticks.start(1);
+    bool exported = false;
+    QTimer::singleShot(0, this, [&] {
+        exported = window.exportToMAT(QString());
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    ticks.stop();
+    FileDialogs::setHandler(nullptr);
+    QVERIFY(turnsWhileExporting >= 2);
+    QVERIFY(pendingWhileExporting);
+    QVERIFY(exported);
+    const QJsonObject summary = matModelSummary(target);
+    QCOMPARE(summary.value("W").toDouble(), double(winding->numberLayers() * (turns + 1)));
+    winding->setNumberTurns(turns + 1);
+    winding->settleEndInductance();
+    QVERIFY(winding->endInductance() > 0);
+    QVERIFY2(qFuzzyCompare(summary.value("Lsew").toDouble(), winding->endInductance()),
+             qPrintable(QStringLiteral("%1 %2").arg(summary.value("Lsew").toDouble()).arg(winding->endInductance())));
+    document->setModified(false);
+}
+
+// The file's tables are made from the mesh on the pool: no build changes the
+// mesh before they are made; an edit's build follows the export.
+void TestMdiWindow::meshKeptAsItIsDuringMatExport()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(exampleProjectPath()));
+    Document *document = window.document();
+    document->setAutoSizeBoundMesh(false);
+    document->setMode(Document::Mode::Mesh);
+    QTRY_VERIFY(!document->isBusy());
+    document->winding()->settleEndInductance();
+    const int triangles = meshTables(document->cdt()).triangles.size();
+    QVERIFY(triangles > 100);
+    const QString target = m_dir.filePath(QStringLiteral("kept.mat"));
+    bool asked = false;
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        asked = true;
+        return target;
+    });
+    bool done = false;
+    bool builtDuringExport = false;
+    bool builtAfterExport = false;
+    connect(document, &Document::buildingMeshChanged, this, [&](bool building) {
+        builtDuringExport = builtDuringExport || (building && asked && !done);
+        builtAfterExport = builtAfterExport || (building && done);
+    });
+    PoolBlocker blocker;
+    int turnsWhileExporting = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this, [&] {
+        if (!asked || done || !exportUnderWay() || ++turnsWhileExporting != 2)
+            return;
+        blocker.release();
+        document->setSizeBoundMesh(document->sizeBoundMesh() * 1.5);
+    });
+    ticks.start(1);
+    bool exported = false;
+    QTimer::singleShot(0, this, [&] {
+        exported = window.exportToMAT(QString());
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    ticks.stop();
+    FileDialogs::setHandler(nullptr);
+    QVERIFY(exported);
+    QVERIFY(!builtDuringExport);
+    QCOMPARE(matModelSummary(target).value("triangles").toInt(), triangles);
+    QTRY_VERIFY(builtAfterExport);
+    QTRY_VERIFY_WITH_TIMEOUT(!document->isBusy(), 60000);
+    document->setModified(false);
+}
+
+// The DXF file is written on the pool while the window's loop turns, of the
+// drawing at the moment of the export.
+void TestMdiWindow::dxfFileWrittenOffTheWindowThread()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(exampleProjectPath()));
+    Document *document = window.document();
+    const QString target = m_dir.filePath(QStringLiteral("offthread.dxf"));
+    bool asked = false;
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        asked = true;
+        return target;
+    });
+    PoolBlocker blocker;
+    int turnsWhileWriting = 0;
+    bool writtenEarly = true;
+    bool done = false;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this, [&] {
+        if (!asked || done || !exportUnderWay() || ++turnsWhileWriting != 2)
+            return;
+        writtenEarly = QFile::exists(target);
+        // An edit meanwhile is no part of the file.
+        document->setStatorNumberSlots(48);
+        blocker.release();
+    });
+    ticks.start(1);
+    bool exported = false;
+    QTimer::singleShot(0, this, [&] {
+        exported = window.exportToDXF(QString());
+        done = true;
+    });
+    QTRY_VERIFY(done);
+    ticks.stop();
+    FileDialogs::setHandler(nullptr);
+    QVERIFY(turnsWhileWriting >= 2);
+    QVERIFY(!writtenEarly);
+    QVERIFY(exported);
+    // The same drawing as an export of the unchanged example.
+    Document reference;
+    QVERIFY(reference.load(exampleProjectPath()));
+    reference.setGenerateInBackground(false);
+    QVERIFY(reference.generateMotorGeometry());
+    const QString expected = m_dir.filePath(QStringLiteral("reference.dxf"));
+    QVERIFY(exportToDxf(&reference, expected));
+    QCOMPARE(fileBytes(target), fileBytes(expected));
     document->setModified(false);
 }
 

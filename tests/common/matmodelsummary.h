@@ -2,7 +2,8 @@
 
 // What scipy reads of a MAT model file: the variables in file order, the slot
 // count of "Geometry", the sizes of the mesh ("p", "t", "e" and the sliding-band
-// lists), the smallest region number of a triangle, and the "Error" text.
+// lists), the smallest region number of a triangle, the conductors per slot
+// and the end-winding inductance of "Winding", and the "Error" text.
 // Empty variables (the protected form) give zero sizes.
 
 #include "pythonscript.h"
@@ -34,6 +35,11 @@ mesh = m['Mesh']
 t = field(mesh, 't')
 ns = field(g, 'Ns')
 error = m['Error']
+w = m['Winding']
+
+def scalar(var, name):
+    v = field(var, name)
+    return float(v.ravel()[0]) if v is not None and v.size else 0
 print(json.dumps({
     'order': [n for n, s, c in who],
     'Ns': float(ns.ravel()[0]) if ns is not None and ns.size else 0,
@@ -43,6 +49,8 @@ print(json.dumps({
     'slidingRotor': int(field(mesh, 'ipslid_rotor').size) if field(mesh, 'ipslid_rotor') is not None else 0,
     'slidingStator': int(field(mesh, 'ipslid_stator').size) if field(mesh, 'ipslid_stator') is not None else 0,
     'smallestRegion': int(t[3].min()) if columns(t) else -1,
+    'W': scalar(w, 'W'),
+    'Lsew': scalar(w, 'Lsew'),
     'error': str(error[0]) if error.size else '',
 }))
 )PY";
