@@ -155,6 +155,14 @@ MdiWindow::MdiWindow(QWidget *parent)
 
 MdiWindow::~MdiWindow()
 {
+    // The document and what it holds go with the window's children, after
+    // the window itself: what they report on their way out (the undo stack's
+    // last "can undo") must not reach it.
+    if (m_document) {
+        m_document->disconnect(this);
+        for (QObject *part : m_document->findChildren<QObject *>())
+            part->disconnect(this);
+    }
     // An import still under way ends with the window (its helper is stopped).
     if (m_importJob)
         QApplication::restoreOverrideCursor();

@@ -20,7 +20,12 @@ FadeLabel::FadeLabel(QWidget *parent)
     });
 }
 
-FadeLabel::~FadeLabel() = default;
+// The animation goes with the label's children, after the label itself: a
+// finish it reports then must not reach the label.
+FadeLabel::~FadeLabel()
+{
+    m_animation->disconnect(this);
+}
 
 void FadeLabel::fadeIn()
 {
