@@ -494,18 +494,22 @@ bool saveProject(Document &document, const QString &path)
     return false;
 }
 
+// Writes the scaled bench machine of the slots, or says why not.
+bool saveLargeMachine(int slotCount, const QString &path)
+{
+    Document document;
+    setUpScaledBenchMachine(document, slotCount, slotCount / 6);
+    return saveProject(document, path);
+}
+
 void largeMachines(const QString &folder)
 {
     const QByteArray only = qgetenv("KX_BENCH_SLOTS");
     const std::vector<int> counts = only.isEmpty() ? std::vector<int>{192, 768} : std::vector<int>{only.toInt()};
     for (int slotCount : counts) {
         const QString path = folder + QStringLiteral("/large%1.kst").arg(slotCount);
-        {
-            Document document;
-            setUpScaledBenchMachine(document, slotCount, slotCount / 6);
-            if (!saveProject(document, path))
-                return;
-        }
+        if (!saveLargeMachine(slotCount, path))
+            return;
         MainWindow window;
         showMainWindow(window);
         std::vector<double> drawn;
@@ -567,12 +571,8 @@ void workOnLargeMachines(const QString &folder)
     const QByteArray only = qgetenv("KX_BENCH_SLOTS");
     const int slotCount = only.isEmpty() ? 768 : only.toInt();
     const QString path = folder + QStringLiteral("/work%1.kst").arg(slotCount);
-    {
-        Document document;
-        setUpScaledBenchMachine(document, slotCount, slotCount / 6);
-        if (!saveProject(document, path))
-            return;
-    }
+    if (!saveLargeMachine(slotCount, path))
+        return;
     MainWindow window;
     showMainWindow(window);
     const QString matFile = folder + QStringLiteral("/work.mat");
