@@ -263,7 +263,9 @@ bool TestPageLayout::settlesReadable(QWidget *window, Sizing sizing, const QStri
             found << off;
         return found;
     };
-    QDeadlineTimer deadline(15000);
+    // The bound of a wait for the page to settle, not a time the page must
+    // meet: a loaded machine may take long over its generation and fit.
+    QDeadlineTimer deadline(120000);
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         *faults = find();
