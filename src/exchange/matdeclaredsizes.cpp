@@ -13,6 +13,7 @@
 #include <QVector>
 #include <QtEndian>
 
+#include <matio.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -21,56 +22,28 @@
 
 namespace {
 
-enum : quint32 {
-    kMat5Int8 = 1,
-    kMat5UInt8 = 2,
-    kMat5Int16 = 3,
-    kMat5UInt16 = 4,
-    kMat5Int32 = 5,
-    kMat5UInt32 = 6,
-    kMat5Single = 7,
-    kMat5Double = 9,
-    kMat5Int64 = 12,
-    kMat5UInt64 = 13,
-    kMat5Matrix = 14,
-    kMat5Compressed = 15,
-    kMat5Utf8 = 16,
-    kMat5Utf16 = 17,
-    kMat5Utf32 = 18,
-};
-
-enum : quint32 {
-    kMat5CellClass = 1,
-    kMat5StructClass = 2,
-    kMat5ObjectClass = 3,
-    kMat5CharClass = 4,
-    kMat5SparseClass = 5,
-    kMat5FirstNumericClass = 6, // double
-    kMat5LastNumericClass = 15, // uint64
-};
-
-constexpr quint32 kMat5ComplexFlag = 0x0800;
-
 // Bytes per value of a stored data type; 0 for a type that holds no values.
-quint64 mat5TypeSize(quint32 type)
+// (matio's Mat_SizeOf says the same, but the studio opens that library, not
+// links it, and only for the read that follows this check.)
+quint64 typeSize(quint32 type)
 {
     switch (type) {
-    case kMat5Int8:
-    case kMat5UInt8:
-    case kMat5Utf8:
+    case MAT_T_INT8:
+    case MAT_T_UINT8:
+    case MAT_T_UTF8:
         return 1;
-    case kMat5Int16:
-    case kMat5UInt16:
-    case kMat5Utf16:
+    case MAT_T_INT16:
+    case MAT_T_UINT16:
+    case MAT_T_UTF16:
         return 2;
-    case kMat5Int32:
-    case kMat5UInt32:
-    case kMat5Single:
-    case kMat5Utf32:
+    case MAT_T_INT32:
+    case MAT_T_UINT32:
+    case MAT_T_SINGLE:
+    case MAT_T_UTF32:
         return 4;
-    case kMat5Double:
-    case kMat5Int64:
-    case kMat5UInt64:
+    case MAT_T_DOUBLE:
+    case MAT_T_INT64:
+    case MAT_T_UINT64:
         return 8;
     default:
         return 0;
@@ -294,20 +267,20 @@ bool MatDeclaredSizes::walkLevel5(const uchar *data, quint64 size)
         if (!tag(source, &left, where, &header))
             return false;
         QString name;
-        if (header.type == kMat5Compressed && !header.small) {
+        if (header.type == MAT_T_COMPRESSED && !header.small) {
             InflateSource inflated(data + position + 8, quint32(header.bytes));
             quint64 budget = kMaximumInflatedBytes - m_inflated;
             Tag inner;
             if (!tag(inflated, &budget, where, &inner))
                 return false;
-            if (inner.type != kMat5Matrix || inner.small)
+            if (inner.type != MAT_T_MATRIX || inner.small)
                 return fail(tr("\"%1\" is damaged: its compressed data hold no array").arg(where.own));
             const bool walked = matrix(inflated, inner.bytes, where, 0, &name);
             m_inflated += inflated.produced();
             if (!walked)
                 return false;
             position += 8 + header.bytes;
-        } else if (header.type == kMat5Matrix && !header.small) {
+        } else if (header.type == MAT_T_MATRIX && !header.small) {
             if (!matrix(source, header.bytes, where, 0, &name))
                 return false;
             position += 8 + mat5Padded(header.bytes);
@@ -391,7 +364,7 @@ bool MatDeclaredSizes::values(Source &source, quint64 *left, quint64 count, cons
     Tag stored;
     if (!tag(source, left, path, &stored))
         return false;
-    const quint64 size = mat5TypeSize(stored.type);
+    const quint64 size = typeSize(stored.type);
     if (size == 0)
         return fail(tr("\"%1\" holds data of the unknown type %2").arg(path.text()).arg(stored.type));
     if (count > stored.bytes / size)
@@ -400,6 +373,19 @@ bool MatDeclaredSizes::values(Source &source, quint64 *left, quint64 count, cons
                         .arg(stored.bytes)
                         .arg(stored.bytes / size));
     return data(source, left, stored, path, nullptr);
+}
+
+bool MatDeclaredSizes::element(Source &source, quint64 *left, const Path &path, int depth)
+{
+    Tag t;
+    if (!tag(source, left, path, &t))
+        return false;
+    if (t.type != MAT_T_MATRIX || t.small)
+        return fail(tr("\"%1\" is damaged: it holds no array").arg(path.text()));
+    if (!matrix(source, t.bytes, path, depth))
+        return false;
+    *left -= t.bytes;
+    return padding(source, left, t.bytes, path);
 }
 
 bool MatDeclaredSizes::matrix(Source &source, quint64 bytes, const Path &given, int depth, QString *name)
@@ -421,7 +407,7 @@ bool MatDeclaredSizes::matrix(Source &source, quint64 bytes, const Path &given, 
     // Array flags: class, complex flag, and the nonzero count of a sparse array.
     if (!tag(source, &left, path, &t))
         return false;
-    if (t.type != kMat5UInt32 || t.bytes != 8 || t.small)
+    if (t.type != MAT_T_UINT32 || t.bytes != 8 || t.small)
         return fail(tr("\"%1\" has a damaged header").arg(path.text()));
     if (!data(source, &left, t, path, &raw))
         return false;
@@ -433,7 +419,7 @@ bool MatDeclaredSizes::matrix(Source &source, quint64 bytes, const Path &given, 
     // Dimensions.
     if (!tag(source, &left, path, &t))
         return false;
-    if (t.type != kMat5Int32 || t.bytes % 4 != 0)
+    if (t.type != MAT_T_INT32 || t.bytes % 4 != 0)
         return fail(tr("\"%1\" has a damaged header").arg(path.text()));
     if (t.bytes / 4 > quint64(kMaximumRank))
         return fail(tr("\"%1\" declares %2 dimensions; a project's variables have at most %3")
@@ -481,7 +467,7 @@ bool MatDeclaredSizes::matrix(Source &source, quint64 bytes, const Path &given, 
                         .arg(path.text(), mat5DimensionsText(dims))
                         .arg(kMaximumElements));
 
-    if (arrayClass == kMat5CellClass) {
+    if (arrayClass == MAT_C_CELL) {
         // Every cell is an element of at least a tag.
         if (count > left / 8)
             return fail(tr("\"%1\" declares %2 cells; the %3 bytes holding them can hold at most %4")
@@ -494,18 +480,11 @@ bool MatDeclaredSizes::matrix(Source &source, quint64 bytes, const Path &given, 
             cellPath.cell = true;
             cellPath.index = i;
             cellPath.rows = dims.size() == 2 ? dims[0] : 0;
-            if (!tag(source, &left, cellPath, &t))
-                return false;
-            if (t.type != kMat5Matrix || t.small)
-                return fail(tr("\"%1\" is damaged: it holds no array").arg(cellPath.text()));
-            if (!matrix(source, t.bytes, cellPath, depth + 1))
-                return false;
-            left -= t.bytes;
-            if (!padding(source, &left, t.bytes, cellPath))
+            if (!element(source, &left, cellPath, depth + 1))
                 return false;
         }
-    } else if (arrayClass == kMat5StructClass || arrayClass == kMat5ObjectClass) {
-        if (arrayClass == kMat5ObjectClass) {
+    } else if (arrayClass == MAT_C_STRUCT || arrayClass == MAT_C_OBJECT) {
+        if (arrayClass == MAT_C_OBJECT) {
             // The class name.
             if (!tag(source, &left, path, &t))
                 return false;
@@ -516,7 +495,7 @@ bool MatDeclaredSizes::matrix(Source &source, quint64 bytes, const Path &given, 
         }
         if (!tag(source, &left, path, &t))
             return false;
-        if (t.type != kMat5Int32 || t.bytes != 4 || !data(source, &left, t, path, &raw))
+        if (t.type != MAT_T_INT32 || t.bytes != 4 || !data(source, &left, t, path, &raw))
             return fail(tr("\"%1\" has a damaged field table").arg(path.text()));
         const quint64 nameLength = number(reinterpret_cast<const uchar *>(raw.constData()));
         if (!tag(source, &left, path, &t))
@@ -551,21 +530,14 @@ bool MatDeclaredSizes::matrix(Source &source, quint64 bytes, const Path &given, 
                 fieldPath.field = &fields.at(int(j));
                 fieldPath.index = i;
                 fieldPath.ofElement = count > 1;
-                if (!tag(source, &left, fieldPath, &t))
-                    return false;
-                if (t.type != kMat5Matrix || t.small)
-                    return fail(tr("\"%1\" is damaged: it holds no array").arg(fieldPath.text()));
-                if (!matrix(source, t.bytes, fieldPath, depth + 1))
-                    return false;
-                left -= t.bytes;
-                if (!padding(source, &left, t.bytes, fieldPath))
+                if (!element(source, &left, fieldPath, depth + 1))
                     return false;
             }
         }
-    } else if (arrayClass == kMat5CharClass) {
+    } else if (arrayClass == MAT_C_CHAR) {
         if (!values(source, &left, count, dims, path))
             return false;
-    } else if (arrayClass == kMat5SparseClass) {
+    } else if (arrayClass == MAT_C_SPARSE) {
         // Row indices of four bytes each, one per nonzero value.
         if (quint64(nonzeros) > left / 4)
             return fail(tr("\"%1\" declares %2 nonzero values; the %3 bytes holding them can hold at most %4")
@@ -573,10 +545,10 @@ bool MatDeclaredSizes::matrix(Source &source, quint64 bytes, const Path &given, 
                             .arg(nonzeros)
                             .arg(left)
                             .arg(left / 4));
-    } else if (arrayClass >= kMat5FirstNumericClass && arrayClass <= kMat5LastNumericClass) {
+    } else if (arrayClass >= MAT_C_DOUBLE && arrayClass <= MAT_C_UINT64) {
         if (!values(source, &left, count, dims, path))
             return false;
-        if ((flags & kMat5ComplexFlag) && !values(source, &left, count, dims, path))
+        if ((flags & MAT_F_COMPLEX) && !values(source, &left, count, dims, path))
             return false;
     }
     // What is left (the data of a sparse array, a function handle, an

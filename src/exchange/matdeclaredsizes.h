@@ -55,6 +55,8 @@ private:
     // One miMATRIX element of `bytes` bytes (its tag already read); the name
     // of a variable at the top (depth 0) names it in messages once read.
     bool matrix(Source &source, quint64 bytes, const Path &path, int depth, QString *name = nullptr);
+    // An array within a cell or a struct's field: its tag, walk and padding.
+    bool element(Source &source, quint64 *left, const Path &path, int depth);
     // The next tag, its byte count within what is left of the element.
     bool tag(Source &source, quint64 *left, const Path &path, Tag *result);
     // The data of a tag and their padding (kept when `out` is given).
