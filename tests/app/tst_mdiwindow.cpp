@@ -19,7 +19,6 @@
 #include "winding/winding.h"
 
 #include "../common/duringmeshbuild.h"
-#include "../common/poolblocker.h"
 #include "../common/legacyproject.h"
 #include "../common/matmodelsummary.h"
 #include "../common/poolblocker.h"
@@ -645,6 +644,41 @@ bool exportUnderWay()
     const QCursor *cursor = QGuiApplication::overrideCursor();
     return cursor && cursor->shape() == Qt::BusyCursor;
 }
+
+// An export started from the window's loop (with the pool held by the
+// caller), the file dialogs answering `target`.  On the loop's second turn
+// with the export under way, `meanwhile` runs: it lets the pool go.
+struct HeldExport
+{
+    bool asked = false;    // a file dialog was answered
+    bool done = false;     // the export's call returned
+    bool exported = false; // what it returned
+    int turns = 0;         // turns of the loop with the export under way
+};
+
+void runHeldExport(HeldExport *held, const QString &target, const std::function<bool()> &startExport,
+                   const std::function<void()> &meanwhile)
+{
+    FileDialogs::setHandler([held, target](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        held->asked = true;
+        return target;
+    });
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (!held->asked || held->done || !exportUnderWay() || ++held->turns != 2)
+            return;
+        meanwhile();
+    });
+    ticks.start(1);
+    QTimer::singleShot(0, &ticks, [&] {
+        held->exported = startExport();
+        held->done = true;
+    });
+    // The caller checks `done`.
+    static_cast<void>(QTest::qWaitFor([held] { return held->done; }, 60000));
+    ticks.stop();
+    FileDialogs::setHandler(nullptr);
+}
 }
 Q_DECLARE_METATYPE(Work)
 
@@ -830,42 +864,24 @@ void TestMdiWindow::matFileWrittenOffTheWindowThread()
     QTRY_VERIFY(!document->isBusy());
     document->setMode(Document::Mode::Winding);
     const QString target = m_dir.filePath(QStringLiteral("offthread.mat"));
-    bool asked = false;
-    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
-        asked = true;
-        return target;
-    });
     // The window's loop turns while the file waits for the held pool (under
     // the busy cursor of a write in progress); then, from that loop, an edit
     // is made and the pool let go.  The export waits for the end inductance
     // the page asked for: it is made before the pool is held.
     document->winding()->settleEndInductance();
     PoolBlocker blocker;
-    int turnsWhileWriting = 0;
     bool writtenEarly = true;
-    bool done = false;
-    QTimer turns;
-    connect(&turns, &QTimer::timeout, [&] {
-        const QCursor *cursor = QGuiApplication::overrideCursor();
-        if (!asked || done || !cursor || cursor->shape() != Qt::BusyCursor || ++turnsWhileWriting != 2)
-            return;
+    HeldExport held;
+    runHeldExport(&held, target, [&] { return window.exportToMAT(QString()); }, [&] {
         writtenEarly = QFile::exists(target);
         // An edit meanwhile is no part of the file.
         document->setStatorNumberSlots(48);
         blocker.release();
     });
-    turns.start(1);
-    bool exported = false;
-    QTimer::singleShot(0, &window, [&] {
-        exported = window.exportToMAT(QString());
-        done = true;
-    });
-    QTRY_VERIFY(done);
-    turns.stop();
-    QVERIFY(turnsWhileWriting >= 2);
+    QVERIFY(held.done);
+    QVERIFY(held.turns >= 2);
     QVERIFY(!writtenEarly);
-    FileDialogs::setHandler(nullptr);
-    QVERIFY(exported);
+    QVERIFY(held.exported);
     const QJsonObject summary = matModelSummary(target);
     QCOMPARE(summary.value("Ns").toDouble(), 36.0);
     QVERIFY(summary.value("triangles").toInt() > 100);
@@ -890,35 +906,18 @@ void TestMdiWindow::matExportTakesThePendingEndInductance()
     winding->setNumberTurns(turns + 1);
     QVERIFY(winding->isEndInductanceScheduled());
     const QString target = m_dir.filePath(QStringLiteral("pending.mat"));
-    bool asked = false;
-    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
-        asked = true;
-        return target;
-    });
     PoolBlocker blocker;
-    int turnsWhileExporting = 0;
     bool pendingWhileExporting = false;
-    bool done = false;
-    QTimer ticks;
-    connect(&ticks, &QTimer::timeout, this, [&] {
-        if (!asked || done || !exportUnderWay() || ++turnsWhileExporting != 2)
-            return;
+    HeldExport held;
+    runHeldExport(&held, target, [&] { return window.exportToMAT(QString()); }, [&] {
         pendingWhileExporting = winding->isEndInductanceRunning();
         winding->setNumberTurns(turns + 2);
         blocker.release();
     });
-    ticks.start(1);
-    bool exported = false;
-    QTimer::singleShot(0, this, [&] {
-        exported = window.exportToMAT(QString());
-        done = true;
-    });
-    QTRY_VERIFY(done);
-    ticks.stop();
-    FileDialogs::setHandler(nullptr);
-    QVERIFY(turnsWhileExporting >= 2);
+    QVERIFY(held.done);
+    QVERIFY(held.turns >= 2);
     QVERIFY(pendingWhileExporting);
-    QVERIFY(exported);
+    QVERIFY(held.exported);
     const QJsonObject summary = matModelSummary(target);
     QCOMPARE(summary.value("W").toDouble(), double(winding->numberLayers() * (turns + 1)));
     winding->setNumberTurns(turns + 1);
@@ -943,37 +942,20 @@ void TestMdiWindow::meshKeptAsItIsDuringMatExport()
     const int triangles = meshTables(document->cdt()).triangles.size();
     QVERIFY(triangles > 100);
     const QString target = m_dir.filePath(QStringLiteral("kept.mat"));
-    bool asked = false;
-    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
-        asked = true;
-        return target;
-    });
-    bool done = false;
+    HeldExport held;
     bool builtDuringExport = false;
     bool builtAfterExport = false;
     connect(document, &Document::buildingMeshChanged, this, [&](bool building) {
-        builtDuringExport = builtDuringExport || (building && asked && !done);
-        builtAfterExport = builtAfterExport || (building && done);
+        builtDuringExport = builtDuringExport || (building && held.asked && !held.done);
+        builtAfterExport = builtAfterExport || (building && held.done);
     });
     PoolBlocker blocker;
-    int turnsWhileExporting = 0;
-    QTimer ticks;
-    connect(&ticks, &QTimer::timeout, this, [&] {
-        if (!asked || done || !exportUnderWay() || ++turnsWhileExporting != 2)
-            return;
+    runHeldExport(&held, target, [&] { return window.exportToMAT(QString()); }, [&] {
         blocker.release();
         document->setSizeBoundMesh(document->sizeBoundMesh() * 1.5);
     });
-    ticks.start(1);
-    bool exported = false;
-    QTimer::singleShot(0, this, [&] {
-        exported = window.exportToMAT(QString());
-        done = true;
-    });
-    QTRY_VERIFY(done);
-    ticks.stop();
-    FileDialogs::setHandler(nullptr);
-    QVERIFY(exported);
+    QVERIFY(held.done);
+    QVERIFY(held.exported);
     QVERIFY(!builtDuringExport);
     QCOMPARE(matModelSummary(target).value("triangles").toInt(), triangles);
     QTRY_VERIFY(builtAfterExport);
@@ -989,36 +971,19 @@ void TestMdiWindow::dxfFileWrittenOffTheWindowThread()
     QVERIFY(window.loadFile(exampleProjectPath()));
     Document *document = window.document();
     const QString target = m_dir.filePath(QStringLiteral("offthread.dxf"));
-    bool asked = false;
-    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
-        asked = true;
-        return target;
-    });
     PoolBlocker blocker;
-    int turnsWhileWriting = 0;
     bool writtenEarly = true;
-    bool done = false;
-    QTimer ticks;
-    connect(&ticks, &QTimer::timeout, this, [&] {
-        if (!asked || done || !exportUnderWay() || ++turnsWhileWriting != 2)
-            return;
+    HeldExport held;
+    runHeldExport(&held, target, [&] { return window.exportToDXF(QString()); }, [&] {
         writtenEarly = QFile::exists(target);
         // An edit meanwhile is no part of the file.
         document->setStatorNumberSlots(48);
         blocker.release();
     });
-    ticks.start(1);
-    bool exported = false;
-    QTimer::singleShot(0, this, [&] {
-        exported = window.exportToDXF(QString());
-        done = true;
-    });
-    QTRY_VERIFY(done);
-    ticks.stop();
-    FileDialogs::setHandler(nullptr);
-    QVERIFY(turnsWhileWriting >= 2);
+    QVERIFY(held.done);
+    QVERIFY(held.turns >= 2);
     QVERIFY(!writtenEarly);
-    QVERIFY(exported);
+    QVERIFY(held.exported);
     // The same drawing as an export of the unchanged example.
     Document reference;
     QVERIFY(reference.load(exampleProjectPath()));
