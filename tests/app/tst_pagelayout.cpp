@@ -45,6 +45,11 @@
 
 namespace {
 
+// The bound of a wait for a window, a frame or a page to settle: not a time
+// they must meet, but long enough for a slow machine under load (two cores,
+// a window manager and other tests beside).
+constexpr int kSettleBound = 120000;
+
 const char *const kPageNames[] = {"motor", "stator", "rotor", "winding", "mesh"};
 
 QString sizeName(const QSize &size)
@@ -263,9 +268,7 @@ bool TestPageLayout::settlesReadable(QWidget *window, Sizing sizing, const QStri
             found << off;
         return found;
     };
-    // The bound of a wait for the page to settle, not a time the page must
-    // meet: a loaded machine may take long over its generation and fit.
-    QDeadlineTimer deadline(120000);
+    QDeadlineTimer deadline(kSettleBound);
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         *faults = find();
@@ -644,7 +647,7 @@ void TestPageLayout::windowsFitTheScreen()
 
     const auto checkOpened = [&](const QString &name) {
         QList<QWidget *> opened;
-        if (!QTest::qWaitFor([&] { return !(opened = otherWindows(&window)).isEmpty(); }, 10000))
+        if (!QTest::qWaitFor([&] { return !(opened = otherWindows(&window)).isEmpty(); }, kSettleBound))
             return QStringLiteral("%1 did not open").arg(name);
         QStringList all;
         for (QWidget *other : opened) {
@@ -664,7 +667,7 @@ void TestPageLayout::windowsFitTheScreen()
                 over = ScreenFit::fitted(over, available);
                 return (other->frameGeometry().topLeft() - over.topLeft()).manhattanLength() <= 4;
             };
-            if (other->windowType() == Qt::Window && !QTest::qWaitFor(placedOver, 5000))
+            if (other->windowType() == Qt::Window && !QTest::qWaitFor(placedOver, kSettleBound))
                 all << QStringLiteral("%1 opens at %2, %3, not over the main window (%4, %5)")
                            .arg(name).arg(other->frameGeometry().x()).arg(other->frameGeometry().y())
                            .arg(over.x()).arg(over.y());
@@ -725,7 +728,7 @@ void TestPageLayout::firstStartFrameFitsTheScreen()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (qEnvironmentVariableIsSet("KX_WINDOW_FRAMES"))
-        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry() != window.geometry(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry() != window.geometry(), kSettleBound);
     QTRY_VERIFY2(layoutcheck::offScreen(&window).isEmpty(), qPrintable(layoutcheck::offScreen(&window)));
     QStringList faults;
     QVERIFY2(settlesReadable(&window, SizedByStudio, QStringLiteral("first_start_%1").arg(sizeName(window.screen()->size())),
