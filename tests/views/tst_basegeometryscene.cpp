@@ -54,6 +54,8 @@ private:
 
     BaseGeometryScene *m_scene = nullptr;
     RuleZoomViewer *m_view = nullptr;
+    // A scene shows regions but does not own them: the test holds them.
+    QList<QSharedPointer<Subdomain>> m_regions;
 };
 
 void TestBaseGeometryScene::initTestCase()
@@ -81,6 +83,7 @@ void TestBaseGeometryScene::cleanup()
 {
     delete m_view;
     delete m_scene;
+    m_regions.clear();
 }
 
 void TestBaseGeometryScene::enterRulerMode()
@@ -304,11 +307,13 @@ void TestBaseGeometryScene::problemSegmentsSwitchIsRemembered()
 }
 
 namespace {
-Subdomain *addRegion(BaseGeometryScene *scene, int id, const QRectF &rect, const AbstractMaterial &material)
+Subdomain *addRegion(BaseGeometryScene *scene, QList<QSharedPointer<Subdomain>> &held, int id, const QRectF &rect,
+                     const AbstractMaterial &material)
 {
     QPainterPath path;
     path.addRect(rect);
-    auto *region = new Subdomain(id, SegmentList(), path);
+    held.append(Subdomain::create(id, SegmentList(), path));
+    Subdomain *region = held.last().data();
     region->setMaterial(material);
     scene->addItem(region);
     return region;
@@ -319,10 +324,10 @@ Subdomain *addRegion(BaseGeometryScene *scene, int id, const QRectF &rect, const
 void TestBaseGeometryScene::subdomainQueries()
 {
     m_scene->addRect(QRectF(50, 50, 5, 5)); // not a region
-    Subdomain *empty = addRegion(m_scene, 1, QRectF(-40, -40, 20, 20), EmptyMaterial());
+    Subdomain *empty = addRegion(m_scene, m_regions, 1, QRectF(-40, -40, 20, 20), EmptyMaterial());
     QVERIFY(!m_scene->hasAssignedSubdomains());
-    Subdomain *iron = addRegion(m_scene, 2, QRectF(0, 0, 20, 20), IronMaterial());
-    Subdomain *magnet = addRegion(m_scene, 3, QRectF(30, 0, 10, 10), MagnetMaterial());
+    Subdomain *iron = addRegion(m_scene, m_regions, 2, QRectF(0, 0, 20, 20), IronMaterial());
+    Subdomain *magnet = addRegion(m_scene, m_regions, 3, QRectF(30, 0, 10, 10), MagnetMaterial());
     QVERIFY(m_scene->hasAssignedSubdomains());
     m_scene->setRulerMode(true);
 
@@ -345,7 +350,7 @@ void TestBaseGeometryScene::subdomainQueries()
 
 void TestBaseGeometryScene::subdomainUnderHintLine()
 {
-    Subdomain *iron = addRegion(m_scene, 1, QRectF(-20, -20, 40, 40), IronMaterial());
+    Subdomain *iron = addRegion(m_scene, m_regions, 1, QRectF(-20, -20, 40, 40), IronMaterial());
     m_scene->showHintLines(QRectF(-100, -100, 200, 200), QPointF(0, 0));
     QTRY_COMPARE(m_scene->verticalHintLine()->opacity(), 1.0);
     QCOMPARE(m_scene->subdomainAt(QPointF(0, 0)), iron);
@@ -441,7 +446,8 @@ void TestBaseGeometryScene::locatorFindsTheItemItemAtFinds()
     for (int i = 0; i < 40; ++i) {
         QPainterPath path;
         path.addEllipse(QPointF((i % 8) * 7.0, (i / 8) * 7.0), 3 + i % 5, 4);
-        auto *region = new Subdomain(i % 3, SegmentList(), path);
+        m_regions.append(Subdomain::create(i % 3, SegmentList(), path));
+        Subdomain *region = m_regions.last().data();
         m_scene->addItem(region);
         if (i == 5)
             region->setVisible(false);

@@ -113,6 +113,8 @@ private:
     LayersWidget *m_layers = nullptr;
     BaseGeometryScene *m_scene = nullptr;
     BaseGeometryViewer *m_viewer = nullptr;
+    // A scene shows regions but does not own them: the test holds them.
+    QList<QSharedPointer<Subdomain>> m_regions;
 };
 
 void TestBaseGeometryViewer::initTestCase()
@@ -138,6 +140,7 @@ void TestBaseGeometryViewer::cleanup()
     delete m_viewer;
     delete m_scene;
     delete m_layers;
+    m_regions.clear();
 }
 
 void TestBaseGeometryViewer::newViewerShowsNoBanner()
@@ -451,15 +454,18 @@ void TestBaseGeometryViewer::rulerMeasuresTwoClicks()
 
 void TestBaseGeometryViewer::selectedArea()
 {
-    auto *zero = new Subdomain(1);
+    m_regions.append(QSharedPointer<Subdomain>::create(1));
+    Subdomain *zero = m_regions.last().data();
     QTest::ignoreMessage(QtCriticalMsg, "set zero area");
     zero->setArea(0);
     QPainterPath rectA;
     rectA.addRect(QRectF(0, 0, 10, 20));
     QPainterPath rectB;
     rectB.addRect(QRectF(30, 0, 5, 4));
-    auto *a = new Subdomain(2, SegmentList(), rectA);
-    auto *b = new Subdomain(3, SegmentList(), rectB);
+    m_regions.append(Subdomain::create(2, SegmentList(), rectA));
+    m_regions.append(Subdomain::create(3, SegmentList(), rectB));
+    Subdomain *a = m_regions.at(1).data();
+    Subdomain *b = m_regions.at(2).data();
     m_scene->addItem(zero);
     m_scene->addItem(a);
     m_scene->addItem(b);
@@ -527,7 +533,8 @@ void TestBaseGeometryViewer::pictureOfRegions()
     };
     int id = 1;
     for (const Region &region : regions) {
-        auto *subdomain = new Subdomain(id++, SegmentList(), region.path);
+        m_regions.append(Subdomain::create(id++, SegmentList(), region.path));
+        Subdomain *subdomain = m_regions.last().data();
         subdomain->setMaterial(*region.material);
         subdomain->setZValue(id);
         m_scene->addItem(subdomain);
