@@ -66,7 +66,10 @@ HarmonicFactorView::HarmonicFactorView(Winding *winding, QWidget *parent)
     axisY->setTitleText(tr("Winding factor"));
     m_orders->setTitleFont(axisY->titleFont());
 
+    // The view lets go of the empty chart it started with without deleting it.
+    QChart *const started = ui->chartView->chart();
     ui->chartView->setChart(chart);
+    delete started;
     ui->chartView->setRenderHint(QPainter::Antialiasing);
     show();
 
