@@ -9,7 +9,8 @@ NumberSlotSpinBox::NumberSlotSpinBox(QWidget *parent)
     : QSpinBox(parent)
 {
     setSingleStep(3);
-    // Every count of three phases the model accepts.
+    // Every count of three phases the model accepts (the forms set no range
+    // of their own).
     setRange(6, ModelLimits::kMaximumStatorSlots / 3 * 3);
 }
 

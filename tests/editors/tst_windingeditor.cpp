@@ -7,6 +7,7 @@
 #include "base/filedialogs.h"
 #include "core/undostack.h"
 #include "editors/harmonicfactorview.h"
+#include "editors/motorgeometryeditor.h"
 #include "views/motorgeometryscene.h"
 #include "editors/windingeditor.h"
 #include "materials/materials.h"
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void layoutMethodSwitch();
     void fromFileChosenInTheBoxAsksForTheFile();
     void slotCountClampsTheSpanWithoutAStep();
+    void largeSlotCountShownAsTheModelHoldsIt();
     void wheelChangesNothing();
     void harmonicButtonOpensWindows();
     void showAreaButtonsSetTheFlags();
@@ -500,6 +502,27 @@ void TestWindingEditor::fromFileChosenInTheBoxAsksForTheFile()
     QVERIFY(!button->isDown());
     QCOMPARE(dialogs, 1);
     FileDialogs::setHandler(nullptr);
+}
+
+// A machine of more slots than a small one shows its own count in both
+// editors, and a step down goes to the next count of three phases below it.
+void TestWindingEditor::largeSlotCountShownAsTheModelHoldsIt()
+{
+    Document document;
+    WindingEditor winding(&document);
+    MotorGeometryEditor geometry(&document);
+    document.setStatorNumberSlots(768);
+    QCOMPARE(document.statorNumberSlots(), 768);
+    for (QWidget *editor : {static_cast<QWidget *>(&winding), static_cast<QWidget *>(&geometry)}) {
+        auto *slotBox = editor->findChild<QSpinBox *>(QStringLiteral("spinBoxStatorSlots"));
+        QVERIFY(slotBox);
+        QCOMPARE(slotBox->value(), 768);
+        QVERIFY(slotBox->maximum() >= 999);
+    }
+    auto *slotBox = winding.findChild<QSpinBox *>(QStringLiteral("spinBoxStatorSlots"));
+    slotBox->stepBy(-1);
+    QCOMPARE(document.statorNumberSlots(), 765);
+    QCOMPARE(geometry.findChild<QSpinBox *>(QStringLiteral("spinBoxStatorSlots"))->value(), 765);
 }
 
 // Fewer slots than the manual span clamps the span box while the slot count
