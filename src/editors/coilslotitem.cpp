@@ -15,6 +15,10 @@ CoilSlotItem::CoilSlotItem(const Winding::CoilSlot &cell, int index)
     , m_cell(cell)
     , m_index(index)
 {
+    // The outline is a hairline: the cell is picked on its area, and its
+    // bounds are its path's, not those of a stroke (slow to find on a large
+    // winding's first paint) that would reach into its neighbours.
+    setPen(QPen(QColor(127, 127, 127), 0));
     setFlags(QGraphicsItem::ItemIsSelectable);
     setAcceptHoverEvents(true);
     setToolTip(QCoreApplication::translate("CoilSlotItem", "Area: %1").arg(pathArea(cell.path), 0, 'g'));
@@ -24,8 +28,7 @@ void CoilSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    QPen pen(QColor(127, 127, 127), 0);
-    painter->setPen(pen);
+    painter->setPen(pen());
     painter->setBrush(m_cell.color);
     painter->drawPath(path());
     if (m_cell.label.isEmpty())

@@ -239,6 +239,20 @@ void TestWindingScene::itemsOfMachines()
     for (const CoilSlotItem *item : scene.coilSlotItems())
         content |= item->sceneBoundingRect();
     QVERIFY(scene.sceneRect().contains(content));
+
+    // A cell is picked on its own area: 0.2 mm beyond its outline, where its
+    // neighbour or the slot's wall lies, is not the cell.
+    for (const CoilSlotItem *item : scene.coilSlotItems()) {
+        const QPainterPath &path = item->coilSlot().path;
+        QPointF leftmost = path.pointAtPercent(0);
+        for (int i = 1; i <= 400; ++i) {
+            const QPointF p = path.pointAtPercent(i / 400.0);
+            if (p.x() < leftmost.x())
+                leftmost = p;
+        }
+        QVERIFY(item->contains(item->mapFromScene(pathCentroid(path))));
+        QVERIFY(!item->contains(item->mapFromScene(leftmost - QPointF(0.2, 0))));
+    }
 }
 
 void TestWindingScene::pictures_data()
