@@ -4,6 +4,7 @@
 #include "editors/layoutcoilitemdelegate.h"
 #include "editors/layoutcoilsmodel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -24,6 +25,13 @@ LayoutCoilsView::LayoutCoilsView(QWidget *parent)
     connect(m_model, &LayoutCoilsModel::windingModeLayoutCoilsChanged, this, &LayoutCoilsView::modeLayoutCoilsChanged);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &LayoutCoilsView::currentRowChanged);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LayoutCoilsView::fitWidth);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &LayoutCoilsView::forgetContentWidths);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &LayoutCoilsView::forgetContentWidths);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &LayoutCoilsView::forgetContentWidths);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &LayoutCoilsView::forgetContentWidths);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &LayoutCoilsView::forgetContentWidths);
+    connect(this, &QTreeView::expanded, this, &LayoutCoilsView::forgetContentWidths);
+    connect(this, &QTreeView::collapsed, this, &LayoutCoilsView::forgetContentWidths);
 }
 
 LayoutCoilsView::~LayoutCoilsView() = default;
@@ -37,9 +45,39 @@ void LayoutCoilsView::setWinding(Winding *winding)
 void LayoutCoilsView::layoutCoilsChanged()
 {
     expandAll();
+    forgetContentWidths();
     for (int column = 0; column < LayoutCoilsModel::ColumnCount; ++column)
-        resizeColumnToContents(column);
+        fitColumn(column);
     updateColumns();
+}
+
+void LayoutCoilsView::fitColumn(int column)
+{
+    // As resizeColumnToContents(), with the contents measured once.
+    const int title = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+    header()->resizeSection(column, qMax(contentWidth(column), title));
+}
+
+int LayoutCoilsView::contentWidth(int column)
+{
+    if (m_contentWidths.size() != LayoutCoilsModel::ColumnCount)
+        m_contentWidths.fill(-1, LayoutCoilsModel::ColumnCount);
+    int &width = m_contentWidths[column];
+    if (width < 0)
+        width = sizeHintForColumn(column);
+    return width;
+}
+
+void LayoutCoilsView::forgetContentWidths()
+{
+    m_contentWidths.clear();
+}
+
+void LayoutCoilsView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        forgetContentWidths();
+    QTreeView::changeEvent(event);
 }
 
 void LayoutCoilsView::modeLayoutCoilsChanged()
@@ -80,7 +118,7 @@ void LayoutCoilsView::updateColumns()
     const bool onePath = !winding || winding->parallelPaths() == 1;
     setColumnHidden(LayoutCoilsModel::GroupColumn, onePath);
     if (!onePath)
-        resizeColumnToContents(LayoutCoilsModel::GroupColumn);
+        fitColumn(LayoutCoilsModel::GroupColumn);
     fitWidth();
 }
 
@@ -92,7 +130,7 @@ void LayoutCoilsView::fitWidth()
     int width = 2 * frameWidth();
     for (int column = 0; column < LayoutCoilsModel::ColumnCount; ++column)
         if (!isColumnHidden(column))
-            width += qMax(sizeHintForColumn(column), header()->sectionSizeHint(column));
+            width += qMax(contentWidth(column), header()->sectionSizeHint(column));
     if (verticalScrollBar()->maximum() > 0)
         width += verticalScrollBar()->sizeHint().width();
     if (width != minimumWidth())

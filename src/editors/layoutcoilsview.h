@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTreeView>
+#include <QVector>
 
 class LayoutCoilsModel;
 class Winding;
@@ -21,11 +22,22 @@ public:
     // only with more than one parallel path.
     void updateColumns();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void layoutCoilsChanged();
     void modeLayoutCoilsChanged();
     void fitWidth();
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
 
+    // The width a column's cells ask for.  Measuring walks the shown rows
+    // (up to a thousand) through the style, so a width is measured once and
+    // kept while the rows, their texts and the font stay as they are.
+    int contentWidth(int column);
+    void forgetContentWidths();
+    void fitColumn(int column);
+
     LayoutCoilsModel *m_model = nullptr;
+    QVector<int> m_contentWidths;
 };

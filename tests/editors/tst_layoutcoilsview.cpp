@@ -23,6 +23,27 @@ QModelIndex coilIndex(const Model &model, int phase, int coil, int column)
 {
     return model.index(coil, column, model.index(phase, 0));
 }
+
+// A cell delegate that counts how often the table measures a cell.
+class CountingDelegate : public LayoutCoilItemDelegate
+{
+public:
+    using LayoutCoilItemDelegate::LayoutCoilItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measured;
+        return LayoutCoilItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
+int shownRows(const QTreeView &view)
+{
+    int rows = 0;
+    for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index))
+        ++rows;
+    return rows;
+}
 } // namespace
 
 class TestLayoutCoilsView : public QObject
@@ -42,6 +63,7 @@ private Q_SLOTS:
     void columnsFollowModeAndPaths();
     void selectionSetsCurrentCoil();
     void spinBoxRange();
+    void cellsMeasuredOncePerChange();
 };
 
 void TestLayoutCoilsView::treeOfPhasesAndCoils()
@@ -310,3 +332,46 @@ void TestLayoutCoilsView::spinBoxRange()
 
 QTEST_MAIN(TestLayoutCoilsView)
 #include "tst_layoutcoilsview.moc"
+
+// The table fits its columns to their cells once per change of its rows:
+// each cell is measured once, and a change of the scroll range alone (the
+// editor resized) measures nothing.  The widths follow the new rows.
+void TestLayoutCoilsView::cellsMeasuredOncePerChange()
+{
+    Document document;
+    configureWinding(document, 120, 4, 2, 2);
+    LayoutCoilsView view;
+    auto *counting = new CountingDelegate(&view);
+    view.setItemDelegate(counting);
+    for (int column = 0; column < Model::ColumnCount; ++column)
+        view.setItemDelegateForColumn(column, counting);
+    // Rows of one height, measured on the first row: what is left to count
+    // is the measure of the columns' widths.
+    view.setUniformRowHeights(true);
+    view.setWinding(document.winding());
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    counting->measured = 0;
+    document.setRotorNumberPolePairs(5);
+    QCoreApplication::processEvents();
+    const int rows = shownRows(view);
+    QVERIFY2(rows > 120, qPrintable(QString::number(rows)));
+    // Each cell once for its column's width; the first row also for the
+    // rows' height, at each of the tree's layout passes (two).
+    QVERIFY2(counting->measured > 0 && counting->measured <= (rows + 2) * Model::ColumnCount,
+             qPrintable(QStringLiteral("%1 measures of %2 rows").arg(counting->measured).arg(rows)));
+    const QAbstractItemView &measure = view; // the tree's own measure, as a fresh resize to contents
+    for (int column = 0; column + 1 < Model::ColumnCount; ++column)
+        if (!view.isColumnHidden(column))
+            QCOMPARE(view.columnWidth(column),
+                     qMax(measure.sizeHintForColumn(column), view.header()->sectionSizeHint(column)));
+
+    counting->measured = 0;
+    view.resize(400, 600);
+    QCoreApplication::processEvents();
+    view.resize(400, 200);
+    QCoreApplication::processEvents();
+    QCOMPARE(counting->measured, 0);
+}
