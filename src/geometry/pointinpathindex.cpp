@@ -29,7 +29,8 @@ struct PointInPathIndex::State
     };
 
     State(const QPainterPath &path, qint64 copyLimit)
-        : path(path), rect(path.controlPointRect()), copyLimit(copyLimit)
+        : path(path), rect(path.controlPointRect()), windingFill(path.fillRule() == Qt::WindingFill),
+          copyLimit(copyLimit)
     {
     }
 
@@ -37,8 +38,12 @@ struct PointInPathIndex::State
     int bandOf(double y) const;
     bool bandsContain(const QPointF &point) const;
 
+    // Read where the index is made: a path shares its data with its copies,
+    // and a paint of one of them on another thread writes the cached bounds
+    // beside the fill rule.
     const QPainterPath path;
     const QRectF rect;
+    const bool windingFill;
     const qint64 copyLimit;
     std::once_flag once;
     std::atomic<bool> built {false};
@@ -212,5 +217,5 @@ bool PointInPathIndex::State::bandsContain(const QPointF &point) const
         for (int i = begin; i < end; ++i)
             cross(list[numbers[i]]);
     }
-    return path.fillRule() == Qt::WindingFill ? winding != 0 : (winding % 2) != 0;
+    return windingFill ? winding != 0 : (winding % 2) != 0;
 }
