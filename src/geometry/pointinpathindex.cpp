@@ -77,6 +77,15 @@ bool PointInPathIndex::isBuilt() const
     return m_state && m_state->built.load(std::memory_order_acquire);
 }
 
+qint64 PointInPathIndex::bandBytes() const
+{
+    if (!isBuilt())
+        return 0;
+    const State &state = *m_state;
+    return qint64(state.edges.size()) * qint64(sizeof(State::Edge))
+        + qint64(state.bandEdges.size() + state.bandStart.size()) * qint64(sizeof(int));
+}
+
 quint64 PointInPathIndex::builtCount()
 {
     return builtIndexes.load();
@@ -163,7 +172,10 @@ void PointInPathIndex::State::build()
         bandStart[b + 1] += bandStart[b];
     const qint64 listed = bandStart[bandCount];
     QVector<int> fill = bandStart;
-    if (listed * qint64(sizeof(Edge)) <= copyLimit) {
+    // Copies where most edges lie in one band or two; numbers where steep
+    // edges (the ends of a thin crescent, the sides of a circle) cross many
+    // bands, whose copies would be memory written for little gain.
+    if (listed * qint64(sizeof(Edge)) <= copyLimit && listed <= 2 * qint64(found.size()) + 64) {
         QVector<Edge> copies(static_cast<int>(listed));
         for (const Edge &edge : qAsConst(found))
             for (int b = bandOf(edge.y1), last = bandOf(edge.y2); b <= last; ++b)

@@ -18,8 +18,9 @@
 class PointInPathIndex
 {
 public:
-    // Up to this many bytes, each band holds copies of its edges (the quickest
-    // to scan); beyond, the numbers of its edges.
+    // Up to this many bytes, and while the copies would be no more than about
+    // twice the edges, each band holds copies of its edges (the quickest to
+    // scan); else the numbers of its edges.
     static constexpr qint64 DefaultCopyLimit = 4 << 20;
 
     PointInPathIndex();
@@ -34,6 +35,9 @@ public:
 
     // Whether a question has made the bands.
     bool isBuilt() const;
+    // The bytes the edges and bands hold once made: the memory the first
+    // question writes.
+    qint64 bandBytes() const;
     // How many indexes of this process have made their bands: the work that
     // tests count.
     static quint64 builtCount();
