@@ -145,34 +145,6 @@ double polygonArea(const QVector<QPointF> &polygon)
     return std::abs(signedPolygonArea(polygon));
 }
 
-QVector<int> ringDepths(const QList<QPolygonF> &rings)
-{
-    QVector<int> depth(rings.size(), 0);
-    if (rings.size() < 2)
-        return depth;
-    QVector<QRectF> bounds;
-    bounds.reserve(rings.size());
-    for (const QPolygonF &ring : rings)
-        bounds.append(ring.boundingRect());
-    for (int i = 0; i < rings.size(); ++i) {
-        if (rings[i].isEmpty())
-            continue;
-        for (int j = 0; j < rings.size(); ++j) {
-            if (i == j || rings[j].size() < 3)
-                continue;
-            // Probe with the first vertex that is not a vertex of the other ring.
-            for (const QPointF &p : rings[i]) {
-                if (rings[j].contains(p))
-                    continue;
-                if (bounds[j].contains(p) && rings[j].containsPoint(p, Qt::OddEvenFill))
-                    ++depth[i];
-                break;
-            }
-        }
-    }
-    return depth;
-}
-
 double pathArea(const QPainterPath &path)
 {
     if (path.isEmpty())

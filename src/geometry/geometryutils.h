@@ -73,8 +73,10 @@ bool angleInSector(double angle, double border1, double border2);
 QString pointToString(const QPointF &point);
 
 // Nesting depth of each ring among the others: a ring inside an odd number of
-// rings is a hole, inside an even number a filled part.
-QVector<int> ringDepths(const QList<QPolygonF> &rings);
+// rings is a hole, inside an even number a filled part.  Only rings whose
+// bounds meet are tried against each other; `pairs`, when given, is told how
+// many pairs were.
+QVector<int> ringDepths(const QList<QPolygonF> &rings, qint64 *pairs = nullptr);
 // Area of what the path fills, curves flattened, every subpath a ring; nested
 // rings alternate between filled and empty.  Never negative; 0 for an empty path.
 double pathArea(const QPainterPath &path);

@@ -2,51 +2,47 @@
 
 #include <QPainterPath>
 #include <QRectF>
-#include <QVector>
+
+#include <memory>
 
 // Answers QPainterPath::contains for one path without walking every element:
 // the edges of a polygonal path are sorted into horizontal bands, so that a
 // test looks only at the edges that cross the point's height.  The answer is
 // the one QPainterPath::contains gives, edge rule and fill rule included; a path
-// with curves is handed to QPainterPath::contains as it is.  Built once, then
-// read-only and safe to query from several threads at once.
+// with curves is handed to QPainterPath::contains as it is.
+//
+// The bands are made by the first question, once, whichever threads ask at
+// the same time; then they are read-only.  A drawing's regions are made by
+// the thousand and most are never asked (a region search, an analysis), so
+// their bands would be memory written for nothing.  Moved, never copied.
 class PointInPathIndex
 {
 public:
-    // Up to this many bytes, each band holds copies of its edges (the quickest
-    // to scan); beyond, the numbers of its edges.
+    // Up to this many bytes, and while the copies would be no more than about
+    // twice the edges, each band holds copies of its edges (the quickest to
+    // scan); else the numbers of its edges.
     static constexpr qint64 DefaultCopyLimit = 4 << 20;
 
-    PointInPathIndex() = default;
+    PointInPathIndex();
+    // Reads the path's bounds now, on the thread that makes the index, where
+    // nothing else touches the path.
     explicit PointInPathIndex(const QPainterPath &path, qint64 copyLimit = DefaultCopyLimit);
+    PointInPathIndex(PointInPathIndex &&other) noexcept;
+    PointInPathIndex &operator=(PointInPathIndex &&other) noexcept;
+    ~PointInPathIndex();
 
     bool contains(const QPointF &point) const;
 
+    // Whether a question has made the bands.
+    bool isBuilt() const;
+    // The bytes the edges and bands hold once made: the memory the first
+    // question writes.
+    qint64 bandBytes() const;
+    // How many indexes of this process have made their bands: the work that
+    // tests count.
+    static quint64 builtCount();
+
 private:
-    // An edge that is not horizontal, its ends ordered by y, with its change
-    // of x per unit of y; dir is +1 when the path runs upwards along it, -1
-    // when downwards.
-    struct Edge
-    {
-        double x1;
-        double y1;
-        double y2;
-        double slope;
-        int dir;
-    };
-
-    int bandOf(double y) const;
-
-    QPainterPath m_path;
-    bool m_polygonal = false;
-    QRectF m_rect;
-    double m_bottom = 0;
-    double m_bandHeight = 1;
-    int m_bandCount = 0;
-    // The edges of band b are m_edges[m_bandStart[b] .. m_bandStart[b + 1]),
-    // or, when m_bandEdges is filled, m_edges at the numbers
-    // m_bandEdges[m_bandStart[b] .. m_bandStart[b + 1]).
-    QVector<int> m_bandStart;
-    QVector<int> m_bandEdges;
-    QVector<Edge> m_edges;
+    struct State;
+    std::unique_ptr<State> m_state;
 };

@@ -1,6 +1,7 @@
 #include "geometry/shapelistoperations.h"
 
 #include "geometry/geometryutils.h"
+#include "geometry/uniqueshapeindex.h"
 
 #include <QDebug>
 #include <QFile>
@@ -28,13 +29,16 @@ const JsArc *asArc(const QSharedPointer<JsShape> &s)
     return s && s->type() == JsShape::Arc ? dynamic_cast<const JsArc *>(s.data()) : nullptr;
 }
 
-JsShapePtrList transformShapes(const JsShapePtrList &shapes, const QTransform &transform, bool mirror)
+JsShapePtrList transformShapes(const JsShapePtrList &shapes, const QTransform &transform, bool mirror,
+                               qint64 *comparisons)
 {
     JsShapePtrList result;
+    // Duplicates are looked for among the neighbours in the plane, not in the
+    // whole list: a drawing of thousands of shapes is turned in linear time.
+    UniqueShapeIndex unique(result);
     for (const QSharedPointer<JsShape> &s : shapes) {
         if (const JsLine *line = asLine(s)) {
-            appendUniqueShape(result, QSharedPointer<JsShape>(
-                                          new JsLine(transform.map(line->p1()), transform.map(line->p2()))));
+            unique.append(QSharedPointer<JsShape>(new JsLine(transform.map(line->p1()), transform.map(line->p2()))));
         } else if (const JsArc *original = asArc(s)) {
             // The counter-clockwise form first, so that a clockwise arc keeps its extent.
             const JsArc arc = original->counterClockwise();
@@ -46,9 +50,11 @@ JsShapePtrList transformShapes(const JsShapePtrList &shapes, const QTransform &t
             // and angles taken from them alone would give an empty arc.
             const bool fullCircle = arc.spanAngle() >= 360.0 - kFuzzyZero;
             const double end = fullCircle ? start + 360.0 : lineAngle(QLineF(c, mirror ? a : b));
-            appendUniqueNewShape(result, new JsArc(start, end, arc.radius(), c, true));
+            unique.append(QSharedPointer<JsShape>(new JsArc(start, end, arc.radius(), c, true)));
         }
     }
+    if (comparisons)
+        *comparisons += unique.comparisons();
     return result;
 }
 
@@ -82,16 +88,16 @@ private:
 };
 } // namespace
 
-JsShapePtrList mirrorShapes(const JsShapePtrList &shapes)
+JsShapePtrList mirrorShapes(const JsShapePtrList &shapes, qint64 *comparisons)
 {
-    return transformShapes(shapes, QTransform::fromScale(-1, 1), true);
+    return transformShapes(shapes, QTransform::fromScale(-1, 1), true, comparisons);
 }
 
-JsShapePtrList rotateShapes(const JsShapePtrList &shapes, const double &angle)
+JsShapePtrList rotateShapes(const JsShapePtrList &shapes, const double &angle, qint64 *comparisons)
 {
     QTransform transform;
     transform.rotate(angle);
-    return transformShapes(shapes, transform, false);
+    return transformShapes(shapes, transform, false, comparisons);
 }
 
 QRectF shapesBoundingRect(const JsShapePtrList &shapes)

@@ -20,10 +20,13 @@ struct PolarBounds
     PolarPoint min;
 };
 
-// A new list mirrored in the y axis; duplicates dropped.
-JsShapePtrList mirrorShapes(const JsShapePtrList &shapes);
-// A new list rotated counter-clockwise about the origin by the angle (degrees).
-JsShapePtrList rotateShapes(const JsShapePtrList &shapes, const double &angle);
+// A new list mirrored in the y axis; duplicates dropped.  Duplicates are
+// looked for among a shape's neighbours in the plane; `comparisons`, when
+// given, is told how many pairs of shapes were compared.
+JsShapePtrList mirrorShapes(const JsShapePtrList &shapes, qint64 *comparisons = nullptr);
+// A new list rotated counter-clockwise about the origin by the angle
+// (degrees); duplicates dropped as mirrorShapes drops them.
+JsShapePtrList rotateShapes(const JsShapePtrList &shapes, const double &angle, qint64 *comparisons = nullptr);
 // Bounding rectangle of all the shapes' paths; null for an empty list.
 QRectF shapesBoundingRect(const JsShapePtrList &shapes);
 PolarBounds shapesPolarBounds(const JsShapePtrList &shapes);

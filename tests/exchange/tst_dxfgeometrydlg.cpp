@@ -855,6 +855,8 @@ void TestDxfGeometryDlg::untrustedDrawings_data()
     for (const char *name : {"four-half-circles-0.1-apart", "four-half-circles-0.1-apart-lines-along",
                              "half-circles-offsets-1e-9-to-1", "ten-half-circles-1e-9-apart"})
         QTest::newRow(name) << QStringLiteral("%1.dxf").arg(QLatin1String(name)) << QString();
+    // A thousand circles from two insertion arrays in 292 bytes.
+    QTest::newRow("insertion arrays of 1000 circles") << QStringLiteral("insert-arrays-1000-circles.dxf") << QString();
 }
 
 // Drawings that made the analysis crash or hang: refused with the reason,

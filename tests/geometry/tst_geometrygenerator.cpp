@@ -3,7 +3,9 @@
 #include "geometry/geometryutils.h"
 #include "geometry/jsshapeptrlist.h"
 #include "geometry/linesegment.h"
+#include "geometry/pointinpathindex.h"
 #include "geometry/polarpoint.h"
+#include "geometry/segmentsides.h"
 #include "geometry/subdomain.h"
 #include "geometry/thinplaces.h"
 #include "../common/logcapture.h"
@@ -12,8 +14,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 JsShapePtr line(double x1, double y1, double x2, double y2)
@@ -140,6 +144,7 @@ private slots:
     void cancelStopsTheWork();
     void longSegmentsWork_data();
     void longSegmentsWork();
+    void regionIndexesMadeWhenAsked();
     void cancelStopsTheThinPlaceSearch();
     void cancelStopsTheHoleResolution();
 };
@@ -653,6 +658,51 @@ void TestGeometryGenerator::longSegmentsWork()
                                                          .arg(g.candidatePairs())
                                                          .arg(shapes.size())
                                                          .arg(g.segments.size())));
+}
+
+// The thousand thin crescents of a fan of arcs: the region search makes no
+// region's point index (each thousands of band entries) until a point is
+// asked of that region; threads asking one region at once make its index
+// once, and each answers as the region's path does.
+void TestGeometryGenerator::regionIndexesMadeWhenAsked()
+{
+    GeometryGenerator g;
+    const quint64 before = PointInPathIndex::builtCount();
+    const GeometryData data = g.generate(LongSegments::drawing(LongSegments::Fan, 100), 0, false, false);
+    QCOMPARE(data.subdomains.size(), 100);
+    QCOMPARE(PointInPathIndex::builtCount(), before);
+
+    QSharedPointer<Subdomain> region;
+    for (const QSharedPointer<Subdomain> &s : data.subdomains)
+        if (!s->isOuterContour() && !region)
+            region = s;
+    QVERIFY(region);
+    // Points beside the region's boundary, on both sides, and across its bounds.
+    QVector<QPointF> points;
+    for (const QSharedPointer<Segment> &s : region->segments()) {
+        const QPair<QPointF, QPointF> probes = probePointsBesideSegment(s, data.nodes, data.tolerance);
+        points << probes.first << probes.second;
+    }
+    const QRectF bounds = region->path().boundingRect();
+    for (int i = 0; i <= 100; ++i)
+        points << QPointF(bounds.left() + bounds.width() * i / 100, bounds.center().y());
+    QVector<bool> expected;
+    for (const QPointF &p : qAsConst(points))
+        expected << region->path().contains(p);
+    QVERIFY(expected.contains(true) && expected.contains(false));
+
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> askers;
+    for (int t = 0; t < 8; ++t)
+        askers.emplace_back([&] {
+            for (int i = 0; i < points.size(); ++i)
+                if (region->contains(points[i]) != expected[i])
+                    ++wrong;
+        });
+    for (std::thread &t : askers)
+        t.join();
+    QCOMPARE(wrong.load(), 0);
+    QCOMPARE(PointInPathIndex::builtCount(), before + 1);
 }
 
 // The thin-place search, the first step of the build, asks the cancel check

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,7 @@ private slots:
     void angleInSectorAcrossZero();
     void areas();
     void areaOfPathWithHole();
+    void depthsOfManyHoles();
     void centroids();
     void clipSegmentToDisc_data();
     void clipSegmentToDisc();
@@ -153,6 +155,25 @@ void TestGeometryUtils::areaOfPathWithHole()
     const QPointF c = pathCentroid(path);
     QVERIFY(std::abs(c.x() - (16 * 2 - 1.5) / 15) < 1e-12);
     QVERIFY(std::abs(c.y() - (16 * 2 - 1.5) / 15) < 1e-12);
+}
+
+// A region with thousands of small holes (an iron part with as many circles
+// cut out): each ring is tried against the rings whose bounds meet its own,
+// not against every other ring, and its depth is the same.
+void TestGeometryUtils::depthsOfManyHoles()
+{
+    QList<QPolygonF> rings;
+    rings << QPolygonF(QRectF(-1, -1, 202, 82)); // the outline
+    for (int i = 0; i < 4000; ++i)
+        rings << QPolygonF(QRectF(2.0 * (i % 100), 2.0 * (i / 100), 1, 1));
+    rings << QPolygonF(QRectF(0.25, 0.25, 0.5, 0.5)); // an island in the first hole
+    qint64 pairs = 0;
+    const QVector<int> depth = ringDepths(rings, &pairs);
+    QCOMPARE(depth.size(), rings.size());
+    QCOMPARE(depth.first(), 0);
+    QCOMPARE(depth.last(), 2);
+    QCOMPARE(int(std::count(depth.begin(), depth.end(), 1)), 4000);
+    QVERIFY2(pairs <= 16 * rings.size(), qPrintable(QString::number(pairs)));
 }
 
 void TestGeometryUtils::centroids()

@@ -50,6 +50,7 @@ private slots:
     void transformsKeepClockwiseArcs();
     void transformsKeepFullCircles_data();
     void transformsKeepFullCircles();
+    void transformsOfManyShapesWork();
     void bounds();
     void polarBounds();
     void snapToBorders();
@@ -128,6 +129,29 @@ void TestShapeListOperations::transformsKeepFullCircles()
     QCOMPARE(copy.radius(), 3.0);
     QCOMPARE(copy.spanAngle(), 360.0);
     QVERIFY2(std::abs(copy.length() - 6 * M_PI) < 1e-9, qPrintable(copy.toString()));
+}
+
+// A slot drawing of thousands of shapes (an imported drawing of small
+// circles) is turned and mirrored for every slot: each new shape is compared
+// with its neighbours only, not with every shape before it, and duplicates
+// still go.
+void TestShapeListOperations::transformsOfManyShapesWork()
+{
+    JsShapePtrList shapes;
+    for (int i = 0; i < 3000; ++i) {
+        const QPointF c(2.0 * (i % 100), 2.0 * (i / 100));
+        shapes << arc(0, 360, 0.5, c) << line(c.x(), c.y(), c.x() + 1, c.y());
+    }
+    shapes << line(0, 0, 1, 0) << arc(0, 360, 0.5, QPointF(2, 0)); // repeated
+    const int n = shapes.size();
+    qint64 comparisons = 0;
+    const JsShapePtrList turned = rotateShapes(shapes, 30, &comparisons);
+    QCOMPARE(turned.size(), n - 2);
+    QVERIFY2(comparisons <= 4 * n, qPrintable(QString::number(comparisons)));
+    comparisons = 0;
+    const JsShapePtrList mirrored = mirrorShapes(shapes, &comparisons);
+    QCOMPARE(mirrored.size(), n - 2);
+    QVERIFY2(comparisons <= 4 * n, qPrintable(QString::number(comparisons)));
 }
 
 void TestShapeListOperations::bounds()

@@ -66,6 +66,7 @@ private slots:
     void containsRespectsHoles();
     void pathIndexAnswersAsThePath_data();
     void pathIndexAnswersAsThePath();
+    void pathIndexOfSteepEdgesIsSmall();
     void materials();
     void tipShownUnderTheMouse();
     void scopeNames();
@@ -191,6 +192,42 @@ void TestSubdomain::pathIndexAnswersAsThePath()
     }
     if (!path.isEmpty())
         QVERIFY(inside > 0);
+}
+
+// A circle of 2000 edges and a thin crescent, the shapes whose steep edges
+// cross many bands: their bands hold edge numbers, so that the index of
+// either is a small multiple of its edges' own size, and answers as the path.
+void TestSubdomain::pathIndexOfSteepEdgesIsSmall()
+{
+    QPolygonF circle, crescent;
+    for (int i = 0; i < 2000; ++i) {
+        const double a = 2 * M_PI * i / 2000;
+        circle << QPointF(50 * std::cos(a), 50 * std::sin(a));
+    }
+    for (int i = 0; i <= 1000; ++i) {
+        const double a = M_PI * i / 1000;
+        crescent << QPointF(50 * std::cos(a), 50 * std::sin(a));
+    }
+    for (int i = 1000; i >= 0; --i) {
+        const double a = M_PI * i / 1000;
+        crescent << QPointF(50 * std::cos(a), 50.01 * std::sin(a));
+    }
+    for (const QPolygonF &polygon : {circle, crescent}) {
+        QPainterPath path;
+        path.addPolygon(polygon);
+        path.closeSubpath();
+        const PointInPathIndex index(path);
+        QCOMPARE(index.bandBytes(), qint64(0));
+        QRandomGenerator random(3);
+        const QRectF box = path.controlPointRect();
+        for (int i = 0; i < 2000; ++i) {
+            const QPointF p(box.left() + random.generateDouble() * box.width(),
+                            box.top() + random.generateDouble() * box.height());
+            QCOMPARE(index.contains(p), path.contains(p));
+        }
+        const qint64 edgeBytes = qint64(polygon.size()) * 40;
+        QVERIFY2(index.bandBytes() <= 2 * edgeBytes, qPrintable(QString::number(index.bandBytes())));
+    }
 }
 
 void TestSubdomain::materials()
