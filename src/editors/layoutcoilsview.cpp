@@ -18,6 +18,9 @@ LayoutCoilsView::LayoutCoilsView(QWidget *parent)
     , m_model(new LayoutCoilsModel(this))
 {
     setModel(m_model);
+    // Every row is one line of plain text: the tree lays out a large
+    // winding's rows from the first one's height, not by measuring each.
+    setUniformRowHeights(true);
     for (int column = LayoutCoilsModel::FromSlotColumn; column <= LayoutCoilsModel::GroupColumn; ++column)
         setItemDelegateForColumn(column, new LayoutCoilItemDelegate(this));
     connect(m_model, &LayoutCoilsModel::windingLayoutCoilsChanged, this, &LayoutCoilsView::layoutCoilsChanged);

@@ -334,8 +334,9 @@ QTEST_MAIN(TestLayoutCoilsView)
 #include "tst_layoutcoilsview.moc"
 
 // The table fits its columns to their cells once per change of its rows:
-// each cell is measured once, and a change of the scroll range alone (the
-// editor resized) measures nothing.  The widths follow the new rows.
+// each cell is measured once (its rows are of one height, found from the
+// first row), and a change of the scroll range alone (the editor resized)
+// measures nothing.  The widths follow the new rows.
 void TestLayoutCoilsView::cellsMeasuredOncePerChange()
 {
     Document document;
@@ -345,9 +346,6 @@ void TestLayoutCoilsView::cellsMeasuredOncePerChange()
     view.setItemDelegate(counting);
     for (int column = 0; column < Model::ColumnCount; ++column)
         view.setItemDelegateForColumn(column, counting);
-    // Rows of one height, measured on the first row: what is left to count
-    // is the measure of the columns' widths.
-    view.setUniformRowHeights(true);
     view.setWinding(document.winding());
     view.resize(400, 300);
     view.show();
