@@ -124,6 +124,10 @@ void WindingScene::setPixelScale(double scale)
 
 void WindingScene::clearItems()
 {
+    // The whole scene is repainted once: a view then adds no rectangle of
+    // each of the thousands of items taken out here and put in by a rebuild
+    // to the region it repaints (a union that grows with every item).
+    update();
     for (QGraphicsItem *item : geometryItems()) {
         if (item != m_areaCoilFill && item != m_areaSlotFill)
             removeItem(item);
