@@ -16,7 +16,8 @@
 // memory at most 2).  A machine whose geometry is refused is named with its
 // error and measures nothing.
 //
-// bench_slaveroad [--runs N] [--studio PATH] [--no-process] [prime|composite|common] [slot count ...]
+// bench_slaveroad [--runs N] [--studio PATH] [--no-process] [--log] [prime|composite|common] [slot count ...]
+// (--log: the studio's whole log of the in-process runs on standard error)
 #include "benchmachine.h"
 #include "benchsupport.h"
 #include "childprocess.h"
@@ -41,6 +42,7 @@ struct Options
 {
     int runs = 3;
     bool process = true;
+    bool log = false;
     QString studio;
     QString family;
     QList<int> slotCounts;
@@ -306,6 +308,8 @@ bool parse(const QStringList &arguments, Options *options)
             options->studio = arguments.at(++i);
         } else if (a == QLatin1String("--no-process")) {
             options->process = false;
+        } else if (a == QLatin1String("--log")) {
+            options->log = true;
         } else if (!a.startsWith(QLatin1String("--"))
                    && std::any_of(std::begin(kFamilies), std::end(kFamilies),
                                   [&a](const Family &f) { return a == QLatin1String(f.word); })) {
@@ -327,10 +331,12 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     Options options;
     if (!parse(app.arguments(), &options)) {
-        QTextStream(stderr) << "usage: bench_slaveroad [--runs N] [--studio PATH] [--no-process] "
+        QTextStream(stderr) << "usage: bench_slaveroad [--runs N] [--studio PATH] [--no-process] [--log] "
                                "[prime|composite|common] [slot count ...]\n";
         return 2;
     }
+    if (options.log)
+        installBenchLog(BenchLog::Everything);
     if (options.slotCounts.isEmpty())
         options.slotCounts = {48, 96, 192, 384, 768};
     if (options.studio.isEmpty())

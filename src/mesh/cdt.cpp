@@ -7,12 +7,18 @@
 #include "geometry/jsarc.h"
 #include "geometry/polarpoint.h"
 
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
+
 #include <QDebug>
 
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 void CdtDeleter::operator()(CDT *cdt) const
 {
@@ -399,6 +405,67 @@ void CDT::merge(CDT &&other)
         return;
     }
     insertFrom(other, nullptr, nullptr);
+}
+
+std::size_t CDT::removeVertices(const std::vector<Vertex_handle> &vertices)
+{
+    // Removing a vertex refills its hole with a search over the hole for each
+    // new face: up to the square of its degree.  Where the hull closes over a
+    // concave ring (a stator's first ring inside the bore), the ring's vertices
+    // share a few neighbours of very high degree, and removing one leaves
+    // another: one at a time they cost the cube of the ring's chords.  Past a
+    // budget of a multiple of the mesh's size, the rest go by building the
+    // triangulation afresh from the vertices that stay and the constraints.
+    const std::size_t budget = kRemovalBudgetPerVertex * number_of_vertices() + 1024;
+    std::size_t work = 0;
+    std::size_t next = 0;
+    for (; next < vertices.size(); ++next) {
+        const Vertex_handle v = vertices[next];
+        if (are_there_incident_constraints(v))
+            continue;
+        const std::size_t d = dimension() == 2 ? degree(v) : 1;
+        if (work + d * d > budget)
+            break;
+        work += d * d;
+        remove(v);
+    }
+    if (next == vertices.size())
+        return work;
+
+    std::unordered_set<const void *> gone;
+    for (std::size_t i = next; i < vertices.size(); ++i)
+        if (!are_there_incident_constraints(vertices[i]))
+            gone.insert(&*vertices[i]);
+    // The vertices in the order of a space-filling curve, so that each is
+    // located from the last in constant time.
+    using Entry = std::pair<Point, Vertex_handle>;
+    std::vector<Entry> staying;
+    staying.reserve(number_of_vertices());
+    for (auto v = finite_vertices_begin(); v != finite_vertices_end(); ++v)
+        if (gone.count(&*v) == 0)
+            staying.emplace_back(v->point(), v);
+    CGAL::spatial_sort(staying.begin(), staying.end(),
+                       CGAL::Spatial_sort_traits_adapter_2<MeshKernel, CGAL::First_of_pair_property_map<Entry>>());
+    CDT fresh;
+    VertexMap mapped;
+    mapped.reserve(staying.size());
+    Face_handle hint;
+    for (const Entry &entry : staying) {
+        // The points as they are: no snapping, they were vertices of one mesh.
+        const Vertex_handle mine = fresh.insert(entry.first, hint);
+        mine->setLevel(entry.second->level());
+        mapped.emplace(&*entry.second, mine);
+        hint = mine->face();
+        ++work;
+    }
+    for (auto e = constrained_edges_begin(); e != constrained_edges_end(); ++e) {
+        const auto a = mapped.find(&*e->first->vertex(ccw(e->second)));
+        const auto b = mapped.find(&*e->first->vertex(cw(e->second)));
+        if (a != mapped.end() && b != mapped.end() && a->second != b->second)
+            fresh.insert_constraint(a->second, b->second);
+    }
+    swap(fresh);
+    return work;
 }
 
 void CDT::mergeRotated(const CDT &other, double angle)

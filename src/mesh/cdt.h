@@ -17,6 +17,7 @@
 #include <QPointF>
 
 #include <unordered_map>
+#include <vector>
 
 class JsArc;
 
@@ -146,6 +147,16 @@ public:
     // the same vertices in the same order with their levels, the same
     // constraints and in-domain marks.
     CDT rotated(double angle) const;
+    // Removes the vertices, none of which may hold a constraint (one that does
+    // stays): one at a time while the work stays within a budget of the
+    // given amount per vertex of the mesh, the rest by building the
+    // triangulation afresh (the same vertices with their levels and the same
+    // constraints; face marks are not kept, and handles into the triangulation
+    // are no longer valid).  Gives the work it took: the squared degree of each
+    // vertex removed in place (the refill of its hole searches the hole for
+    // each new face) and one for each vertex a fresh build inserts.
+    static constexpr std::size_t kRemovalBudgetPerVertex = 64;
+    std::size_t removeVertices(const std::vector<Vertex_handle> &vertices);
     // The vertices at the angles of the arc (about its centre) and radii from
     // (1 - 3 factor) R to R, in vertex order.  Indexes every vertex for the
     // one search: for many searches keep a VertexWindowIndex.

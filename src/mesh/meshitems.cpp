@@ -229,8 +229,7 @@ void MotorMeshBuilder::replaceFirstRing(CDT &work, const MeshItemInput &input, i
             if (inside && !work.are_there_incident_constraints(v))
                 layer.push_back(v);
         }
-        for (const CDT::Vertex_handle &v : layer)
-            work.remove(v);
+        work.removeVertices(layer);
     });
     if (!replaced) {
         *steps = -1;

@@ -534,18 +534,18 @@ void MotorMeshBuilder::removeRingConstraints(CDT &cdt, double radius, double tol
     removeConstraints(cdt, pairs);
 }
 
-void MotorMeshBuilder::removeRingVertices(CDT &cdt, double radius, double tolerance)
+std::size_t MotorMeshBuilder::removeRingVertices(CDT &cdt, double radius, double tolerance)
 {
     std::vector<CDT::Vertex_handle> ring;
-    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-        if (std::abs(std::hypot(v->point().x(), v->point().y()) - radius) < tolerance)
-            ring.push_back(v);
-    for (const CDT::Vertex_handle &v : ring) {
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+        if (std::abs(std::hypot(v->point().x(), v->point().y()) - radius) >= tolerance)
+            continue;
         if (cdt.are_there_incident_constraints(v)) {
             const QPointF p = CDT::toQPointF(v->point());
             qWarning() << "At" << pointToString(p) << PolarPoint(p).toString() << "are_there_incident_constraints";
             continue;
         }
-        cdt.remove(v);
+        ring.push_back(v);
     }
+    return cdt.removeVertices(ring);
 }

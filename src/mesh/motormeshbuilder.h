@@ -310,7 +310,9 @@ public:
                       const QString &name);
     void removeRadialConstraints(CDT &cdt, double angle, double r1, double r2) const;
     static void removeRingConstraints(CDT &cdt, double radius, double tolerance);
-    static void removeRingVertices(CDT &cdt, double radius, double tolerance);
+    // The ring's vertices that hold no constraint; gives the work of the
+    // removal (CDT::removeVertices).
+    static std::size_t removeRingVertices(CDT &cdt, double radius, double tolerance);
 
     // Reports an item's refinement that met its step limit; the build is then
     // incomplete.
