@@ -21,8 +21,20 @@ bool isFittedWindow(const QWidget *widget)
     return !(widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
+ScreenFit::FrameProbe &frameProbe()
+{
+    static ScreenFit::FrameProbe probe;
+    return probe;
+}
+
+// Looked at every 50 ms for ten seconds after a window shows unframed.
+constexpr int FrameTickMs = 50;
+constexpr int FrameTicks = 200;
+
 QMargins ownFrame(const QWidget *window)
 {
+    if (frameProbe())
+        return frameProbe()(window);
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
@@ -62,6 +74,48 @@ ScreenFit::ScreenFit(QObject *owner)
     , m_owner(qobject_cast<QWidget *>(owner))
 {
     qApp->installEventFilter(this);
+    m_frameTimer.setInterval(FrameTickMs);
+    connect(&m_frameTimer, &QTimer::timeout, this, &ScreenFit::checkAwaitedFrames);
+}
+
+void ScreenFit::setFrameProbe(FrameProbe probe)
+{
+    frameProbe() = std::move(probe);
+}
+
+void ScreenFit::awaitFrame(QWidget *window)
+{
+    if (!m_awaitingFrame.contains(window))
+        m_awaitingFrame << window;
+    m_frameTicksLeft = FrameTicks;
+    m_frameTimer.start();
+}
+
+void ScreenFit::frameKnown(QWidget *window)
+{
+    m_awaitingFrame.removeAll(window);
+    if (window == m_owner)
+        window->setProperty(FitOwnerProperty, QSize());
+    if (window->property(CentredProperty).toBool()) {
+        window->setProperty(CentredProperty, QVariant());
+        placeOverParent(window, ownFrame(window));
+    }
+    if (isFittedWindow(window))
+        fit(window, ownFrame(window));
+}
+
+void ScreenFit::checkAwaitedFrames()
+{
+    m_awaitingFrame.removeAll(nullptr);
+    const QList<QPointer<QWidget>> awaited = m_awaitingFrame;
+    for (const QPointer<QWidget> &window : awaited)
+        if (window && window->isVisible() && !ownFrame(window).isNull())
+            frameKnown(window);
+    if (m_awaitingFrame.isEmpty() || --m_frameTicksLeft <= 0) {
+        // A window never framed (none drawn around it) keeps its place.
+        m_awaitingFrame.clear();
+        m_frameTimer.stop();
+    }
 }
 
 void ScreenFit::install(QObject *owner)
@@ -140,21 +194,12 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
             centreOverParent(window, frameMargins(window));
             fit(window, frameMargins(window));
             if (ownFrame(window).isNull()) {
-                if (!m_awaitingFrame.contains(window))
-                    m_awaitingFrame << window;
+                awaitFrame(window);
             } else if (window == m_owner) {
                 window->setProperty(FitOwnerProperty, QSize());
             }
         } else if (type != QEvent::Show && m_awaitingFrame.contains(window) && !ownFrame(window).isNull()) {
-            m_awaitingFrame.removeAll(window);
-            if (window == m_owner)
-                window->setProperty(FitOwnerProperty, QSize());
-            if (window->property(CentredProperty).toBool()) {
-                window->setProperty(CentredProperty, QVariant());
-                placeOverParent(window, ownFrame(window));
-            }
-            if (isFittedWindow(window))
-                fit(window, ownFrame(window));
+            frameKnown(window);
         }
         m_awaitingFrame.removeAll(nullptr);
     }

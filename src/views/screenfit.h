@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
+
+#include <functional>
 
 class QWidget;
 
@@ -40,13 +43,28 @@ public:
     // its own once framed, otherwise that of another framed window.
     static QMargins frameMargins(const QWidget *window);
 
+    // Where a window's own frame is read from: its frame geometry, unless a
+    // test stands in for the window manager (an empty function restores it).
+    using FrameProbe = std::function<QMargins(const QWidget *)>;
+    static void setFrameProbe(FrameProbe probe);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit ScreenFit(QObject *owner);
 
+    void awaitFrame(QWidget *window);
+    // Fits a window again now that its own frame is known.
+    void frameKnown(QWidget *window);
+    void checkAwaitedFrames();
+
     QPointer<QWidget> m_owner;
     // Windows fitted without their own frame, to fit again once it is known.
     QList<QPointer<QWidget>> m_awaitingFrame;
+    // A window manager may frame a window without any event telling the
+    // window (no move, resize or activation follows): the frames awaited are
+    // looked at on this timer's ticks too, for a while.
+    QTimer m_frameTimer;
+    int m_frameTicksLeft = 0;
 };

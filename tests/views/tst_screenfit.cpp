@@ -1,6 +1,7 @@
 // Windows and dialogs open inside the screen, frames included, whatever the
 // size of their forms.
 #include "views/screenfit.h"
+#include "../common/trybounds.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void popupsAreLeftAlone();
     void windowsOpenOverTheirParent_data();
     void windowsOpenOverTheirParent();
+    void placedAgainWhenFramedWithoutAnEvent();
 };
 
 void TestScreenFit::fitted_data()
@@ -139,6 +141,42 @@ void TestScreenFit::windowsOpenOverTheirParent()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_COMPARE(window->frameGeometry().topLeft(), expected);
+}
+
+// A window manager that frames a window after it shows, with no move, resize
+// or activation following: the window is still placed over its parent with
+// its frame once the frame is there.
+void TestScreenFit::placedAgainWhenFramedWithoutAnEvent()
+{
+    QObject owner;
+    ScreenFit::install(&owner);
+    QMainWindow main(nullptr, Qt::FramelessWindowHint);
+    main.setGeometry(200, 150, 400, 300);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    // The offscreen platform frames nothing here; the probe stands in for a
+    // window manager that frames only the new window, and only once told.
+    const QMargins margins(4, 24, 4, 4);
+    auto *window = new QMainWindow(&main, Qt::FramelessWindowHint);
+    bool framed = false;
+    ScreenFit::setFrameProbe([&](const QWidget *w) { return framed && w == window ? margins : QMargins(); });
+    struct RestoreProbe {
+        ~RestoreProbe() { ScreenFit::setFrameProbe({}); }
+    } restore;
+    window->setCentralWidget(new QLabel(QStringLiteral("Magnetic flux density, T")));
+    window->resize(300, 200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Centred without a frame first.
+    QRect unframed(QPoint(), window->size());
+    unframed.moveCenter(main.frameGeometry().center());
+    QCOMPARE(window->pos(), unframed.topLeft());
+
+    framed = true;
+    QRect frame(QPoint(), window->size().grownBy(margins));
+    frame.moveCenter(main.frameGeometry().center());
+    QTRY_COMPARE(window->pos(), frame.topLeft());
 }
 
 QTEST_MAIN(TestScreenFit)
