@@ -1,6 +1,7 @@
 #include "app/commandredostackview.h"
 #include "app/commandundostackview.h"
 #include "core/application.h"
+#include "../common/trybounds.h"
 
 #include <QLabel>
 #include <QListWidget>

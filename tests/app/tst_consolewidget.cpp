@@ -1,6 +1,7 @@
 #include "app/consolecontentmodel.h"
 #include "app/consolewidget.h"
 #include "core/application.h"
+#include "../common/trybounds.h"
 
 #include <QClipboard>
 #include <QIcon>

@@ -12,6 +12,7 @@
 #include "views/numberedit.h"
 
 #include "../common/projectfiles.h"
+#include "../common/trybounds.h"
 #include "../common/typetext.h"
 
 #include <QApplication>

@@ -20,6 +20,7 @@
 #include "../common/pagesettled.h"
 #include "../common/projectfiles.h"
 #include "../common/pythonscript.h"
+#include "../common/trybounds.h"
 
 #include <QAction>
 #include <QJsonArray>

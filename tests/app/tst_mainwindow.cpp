@@ -23,6 +23,7 @@
 #include "../common/legacyproject.h"
 #include "../common/pagesettled.h"
 #include "../common/projectfiles.h"
+#include "../common/trybounds.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -23,6 +23,7 @@
 #include "../common/matmodelsummary.h"
 #include "../common/poolblocker.h"
 #include "../common/projectfiles.h"
+#include "../common/trybounds.h"
 
 #include <QGraphicsView>
 #include <QLineEdit>

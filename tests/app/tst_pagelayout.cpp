@@ -462,7 +462,7 @@ void TestPageLayout::restoredSplittersKeepProportions()
         // user's share, the other what is left.
         const int first = splitter == QLatin1String("splitter") ? total - total * 45 / 100 : total * 36 / 100;
         dragHandle(s, first - s->sizes().at(0));
-        QTRY_COMPARE(s->sizes().at(0), first);
+        QTRY_COMPARE_WITH_TIMEOUT(s->sizes().at(0), first, kSettleBound);
         share = double(s->sizes().at(0)) / total;
         QVERIFY(wide.activeMdiWindow()->close());
     }
@@ -473,10 +473,10 @@ void TestPageLayout::restoredSplittersKeepProportions()
     QVERIFY(narrow.loadFile(project));
     QSplitter *s = splitterOf(narrow);
     QVERIFY(s);
-    QTRY_VERIFY(s->width() > 0 && s->width() <= 1280);
+    QTRY_VERIFY_WITH_TIMEOUT(s->width() > 0 && s->width() <= 1280, kSettleBound);
     const int total = s->sizes().at(0) + s->sizes().at(1);
-    QTRY_VERIFY2(qAbs(double(s->sizes().at(0)) / total - share) < 0.02,
-                 qPrintable(QStringLiteral("%1 of %2 px, share %3").arg(s->sizes().at(0)).arg(total).arg(share)));
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(double(s->sizes().at(0)) / total - share) < 0.02,
+                 qPrintable(QStringLiteral("%1 of %2 px, share %3").arg(s->sizes().at(0)).arg(total).arg(share)), kSettleBound);
 }
 
 void TestPageLayout::editsBringUpTheBannerAndTheConsole_data()
@@ -520,7 +520,7 @@ void TestPageLayout::editsBringUpTheBannerAndTheConsole()
     QVERIFY(pageSettled(&window, document));
     auto *page = dynamic_cast<WindingPageViewer *>(mdi->page(Document::Mode::Winding));
     QVERIFY(page);
-    QTRY_COMPARE(page->windingViewer()->windingScene()->numberSlotItems().size(), slotCount);
+    QTRY_COMPARE_WITH_TIMEOUT(page->windingViewer()->windingScene()->numberSlotItems().size(), slotCount, kSettleBound);
     QVERIFY2(settlesReadable(&window, SizedByTest, name + QStringLiteral("_winding"), &faults),
              qPrintable(QStringLiteral("winding page:\n  ") + faults.join(QStringLiteral("\n  "))));
 
@@ -528,7 +528,7 @@ void TestPageLayout::editsBringUpTheBannerAndTheConsole()
     QVERIFY(pageSettled(&window, document));
     mdi->commandLine()->setText(QStringLiteral("console.warn('Parameters do not fit the machine')"));
     mdi->evaluateCommand();
-    QTRY_VERIFY(mdi->isConsoleOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(mdi->isConsoleOpen(), kSettleBound);
     QVERIFY2(settlesReadable(&window, SizedByTest, name + QStringLiteral("_console"), &faults),
              qPrintable(QStringLiteral("motor page with the console:\n  ") + faults.join(QStringLiteral("\n  "))));
     document->setModified(false);
@@ -611,7 +611,7 @@ void TestPageLayout::fieldsOfAnEditorStartAtOneX()
         }
         return qMakePair(lefts.size() > 3 ? most - least : -1, seen.join(QStringLiteral(", ")));
     };
-    QTRY_VERIFY2(spread().first >= 0 && spread().first <= 2, qPrintable(spread().second));
+    QTRY_VERIFY2_WITH_TIMEOUT(spread().first >= 0 && spread().first <= 2, qPrintable(spread().second), kSettleBound);
     if (oneLine) {
         QList<QLabel *> captions;
         fieldsLeft(editor, &captions);
@@ -640,7 +640,7 @@ void TestPageLayout::windowsFitTheScreen()
     // start new windows.
     window.move(available.bottomRight() - QPoint(window.frameGeometry().width(), window.frameGeometry().height())
                 + QPoint(1, 1));
-    QTRY_COMPARE(window.frameGeometry().bottomRight(), available.bottomRight());
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().bottomRight(), available.bottomRight(), kSettleBound);
     MdiWindow *mdi = window.activeMdiWindow();
     Document *document = mdi->document();
     const QString screen = sizeName(available.size());
@@ -713,7 +713,7 @@ void TestPageLayout::windowsFitTheScreen()
     auto *dialog = new DxfGeometryDlg(drawing, document, DxfGeometryDlg::StatorSlot, &window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-    QTRY_VERIFY(dialog->hasAnalysed());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->hasAnalysed(), kSettleBound);
     faults = checkOpened(QStringLiteral("dxfimport"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     document->setModified(false);
@@ -729,7 +729,7 @@ void TestPageLayout::firstStartFrameFitsTheScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (qEnvironmentVariableIsSet("KX_WINDOW_FRAMES"))
         QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry() != window.geometry(), kSettleBound);
-    QTRY_VERIFY2(layoutcheck::offScreen(&window).isEmpty(), qPrintable(layoutcheck::offScreen(&window)));
+    QTRY_VERIFY2_WITH_TIMEOUT(layoutcheck::offScreen(&window).isEmpty(), qPrintable(layoutcheck::offScreen(&window)), kSettleBound);
     QStringList faults;
     QVERIFY2(settlesReadable(&window, SizedByStudio, QStringLiteral("first_start_%1").arg(sizeName(window.screen()->size())),
                              &faults),

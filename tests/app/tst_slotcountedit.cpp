@@ -22,6 +22,7 @@
 #include "views/workspace.h"
 
 #include "../common/pagesettled.h"
+#include "../common/trybounds.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -13,6 +13,7 @@
 
 #include "../common/matmodelsummary.h"
 #include "../common/examplewindow.h"
+#include "../common/trybounds.h"
 #include "../common/typetext.h"
 
 #include <QApplication>

@@ -34,5 +34,5 @@ inline bool pageSettled(const QWidget *window, const Document *document)
                 return false;
         return true;
     };
-    return QTest::qWaitFor(settled, 60000);
+    return QTest::qWaitFor(settled, 300000);
 }

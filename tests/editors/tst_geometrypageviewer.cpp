@@ -2,6 +2,7 @@
 // outer-rotor machine, generated on the page and rendered to a picture, and
 // the page's zoom signals.
 #include "../common/motorfixture.h"
+#include "../common/trybounds.h"
 
 #include "app/mdiwindow.h"
 #include "core/document.h"

@@ -2,6 +2,7 @@
 // files and machine types, choosing, refusing and dropping sources, imported
 // sources, Clear, the DXF file choice and the script context menus.
 #include "../common/logcapture.h"
+#include "../common/trybounds.h"
 
 #include "base/filedialogs.h"
 #include "core/geometrysource.h"

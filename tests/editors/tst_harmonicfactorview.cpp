@@ -5,6 +5,7 @@
 #include "core/document.h"
 #include "editors/harmonicfactorview.h"
 #include "winding/winding.h"
+#include "../common/trybounds.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsTextItem>

@@ -3,6 +3,7 @@
 // state rules, the error marks, the hints, the edit buttons and the wheel.
 #include "../common/logcapture.h"
 #include "../common/pythonscript.h"
+#include "../common/trybounds.h"
 
 #include "core/document.h"
 #include "base/filedialogs.h"

@@ -5,6 +5,7 @@
 // and a side without geometry drawn as its outline.
 #include "../common/logcapture.h"
 #include "../common/testworkspace.h"
+#include "../common/trybounds.h"
 
 #include "base/buildpaths.h"
 #include "core/document.h"

@@ -8,6 +8,7 @@
 #include "geometry/subdomain.h"
 #include "views/motorgeometryscene.h"
 #include "views/progressfadelabel.h"
+#include "../common/trybounds.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,6 +2,7 @@
 // the overlays and their rules, and the material assignment of a clicked point.
 #include "../common/logcapture.h"
 #include "../common/motorfixture.h"
+#include "../common/trybounds.h"
 
 #include "core/document.h"
 #include "core/undostack.h"

@@ -2,6 +2,7 @@
 // material in the layers panel, the material menu of imported sides and the
 // text dump of the source shapes.
 #include "../common/motorfixture.h"
+#include "../common/trybounds.h"
 
 #include "core/document.h"
 #include "core/undostack.h"

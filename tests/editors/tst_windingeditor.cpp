@@ -2,6 +2,7 @@
 // step that undo takes back in the model and in the widget; the enabling and
 // warning rules; the derived values; the layout-method switch; the wheel.
 #include "../common/pagesettled.h"
+#include "../common/trybounds.h"
 
 #include "core/document.h"
 #include "base/filedialogs.h"

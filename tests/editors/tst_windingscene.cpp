@@ -24,6 +24,7 @@
 #include "winding/winding.h"
 
 #include "../common/drawntexts.h"
+#include "../common/trybounds.h"
 
 #include <QCheckBox>
 #include <QLabel>

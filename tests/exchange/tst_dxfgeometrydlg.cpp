@@ -22,6 +22,7 @@
 
 #include "../common/poolblocker.h"
 #include "../common/pythonscript.h"
+#include "../common/trybounds.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

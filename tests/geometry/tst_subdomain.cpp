@@ -6,6 +6,7 @@
 #include "materials/emptymaterial.h"
 #include "materials/generalmaterial.h"
 #include "materials/ironmaterial.h"
+#include "../common/trybounds.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

@@ -3,6 +3,7 @@
 #include "materialwidgets/curveplot.h"
 #include "materialwidgets/ironlosswidget.h"
 #include "materials/materiallibrary.h"
+#include "../common/trybounds.h"
 
 #include <qcustomplot.h>
 

@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 
 #include "../common/fakeopener.h"
+#include "../common/trybounds.h"
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QMenu>

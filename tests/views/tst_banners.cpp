@@ -2,6 +2,7 @@
 #include "views/lockeditwidget.h"
 #include "views/protectedwidget.h"
 #include "views/unlockeditwidget.h"
+#include "../common/trybounds.h"
 
 #include <QLabel>
 #include <QMainWindow>

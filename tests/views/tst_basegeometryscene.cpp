@@ -14,6 +14,7 @@
 #include "views/sceneitemlocator.h"
 
 #include "../common/pixelcount.h"
+#include "../common/trybounds.h"
 
 #include <QGraphicsRectItem>
 #include <QRandomGenerator>

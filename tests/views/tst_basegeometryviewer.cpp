@@ -20,6 +20,7 @@
 #include "views/warningfadelabel.h"
 #include "../common/layoutcheck.h"
 #include "../common/testworkspace.h"
+#include "../common/trybounds.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,6 +2,7 @@
 // window, guide pages written as HTML, and the window's place kept across runs.
 #include "base/buildpaths.h"
 #include "views/manualviewer.h"
+#include "../common/trybounds.h"
 
 #include <QImageWriter>
 #include <QLabel>

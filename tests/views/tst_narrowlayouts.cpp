@@ -7,6 +7,7 @@
 #include "views/nosidescroll.h"
 
 #include "../common/layoutcheck.h"
+#include "../common/trybounds.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,7 @@
 // The overlay widgets of the geometry views: fading labels, banners, read-outs
 // and the zoom panel.
 #include "../common/logcapture.h"
+#include "../common/trybounds.h"
 
 #include "app/mainwindow.h"
 #include "views/cursorposwidget.h"

@@ -5,6 +5,7 @@
 #include "views/basegeometryeditor.h"
 #include "views/pageviewer.h"
 #include "views/rulezoomviewer.h"
+#include "../common/trybounds.h"
 
 #include <QGridLayout>
 #include <QLabel>

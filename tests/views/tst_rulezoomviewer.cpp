@@ -4,6 +4,7 @@
 
 #include "../common/drawntexts.h"
 #include "../common/pixelcount.h"
+#include "../common/trybounds.h"
 #include <QGraphicsRectItem>
 #include <QScrollBar>
 #include <QTimeLine>
