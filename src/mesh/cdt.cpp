@@ -458,12 +458,7 @@ std::size_t CDT::removeVertices(const std::vector<Vertex_handle> &vertices)
         hint = mine->face();
         ++work;
     }
-    for (auto e = constrained_edges_begin(); e != constrained_edges_end(); ++e) {
-        const auto a = mapped.find(&*e->first->vertex(ccw(e->second)));
-        const auto b = mapped.find(&*e->first->vertex(cw(e->second)));
-        if (a != mapped.end() && b != mapped.end() && a->second != b->second)
-            fresh.insert_constraint(a->second, b->second);
-    }
+    fresh.copyConstraints(*this, mapped, false);
     swap(fresh);
     return work;
 }
@@ -490,6 +485,11 @@ void CDT::insertFrom(const CDT &other, const Transformation *t, VertexMap *map)
         mapped.emplace(&*v, mine);
         hint = mine->face();
     }
+    copyConstraints(other, mapped, true);
+}
+
+void CDT::copyConstraints(const CDT &other, const VertexMap &mapped, bool throughNearVertices)
+{
     for (auto e = other.constrained_edges_begin(); e != other.constrained_edges_end(); ++e) {
         const auto from = e->first->vertex(ccw(e->second));
         const auto to = e->first->vertex(cw(e->second));
@@ -502,7 +502,10 @@ void CDT::insertFrom(const CDT &other, const Transformation *t, VertexMap *map)
                         << pointToString(toQPointF(to->point()));
             continue;
         }
-        insertConstraint(a->second, b->second);
+        if (throughNearVertices)
+            insertConstraint(a->second, b->second);
+        else
+            insert_constraint(a->second, b->second);
     }
 }
 

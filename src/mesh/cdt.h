@@ -174,6 +174,11 @@ private:
     // The other's vertices (moved by t when given) and constraints; map
     // receives where each of the other's vertices went.
     void insertFrom(const CDT &other, const Transformation *t, VertexMap *map);
+    // Puts `other`'s constraints between the vertices `mapped` gives their
+    // ends here: threaded through the vertices a rounding error beside each
+    // (points that were snapped on the way in), or as they are (the same
+    // points).
+    void copyConstraints(const CDT &other, const VertexMap &mapped, bool throughNearVertices);
     // The nearest vertex within the snap distance of the point among those
     // around the face; null when none.
     Vertex_handle snapVertex(const Point &p, Face_handle face) const;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -48,11 +49,13 @@ CDT itemWithRing(double r1, double r2, double ring, int chords)
 using PointRecord = std::tuple<double, double, int>;
 using EdgeRecord = std::tuple<double, double, double, double>;
 
-std::vector<PointRecord> vertexRecords(const CDT &cdt)
+// The vertices, sorted; only those `keep` accepts when given.
+std::vector<PointRecord> vertexRecords(const CDT &cdt, const std::function<bool(CDT::Vertex_handle)> &keep = {})
 {
     std::vector<PointRecord> points;
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-        points.emplace_back(v->point().x(), v->point().y(), v->level());
+        if (!keep || keep(v))
+            points.emplace_back(v->point().x(), v->point().y(), v->level());
     std::sort(points.begin(), points.end());
     return points;
 }
@@ -104,16 +107,12 @@ private Q_SLOTS:
         QVERIFY(cdt.is_valid());
         // What must stay: every vertex off the ring or held by a constraint
         // (the ring's ends on the radial borders), and every constraint.
-        std::vector<PointRecord> staying;
-        int ringVertices = 0;
-        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-            if (onRing(v->point(), ring) && !cdt.are_there_incident_constraints(v))
-                ++ringVertices;
-            else
-                staying.emplace_back(v->point().x(), v->point().y(), v->level());
-        }
-        std::sort(staying.begin(), staying.end());
-        QVERIFY(ringVertices >= chords - 1);
+        const auto stays = [&cdt, ring](CDT::Vertex_handle v) {
+            return !onRing(v->point(), ring) || cdt.are_there_incident_constraints(v);
+        };
+        const std::vector<PointRecord> staying = vertexRecords(cdt, stays);
+        const std::size_t ringVertices = cdt.number_of_vertices() - staying.size();
+        QVERIFY(ringVertices >= std::size_t(chords - 1));
         const std::vector<EdgeRecord> constraints = constraintRecords(cdt);
         const std::size_t vertices = cdt.number_of_vertices();
 
@@ -122,8 +121,7 @@ private Q_SLOTS:
         QVERIFY(cdt.is_valid());
         QVERIFY(vertexRecords(cdt) == staying);
         QVERIFY(constraintRecords(cdt) == constraints);
-        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-            QVERIFY(!onRing(v->point(), ring) || cdt.are_there_incident_constraints(v));
+        QCOMPARE(vertexRecords(cdt, stays).size(), cdt.number_of_vertices());
         // Linear in the mesh, not in the cube of the ring's chords.
         QVERIFY2(work <= 128 * vertices,
                  qPrintable(QStringLiteral("work %1 for %2 ring vertices in a mesh of %3")
