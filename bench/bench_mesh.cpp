@@ -64,6 +64,7 @@
 
 namespace {
 constexpr double kCountTolerance = 0.03;
+constexpr int kMatchTries = 10; // gmsh's runs at most to match the count
 
 struct Options
 {
@@ -169,8 +170,6 @@ double buildOurs(MotorMeshBuilder &builder, int threads, double *cpuMs)
 // fine and one too coarse are known, the next stays between them (halfway in
 // logarithm where the law would leave them).  The figures keep the run
 // nearest to our count, with its times.
-constexpr int kMatchTries = 10;
-
 Figures matchCount(const sectorgeometry::Sector &sector, double r1, double r2, int target, int threads,
                    const gmshsector::Watch &watch, double factor)
 {
@@ -340,7 +339,8 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
                .arg(steps.statorLloydMs)
                .arg(steps.rotorLloydMs)
                .arg(steps.assemblyMs);
-    out << row(QStringLiteral("gmsh"), gmsh);
+    if (options.gmsh)
+        out << row(QStringLiteral("gmsh"), gmsh);
     if (gmsh.ran()) {
         const double counts = double(gmsh.shape.triangles) / ours.shape.triangles;
         const double perTriangle = (ours.ms / ours.shape.triangles) / (gmsh.ms / gmsh.shape.triangles);
@@ -606,15 +606,22 @@ int main(int argc, char **argv)
     }
     const int usable = benchThreads();
     const int threads = std::min(options.threads, usable);
-#ifndef KX_HAVE_GMSH
+#ifdef KX_HAVE_GMSH
+    if (!options.gmsh)
+        out << "gmsh not run (--no-gmsh): our figures only.\n";
+#else
     options.gmsh = false;
     out << "gmsh is absent: this bench was built without gmsh's library (scripts/install-deps --bench installs it); "
            "our figures only.\n";
 #endif
-    out << "Motor mesh beside gmsh (the regions' lines and arcs, our size rule as its size field, grading "
-        << options.grading << " mm/mm, 2D algorithm " << options.gmshAlgorithm << ") at equal triangle count (within " << 100 * kCountTolerance << " %), best of "
-        << options.runs << " interleaved runs each, " << threads << " thread(s) given to each (" << usable
-        << " usable).\n\n";
+    if (options.gmsh)
+        out << "Motor mesh beside gmsh (the regions' lines and arcs, our size rule as its size field, grading "
+            << options.grading << " mm/mm, 2D algorithm " << options.gmshAlgorithm << ") at equal triangle count (within "
+            << 100 * kCountTolerance << " %, at most " << kMatchTries << " runs of gmsh), best of " << options.runs
+            << " interleaved runs each, " << threads << " thread(s) given to each (" << usable << " usable).\n\n";
+    else
+        out << "Motor mesh, best of " << options.runs << " runs, " << threads << " thread(s) (" << usable
+            << " usable).\n\n";
     out.flush();
     QVector<Summary> summaries;
     for (const Machine &m : qAsConst(chosen)) {
