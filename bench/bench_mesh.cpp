@@ -20,19 +20,22 @@
 // share of triangles whose smallest angle is below 25 degrees, the smallest
 // angle in the air gap and the share of the triangles in the air gap (so that
 // the two size fields can be compared); then the ratios of our time to
-// gmsh's, and a summary over the machines.  Where gmsh's library was not
+// gmsh's; at the end a summary, one line per machine and size with both
+// meshers' figures side by side.  Where gmsh's library was not
 // there at build time (scripts/install-deps --bench installs it), only our
 // figures are printed, and a line says so.
 //
 // bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N]
 //            [--gmsh-factor F] [--grading G] [--size MM,MM,...] [--rings MM,MM,...] [--list] [name ...]
 // Names pick the machines whose name contains one of them; --size meshes
-// every machine with that maximum triangle side.  A gmsh run still going
+// every machine with each of those maximum triangle sides in turn.  A gmsh run still going
 // after S seconds (300) is stopped, and its row says so.  gmsh meshes with
 // its default 2D algorithm (6, Frontal-Delaunay) unless --gmsh-algorithm
 // names another (5, Delaunay, is its fastest); the count matching starts
 // from gmsh's size factor F (1), which saves runs at fine sizes (about 0.7
-// there).  Where the two meshes do not
+// there), and at each further size of a machine from the factor that matched
+// the last.  The matching takes at most ten runs of gmsh; a row whose counts
+// still differ by more than 3 % says so.  Where the two meshes do not
 // cover the same area within 1e-3 (more than the two meshes' different chords
 // of the arcs take away), a line says so: the geometry gmsh got is then not
 // ours.
@@ -348,7 +351,7 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         const double areas = gmsh.shape.area / ours.shape.area;
         if (std::abs(areas - 1) > 1e-3)
             out << QStringLiteral("   the meshes cover different areas: gmsh/ours %1\n").arg(areas, 0, 'f', 6);
-        out << QStringLiteral("   size factor %1, 1D %2 ms of it, model set-up %3 ms apart; ours/gmsh: time %4, "
+        out << QStringLiteral("   size factor %1 (run %8 of the matching), 1D %2 ms of it, model set-up %3 ms apart; ours/gmsh: time %4, "
                               "per triangle %5 (processor time %7)%6\n")
                    .arg(gmsh.scale, 0, 'g', 4)
                    .arg(gmsh.curvesMs, 0, 'f', 1)
@@ -358,7 +361,8 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
                    .arg(std::abs(counts - 1) <= kCountTolerance
                             ? QString()
                             : QStringLiteral(" (counts not matched: gmsh/ours %1)").arg(counts, 0, 'f', 3))
-                   .arg(perTriangleCpu, 0, 'f', 2);
+                   .arg(perTriangleCpu, 0, 'f', 2)
+                   .arg(gmsh.tries);
     }
     out.flush();
     summary.ours = ours;
