@@ -7,7 +7,13 @@
 // (sectorgeometry.h, gmshsector.h): the size bound, the air gap's chords and
 // the arcs' starting chords, growing away from them by the grading (0.5 mm
 // per mm unless --grading says otherwise).  gmsh's size factor is adjusted
-// until its triangle count is within 3 % of ours.  Then our build and gmsh's
+// until its triangle count is within 3 % of ours; it scales the whole field,
+// the air gap's sizes included.  With --gmsh-bound-factor it scales the size
+// bound alone: the bulk and the chords the bound caps, not the chords our
+// mesh lays whatever the bound (the air-gap rings', the arcs' finer ones), so
+// that both meshes have the same rings of chords in the air gap; at coarse
+// sizes gmsh's count then stays above ours, since with those chords it fills
+// the thin air-gap layers with more triangles than our one row of each.  Then our build and gmsh's
 // run take turns, N times, and each keeps its best time of those and of its
 // first run (our first build; gmsh's run that matched the count).  Our time is the
 // whole build as the page starts it (items, assembly, smoothing, rings);
@@ -26,7 +32,7 @@
 // figures are printed, and a line says so.
 //
 // bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N]
-//            [--gmsh-factor F] [--grading G] [--size MM,MM,...] [--rings MM,MM,...] [--list] [name ...]
+//            [--gmsh-factor F] [--gmsh-bound-factor] [--grading G] [--size MM,MM,...] [--rings MM,MM,...] [--list] [name ...]
 // Names pick the machines whose name contains one of them; --size meshes
 // every machine with each of those maximum triangle sides in turn.  A gmsh run still going
 // after S seconds (300) is stopped, and its row says so.  gmsh meshes with
@@ -79,6 +85,7 @@ struct Options
     double grading = 0.5; // growth of the size field away from the air gap and the arcs
     int gmshAlgorithm = 6; // gmsh's 2D algorithm: its default, Frontal-Delaunay
     double gmshFactor = 1; // gmsh's size factor the count matching starts from
+    bool gmshBoundOnly = false; // the factor on gmsh's size bound alone, not on the air gap's chords
     QVector<double> sizes; // size bounds to mesh every machine at, in turn; none: the machines' own
     bool list = false;
     // The sliding band's rings at each layer count and quality instead of the
@@ -294,7 +301,7 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
 
     Figures gmsh;
 #ifdef KX_HAVE_GMSH
-    const gmshsector::Watch watch{options.gmshLog, options.gmshLimit, options.gmshAlgorithm};
+    const gmshsector::Watch watch{options.gmshLog, options.gmshLimit, options.gmshAlgorithm, options.gmshBoundOnly};
     if (options.gmsh)
         gmsh = matchCount(sector, r1, r2, ours.shape.triangles, threads, watch, factor);
     else
@@ -564,6 +571,8 @@ bool parse(const QStringList &arguments, Options *options)
             }
         } else if (a == QLatin1String("--no-gmsh")) {
             options->gmsh = false;
+        } else if (a == QLatin1String("--gmsh-bound-factor")) {
+            options->gmshBoundOnly = true;
         } else if (a == QLatin1String("--gmsh-log")) {
             options->gmshLog = true;
         } else if (a == QLatin1String("--list")) {
@@ -585,7 +594,7 @@ int main(int argc, char **argv)
     Options options;
     if (!parse(app.arguments(), &options)) {
         QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N] "
-                               "[--gmsh-factor F] [--grading G] [--size MM,MM,...] [--rings MM,MM,...] [--list] "
+                               "[--gmsh-factor F] [--gmsh-bound-factor] [--grading G] [--size MM,MM,...] [--rings MM,MM,...] [--list] "
                                "[machine name part ...]\n";
         return 2;
     }
@@ -620,7 +629,8 @@ int main(int argc, char **argv)
 #endif
     if (options.gmsh)
         out << "Motor mesh beside gmsh (the regions' lines and arcs, our size rule as its size field, grading "
-            << options.grading << " mm/mm, 2D algorithm " << options.gmshAlgorithm << ") at equal triangle count (within "
+            << options.grading << " mm/mm, 2D algorithm " << options.gmshAlgorithm << ", the size factor on "
+            << (options.gmshBoundOnly ? "the size bound alone" : "the whole field") << ") at equal triangle count (within "
             << 100 * kCountTolerance << " %, at most " << kMatchTries << " runs of gmsh), best of " << options.runs
             << " interleaved runs each, " << threads << " thread(s) given to each (" << usable << " usable).\n\n";
     else
