@@ -7,7 +7,13 @@
 // (sectorgeometry.h, gmshsector.h): the size bound, the air gap's chords and
 // the arcs' starting chords, growing away from them by the grading (0.5 mm
 // per mm unless --grading says otherwise).  gmsh's size factor is adjusted
-// until its triangle count is within 3 % of ours.  Then our build and gmsh's
+// until its triangle count is within 3 % of ours; it scales the whole field,
+// the air gap's sizes included.  With --gmsh-bound-factor it scales the size
+// bound alone: the bulk and the chords the bound caps, not the chords our
+// mesh lays whatever the bound (the air-gap rings', the arcs' finer ones), so
+// that both meshes have the same rings of chords in the air gap; at coarse
+// sizes gmsh's count then stays above ours, since with those chords it fills
+// the thin air-gap layers with more triangles than our one row of each.  Then our build and gmsh's
 // run take turns, N times, and each keeps its best time of those and of its
 // first run (our first build; gmsh's run that matched the count).  Our time is the
 // whole build as the page starts it (items, assembly, smoothing, rings);
@@ -20,19 +26,22 @@
 // share of triangles whose smallest angle is below 25 degrees, the smallest
 // angle in the air gap and the share of the triangles in the air gap (so that
 // the two size fields can be compared); then the ratios of our time to
-// gmsh's, and a summary over the machines.  Where gmsh's library was not
+// gmsh's; at the end a summary, one line per machine and size with both
+// meshers' figures side by side.  Where gmsh's library was not
 // there at build time (scripts/install-deps --bench installs it), only our
 // figures are printed, and a line says so.
 //
 // bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N]
-//            [--gmsh-factor F] [--grading G] [--size MM] [--rings MM,MM,...] [--list] [name ...]
+//            [--gmsh-factor F] [--gmsh-bound-factor] [--grading G] [--size MM,MM,...] [--rings MM,MM,...] [--list] [name ...]
 // Names pick the machines whose name contains one of them; --size meshes
-// every machine with that maximum triangle side.  A gmsh run still going
+// every machine with each of those maximum triangle sides in turn.  A gmsh run still going
 // after S seconds (300) is stopped, and its row says so.  gmsh meshes with
 // its default 2D algorithm (6, Frontal-Delaunay) unless --gmsh-algorithm
 // names another (5, Delaunay, is its fastest); the count matching starts
 // from gmsh's size factor F (1), which saves runs at fine sizes (about 0.7
-// there).  Where the two meshes do not
+// there), and at each further size of a machine from the factor that matched
+// the last.  The matching takes at most ten runs of gmsh; a row whose counts
+// still differ by more than 3 % says so.  Where the two meshes do not
 // cover the same area within 1e-3 (more than the two meshes' different chords
 // of the arcs take away), a line says so: the geometry gmsh got is then not
 // ours.
@@ -59,10 +68,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
 constexpr double kCountTolerance = 0.03;
+constexpr int kMatchTries = 10; // gmsh's runs at most to match the count
 
 struct Options
 {
@@ -74,7 +85,8 @@ struct Options
     double grading = 0.5; // growth of the size field away from the air gap and the arcs
     int gmshAlgorithm = 6; // gmsh's 2D algorithm: its default, Frontal-Delaunay
     double gmshFactor = 1; // gmsh's size factor the count matching starts from
-    double size = 0;     // the machines' own size bound
+    bool gmshBoundOnly = false; // the factor on gmsh's size bound alone, not on the air gap's chords
+    QVector<double> sizes; // size bounds to mesh every machine at, in turn; none: the machines' own
     bool list = false;
     // The sliding band's rings at each layer count and quality instead of the
     // comparison with gmsh, at these sizes (mm).
@@ -135,6 +147,7 @@ struct Figures
     double cpuMs = std::numeric_limits<double>::infinity(); // processor time of the best run
     double setUpMs = std::numeric_limits<double>::infinity();
     double curvesMs = 0; // gmsh's 1D meshing in its best run
+    int tries = 0;       // gmsh's runs to match the count
 
     bool ran() const { return failure.isEmpty() && shape.triangles > 0; }
     void take(double runMs, double runCpuMs)
@@ -159,17 +172,24 @@ double buildOurs(MotorMeshBuilder &builder, int threads, double *cpuMs)
 }
 
 #ifdef KX_HAVE_GMSH
-// gmsh's size factor, from the one given, bracketed until its count is within
-// the tolerance of ours (the count goes about with the inverse square of the
-// factor; once bracketed, the factor is halved in logarithm).  The figures
-// keep the run nearest to our count, with its times.
+// gmsh's size factor, from the one given, until its triangle count is within
+// the tolerance of ours, in at most kMatchTries runs.  The count goes about
+// with the factor to the power -2: each try takes the next factor from that
+// law, with the power measured between the last two tries once there are two
+// (kept between 1 and 3, since the count moves in steps); once a factor too
+// fine and one too coarse are known, the next stays between them (halfway in
+// logarithm where the law would leave them).  The figures keep the run
+// nearest to our count, with its times.
 Figures matchCount(const sectorgeometry::Sector &sector, double r1, double r2, int target, int threads,
                    const gmshsector::Watch &watch, double factor)
 {
     Figures f;
-    double scale = factor, tooFine = 0, tooCoarse = 0, nearest = std::numeric_limits<double>::infinity();
-    for (int attempt = 0; attempt < 12; ++attempt) {
+    double scale = factor, nearest = std::numeric_limits<double>::infinity();
+    double tooFine = 0, tooCoarse = std::numeric_limits<double>::infinity(); // factors giving too many, too few
+    double lastLogScale = 0, lastLogCount = 0;
+    for (int attempt = 1; attempt <= kMatchTries; ++attempt) {
         const gmshsector::Run run = gmshsector::mesh(sector, scale, threads, watch);
+        f.tries = attempt;
         if (!run.failure.isEmpty() || run.triangles.isEmpty()) {
             f.failure = run.failure.isEmpty() ? QStringLiteral("gmsh made no triangles") : run.failure;
             return f;
@@ -186,11 +206,20 @@ Figures matchCount(const sectorgeometry::Sector &sector, double r1, double r2, i
         }
         if (std::abs(ratio - 1.0) <= kCountTolerance)
             break;
-        (ratio > 1 ? tooFine : tooCoarse) = scale;
-        if (tooFine > 0 && tooCoarse > 0)
-            scale = std::sqrt(tooFine * tooCoarse);
+        if (ratio > 1)
+            tooFine = std::max(tooFine, scale);
         else
-            scale *= std::clamp(std::sqrt(ratio), 0.25, 4.0);
+            tooCoarse = std::min(tooCoarse, scale);
+        const double logScale = std::log(scale), logCount = std::log(double(run.triangles.size()));
+        double power = 2;
+        if (attempt > 1 && std::abs(logScale - lastLogScale) > 1e-9 && std::abs(logCount - lastLogCount) > 1e-9)
+            power = std::clamp(-(logCount - lastLogCount) / (logScale - lastLogScale), 1.0, 3.0);
+        lastLogScale = logScale;
+        lastLogCount = logCount;
+        double next = scale * std::clamp(std::exp(std::log(ratio) / power), 0.25, 4.0);
+        if (tooFine > 0 && std::isfinite(tooCoarse) && !(next > tooFine && next < tooCoarse))
+            next = std::sqrt(tooFine * tooCoarse);
+        scale = next;
     }
     return f;
 }
@@ -222,13 +251,15 @@ struct Summary
     QString failure;
 };
 
-Summary report(QTextStream &out, const Machine &m, const Options &options, int threads)
+// The machine at the size bound (0: its own); gmsh's count matching starts
+// from the size factor given.
+Summary report(QTextStream &out, const Machine &m, const Options &options, int threads, double size, double factor)
 {
     Summary summary{m.name, 0, {}, {}, {}};
     Document document;
     MotorGeometryScene scene(&document);
-    const QString refusal = setUp(document, m, options.size);
-    out << m.name << '\n';
+    const QString refusal = setUp(document, m, size);
+    out << m.name << (size > 0 ? QStringLiteral(", %1 mm").arg(size) : QString()) << '\n';
     if (!refusal.isEmpty()) {
         out << "  " << refusal << '\n';
         out.flush();
@@ -270,9 +301,9 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
 
     Figures gmsh;
 #ifdef KX_HAVE_GMSH
-    const gmshsector::Watch watch{options.gmshLog, options.gmshLimit, options.gmshAlgorithm};
+    const gmshsector::Watch watch{options.gmshLog, options.gmshLimit, options.gmshAlgorithm, options.gmshBoundOnly};
     if (options.gmsh)
-        gmsh = matchCount(sector, r1, r2, ours.shape.triangles, threads, watch, options.gmshFactor);
+        gmsh = matchCount(sector, r1, r2, ours.shape.triangles, threads, watch, factor);
     else
         gmsh.failure = QStringLiteral("gmsh not run (--no-gmsh)");
 #else
@@ -318,7 +349,8 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
                .arg(steps.statorLloydMs)
                .arg(steps.rotorLloydMs)
                .arg(steps.assemblyMs);
-    out << row(QStringLiteral("gmsh"), gmsh);
+    if (options.gmsh)
+        out << row(QStringLiteral("gmsh"), gmsh);
     if (gmsh.ran()) {
         const double counts = double(gmsh.shape.triangles) / ours.shape.triangles;
         const double perTriangle = (ours.ms / ours.shape.triangles) / (gmsh.ms / gmsh.shape.triangles);
@@ -326,7 +358,7 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
         const double areas = gmsh.shape.area / ours.shape.area;
         if (std::abs(areas - 1) > 1e-3)
             out << QStringLiteral("   the meshes cover different areas: gmsh/ours %1\n").arg(areas, 0, 'f', 6);
-        out << QStringLiteral("   size factor %1, 1D %2 ms of it, model set-up %3 ms apart; ours/gmsh: time %4, "
+        out << QStringLiteral("   size factor %1 (run %8 of the matching), 1D %2 ms of it, model set-up %3 ms apart; ours/gmsh: time %4, "
                               "per triangle %5 (processor time %7)%6\n")
                    .arg(gmsh.scale, 0, 'g', 4)
                    .arg(gmsh.curvesMs, 0, 'f', 1)
@@ -336,7 +368,8 @@ Summary report(QTextStream &out, const Machine &m, const Options &options, int t
                    .arg(std::abs(counts - 1) <= kCountTolerance
                             ? QString()
                             : QStringLiteral(" (counts not matched: gmsh/ours %1)").arg(counts, 0, 'f', 3))
-                   .arg(perTriangleCpu, 0, 'f', 2);
+                   .arg(perTriangleCpu, 0, 'f', 2)
+                   .arg(gmsh.tries);
     }
     out.flush();
     summary.ours = ours;
@@ -440,6 +473,65 @@ void ringsReport(QTextStream &out, const Machine &m, const QVector<double> &size
     }
 }
 
+// One line per machine and size: both meshers' triangles, wall and processor
+// time, time per triangle, smallest angle and share of triangles below 25
+// degrees side by side, with ours/gmsh of the count and of the time per
+// triangle (wall and processor).  Without gmsh, our columns only.
+void printSummary(QTextStream &out, const QVector<Summary> &summaries, bool gmsh)
+{
+    const auto perTriangle = [](const Figures &f, double ms) { return 1000.0 * ms / f.shape.triangles; };
+    // A figure of both meshers in a column `width` wide on each side, or ours
+    // alone; a ratio in a column of its own.
+    const int side = 8;
+    const int pairWidth = gmsh ? 2 * side + 3 : side;
+    const auto pair = [&](const Figures &o, const Figures &g, const std::function<QString(const Figures &)> &text) {
+        if (!gmsh)
+            return QStringLiteral("%1").arg(text(o), side);
+        return QStringLiteral("%1 / %2").arg(text(o), side).arg(g.ran() ? text(g) : QStringLiteral("-"), -side);
+    };
+    const auto ratio = [&](const Figures &g, double value) {
+        return QStringLiteral("%1").arg(g.ran() ? QString::number(value, 'f', 3) : QStringLiteral("-"), 6);
+    };
+    out << "\nSummary" << (gmsh ? " (ours / gmsh; the ratios ours/gmsh, under 1 where ours is faster)" : " (ours)")
+        << ": triangles, wall and processor ms, us per triangle, smallest angle in degrees, % of triangles below 25 deg\n";
+    QString head = QStringLiteral("%1 %2 %3").arg(QStringLiteral("machine"), -34).arg(QStringLiteral("mm"), 6)
+                       .arg(QStringLiteral("triangles"), pairWidth);
+    if (gmsh)
+        head += QStringLiteral(" %1").arg(QStringLiteral("count"), 6);
+    head += QStringLiteral(" %1 %2 %3").arg(QStringLiteral("wall ms"), pairWidth).arg(QStringLiteral("cpu ms"), pairWidth)
+                .arg(QStringLiteral("us/tri"), pairWidth);
+    if (gmsh)
+        head += QStringLiteral(" %1 %2").arg(QStringLiteral("us/tri"), 6).arg(QStringLiteral("(cpu)"), 6);
+    head += QStringLiteral(" %1 %2").arg(QStringLiteral("min deg"), pairWidth).arg(QStringLiteral("% <25 deg"), pairWidth);
+    out << head << '\n';
+    for (const Summary &s : summaries) {
+        QString line = QStringLiteral("%1 %2 ").arg(s.name.left(34), -34).arg(s.size, 6, 'g', 4);
+        if (!s.failure.isEmpty()) {
+            out << line << s.failure << '\n';
+            continue;
+        }
+        const Figures &o = s.ours, &g = s.gmsh;
+        line += pair(o, g, [](const Figures &f) { return QString::number(f.shape.triangles); });
+        if (gmsh)
+            line += QLatin1Char(' ') + ratio(g, double(o.shape.triangles) / g.shape.triangles);
+        line += QLatin1Char(' ') + pair(o, g, [](const Figures &f) { return QString::number(f.ms, 'f', 1); });
+        line += QLatin1Char(' ') + pair(o, g, [](const Figures &f) { return QString::number(f.cpuMs, 'f', 1); });
+        line += QLatin1Char(' ') + pair(o, g, [&](const Figures &f) { return QString::number(perTriangle(f, f.ms), 'f', 2); });
+        if (gmsh)
+            line += QLatin1Char(' ') + ratio(g, perTriangle(o, o.ms) / perTriangle(g, g.ms)) + QLatin1Char(' ')
+                    + ratio(g, perTriangle(o, o.cpuMs) / perTriangle(g, g.cpuMs));
+        line += QLatin1Char(' ') + pair(o, g, [](const Figures &f) { return QString::number(f.shape.minimum, 'f', 2); });
+        line += QLatin1Char(' ') + pair(o, g, [](const Figures &f) { return QString::number(100.0 * f.shape.below25Share(), 'f', 2); });
+        if (gmsh && !g.ran())
+            line += QStringLiteral("  gmsh: ") + g.failure;
+        else if (gmsh && std::abs(double(g.shape.triangles) / o.shape.triangles - 1) > kCountTolerance)
+            line += QStringLiteral("  counts not matched within %1 %: gmsh's nearest in %2 runs")
+                        .arg(100 * kCountTolerance)
+                        .arg(g.tries);
+        out << line.trimmed() << '\n';
+    }
+}
+
 bool parse(const QStringList &arguments, Options *options)
 {
     for (int i = 1; i < arguments.size(); ++i) {
@@ -464,9 +556,12 @@ bool parse(const QStringList &arguments, Options *options)
             if (!number || !(options->grading > 0))
                 return false;
         } else if (a == QLatin1String("--size") && i + 1 < arguments.size()) {
-            options->size = arguments.at(++i).toDouble(&number);
-            if (!number || !(options->size > 0))
-                return false;
+            for (const QString &part : arguments.at(++i).split(QLatin1Char(','))) {
+                const double size = part.toDouble(&number);
+                if (!number || !(size > 0))
+                    return false;
+                options->sizes.append(size);
+            }
         } else if (a == QLatin1String("--rings") && i + 1 < arguments.size()) {
             for (const QString &part : arguments.at(++i).split(QLatin1Char(','))) {
                 const double size = part.toDouble(&number);
@@ -476,6 +571,8 @@ bool parse(const QStringList &arguments, Options *options)
             }
         } else if (a == QLatin1String("--no-gmsh")) {
             options->gmsh = false;
+        } else if (a == QLatin1String("--gmsh-bound-factor")) {
+            options->gmshBoundOnly = true;
         } else if (a == QLatin1String("--gmsh-log")) {
             options->gmshLog = true;
         } else if (a == QLatin1String("--list")) {
@@ -497,7 +594,7 @@ int main(int argc, char **argv)
     Options options;
     if (!parse(app.arguments(), &options)) {
         QTextStream(stderr) << "usage: bench_mesh [--runs N] [--threads N] [--no-gmsh] [--gmsh-log] [--gmsh-limit S] [--gmsh-algorithm N] "
-                               "[--gmsh-factor F] [--grading G] [--size MM] [--rings MM,MM,...] [--list] "
+                               "[--gmsh-factor F] [--gmsh-bound-factor] [--grading G] [--size MM,MM,...] [--rings MM,MM,...] [--list] "
                                "[machine name part ...]\n";
         return 2;
     }
@@ -522,53 +619,35 @@ int main(int argc, char **argv)
     }
     const int usable = benchThreads();
     const int threads = std::min(options.threads, usable);
-#ifndef KX_HAVE_GMSH
+#ifdef KX_HAVE_GMSH
+    if (!options.gmsh)
+        out << "gmsh not run (--no-gmsh): our figures only.\n";
+#else
     options.gmsh = false;
     out << "gmsh is absent: this bench was built without gmsh's library (scripts/install-deps --bench installs it); "
            "our figures only.\n";
 #endif
-    out << "Motor mesh beside gmsh (the regions' lines and arcs, our size rule as its size field, grading "
-        << options.grading << " mm/mm, 2D algorithm " << options.gmshAlgorithm << ") at equal triangle count (within " << 100 * kCountTolerance << " %), best of "
-        << options.runs << " interleaved runs each, " << threads << " thread(s) given to each (" << usable
-        << " usable).\n\n";
+    if (options.gmsh)
+        out << "Motor mesh beside gmsh (the regions' lines and arcs, our size rule as its size field, grading "
+            << options.grading << " mm/mm, 2D algorithm " << options.gmshAlgorithm << ", the size factor on "
+            << (options.gmshBoundOnly ? "the size bound alone" : "the whole field") << ") at equal triangle count (within "
+            << 100 * kCountTolerance << " %, at most " << kMatchTries << " runs of gmsh), best of " << options.runs
+            << " interleaved runs each, " << threads << " thread(s) given to each (" << usable << " usable).\n\n";
+    else
+        out << "Motor mesh, best of " << options.runs << " runs, " << threads << " thread(s) (" << usable
+            << " usable).\n\n";
     out.flush();
     QVector<Summary> summaries;
-    for (const Machine &m : qAsConst(chosen))
-        summaries.append(report(out, m, options, threads));
-    out << "\nSummary (ours | gmsh): triangles, ms, smallest angle, % below 25 deg; ours/gmsh time per triangle\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7 %8 %9 %10 | %11\n")
-               .arg(QStringLiteral("machine"), -40)
-               .arg(QStringLiteral("mm"), 7)
-               .arg(QStringLiteral("tri"), 9)
-               .arg(QStringLiteral("ms"), 8)
-               .arg(QStringLiteral("min"), 6)
-               .arg(QStringLiteral("<25%"), 6)
-               .arg(QStringLiteral("tri"), 9)
-               .arg(QStringLiteral("ms"), 8)
-               .arg(QStringLiteral("min"), 6)
-               .arg(QStringLiteral("<25%"), 6)
-               .arg(QStringLiteral("us/tri ratio"));
-    const auto cells = [](const Figures &f) {
-        if (!f.ran())
-            return QStringLiteral("%1").arg(f.failure.left(33), -33);
-        return QStringLiteral("%1 %2 %3 %4")
-            .arg(f.shape.triangles, 9)
-            .arg(f.ms, 8, 'f', 0)
-            .arg(f.shape.minimum, 6, 'f', 2)
-            .arg(100.0 * f.shape.below25Share(), 6, 'f', 2);
-    };
-    for (const Summary &s : qAsConst(summaries)) {
-        QString line = QStringLiteral("%1 %2 ").arg(s.name.left(40), -40).arg(s.size, 7, 'g', 4);
-        if (!s.failure.isEmpty()) {
-            out << line << s.failure << '\n';
-            continue;
+    for (const Machine &m : qAsConst(chosen)) {
+        // From one size to the next, gmsh's count matching starts from the
+        // factor that matched the last.
+        double factor = options.gmshFactor;
+        for (double size : options.sizes.isEmpty() ? QVector<double>{0} : options.sizes) {
+            summaries.append(report(out, m, options, threads, size, factor));
+            if (summaries.last().gmsh.ran())
+                factor = summaries.last().gmsh.scale;
         }
-        line += cells(s.ours) + QStringLiteral(" | ") + cells(s.gmsh) + QStringLiteral(" | ");
-        if (s.ours.ran() && s.gmsh.ran())
-            line += QStringLiteral("%1 (cpu %2)")
-                        .arg((s.ours.ms / s.ours.shape.triangles) / (s.gmsh.ms / s.gmsh.shape.triangles), 0, 'f', 2)
-                        .arg((s.ours.cpuMs / s.ours.shape.triangles) / (s.gmsh.cpuMs / s.gmsh.shape.triangles), 0, 'f', 2);
-        out << line << '\n';
     }
+    printSummary(out, summaries, options.gmsh);
     return 0;
 }

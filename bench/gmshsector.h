@@ -7,8 +7,12 @@
 // rings (one boolean fragment makes the regions and embeds what closes none),
 // and our size rule as its size field: a distance threshold from the arcs of
 // each chord size, and the air gap's sizes through a size callback.  gmsh's
-// own sizes from points, curvature and the boundary are off; its size factor
-// scales the whole field, so that the bench can match triangle counts.
+// own sizes from points, curvature and the boundary are off.  The bench
+// matches triangle counts with gmsh's size factor on the whole field, the air
+// gap's sizes included; or, with the watch's boundOnly, with a factor on the
+// size bound alone (boundScaled): the bulk and the chords that the bound caps
+// follow it, while the chords our mesh lays down whatever the bound (the
+// air-gap rings', the arcs' finer ones) stay, as they do in ours.
 //
 // A run is timed in two parts: the model set-up (geometry, fragment, fields)
 // and the meshing (1D and 2D, the 1D part also apart).
@@ -78,11 +82,26 @@ inline int annulus(const sectorgeometry::Sector &s, double r1, double r2)
     return occ::addPlaneSurface({occ::addCurveLoop(curves)});
 }
 
+// The sector with its size bound times the factor: the arcs' chords that
+// the bound capped follow it, the finer ones stay; the rings' chords stay,
+// under the new bound.
+inline sectorgeometry::Sector boundScaled(const sectorgeometry::Sector &s, double factor)
+{
+    sectorgeometry::Sector scaled = s;
+    scaled.sizeBound = factor * s.sizeBound;
+    for (sectorgeometry::Arc &a : scaled.arcs)
+        a.chord = a.chord >= 0.999 * s.sizeBound ? scaled.sizeBound : std::min(a.chord, scaled.sizeBound);
+    for (sectorgeometry::Ring &r : scaled.rings)
+        r.chord = std::min(r.chord, scaled.sizeBound);
+    return scaled;
+}
+
 // One run with the size factor on `threads` threads with gmsh's 2D algorithm
 // of that number (6, Frontal-Delaunay, is its default; 5 is Delaunay), in this
 // process with the library started.
-inline Run meshHere(const sectorgeometry::Sector &s, double factor, int threads, int algorithm)
+inline Run meshHere(const sectorgeometry::Sector &given, double factor, int threads, int algorithm, bool boundOnly)
 {
+    const sectorgeometry::Sector s = boundOnly ? boundScaled(given, factor) : given;
     namespace occ = gmsh::model::occ;
     namespace field = gmsh::model::mesh::field;
     Run run;
@@ -96,7 +115,7 @@ inline Run meshHere(const sectorgeometry::Sector &s, double factor, int threads,
     gmsh::option::setNumber("Mesh.MeshSizeFromPoints", 0);
     gmsh::option::setNumber("Mesh.MeshSizeFromCurvature", 0);
     gmsh::option::setNumber("Mesh.MeshSizeMax", s.sizeBound);
-    gmsh::option::setNumber("Mesh.MeshSizeFactor", factor);
+    gmsh::option::setNumber("Mesh.MeshSizeFactor", boundOnly ? 1.0 : factor);
     gmsh::option::setNumber("Mesh.Algorithm", algorithm);
 
     QElapsedTimer timer;
@@ -192,14 +211,15 @@ inline Run meshHere(const sectorgeometry::Sector &s, double factor, int threads,
     return run;
 }
 
-// How a run is made and watched: gmsh's 2D algorithm, its own log on the
-// terminal or not, and the time after which a run that has not ended is
-// stopped.
+// How a run is made and watched: gmsh's 2D algorithm, what the size factor
+// scales, its own log on the terminal or not, and the time after which a run
+// that has not ended is stopped.
 struct Watch
 {
     bool log = false;
     int seconds = 300;
     int algorithm = 6;
+    bool boundOnly = false; // the factor on the size bound alone, not on the whole field
 };
 
 // One run as meshHere, in a child process of its own that the watch can stop;
@@ -223,7 +243,7 @@ inline Run mesh(const sectorgeometry::Sector &s, double factor, int threads, con
         gmsh::option::setNumber("General.Terminal", watch.log ? 1 : 0);
         if (watch.log)
             gmsh::option::setNumber("General.Verbosity", 99);
-        const Run here = meshHere(s, factor, threads, watch.algorithm);
+        const Run here = meshHere(s, factor, threads, watch.algorithm, watch.boundOnly);
         QByteArray data;
         QDataStream stream(&data, QIODevice::WriteOnly);
         stream << here.failure << here.setUpMs << here.ms << here.curvesMs << here.cpuMs << here.points << quint32(here.triangles.size());
