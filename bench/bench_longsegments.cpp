@@ -3,8 +3,8 @@
 // along itself, a fan of arcs, a circle drawn again and again turned), as a
 // drawing import runs them, beside the same number of short scattered lines.
 // Prints for each drawing and count the milliseconds (all, and the graph's
-// share), the nodes, segments and regions, and the candidates the graph
-// build looked at.  A row whose smaller neighbour took longer than 20 s is
+// share), the nodes, segments and regions, the candidates the graph build
+// looked at and the pairs of segments it searched for crossings precisely.  A row whose smaller neighbour took longer than 20 s is
 // skipped.  Arguments "<kind number> <count>" run one row.
 #include "benchsupport.h"
 
@@ -41,9 +41,9 @@ double measure(const QString &name, const JsShapePtrList &shapes)
     generator.subdomains = generator.buildSubdomains();
     const GeometryData data = generator.makeData(false);
     const double ms = milliseconds(timer);
-    std::printf("%-24s %6d %10.1f %10.1f %8d %8d %7d %12lld  %s\n", qPrintable(name), shapes.size(), ms, graphMs,
-                data.nodes.size(), data.segments.size(), data.subdomains.size(), generator.candidatePairs(),
-                qPrintable(generator.refusal));
+    std::printf("%-24s %6d %10.1f %10.1f %8d %8d %7d %12lld %10lld  %s\n", qPrintable(name), shapes.size(), ms,
+                graphMs, data.nodes.size(), data.segments.size(), data.subdomains.size(), generator.candidatePairs(),
+                generator.crossingChecks(), qPrintable(generator.refusal));
     std::fflush(stdout);
     return ms;
 }
@@ -52,8 +52,8 @@ double measure(const QString &name, const JsShapePtrList &shapes)
 int main(int argc, char *argv[])
 {
     BenchApplication<QCoreApplication> app(argc, argv, BenchLog::Nothing);
-    std::printf("%-24s %6s %10s %10s %8s %8s %7s %12s\n", "drawing", "shapes", "ms", "graph ms", "nodes", "segments",
-                "regions", "candidates");
+    std::printf("%-24s %6s %10s %10s %8s %8s %7s %12s %10s\n", "drawing", "shapes", "ms", "graph ms", "nodes",
+                "segments", "regions", "candidates", "checks");
     if (argc == 3) {
         const auto kind = LongSegments::Kind(atoi(argv[1]));
         measure(LongSegments::kindName(kind), LongSegments::drawing(kind, atoi(argv[2])));

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPair>
 #include <QPointF>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -20,7 +21,9 @@
 #include <memory>
 
 class ArcSegment;
+struct ArcRangeFrame;
 class GraphBuildState;
+class JsArc;
 class LineSegment;
 class Segment;
 
@@ -70,6 +73,10 @@ public:
     // examined.  The searches' work, which grows with the segments and their
     // crossings, not with the square of the segments.
     qint64 candidatePairs() const { return m_candidates; }
+    // Pairs of segments the last setShapes searched for crossing points
+    // precisely, of the candidates near each inserted segment: those that
+    // may meet elsewhere than at their common ends.
+    qint64 crossingChecks() const { return m_crossingChecks; }
 
     // Building the graph from shapes.
     void setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly);
@@ -165,6 +172,17 @@ private:
     // The crossings the insertions found, each made a node that splits the
     // segments through it.
     void splitAtCrossings();
+    // False when the crossings of two arcs need no precise search: every
+    // point where their circles cross lies off one of the arcs or at an end
+    // node they share that a crossing of the current batch goes to already.
+    // `bRange` is b's range frame; `circleCrossings` is scratch space.
+    bool needsCrossingSearch(const ArcSegment &a, const JsArc &aShape, const ArcSegment &b, const JsArc &bShape,
+                             const ArcRangeFrame &bRange, QVector<QPointF> &circleCrossings);
+    // Notes the shared end nodes of two segments that crossings found for
+    // them surely go to (see m_claimed).
+    void claimCrossingNodes(const QList<QPointF> &found, const Segment &a, const Segment &b);
+    // No lower live node within four times the tolerance of the node.
+    bool isLoneNode(qint64 node);
     void mergeSegmentsImpl();
 
     QPointF nodePoint(qint64 node) const;
@@ -192,9 +210,15 @@ private:
     int m_stepsToCheck = 0;
     qint64 m_pieces = 0;
     mutable qint64 m_candidates = 0;
+    qint64 m_crossingChecks = 0;
     qint64 m_pieceLimit = 0;
     // Crossings found by insertions, not yet made nodes.
     QList<QPointF> m_crossings;
+    // Nodes that a crossing of the pending batch goes to (findNode gives
+    // them): splitAtCrossings takes each node once per batch, so later
+    // crossings at them change nothing.
+    QSet<qint64> m_claimed;
+    QHash<qint64, bool> m_loneNodes;
     // Segments taking part in region building (dangling trees pruned); empty
     // outside region building, meaning every segment.
     QVector<bool> m_active;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 // Splitting recurses through the node search; a drawing that nests deeper is
@@ -125,6 +126,9 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
     m_stepsToCheck = 0;
     m_pieces = 0;
     m_candidates = 0;
+    m_crossingChecks = 0;
+    m_claimed.clear();
+    m_loneNodes.clear();
     refusal.clear();
     walkSide = -1;
     branchCache.clear();
@@ -204,6 +208,8 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
         splitAtCrossings();
     }
     m_crossings.clear();
+    m_claimed.clear();
+    m_loneNodes.clear();
     if (!mergeNodesOnly && !m_stopped)
         mergeSegmentsImpl();
     m_build->store();
@@ -408,6 +414,7 @@ void GeometryGenerator::splitAtCrossings()
     while (!m_crossings.isEmpty() && !stopping()) {
         const QList<QPointF> points = std::move(m_crossings);
         m_crossings.clear();
+        m_claimed.clear();
         QSet<qint64> done;
         QVector<QPair<qint64, QPointF>> splitters;
         for (const QPointF &point : points) {
@@ -548,10 +555,13 @@ bool GeometryGenerator::insertLineImpl(const GeometryNode &a, const GeometryNode
             if (id == lineId)
                 continue;
             const Segment &other = *m_build->at(id);
-            if (other.type == Segment::Line)
+            if (other.type == Segment::Line) {
+                ++m_crossingChecks;
                 points << intersectLines(shape, JsLine(nodePoint(other.node0), nodePoint(other.node1)), t);
-            else if (other.type == Segment::Arc)
+            } else if (other.type == Segment::Arc) {
+                ++m_crossingChecks;
                 points << intersectLineArc(shape, JsArc(static_cast<const ArcSegment &>(other)), t);
+            }
         }
         m_crossings << points;
     }
@@ -648,20 +658,94 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
     if (!mergeNodesOnly) {
         const JsArc shape(fitted);
         QList<QPointF> points;
+        QVector<QPointF> circleCrossings;
+        const ArcRangeFrame range = arcRangeFrame(shape, tolerance);
         const QVector<int> near = m_build->segmentsAlong(fitted, reach);
         m_candidates += near.size();
         for (int id : near) {
             if (id == arcId)
                 continue;
             const Segment &other = *m_build->at(id);
-            if (other.type == Segment::Line)
+            if (other.type == Segment::Line) {
+                ++m_crossingChecks;
                 points << intersectLineArc(JsLine(nodePoint(other.node0), nodePoint(other.node1)), shape, tolerance);
-            else if (other.type == Segment::Arc)
-                points << intersectArcs(JsArc(static_cast<const ArcSegment &>(other)), shape, tolerance);
+            } else if (other.type == Segment::Arc) {
+                const ArcSegment &otherArc = static_cast<const ArcSegment &>(other);
+                const JsArc otherShape(otherArc);
+                if (!needsCrossingSearch(otherArc, otherShape, fitted, shape, range, circleCrossings))
+                    continue;
+                ++m_crossingChecks;
+                const QList<QPointF> found = intersectArcs(otherShape, shape, tolerance);
+                claimCrossingNodes(found, otherArc, fitted);
+                points << found;
+            }
         }
         m_crossings << points;
     }
     return true;
+}
+
+bool GeometryGenerator::needsCrossingSearch(const ArcSegment &a, const JsArc &aShape, const ArcSegment &b,
+                                            const JsArc &bShape, const ArcRangeFrame &bRange,
+                                            QVector<QPointF> &circleCrossings)
+{
+    // Two circles cross in two points at most, the points intersectArcs
+    // keeps or drops.  A point off one of the arcs is dropped.  A point at
+    // an end node the arcs share goes to a node that a crossing found before
+    // in the same batch goes to already, and splitAtCrossings passes over
+    // it.  Arcs drawn through common points (a fan) meet only there, so that
+    // of the many pairs an index gives as near each other, most end here.
+    circleCrossings.clear();
+    circlePairIntersections(Circle{aShape.center(), std::abs(aShape.radius())},
+                            Circle{bShape.center(), std::abs(bShape.radius())}, circleCrossings);
+    std::optional<ArcRangeFrame> aRange;
+    for (const QPointF &q : qAsConst(circleCrossings)) {
+        if (!isFinitePoint(q) || isSurelyOutsideArcRange(bRange, q))
+            continue;
+        if (!aRange)
+            aRange = arcRangeFrame(aShape, tolerance);
+        if (isSurelyOutsideArcRange(*aRange, q))
+            continue;
+        const GeometryNode point(snapToZero(q));
+        bool passedOver = false;
+        for (qint64 n : {a.node0, a.node1})
+            if ((n == b.node0 || n == b.node1) && m_claimed.contains(n) && isSameNode(point, nodes.at(int(n))))
+                passedOver = true;
+        if (!passedOver)
+            return true;
+    }
+    return false;
+}
+
+void GeometryGenerator::claimCrossingNodes(const QList<QPointF> &found, const Segment &a, const Segment &b)
+{
+    for (const QPointF &p : found) {
+        const GeometryNode point(p);
+        for (qint64 n : {a.node0, a.node1})
+            if ((n == b.node0 || n == b.node1) && !m_claimed.contains(n) && isSameNode(point, nodes.at(int(n)))
+                && isLoneNode(n))
+                m_claimed.insert(n);
+    }
+}
+
+bool GeometryGenerator::isLoneNode(qint64 node)
+{
+    // findNode gives the lowest live node within twice the tolerance of a
+    // point; for a point that near this node, that is this node when no
+    // lower one lies within four times the tolerance of it.  Nodes are only
+    // added (at higher indices) while the graph is built, so the answer
+    // stays.
+    const auto known = m_loneNodes.constFind(node);
+    if (known != m_loneNodes.constEnd())
+        return known.value();
+    const QPointF p = nodes.at(int(node)).point;
+    const double reach = 5 * tolerance;
+    bool lone = true;
+    for (int k : m_build->nodesIn(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach))
+        if (k < node && !nodes.at(k).removed)
+            lone = false;
+    m_loneNodes.insert(node, lone);
+    return lone;
 }
 
 void GeometryGenerator::mergeSegmentsImpl()

@@ -75,6 +75,44 @@ bool isInArcAngleRange(const JsArc &arc, const QPointF &point, double tolerance)
     return t > 0 && (close(point, arc.p1()) || close(point, arc.p2()));
 }
 
+ArcRangeFrame arcRangeFrame(const JsArc &arc, double tolerance)
+{
+    ArcRangeFrame frame;
+    if (std::abs(arc.spanAngle()) >= 360.0 - 1e-9 || !arcFinite(arc))
+        return frame;
+    // The range isInArcAngleRange tests: counter-clockwise from s to e.
+    const double s = normalizeAngle(arc.angle1());
+    const double e = normalizeAngle(arc.angle2());
+    const double span = s <= e ? e - s : e - s + 360.0;
+    const double middle = (s + span / 2) * 0.017453292519943295;
+    frame.center = arc.center();
+    frame.cosMiddle = std::cos(middle);
+    frame.sinMiddle = std::sin(middle);
+    frame.cosHalf = std::cos(span / 2 * 0.017453292519943295);
+    // What still counts as inside: the tolerance around the ends (in x and y,
+    // about ends rounded to 1e-5 near the axes), angles snapped and compared
+    // within about 2e-5 degrees, and rounding; the last two grow with the
+    // distance from the centre (isSurelyOutsideArcRange).
+    frame.margin = 3 * std::abs(tolerance) + 4 * kFuzzyZero
+        + 1e-9 * (std::abs(frame.center.x()) + std::abs(frame.center.y()) + std::abs(arc.radius()));
+    frame.unbounded = false;
+    return frame;
+}
+
+bool isSurelyOutsideArcRange(const ArcRangeFrame &frame, const QPointF &point)
+{
+    if (frame.unbounded || !isFinitePoint(point))
+        return false;
+    // The direction to the point lies within the half span of the middle one
+    // exactly when its cosine to the middle is at least cos(half), that is
+    // when g = n.(p - c) - |p - c| cos(half) >= 0, n the middle direction;
+    // g changes by at most twice as much as the point moves.
+    const double dx = point.x() - frame.center.x(), dy = point.y() - frame.center.y();
+    const double rho = std::hypot(dx, dy);
+    const double g = frame.cosMiddle * dx + frame.sinMiddle * dy - rho * frame.cosHalf;
+    return g < -(frame.margin + 2e-6 * rho);
+}
+
 QList<QPointF> intersectLines(const JsLine &line1, const JsLine &line2, double tolerance)
 {
     QList<QPointF> result;

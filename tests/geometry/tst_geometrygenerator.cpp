@@ -144,6 +144,8 @@ private slots:
     void cancelStopsTheWork();
     void longSegmentsWork_data();
     void longSegmentsWork();
+    void fanCrossingChecks_data();
+    void fanCrossingChecks();
     void regionIndexesMadeWhenAsked();
     void cancelStopsTheThinPlaceSearch();
     void cancelStopsTheHoleResolution();
@@ -658,6 +660,45 @@ void TestGeometryGenerator::longSegmentsWork()
                                                          .arg(g.candidatePairs())
                                                          .arg(shapes.size())
                                                          .arg(g.segments.size())));
+}
+
+void TestGeometryGenerator::fanCrossingChecks_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("offset");
+    QTest::addColumn<bool>("linesAlong");
+    QTest::newRow("100 arcs 0.01 apart") << 100 << 0.01 << false;
+    QTest::newRow("1000 arcs 0.01 apart") << 1000 << 0.01 << false;
+    QTest::newRow("300 arcs 0.1 apart, lines along") << 300 << 0.1 << true;
+}
+
+// A fan of arcs through two common points, nearly tangent where they meet:
+// each arc meets every other at the common nodes only, and the pairs the
+// build searches for crossings precisely grow with the arcs times their
+// logarithm, not with the pairs of arcs.
+void TestGeometryGenerator::fanCrossingChecks()
+{
+    QFETCH(int, count);
+    QFETCH(double, offset);
+    QFETCH(bool, linesAlong);
+    const JsShapePtrList shapes = nearlyCoincidentArcs(count, offset, true, linesAlong);
+    GeometryGenerator g;
+    g.setShapes(shapes, 0, false);
+    QVERIFY2(g.refusal.isEmpty(), qPrintable(g.refusal));
+    verifyConsistent(g);
+    // Both common points are nodes, each with an end of every arc.
+    for (const QPointF &common : {QPointF(-50, 0), QPointF(50, 0)}) {
+        int node = -1;
+        for (int i = 0; i < g.nodes.size(); ++i)
+            if (!g.nodes[i].removed && QLineF(g.nodes[i].point, common).length() < 1e-6)
+                node = i;
+        QVERIFY(node >= 0);
+            QVERIFY(g.segmentsAtNode(node).size() >= count);
+    }
+    const double bound = 4 * shapes.size() * std::log2(double(shapes.size()));
+    QVERIFY2(g.crossingChecks() <= bound, qPrintable(QStringLiteral("%1 crossing searches for %2 shapes")
+                                                         .arg(g.crossingChecks())
+                                                         .arg(shapes.size())));
 }
 
 // The thousand thin crescents of a fan of arcs: the region search makes no

@@ -24,6 +24,8 @@ private slots:
     void arcRangeAcrossZero();
     void arcs();
     void degenerateArcs();
+    void surelyOutsideArcRange_data();
+    void surelyOutsideArcRange();
 };
 
 void TestShapeIntersections::lines_data()
@@ -119,6 +121,73 @@ void TestShapeIntersections::degenerateArcs()
     QVERIFY(!touch.isEmpty());
     for (const QPointF &p : touch)
         QVERIFY(near(p, QPointF(1, 0), 1e-6));
+}
+
+void TestShapeIntersections::surelyOutsideArcRange_data()
+{
+    QTest::addColumn<double>("angle1");
+    QTest::addColumn<double>("angle2");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<QPointF>("center");
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("eighth") << 10.0 << 55.0 << 50.0 << QPointF(0, 0) << 1e-3;
+    QTest::newRow("across zero") << 350.0 << 20.0 << 5.0 << QPointF(3, -2) << 1e-4;
+    QTest::newRow("more than half") << 30.0 << 300.0 << 20.0 << QPointF(-1, 4) << 1e-3;
+    QTest::newRow("negative angles") << -45.0 << 45.0 << 50.0 << QPointF(0, 0.01) << 1e-3;
+    QTest::newRow("ends on the axes") << 0.0 << 90.0 << 1e-3 << QPointF(0, 0) << 1e-6;
+    QTest::newRow("tiny span") << 89.9999 << 90.0 << 1e4 << QPointF(-2e4, 3e4) << 0.1;
+    QTest::newRow("nearly a turn") << 0.001 << 359.998 << 2.0 << QPointF(1, 1) << 1e-5;
+    QTest::newRow("far from the origin") << 100.0 << 170.0 << 0.5 << QPointF(1e6, -1e6) << 1e-3;
+}
+
+// The cheap test sets aside only points that isInArcAngleRange takes as off
+// the arc: none within the tolerance of an end or on the arc, and does set
+// aside points plainly off it.
+void TestShapeIntersections::surelyOutsideArcRange()
+{
+    QFETCH(double, angle1);
+    QFETCH(double, angle2);
+    QFETCH(double, radius);
+    QFETCH(QPointF, center);
+    QFETCH(double, tolerance);
+    const JsArc arc(angle1, angle2, radius, center);
+    const ArcRangeFrame frame = arcRangeFrame(arc, tolerance);
+    QVector<QPointF> points;
+    auto at = [&](double angle, double r) {
+        const double a = angle * M_PI / 180;
+        return center + QPointF(r * std::cos(a), r * std::sin(a));
+    };
+    // Round the circle, on it and beside it, and about both ends: angles
+    // just beyond them and points within (and just beyond) the tolerance.
+    for (int i = 0; i < 720; ++i)
+        for (double r : {radius, radius * (1 + 1e-9), radius * (1 - 1e-6)})
+            points << at(i * 0.5, r);
+    for (const QPointF &end : {arc.p1(), arc.p2()}) {
+        for (double d : {0.0, 0.5, 0.99, 1.0, 1.01, 2.0, 5.0})
+            for (int k = 0; k < 16; ++k) {
+                const double a = k * M_PI / 8;
+                points << end + QPointF(d * tolerance * std::cos(a), d * tolerance * std::sin(a));
+                // Squares: isInArcAngleRange takes the tolerance in x and y.
+                const double box = d * tolerance / std::max(std::abs(std::cos(a)), std::abs(std::sin(a)));
+                points << end + QPointF(box * std::cos(a), box * std::sin(a));
+            }
+    }
+    for (double angle : {angle1, angle2})
+        for (double e : {1e-12, 1e-9, 1e-7, 1e-6, 1e-5, 2e-5, 1e-4, 1e-3})
+            points << at(angle - e, radius) << at(angle + e, radius);
+    int setAside = 0;
+    for (const QPointF &p : qAsConst(points)) {
+        if (!isSurelyOutsideArcRange(frame, p))
+            continue;
+        ++setAside;
+        QVERIFY2(!isInArcAngleRange(arc, p, tolerance),
+                 qPrintable(QStringLiteral("(%1, %2) set aside").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17)));
+    }
+    // The point across the centre from the middle of the arc is set aside.
+    const double span = std::fmod(angle2 - angle1 + 720.0, 360.0);
+    if (span < 300)
+        QVERIFY(isSurelyOutsideArcRange(frame, at(angle1 + span / 2 + 180, radius)));
+    QVERIFY(span >= 300 || setAside > 0);
 }
 
 QTEST_MAIN(TestShapeIntersections)
