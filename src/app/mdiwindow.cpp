@@ -5,6 +5,7 @@
 #include "app/consolewidget.h"
 #include "app/mainwindow.h"
 #include "app/protectedbanner.h"
+#include "app/stepwiserelease.h"
 #include "base/deferredicon.h"
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
@@ -162,6 +163,9 @@ MdiWindow::~MdiWindow()
         m_document->disconnect(this);
         for (QObject *part : m_document->findChildren<QObject *>())
             part->disconnect(this);
+        // A large machine's regions and segments go over the next turns of
+        // the event loop, not with the document in this one.
+        StepwiseRelease::release(m_document->geometryData());
     }
     // An import still under way ends with the window (its helper is stopped).
     if (m_importJob)

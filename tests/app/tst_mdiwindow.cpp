@@ -1,6 +1,7 @@
 #include "app/consolewidget.h"
 #include "app/mdiwindow.h"
 #include "app/protectedbanner.h"
+#include "app/stepwiserelease.h"
 #include "core/application.h"
 #include "core/document.h"
 #include "base/filedialogs.h"
@@ -33,6 +34,8 @@
 #include <QToolButton>
 #include <QtConcurrent>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +115,7 @@ private Q_SLOTS:
     void destroyedDuringBackgroundWork_data();
     void destroyedDuringBackgroundWork();
     void openThenDestroyRepeatedly();
+    void closedWindowLetsGoOfItsRegionsStepwise();
     void closingAndExportWaitForTheMeshBuild();
     void matFileWrittenOffTheWindowThread();
     void matExportTakesThePendingEndInductance();
@@ -819,6 +823,48 @@ void TestMdiWindow::openThenDestroyRepeatedly()
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A large machine's regions do not all go in the turn that deletes its window:
+// they go a slice per turn of the event loop after it.
+void TestMdiWindow::closedWindowLetsGoOfItsRegionsStepwise()
+{
+    auto *window = new MdiWindow;
+    QVERIFY(window->loadFile(copyExample(QStringLiteral("stepwise.kst"))));
+    Document *document = window->document();
+    // A machine of 144 slots, each slot's and pole's regions drawn.
+    document->setStatorOuterDiameter(660);
+    document->setStatorInnerDiameter(540);
+    document->setRotorOuterDiameter(536);
+    document->setRotorInnerDiameter(420);
+    document->setStatorNumberSlots(144);
+    document->setRotorNumberPolePairs(24);
+    document->setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
+    document->setRotorScript(QStringLiteral("interior_v.js"));
+    QVERIFY(document->generateMotorGeometry());
+    QTRY_VERIFY(!document->isBusy());
+    QVector<QWeakPointer<Subdomain>> regions;
+    for (const QSharedPointer<Subdomain> &region : document->subdomains())
+        regions << region;
+    QVERIFY2(regions.size() > 2 * StepwiseRelease::Slice, qPrintable(QString::number(regions.size())));
+    const auto alive = [&regions] {
+        return int(std::count_if(regions.cbegin(), regions.cend(), [](const QWeakPointer<Subdomain> &r) {
+            return !r.isNull();
+        }));
+    };
+    document->setModified(false);
+    delete window;
+    QCOMPARE(alive(), regions.size());
+    int left = alive();
+    int turns = 0;
+    while (left > 0 && turns < 10000) {
+        QCoreApplication::processEvents();
+        const int now = alive();
+        QVERIFY2(left - now <= StepwiseRelease::Slice, qPrintable(QStringLiteral("%1 in one turn").arg(left - now)));
+        left = now;
+        ++turns;
+    }
+    QCOMPARE(left, 0);
 }
 
 void TestMdiWindow::closingAndExportWaitForTheMeshBuild()
