@@ -61,7 +61,13 @@ WindingScene::WindingScene(Document *document, QObject *parent)
         });
         connect(document, &Document::generateMotorGeometryStarted, this, [this] { m_dirty = true; });
         Winding *winding = document->winding();
-        connect(winding, &Winding::changed, this, &WindingScene::scheduleRebuild);
+        // A change made on another page (the turns before an export) is
+        // drawn on the return to this one: the scene is not rebuilt unseen.
+        connect(winding, &Winding::changed, this, [this, document] {
+            m_dirty = true;
+            if (document->mode() == Document::Mode::Winding)
+                m_timer.start();
+        });
         connect(winding, &Winding::showAreaCoilFillFactorChanged, this, &WindingScene::showAreaCoilFillFactor);
         connect(winding, &Winding::showAreaSlotFillFactorChanged, this, &WindingScene::showAreaSlotFillFactor);
         connect(winding, &Winding::currentCoilChanged, this, &WindingScene::highlightCurrentCoil);

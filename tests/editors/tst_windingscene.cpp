@@ -474,6 +474,8 @@ void TestWindingScene::returnToThePageRebuildsOnlyAfterAChange()
     // A change made on another page is drawn on the return.
     document.setMode(Document::Mode::GeometryMotor);
     document.winding()->setNumberTurns(7);
+    // Not rebuilt while another page shows.
+    QVERIFY(!scene.isRebuildScheduled());
     document.setMode(Document::Mode::Winding);
     QVERIFY(ready.wait(15000));
     QCOMPARE(ready.count(), 1);
@@ -750,6 +752,7 @@ void TestWindingScene::pageOutlivesItsDocument()
     auto *document = new Document;
     WindingPageViewer page(document);
     WindingScene *scene = page.windingViewer()->windingScene();
+    document->setMode(Document::Mode::Winding);
     document->winding()->setNumberTurns(4); // a rebuild is due in 100 ms
     QVERIFY(scene->isRebuildScheduled());
     delete document;
