@@ -44,8 +44,12 @@ WindingScene::WindingScene(Document *document, QObject *parent)
     if (document) {
         // The page shows the scene as it was left unless something changed
         // meanwhile: a return to it rebuilds nothing else.
+        // A page passed through on the way to another (an export visits them
+        // all) leaves its rebuild to the return.
         connect(document, &Document::modeChanged, this, [this](Document::Mode mode) {
-            if (mode == Document::Mode::Winding && m_dirty)
+            if (mode != Document::Mode::Winding)
+                m_timer.stop();
+            else if (m_dirty)
                 m_timer.start();
         });
         // The cells and coils depend on the regions' materials too.

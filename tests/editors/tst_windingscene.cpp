@@ -533,7 +533,11 @@ void TestWindingScene::returnToThePageRebuildsOnlyAfterAChange()
     // A change made on another page is drawn on the return.
     document.setMode(Document::Mode::GeometryMotor);
     document.winding()->setNumberTurns(7);
-    // Not rebuilt while another page shows.
+    // Not rebuilt while another page shows, nor after a pass through the
+    // page on the way to another (an export visits them all).
+    QVERIFY(!scene.isRebuildScheduled());
+    document.setMode(Document::Mode::Winding);
+    document.setMode(Document::Mode::Mesh);
     QVERIFY(!scene.isRebuildScheduled());
     document.setMode(Document::Mode::Winding);
     QVERIFY(ready.wait(15000));
