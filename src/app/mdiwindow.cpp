@@ -5,7 +5,6 @@
 #include "app/consolewidget.h"
 #include "app/mainwindow.h"
 #include "app/protectedbanner.h"
-#include "app/stepwiserelease.h"
 #include "base/deferredicon.h"
 #include "base/filedialogs.h"
 #include "base/filesuffix.h"
@@ -31,6 +30,7 @@
 #include "views/nosidescroll.h"
 #include "views/pageviewer.h"
 #include "views/splittershare.h"
+#include "views/stepwiserelease.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,6 @@
 #include "app/consolewidget.h"
 #include "app/mdiwindow.h"
 #include "app/protectedbanner.h"
-#include "app/stepwiserelease.h"
 #include "core/application.h"
 #include "core/document.h"
 #include "base/filedialogs.h"
@@ -17,6 +16,7 @@
 #include "mesh/meshtables.h"
 #include "views/motorgeometryscene.h"
 #include "views/pageviewer.h"
+#include "views/stepwiserelease.h"
 #include "winding/winding.h"
 
 #include "../common/duringmeshbuild.h"

@@ -1,4 +1,4 @@
-#include "app/stepwiserelease.h"
+#include "views/stepwiserelease.h"
 
 #include "geometry/subdomain.h"
 
@@ -24,6 +24,13 @@ void StepwiseRelease::release(const GeometryData &data)
     if (!app || data.subdomains.size() + data.segments.size() + data.freeSegments.size() <= Slice)
         return;
     new StepwiseRelease(data, app);
+}
+
+void StepwiseRelease::release(const SubdomainList &regions)
+{
+    GeometryData data;
+    data.subdomains = regions;
+    release(data);
 }
 
 StepwiseRelease::StepwiseRelease(const GeometryData &data, QObject *parent)
