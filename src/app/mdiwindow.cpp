@@ -431,6 +431,8 @@ void MdiWindow::closeWhenIdle()
 
 void MdiWindow::showPage(Document::Mode mode)
 {
+    if (m_passingThroughPages)
+        return;
     // The editor of the page left takes what was typed into it first.
     commitFocusedEditor();
     if (mode != Document::Mode::UnknownMode) {

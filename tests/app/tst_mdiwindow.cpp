@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QToolBox>
 #include <QToolButton>
 #include <QtConcurrent>
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void destroyedDuringBackgroundWork();
     void openThenDestroyRepeatedly();
     void closedWindowLetsGoOfItsRegionsStepwise();
+    void exportBuildsNoPageItPassesThrough();
     void closingAndExportWaitForTheMeshBuild();
     void matFileWrittenOffTheWindowThread();
     void matExportTakesThePendingEndInductance();
@@ -865,6 +867,33 @@ void TestMdiWindow::closedWindowLetsGoOfItsRegionsStepwise()
         ++turns;
     }
     QCOMPARE(left, 0);
+}
+
+// The export passes through the pages to regenerate the motor and build the
+// mesh: the window stays on its page, and a page never shown is not built.
+void TestMdiWindow::exportBuildsNoPageItPassesThrough()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(exampleProjectPath()));
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Document *document = window.document();
+    QCOMPARE(document->mode(), Document::Mode::GeometryMotor);
+    QWidget *shown = window.findChild<QStackedWidget *>(QStringLiteral("viewersWidget"))->currentWidget();
+    const int pages = window.findChildren<PageViewer *>().size();
+    const QString target = m_dir.filePath(QStringLiteral("passing.mat"));
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        return target;
+    });
+    const bool exported = window.exportToMAT(QString());
+    FileDialogs::setHandler(nullptr);
+    QVERIFY(exported);
+    QVERIFY(QFile::exists(target));
+    QCOMPARE(document->mode(), Document::Mode::GeometryMotor);
+    QCOMPARE(window.findChildren<PageViewer *>().size(), pages);
+    QCOMPARE(window.findChild<QStackedWidget *>(QStringLiteral("viewersWidget"))->currentWidget(), shown);
+    document->setModified(false);
 }
 
 void TestMdiWindow::closingAndExportWaitForTheMeshBuild()
