@@ -3,6 +3,7 @@
 #include "geometry/subdomain.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -21,7 +22,8 @@ int dropFromEnd(List &list, int count)
 void StepwiseRelease::release(const GeometryData &data)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || data.subdomains.size() + data.segments.size() + data.freeSegments.size() <= Slice)
+    if (!app || QThread::currentThread() != app->thread()
+        || data.subdomains.size() + data.segments.size() + data.freeSegments.size() <= Slice)
         return;
     new StepwiseRelease(data, app);
 }
