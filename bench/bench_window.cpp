@@ -542,8 +542,9 @@ void largeMachines(const QString &folder)
 
 // The longest stall of the window's thread from `act` until `done` holds and
 // the window has had a moment to settle after it, ms; -1 when `done` never
-// held.
-double longestStall(const std::function<void()> &act, const std::function<bool()> &done, int limitMs = 300000)
+// held.  `busy` gets the longest stall in the thread's processor time.
+double longestStall(const std::function<void()> &act, const std::function<bool()> &done,
+                    std::vector<double> *busy = nullptr, int limitMs = 300000)
 {
     GapProbe probe;
     QCoreApplication::processEvents();
@@ -561,7 +562,10 @@ double longestStall(const std::function<void()> &act, const std::function<bool()
     settle.start();
     while (settle.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return probe.stop();
+    const double longest = probe.stop();
+    if (busy)
+        busy->push_back(probe.longestCpu());
+    return longest;
 }
 
 // What the engineer does with a large machine, each timed by the longest stall
@@ -580,8 +584,19 @@ void workOnLargeMachines(const QString &folder)
     FileDialogs::setHandler([&](FileDialogs::Kind, const QString &caption, const QString &, const QString &) {
         return caption.contains(QLatin1String("DXF")) ? dxfFile : matFile;
     });
-    std::vector<double> apply, undo, meshVisit, windingVisit, exportMat, exportDxf, closeTab;
-    for (int run = 0; run < 2; ++run) {
+    // The longest stalls of each action, on the clock and in the thread's
+    // processor time.
+    struct Stalls
+    {
+        std::vector<double> clock;
+        std::vector<double> busy;
+    };
+    Stalls apply, undo, meshVisit, windingVisit, exportMat, exportDxf, closeTab;
+    // KX_BENCH_WORK_RUNS sets how often, 2 by default.
+    const int workRuns = qEnvironmentVariableIsSet("KX_BENCH_WORK_RUNS")
+        ? qMax(1, qEnvironmentVariableIntValue("KX_BENCH_WORK_RUNS"))
+        : 2;
+    for (int run = 0; run < workRuns; ++run) {
         // Opened with its regions (how long the page takes to draw is the
         // "large" part's figure).
         if (!window.loadFile(path, false) || !lastDocumentWindow(window)) {
@@ -600,15 +615,15 @@ void workOnLargeMachines(const QString &folder)
         };
         // Apply of an edited dimension: the motor is generated again.
         document->setStatorOuterDiameter(document->statorOuterDiameter() + 1);
-        apply.push_back(longestStall([document] { document->generateMotorGeometry(); }, drawn));
+        apply.clock.push_back(longestStall([document] { document->generateMotorGeometry(); }, drawn, &apply.busy));
         // The undo of that edit regenerates it as it was.
-        undo.push_back(longestStall([mdi] { mdi->undo(); }, drawn));
+        undo.clock.push_back(longestStall([mdi] { mdi->undo(); }, drawn, &undo.busy));
         // The mesh page, its mesh built.
-        meshVisit.push_back(longestStall([document] { document->setMode(Document::Mode::Mesh); },
-                                         [document] { return !document->isBusy(); }));
+        meshVisit.clock.push_back(longestStall([document] { document->setMode(Document::Mode::Mesh); },
+                                         [document] { return !document->isBusy(); }, &meshVisit.busy));
         // The winding page, first shown, and back to the mesh page.
-        windingVisit.push_back(longestStall([document] { document->setMode(Document::Mode::Winding); },
-                                            [document] { return !document->isBusy(); }));
+        windingVisit.clock.push_back(longestStall([document] { document->setMode(Document::Mode::Winding); },
+                                            [document] { return !document->isBusy(); }, &windingVisit.busy));
         document->setMode(Document::Mode::Mesh);
         // The MAT export with the end inductance of an edit of the winding
         // still to come.
@@ -616,34 +631,38 @@ void workOnLargeMachines(const QString &folder)
         // (The edit's own work on the window's thread comes before the
         // measure.)
         document->winding()->setNumberTurns(document->winding()->numberTurns() + 1);
-        exportMat.push_back(longestStall(
+        exportMat.clock.push_back(longestStall(
             [&] {
                 QTimer::singleShot(0, mdi, [&] { mdi->exportToMAT(QString());
                     exported = true; });
             },
-            [&] { return exported; }));
+            [&] { return exported; }, &exportMat.busy));
         exported = false;
-        exportDxf.push_back(longestStall(
+        exportDxf.clock.push_back(longestStall(
             [&] { QTimer::singleShot(0, mdi, [&] { mdi->exportToDXF(QString());
                     exported = true; }); },
-            [&] { return exported; }));
+            [&] { return exported; }, &exportDxf.busy));
         waitForRegions(document);
         while (document->winding()->isEndInductanceScheduled())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         document->setModified(false);
         auto *area = window.findChild<QMdiArea *>();
         const QPointer<MdiWindow> alive(mdi);
-        closeTab.push_back(longestStall(
+        closeTab.clock.push_back(longestStall(
             [area] {
                 area->closeActiveSubWindow();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             },
-            [alive] { return alive.isNull(); }));
+            [alive] { return alive.isNull(); }, &closeTab.busy));
     }
     FileDialogs::setHandler(nullptr);
-    std::printf("  %d slots, longest stall of the window's thread (best, median, worst of 2):\n", slotCount);
-    const auto row = [](const char *what, const std::vector<double> &gaps) {
-        std::printf("    %-30s %8.1f ms %8.1f ms %8.1f ms\n", what, best(gaps), median(gaps), worst(gaps));
+    std::printf("  %d slots, longest stall of the window's thread (best, median, worst of %d; then the "
+                "longest in the thread's processor time, which a loaded machine does not stretch):\n",
+                slotCount, workRuns);
+    const auto row = [](const char *what, const Stalls &stalls) {
+        std::printf("    %-30s %8.1f ms %8.1f ms %8.1f ms   busy %7.1f ms %7.1f ms %7.1f ms\n", what,
+                    best(stalls.clock), median(stalls.clock), worst(stalls.clock), best(stalls.busy),
+                    median(stalls.busy), worst(stalls.busy));
     };
     row("Apply (regenerate)", apply);
     row("undo that regenerates", undo);

@@ -30,6 +30,7 @@
 #include "views/nosidescroll.h"
 #include "views/pageviewer.h"
 #include "views/splittershare.h"
+#include "views/stepwiserelease.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -162,6 +163,9 @@ MdiWindow::~MdiWindow()
         m_document->disconnect(this);
         for (QObject *part : m_document->findChildren<QObject *>())
             part->disconnect(this);
+        // A large machine's regions and segments go over the next turns of
+        // the event loop, not with the document in this one.
+        StepwiseRelease::release(m_document->geometryData());
     }
     // An import still under way ends with the window (its helper is stopped).
     if (m_importJob)
@@ -427,6 +431,8 @@ void MdiWindow::closeWhenIdle()
 
 void MdiWindow::showPage(Document::Mode mode)
 {
+    if (m_passingThroughPages)
+        return;
     // The editor of the page left takes what was typed into it first.
     commitFocusedEditor();
     if (mode != Document::Mode::UnknownMode) {

@@ -251,4 +251,7 @@ private:
     QString m_displayName;
     QVector<QPair<QPointer<QObject>, std::function<void()>>> m_idleActions;
     bool m_closeWhenIdle = false;
+    // While the pages are passed through on the way to an export, none is
+    // shown (nor built).
+    bool m_passingThroughPages = false;
 };

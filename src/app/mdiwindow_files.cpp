@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -603,9 +604,16 @@ void MdiWindow::updateGeometryAndMesh()
     const bool background = m_document->generatesInBackground();
     m_document->setGenerateInBackground(false);
     const Document::Mode mode = m_document->mode();
-    m_document->setMode(Document::Mode::GeometryMotor);
-    m_document->setMode(Document::Mode::Winding);
-    m_document->setMode(Document::Mode::Mesh);
+    // The window stays on its page meanwhile: the pages passed through are
+    // neither shown nor, on a first pass, built (a large machine's take the
+    // window's thread a tenth of a second each).
+    commitFocusedEditor();
+    {
+        const QScopedValueRollback<bool> passing(m_passingThroughPages, true);
+        m_document->setMode(Document::Mode::GeometryMotor);
+        m_document->setMode(Document::Mode::Winding);
+        m_document->setMode(Document::Mode::Mesh);
+    }
     m_document->setMode(mode);
     m_document->setGenerateInBackground(background);
 }

@@ -35,17 +35,32 @@ void CoilSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         return;
     if (!m_labelPlaced) {
         m_labelAt = pathCentroid(path());
+        // About the cell's width across its narrowest way (a long thin cell's
+        // width), whatever its angle.
+        const double perimeter = path().length();
+        m_narrowest = perimeter > 0 ? 2 * std::abs(pathArea(path())) / perimeter : 0;
         m_labelPlaced = true;
     }
-    painter->setPen(phaseColorDark(m_cell.phase));
     // The label keeps its size on the screen; what of it leaves the cell (a
     // view zoomed out) is cut off.  Clipping costs more than the rest of the
-    // paint, so a label that fits is drawn as it is.
+    // paint, so a label that fits is drawn as it is, and none is drawn in a
+    // cell too narrow on the screen to show more than a sliver of a glyph:
+    // of a large winding zoomed out, thousands of them.
     const double scale = sceneScale(painter);
-    const QRectF text = QFontMetricsF(painter->font()).boundingRect(m_cell.label);
+    if (!(scale > 0) || !std::isfinite(scale))
+        return;
+    if (m_labelFont != painter->font() || !m_labelMeasured) {
+        m_labelFont = painter->font();
+        m_labelBounds = QFontMetricsF(m_labelFont).boundingRect(m_cell.label);
+        m_labelMeasured = true;
+    }
+    const QRectF &text = m_labelBounds;
+    if (m_narrowest * scale < LabelShareOfCell * text.height())
+        return;
+    painter->setPen(phaseColorDark(m_cell.phase));
     const double side = 1.5 * std::max(text.width(), text.height()) / scale;
     const QRectF box(m_labelAt.x() - text.width() / scale / 2, m_labelAt.y() - side / 2, text.width() / scale, side);
-    if (scale > 0 && std::isfinite(scale) && path().contains(box)) {
+    if (path().contains(box)) {
         drawSceneLabel(painter, m_labelAt, m_cell.label);
         return;
     }

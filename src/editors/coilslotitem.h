@@ -2,6 +2,7 @@
 
 #include "winding/winding.h"
 
+#include <QFont>
 #include <QGraphicsPathItem>
 
 // One slot-and-layer cell of the winding: its region in the colour of the
@@ -9,6 +10,10 @@
 class CoilSlotItem : public QGraphicsPathItem
 {
 public:
+    // A cell narrower on the screen than this share of its label's height
+    // draws no label.
+    static constexpr double LabelShareOfCell = 0.25;
+
     CoilSlotItem(const Winding::CoilSlot &cell, int index);
 
     const Winding::CoilSlot &coilSlot() const { return m_cell; }
@@ -23,4 +28,9 @@ private:
     // Where the label is drawn: the cell's centroid, found at the first paint.
     QPointF m_labelAt;
     bool m_labelPlaced = false;
+    double m_narrowest = 0;
+    // The label's bounds in the font it was last drawn in.
+    QFont m_labelFont;
+    QRectF m_labelBounds;
+    bool m_labelMeasured = false;
 };

@@ -47,8 +47,11 @@ void LayoutCoilsView::setWinding(Winding *winding)
 
 void LayoutCoilsView::layoutCoilsChanged()
 {
-    expandAll();
+    // The columns are measured once, with every row expanded: the widths the
+    // tree measures as it expands (its scroll bar's range changes) fit the
+    // columns too.  A large winding has thousands of rows to measure.
     forgetContentWidths();
+    expandAll();
     for (int column = 0; column < LayoutCoilsModel::ColumnCount; ++column)
         fitColumn(column);
     updateColumns();

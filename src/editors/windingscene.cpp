@@ -44,8 +44,12 @@ WindingScene::WindingScene(Document *document, QObject *parent)
     if (document) {
         // The page shows the scene as it was left unless something changed
         // meanwhile: a return to it rebuilds nothing else.
+        // A page passed through on the way to another (an export visits them
+        // all) leaves its rebuild to the return.
         connect(document, &Document::modeChanged, this, [this](Document::Mode mode) {
-            if (mode == Document::Mode::Winding && m_dirty)
+            if (mode != Document::Mode::Winding)
+                m_timer.stop();
+            else if (m_dirty)
                 m_timer.start();
         });
         // The cells and coils depend on the regions' materials too.
@@ -61,7 +65,13 @@ WindingScene::WindingScene(Document *document, QObject *parent)
         });
         connect(document, &Document::generateMotorGeometryStarted, this, [this] { m_dirty = true; });
         Winding *winding = document->winding();
-        connect(winding, &Winding::changed, this, &WindingScene::scheduleRebuild);
+        // A change made on another page (the turns before an export) is
+        // drawn on the return to this one: the scene is not rebuilt unseen.
+        connect(winding, &Winding::changed, this, [this, document] {
+            m_dirty = true;
+            if (document->mode() == Document::Mode::Winding)
+                m_timer.start();
+        });
         connect(winding, &Winding::showAreaCoilFillFactorChanged, this, &WindingScene::showAreaCoilFillFactor);
         connect(winding, &Winding::showAreaSlotFillFactorChanged, this, &WindingScene::showAreaSlotFillFactor);
         connect(winding, &Winding::currentCoilChanged, this, &WindingScene::highlightCurrentCoil);

@@ -9,6 +9,7 @@
 #include "materials/generalmaterial.h"
 #include "views/materialassignment.h"
 #include "views/ruler.h"
+#include "views/stepwiserelease.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -77,6 +78,9 @@ void MotorGeometryScene::reloadSubdomains()
     for (const QSharedPointer<Subdomain> &region : qAsConst(m_held))
         if (region->scene() == this)
             removeItem(region.data());
+    // The earlier generation's regions, often held here alone by now, go
+    // over the next turns of the event loop.
+    StepwiseRelease::release(m_held);
     m_held.clear();
     if (document()) {
         const SubdomainList regions = document()->subdomains();

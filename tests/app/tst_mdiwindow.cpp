@@ -16,6 +16,7 @@
 #include "mesh/meshtables.h"
 #include "views/motorgeometryscene.h"
 #include "views/pageviewer.h"
+#include "views/stepwiserelease.h"
 #include "winding/winding.h"
 
 #include "../common/duringmeshbuild.h"
@@ -29,10 +30,13 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QToolBox>
 #include <QToolButton>
 #include <QtConcurrent>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +116,8 @@ private Q_SLOTS:
     void destroyedDuringBackgroundWork_data();
     void destroyedDuringBackgroundWork();
     void openThenDestroyRepeatedly();
+    void closedWindowLetsGoOfItsRegionsStepwise();
+    void exportBuildsNoPageItPassesThrough();
     void closingAndExportWaitForTheMeshBuild();
     void matFileWrittenOffTheWindowThread();
     void matExportTakesThePendingEndInductance();
@@ -819,6 +825,75 @@ void TestMdiWindow::openThenDestroyRepeatedly()
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A large machine's regions do not all go in the turn that deletes its window:
+// they go a slice per turn of the event loop after it.
+void TestMdiWindow::closedWindowLetsGoOfItsRegionsStepwise()
+{
+    auto *window = new MdiWindow;
+    QVERIFY(window->loadFile(copyExample(QStringLiteral("stepwise.kst"))));
+    Document *document = window->document();
+    // A machine of 144 slots, each slot's and pole's regions drawn.
+    document->setStatorOuterDiameter(660);
+    document->setStatorInnerDiameter(540);
+    document->setRotorOuterDiameter(536);
+    document->setRotorInnerDiameter(420);
+    document->setStatorNumberSlots(144);
+    document->setRotorNumberPolePairs(24);
+    document->setStatorScript(QStringLiteral("semi_closed_round_slot.js"));
+    document->setRotorScript(QStringLiteral("interior_v.js"));
+    QVERIFY(document->generateMotorGeometry());
+    QTRY_VERIFY(!document->isBusy());
+    QVector<QWeakPointer<Subdomain>> regions;
+    for (const QSharedPointer<Subdomain> &region : document->subdomains())
+        regions << region;
+    QVERIFY2(regions.size() > 2 * StepwiseRelease::Slice, qPrintable(QString::number(regions.size())));
+    const auto alive = [&regions] {
+        return int(std::count_if(regions.cbegin(), regions.cend(), [](const QWeakPointer<Subdomain> &r) {
+            return !r.isNull();
+        }));
+    };
+    document->setModified(false);
+    delete window;
+    QCOMPARE(alive(), regions.size());
+    int left = alive();
+    int turns = 0;
+    while (left > 0 && turns < 10000) {
+        QCoreApplication::processEvents();
+        const int now = alive();
+        QVERIFY2(left - now <= StepwiseRelease::Slice, qPrintable(QStringLiteral("%1 in one turn").arg(left - now)));
+        left = now;
+        ++turns;
+    }
+    QCOMPARE(left, 0);
+}
+
+// The export passes through the pages to regenerate the motor and build the
+// mesh: the window stays on its page, and a page never shown is not built.
+void TestMdiWindow::exportBuildsNoPageItPassesThrough()
+{
+    MdiWindow window;
+    QVERIFY(window.loadFile(exampleProjectPath()));
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Document *document = window.document();
+    QCOMPARE(document->mode(), Document::Mode::GeometryMotor);
+    QWidget *shown = window.findChild<QStackedWidget *>(QStringLiteral("viewersWidget"))->currentWidget();
+    const int pages = window.findChildren<PageViewer *>().size();
+    const QString target = m_dir.filePath(QStringLiteral("passing.mat"));
+    FileDialogs::setHandler([&](FileDialogs::Kind, const QString &, const QString &, const QString &) {
+        return target;
+    });
+    const bool exported = window.exportToMAT(QString());
+    FileDialogs::setHandler(nullptr);
+    QVERIFY(exported);
+    QVERIFY(QFile::exists(target));
+    QCOMPARE(document->mode(), Document::Mode::GeometryMotor);
+    QCOMPARE(window.findChildren<PageViewer *>().size(), pages);
+    QCOMPARE(window.findChild<QStackedWidget *>(QStringLiteral("viewersWidget"))->currentWidget(), shown);
+    document->setModified(false);
 }
 
 void TestMdiWindow::closingAndExportWaitForTheMeshBuild()

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void selectionSetsCurrentCoil();
     void spinBoxRange();
     void cellsMeasuredOncePerChange();
+    void cellsMeasuredOnceForANewWinding_data();
+    void cellsMeasuredOnceForANewWinding();
 };
 
 void TestLayoutCoilsView::treeOfPhasesAndCoils()
@@ -372,4 +374,38 @@ void TestLayoutCoilsView::cellsMeasuredOncePerChange()
     view.resize(400, 200);
     QCoreApplication::processEvents();
     QCOMPARE(counting->measured, 0);
+}
+
+void TestLayoutCoilsView::cellsMeasuredOnceForANewWinding_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+// The winding given to the table (its editor's first show) measures each cell
+// once for its column's width, as a change does.
+void TestLayoutCoilsView::cellsMeasuredOnceForANewWinding()
+{
+    QFETCH(bool, shown);
+    Document document;
+    configureWinding(document, 120, 4, 2, 2);
+    LayoutCoilsView view;
+    auto *counting = new CountingDelegate(&view);
+    view.setItemDelegate(counting);
+    for (int column = 0; column < Model::ColumnCount; ++column)
+        view.setItemDelegateForColumn(column, counting);
+    view.resize(400, 300);
+    if (shown) {
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+
+    counting->measured = 0;
+    view.setWinding(document.winding());
+    QCoreApplication::processEvents();
+    const int rows = shownRows(view);
+    QVERIFY2(rows > 120, qPrintable(QString::number(rows)));
+    QVERIFY2(counting->measured > 0 && counting->measured <= (rows + 2) * Model::ColumnCount,
+             qPrintable(QStringLiteral("%1 measures of %2 rows").arg(counting->measured).arg(rows)));
 }

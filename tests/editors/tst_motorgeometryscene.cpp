@@ -17,10 +17,13 @@
 #include "scripting/scriptobject.h"
 #include "views/motorgeometryscene.h"
 #include "views/motorimage.h"
+#include "views/stepwiserelease.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 using Type = Document::MachineType;
@@ -391,6 +394,49 @@ private Q_SLOTS:
         // The items widen it by a tenth of its larger side, at most 10.
         QCOMPARE(scene.sceneRect().width(), 180.0 + 2 * 10 + 2 * Subdomain::pickMargin.load());
         QCOMPARE(scene.geometryItems().size(), document.subdomains().size());
+    }
+
+    // The regions of the generation a new one replaces do not all go in the
+    // turn that shows the new ones: they go a slice per turn after it.
+    void replacedRegionsGoStepwise()
+    {
+        Document document;
+        MotorGeometryScene scene(&document);
+        setUp(document, Machine{QStringLiteral("semi_closed_round_slot.js"), QStringLiteral("interior_v.js"),
+                                Type::InnerRotor, 144, 24, 2, false});
+        document.setStatorOuterDiameter(660);
+        document.setStatorInnerDiameter(540);
+        document.setRotorOuterDiameter(536);
+        document.setRotorInnerDiameter(420);
+        QVERIFY(document.generateMotorGeometry());
+        QVector<QWeakPointer<Subdomain>> replaced;
+        for (const QSharedPointer<Subdomain> &region : document.subdomains())
+            replaced << region;
+        QVERIFY2(replaced.size() > 2 * StepwiseRelease::Slice, qPrintable(QString::number(replaced.size())));
+        const auto alive = [&replaced] {
+            return int(std::count_if(replaced.cbegin(), replaced.cend(),
+                                     [](const QWeakPointer<Subdomain> &region) { return !region.isNull(); }));
+        };
+        // Counted at every turn of the event loop (the generation's own loop
+        // included).
+        int last = replaced.size();
+        int mostInOneTurn = 0;
+        const auto count = [&] {
+            const int now = alive();
+            mostInOneTurn = qMax(mostInOneTurn, last - now);
+            last = now;
+        };
+        QTimer turns;
+        turns.setInterval(0);
+        connect(&turns, &QTimer::timeout, &scene, count);
+        turns.start();
+        document.setStatorOuterDiameter(661);
+        QVERIFY(document.generateMotorGeometry());
+        QVERIFY(!document.subdomains().isEmpty());
+        QTRY_COMPARE(alive(), 0);
+        turns.stop();
+        count();
+        QVERIFY2(mostInOneTurn <= StepwiseRelease::Slice, qPrintable(QStringLiteral("%1 in one turn").arg(mostInOneTurn)));
     }
 
     void regionsOutliveTheScene()

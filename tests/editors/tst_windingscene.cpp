@@ -34,8 +34,11 @@
 #include <QGraphicsBlurEffect>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QPaintEngine>
+#include <QStyleOptionGraphicsItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,6 +80,60 @@ bool showWinding(Document &document, WindingScene *scene)
     // again: the scene is shown once nothing more is on its way.
     return QTest::qWaitFor([scene] { return !scene->isRebuildScheduled(); }, 15000);
 }
+
+// A paint device that counts the clip paths set on it and the texts drawn.
+class CountingPaintEngine : public QPaintEngine
+{
+public:
+    CountingPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyClipPath)
+            ++clipPaths;
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override { ++texts; }
+    Type type() const override { return QPaintEngine::User; }
+
+    int clipPaths = 0;
+    int texts = 0;
+};
+
+class CountingPaintDevice : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable CountingPaintEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 800;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 211;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+};
 
 double angleOf(const QPointF &p)
 {
@@ -141,6 +198,8 @@ private Q_SLOTS:
     void slotNumbersNeverOverlap_data();
     void slotNumbersNeverOverlap();
     void emptySceneRect();
+    void labelsOfTooNarrowCellsAreLeftOut_data();
+    void labelsOfTooNarrowCellsAreLeftOut();
     void changesCoalesceIntoOneRebuild();
     void returnToThePageRebuildsOnlyAfterAChange();
     void noRebuildWhileGeometryModified();
@@ -474,6 +533,12 @@ void TestWindingScene::returnToThePageRebuildsOnlyAfterAChange()
     // A change made on another page is drawn on the return.
     document.setMode(Document::Mode::GeometryMotor);
     document.winding()->setNumberTurns(7);
+    // Not rebuilt while another page shows, nor after a pass through the
+    // page on the way to another (an export visits them all).
+    QVERIFY(!scene.isRebuildScheduled());
+    document.setMode(Document::Mode::Winding);
+    document.setMode(Document::Mode::Mesh);
+    QVERIFY(!scene.isRebuildScheduled());
     document.setMode(Document::Mode::Winding);
     QVERIFY(ready.wait(15000));
     QCOMPARE(ready.count(), 1);
@@ -750,6 +815,7 @@ void TestWindingScene::pageOutlivesItsDocument()
     auto *document = new Document;
     WindingPageViewer page(document);
     WindingScene *scene = page.windingViewer()->windingScene();
+    document->setMode(Document::Mode::Winding);
     document->winding()->setNumberTurns(4); // a rebuild is due in 100 ms
     QVERIFY(scene->isRebuildScheduled());
     delete document;
@@ -757,6 +823,44 @@ void TestWindingScene::pageOutlivesItsDocument()
     scene->scheduleRebuild();
     scene->rebuild();
     QVERIFY(scene->coilSlotItems().isEmpty());
+}
+
+void TestWindingScene::labelsOfTooNarrowCellsAreLeftOut_data()
+{
+    QTest::addColumn<double>("scale"); // pixels per millimetre
+    QTest::addColumn<bool>("labelled");
+    QTest::newRow("zoomed out") << 0.3 << false;
+    QTest::newRow("zoomed in") << 40.0 << true;
+}
+
+// A cell too narrow on the screen to show more than a sliver of its label
+// draws none, and sets no clip for it (thousands of them on a large winding
+// zoomed out); zoomed in, each cell shows its label.
+void TestWindingScene::labelsOfTooNarrowCellsAreLeftOut()
+{
+    QFETCH(double, scale);
+    QFETCH(bool, labelled);
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{48, 4, 2});
+    QVERIFY(showWinding(document, &scene));
+    const QList<CoilSlotItem *> cells = scene.coilSlotItems();
+    const int labels = int(std::count_if(cells.cbegin(), cells.cend(), [](const CoilSlotItem *cell) {
+        return !cell->coilSlot().label.isEmpty();
+    }));
+    QVERIFY(labels > 0);
+
+    CountingPaintDevice device;
+    QPainter painter(&device);
+    painter.setTransform(QTransform::fromScale(scale, -scale));
+    const QStyleOptionGraphicsItem option;
+    for (CoilSlotItem *cell : cells)
+        cell->paint(&painter, &option);
+    painter.end();
+    QCOMPARE(device.engine.texts, labelled ? labels : 0);
+    if (!labelled)
+        QCOMPARE(device.engine.clipPaths, 0);
 }
 
 QTEST_MAIN(TestWindingScene)
