@@ -35,6 +35,16 @@ public:
         return LayoutCoilItemDelegate::sizeHint(option, index);
     }
     mutable int measured = 0;
+
+    // Counts every cell measure of the view, whichever column.
+    static CountingDelegate *install(LayoutCoilsView &view)
+    {
+        auto *counting = new CountingDelegate(&view);
+        view.setItemDelegate(counting);
+        for (int column = 0; column < LayoutCoilsModel::ColumnCount; ++column)
+            view.setItemDelegateForColumn(column, counting);
+        return counting;
+    }
 };
 
 int shownRows(const QTreeView &view)
@@ -344,10 +354,7 @@ void TestLayoutCoilsView::cellsMeasuredOncePerChange()
     Document document;
     configureWinding(document, 120, 4, 2, 2);
     LayoutCoilsView view;
-    auto *counting = new CountingDelegate(&view);
-    view.setItemDelegate(counting);
-    for (int column = 0; column < Model::ColumnCount; ++column)
-        view.setItemDelegateForColumn(column, counting);
+    CountingDelegate *counting = CountingDelegate::install(view);
     view.setWinding(document.winding());
     view.resize(400, 300);
     view.show();
@@ -391,10 +398,7 @@ void TestLayoutCoilsView::cellsMeasuredOnceForANewWinding()
     Document document;
     configureWinding(document, 120, 4, 2, 2);
     LayoutCoilsView view;
-    auto *counting = new CountingDelegate(&view);
-    view.setItemDelegate(counting);
-    for (int column = 0; column < Model::ColumnCount; ++column)
-        view.setItemDelegateForColumn(column, counting);
+    CountingDelegate *counting = CountingDelegate::install(view);
     view.resize(400, 300);
     if (shown) {
         view.show();
