@@ -52,26 +52,20 @@ WindingScene::WindingScene(Document *document, QObject *parent)
             else if (m_dirty)
                 m_timer.start();
         });
-        // The cells and coils depend on the regions' materials too.
-        for (auto signal : {&Document::statorSubdomainsMaterialChanged, &Document::materialsChanged})
-            connect(document, signal, this, [this, document] {
-                m_dirty = true;
-                if (document->mode() == Document::Mode::Winding)
-                    m_timer.start();
-            });
-        connect(document, &Document::generateMotorGeometryFinished, this, [this, document] {
-            if (document->mode() == Document::Mode::Winding)
-                scheduleRebuild();
-        });
-        connect(document, &Document::generateMotorGeometryStarted, this, [this] { m_dirty = true; });
-        Winding *winding = document->winding();
-        // A change made on another page (the turns before an export) is
-        // drawn on the return to this one: the scene is not rebuilt unseen.
-        connect(winding, &Winding::changed, this, [this, document] {
+        // A change is drawn now on this page, on the return to it elsewhere
+        // (the turns set before an export): the scene is not rebuilt unseen.
+        const auto changed = [this, document] {
             m_dirty = true;
             if (document->mode() == Document::Mode::Winding)
                 m_timer.start();
-        });
+        };
+        // The cells and coils depend on the regions' materials too.
+        for (auto signal : {&Document::statorSubdomainsMaterialChanged, &Document::materialsChanged})
+            connect(document, signal, this, changed);
+        connect(document, &Document::generateMotorGeometryFinished, this, changed);
+        connect(document, &Document::generateMotorGeometryStarted, this, [this] { m_dirty = true; });
+        Winding *winding = document->winding();
+        connect(winding, &Winding::changed, this, changed);
         connect(winding, &Winding::showAreaCoilFillFactorChanged, this, &WindingScene::showAreaCoilFillFactor);
         connect(winding, &Winding::showAreaSlotFillFactorChanged, this, &WindingScene::showAreaSlotFillFactor);
         connect(winding, &Winding::currentCoilChanged, this, &WindingScene::highlightCurrentCoil);
