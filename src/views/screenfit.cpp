@@ -1,5 +1,7 @@
 #include "views/screenfit.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
@@ -33,18 +35,25 @@ constexpr int FrameTicks = 200;
 
 QMargins ownFrame(const QWidget *window)
 {
-    if (frameProbe())
-        return frameProbe()(window);
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
+    QMargins margins;
+    if (frameProbe()) {
+        margins = frameProbe()(window);
+    } else {
+        const QRect frame = window->frameGeometry();
+        const QRect client = window->geometry();
+        margins = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
+    // X11 may report the frame window before the window manager has sized
+    // it (a frame of 1 x 1 inside the window): that is no frame yet.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return QMargins();
+    return margins;
 }
 
 // A window of the studio's own (a chart, a viewer) that has not been placed
 // yet opens centred over the window it belongs to, not wherever the window
 // system starts new windows.  Dialogs centre themselves.
-const char CentredProperty[] = "kxScreenFitCentred";
 
 void placeOverParent(QWidget *window, const QMargins &margins)
 {
@@ -57,14 +66,15 @@ void placeOverParent(QWidget *window, const QMargins &margins)
     window->move(frame.topLeft());
 }
 
-void centreOverParent(QWidget *window, const QMargins &margins)
+// Whether it was centred: it is placed again once its own frame is known,
+// since before, a window system may take the place of the frame for that of
+// the window.
+bool centreOverParent(QWidget *window, const QMargins &margins)
 {
     if (window->windowType() != Qt::Window || window->testAttribute(Qt::WA_Moved))
-        return;
+        return false;
     placeOverParent(window, margins);
-    // Placed again once its own frame is known: before, a window system may
-    // take the place of the frame for that of the window.
-    window->setProperty(CentredProperty, true);
+    return true;
 }
 
 } // namespace
@@ -83,37 +93,60 @@ void ScreenFit::setFrameProbe(FrameProbe probe)
     frameProbe() = std::move(probe);
 }
 
-void ScreenFit::awaitFrame(QWidget *window)
+void ScreenFit::awaitFrame(QWidget *window, bool centred)
 {
-    if (!m_awaitingFrame.contains(window))
-        m_awaitingFrame << window;
+    Placing *known = placing(window);
+    if (!known) {
+        m_placing.append(Placing{window, QMargins(), centred});
+    } else {
+        known->margins = QMargins();
+        known->centred = centred;
+    }
     m_frameTicksLeft = FrameTicks;
     m_frameTimer.start();
 }
 
-void ScreenFit::frameKnown(QWidget *window)
+ScreenFit::Placing *ScreenFit::placing(const QWidget *window)
 {
-    m_awaitingFrame.removeAll(window);
+    for (Placing &p : m_placing)
+        if (p.window == window)
+            return &p;
+    return nullptr;
+}
+
+void ScreenFit::frameKnown(Placing &placing, const QMargins &margins)
+{
+    QWidget *window = placing.window;
+    placing.margins = margins;
     if (window == m_owner)
         window->setProperty(FitOwnerProperty, QSize());
-    if (window->property(CentredProperty).toBool()) {
-        window->setProperty(CentredProperty, QVariant());
-        placeOverParent(window, ownFrame(window));
-    }
+    if (placing.centred)
+        placeOverParent(window, margins);
     if (isFittedWindow(window))
-        fit(window, ownFrame(window));
+        fit(window, margins);
+}
+
+void ScreenFit::checkFrames(const QWidget *only)
+{
+    for (int i = 0; i < m_placing.size(); ++i) {
+        QWidget *window = m_placing[i].window;
+        if (!window || (only && window != only) || !window->isVisible())
+            continue;
+        const QMargins margins = ownFrame(window);
+        if (!margins.isNull() && margins != m_placing[i].margins)
+            frameKnown(m_placing[i], margins);
+    }
 }
 
 void ScreenFit::checkAwaitedFrames()
 {
-    m_awaitingFrame.removeAll(nullptr);
-    const QList<QPointer<QWidget>> awaited = m_awaitingFrame;
-    for (const QPointer<QWidget> &window : awaited)
-        if (window && window->isVisible() && !ownFrame(window).isNull())
-            frameKnown(window);
-    if (m_awaitingFrame.isEmpty() || --m_frameTicksLeft <= 0) {
-        // A window never framed (none drawn around it) keeps its place.
-        m_awaitingFrame.clear();
+    m_placing.erase(std::remove_if(m_placing.begin(), m_placing.end(), [](const Placing &p) { return !p.window; }),
+                    m_placing.end());
+    checkFrames();
+    if (m_placing.isEmpty() || --m_frameTicksLeft <= 0) {
+        // A window never framed (none drawn around it) keeps its place, and
+        // a frame is taken as it is from now on.
+        m_placing.clear();
         m_frameTimer.stop();
     }
 }
@@ -191,17 +224,16 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
         // A geometry set since then (a program's or a test's own) is kept.
         const bool fitted = window != m_owner || window->property(FitOwnerProperty).toSize() == window->size();
         if (type == QEvent::Show && fitted && isFittedWindow(window)) {
-            centreOverParent(window, frameMargins(window));
+            const bool centred = centreOverParent(window, frameMargins(window));
             fit(window, frameMargins(window));
             if (ownFrame(window).isNull()) {
-                awaitFrame(window);
+                awaitFrame(window, centred);
             } else if (window == m_owner) {
                 window->setProperty(FitOwnerProperty, QSize());
             }
-        } else if (type != QEvent::Show && m_awaitingFrame.contains(window) && !ownFrame(window).isNull()) {
-            frameKnown(window);
+        } else if (type != QEvent::Show) {
+            checkFrames(window);
         }
-        m_awaitingFrame.removeAll(nullptr);
     }
     return QObject::eventFilter(watched, event);
 }

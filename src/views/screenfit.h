@@ -54,17 +54,31 @@ protected:
 private:
     explicit ScreenFit(QObject *owner);
 
-    void awaitFrame(QWidget *window);
-    // Fits a window again now that its own frame is known.
-    void frameKnown(QWidget *window);
+    // A window fitted without its own frame, or with a frame the window
+    // system may still correct.
+    struct Placing {
+        QPointer<QWidget> window;
+        // The frame it was last placed with: none while it awaits its own.
+        QMargins margins;
+        bool centred = false;
+    };
+
+    void awaitFrame(QWidget *window, bool centred);
+    Placing *placing(const QWidget *window);
+    // Fits a window again with its own frame, as the window system reports
+    // it now.
+    void frameKnown(Placing &placing, const QMargins &margins);
+    // Places again each window whose own frame differs from the one it was
+    // placed with.
+    void checkFrames(const QWidget *only = nullptr);
     void checkAwaitedFrames();
 
     QPointer<QWidget> m_owner;
-    // Windows fitted without their own frame, to fit again once it is known.
-    QList<QPointer<QWidget>> m_awaitingFrame;
+    QList<Placing> m_placing;
     // A window manager may frame a window without any event telling the
-    // window (no move, resize or activation follows): the frames awaited are
-    // looked at on this timer's ticks too, for a while.
+    // window (no move, resize or activation follows), and the window system
+    // may first report a frame half made: the frames of windows shown lately
+    // are looked at on this timer's ticks too, for a while.
     QTimer m_frameTimer;
     int m_frameTicksLeft = 0;
 };

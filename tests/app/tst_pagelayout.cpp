@@ -661,16 +661,17 @@ void TestPageLayout::windowsFitTheScreen()
             // frame after the window shows: its place is judged once the
             // frame has come.
             QRect over;
+            QRect drawn;
             const auto placedOver = [&] {
-                over = QRect(QPoint(), other->frameGeometry().size());
-                over.moveCenter(window.frameGeometry().center());
+                drawn = layoutcheck::drawnFrame(other);
+                over = QRect(QPoint(), drawn.size());
+                over.moveCenter(layoutcheck::drawnFrame(&window).center());
                 over = ScreenFit::fitted(over, available);
-                return (other->frameGeometry().topLeft() - over.topLeft()).manhattanLength() <= 4;
+                return (drawn.topLeft() - over.topLeft()).manhattanLength() <= 4;
             };
             if (other->windowType() == Qt::Window && !QTest::qWaitFor(placedOver, kSettleBound))
                 all << QStringLiteral("%1 opens at %2, %3, not over the main window (%4, %5)")
-                           .arg(name).arg(other->frameGeometry().x()).arg(other->frameGeometry().y())
-                           .arg(over.x()).arg(over.y());
+                           .arg(name).arg(drawn.x()).arg(drawn.y()).arg(over.x()).arg(over.y());
             other->close();
         }
         return all.join(QLatin1Char('\n'));
@@ -728,7 +729,7 @@ void TestPageLayout::firstStartFrameFitsTheScreen()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (qEnvironmentVariableIsSet("KX_WINDOW_FRAMES"))
-        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry() != window.geometry(), kSettleBound);
+        QTRY_VERIFY_WITH_TIMEOUT(layoutcheck::drawnFrame(&window) != window.geometry(), kSettleBound);
     QTRY_VERIFY2_WITH_TIMEOUT(layoutcheck::offScreen(&window).isEmpty(), qPrintable(layoutcheck::offScreen(&window)), kSettleBound);
     QStringList faults;
     QVERIFY2(settlesReadable(&window, SizedByStudio, QStringLiteral("first_start_%1").arg(sizeName(window.screen()->size())),

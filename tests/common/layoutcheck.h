@@ -16,7 +16,9 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
@@ -226,12 +228,46 @@ inline QStringList overlaps(const QWidget *parent)
     return found;
 }
 
+// The frame a window manager drew around `window` (KX_WINDOW_FRAMES set).
+// Qt's X11 plugin keeps the frame it read last, and may have read it before
+// the window manager had finished it (no frame, or a frame window of 1 x 1)
+// and get no event to read it again: then the X server is asked, for the
+// window's place and the frame's extents.
+inline QRect drawnFrame(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    if (!qEnvironmentVariableIsSet("KX_WINDOW_FRAMES") || (frame != client && frame.contains(client)))
+        return frame;
+    const QString id = QString::number(window->winId());
+    const auto ask = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished() ? QString::fromLocal8Bit(process.readAllStandardOutput()) : QString();
+    };
+    const QString info = ask(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const auto field = [&info](const char *name) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : INT_MIN;
+    };
+    const QRect drawn(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+    // left, right, top, bottom
+    const QRegularExpressionMatch extents =
+        QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"))
+            .match(ask(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+    if (drawn.x() == INT_MIN || drawn.y() == INT_MIN || drawn.width() <= 0 || drawn.height() <= 0 || !extents.hasMatch())
+        return frame;
+    return drawn.marginsAdded(QMargins(extents.captured(1).toInt(), extents.captured(3).toInt(),
+                                       extents.captured(2).toInt(), extents.captured(4).toInt()));
+}
+
 // Why the window does not fit the screen it is on (frame included), or
 // cannot be made to fit there, or "".
 inline QString offScreen(const QWidget *window)
 {
     const QRect available = window->screen() ? window->screen()->availableGeometry() : QRect();
-    const QRect frame = window->frameGeometry();
+    const QRect frame = drawnFrame(window);
     if (!available.contains(frame))
         return QStringLiteral("%1 (%2 x %3 at %4, %5 with its frame) is not inside the screen's %6 x %7 at %8, %9")
             .arg(QLatin1String(window->metaObject()->className()))

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(QMargins)
+
 class TestScreenFit : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void popupsAreLeftAlone();
     void windowsOpenOverTheirParent_data();
     void windowsOpenOverTheirParent();
+    void placedAgainWhenFramedWithoutAnEvent_data();
     void placedAgainWhenFramedWithoutAnEvent();
 };
 
@@ -145,9 +148,21 @@ void TestScreenFit::windowsOpenOverTheirParent()
 
 // A window manager that frames a window after it shows, with no move, resize
 // or activation following: the window is still placed over its parent with
-// its frame once the frame is there.
+// its frame once the frame is there.  X11 may first report a frame the window
+// manager has not finished (a 1 x 1 frame window inside the window, or
+// another frame than the one it ends with): the window is placed with the
+// frame it finally has.
+void TestScreenFit::placedAgainWhenFramedWithoutAnEvent_data()
+{
+    QTest::addColumn<QMargins>("firstReported");
+    QTest::newRow("framed later") << QMargins();
+    QTest::newRow("frame window not sized yet") << QMargins(0, 0, -299, -199);
+    QTest::newRow("frame not finished") << QMargins(0, 0, 2, 25);
+}
+
 void TestScreenFit::placedAgainWhenFramedWithoutAnEvent()
 {
+    QFETCH(QMargins, firstReported);
     QObject owner;
     ScreenFit::install(&owner);
     QMainWindow main(nullptr, Qt::FramelessWindowHint);
@@ -159,8 +174,12 @@ void TestScreenFit::placedAgainWhenFramedWithoutAnEvent()
     // window manager that frames only the new window, and only once told.
     const QMargins margins(4, 24, 4, 4);
     auto *window = new QMainWindow(&main, Qt::FramelessWindowHint);
-    bool framed = false;
-    ScreenFit::setFrameProbe([&](const QWidget *w) { return framed && w == window ? margins : QMargins(); });
+    int stage = 0;
+    ScreenFit::setFrameProbe([&](const QWidget *w) {
+        if (w != window)
+            return QMargins();
+        return stage == 0 ? QMargins() : stage == 1 ? firstReported : margins;
+    });
     struct RestoreProbe {
         ~RestoreProbe() { ScreenFit::setFrameProbe({}); }
     } restore;
@@ -173,7 +192,14 @@ void TestScreenFit::placedAgainWhenFramedWithoutAnEvent()
     unframed.moveCenter(main.frameGeometry().center());
     QCOMPARE(window->pos(), unframed.topLeft());
 
-    framed = true;
+    if (!firstReported.isNull()) {
+        // What the window system reports first is looked at, on a move or a
+        // tick of the wait.
+        stage = 1;
+        window->move(window->pos() + QPoint(1, 0));
+        QTest::qWait(0);
+    }
+    stage = 2;
     QRect frame(QPoint(), window->size().grownBy(margins));
     frame.moveCenter(main.frameGeometry().center());
     QTRY_COMPARE(window->pos(), frame.topLeft());
