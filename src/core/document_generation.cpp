@@ -7,6 +7,7 @@
 #include "geometry/geometrygenerator.h"
 #include "geometry/geometryutils.h"
 #include "geometry/shapelistoperations.h"
+#include "geometry/subdomain.h"
 #include "geometry/uniqueshapeindex.h"
 #include "scripting/scriptconsole.h"
 #include "scripting/scriptenginemanager.h"
@@ -94,6 +95,27 @@ JsShapePtrList detached(const JsShapePtrList &shapes)
     return copies;
 }
 
+// From this many path elements on, a region gets its point index here.
+constexpr int kLargeRegionElements = 1024;
+
+// The point indexes of the large regions, made while nobody else holds them.
+// The window asks the rings around the axis (the yokes, the air gap: tens of
+// thousands of edges on a machine of hundreds of slots) as soon as it takes
+// the regions over, to place the materials; their indexes would else be made
+// there, a tenth of a second.  The small regions' indexes take microseconds
+// and many are never asked: they are made by the first question.
+void makeLargePointIndexes(const SubdomainList &regions, const std::function<bool()> &cancelled)
+{
+    QVector<const Subdomain *> large;
+    for (const QSharedPointer<Subdomain> &region : regions)
+        if (region->path().elementCount() >= kLargeRegionElements)
+            large << region.data();
+    Concurrency::parallel_for(0, int(large.size()), [&](int i) {
+        if (!cancelled())
+            large[i]->makePointIndex();
+    });
+}
+
 // The whole machine from one slot and one pole: the pitches replicated, a
 // side without its pitch drawn as its two circles, and the regions of it all
 // searched, their holes cut out.
@@ -126,6 +148,7 @@ MotorGeometryResult generateMotorRegions(const MotorGeometryJob &job)
     generator.setCancelCheck(cancelled);
     result.data = generator.generate(all, 0, true, true);
     result.thinPlaces = generator.thinPlaces;
+    makeLargePointIndexes(result.data.subdomains, cancelled);
     return result;
 }
 } // namespace

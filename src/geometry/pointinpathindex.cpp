@@ -91,17 +91,24 @@ quint64 PointInPathIndex::builtCount()
     return builtIndexes.load();
 }
 
-bool PointInPathIndex::contains(const QPointF &point) const
+void PointInPathIndex::build() const
 {
     if (!m_state)
-        return false;
+        return;
     State &state = *m_state;
     std::call_once(state.once, [&state] {
         state.build();
         state.built.store(true, std::memory_order_release);
         ++builtIndexes;
     });
-    return state.bandsContain(point);
+}
+
+bool PointInPathIndex::contains(const QPointF &point) const
+{
+    if (!m_state)
+        return false;
+    build();
+    return m_state->bandsContain(point);
 }
 
 void PointInPathIndex::State::build()

@@ -11,8 +11,8 @@
 // the one QPainterPath::contains gives, edge rule and fill rule included; a path
 // with curves is handed to QPainterPath::contains as it is.
 //
-// The bands are made by the first question, once, whichever threads ask at
-// the same time; then they are read-only.  A drawing's regions are made by
+// The bands are made by the first question (or by build()), once, whichever
+// threads ask at the same time; then they are read-only.  A drawing's regions are made by
 // the thousand and most are never asked (a region search, an analysis), so
 // their bands would be memory written for nothing.  Moved, never copied.
 class PointInPathIndex
@@ -32,6 +32,10 @@ public:
     ~PointInPathIndex();
 
     bool contains(const QPointF &point) const;
+    // Makes the bands now, unless a question has made them: for an index
+    // whose first question would else wait for them on a thread that must
+    // not (the window's).
+    void build() const;
 
     // Whether a question has made the bands.
     bool isBuilt() const;

@@ -85,6 +85,10 @@ public:
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
     bool contains(const QPointF &point) const override;
+    // Makes the index that answers contains() now, not at the first point
+    // asked: by the task that made the region, for a region the window's
+    // thread will ask at once.
+    void makePointIndex() const { m_pathIndex.build(); }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // Draws a region of the material (none: a plain grey fill), clipped to
     // its path; exposed is the part of the scene being drawn.

@@ -9,6 +9,7 @@
 #include "core/document.h"
 #include "geometry/geometryutils.h"
 #include "geometry/pathitemfunctions.h"
+#include "geometry/pointinpathindex.h"
 #include "geometry/subdomain.h"
 #include "materials/magnetmaterial.h"
 #include "materials/windingmaterial.h"
@@ -437,6 +438,44 @@ private Q_SLOTS:
         turns.stop();
         count();
         QVERIFY2(mostInOneTurn <= StepwiseRelease::Slice, qPrintable(QStringLiteral("%1 in one turn").arg(mostInOneTurn)));
+    }
+
+    // The regions of a large machine reach the window with the point indexes
+    // of its rings (the yokes, the air gap: tens of thousands of edges, asked
+    // by every assignment of materials) made where the regions were made: the
+    // window's thread makes none when it takes the regions over.
+    void takenOverRegionsComeWithTheirPointIndexes_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("awaited") << false;
+        QTest::newRow("in the background") << true;
+    }
+
+    void takenOverRegionsComeWithTheirPointIndexes()
+    {
+        QFETCH(bool, background);
+        Document document;
+        setUp(document, Machine{QStringLiteral("semi_closed_round_slot.js"), QStringLiteral("interior_v.js"),
+                                Type::InnerRotor, 144, 24, 2, false});
+        document.setStatorOuterDiameter(660);
+        document.setStatorInnerDiameter(540);
+        document.setRotorOuterDiameter(536);
+        document.setRotorInnerDiameter(420);
+        document.setGenerateInBackground(background);
+        // Read before the scene takes the regions over (it listens later).
+        quint64 madeBefore = 0;
+        connect(&document, &Document::generateMotorGeometryFinished, this,
+                [&madeBefore] { madeBefore = PointInPathIndex::builtCount(); });
+        MotorGeometryScene scene(&document);
+        QSignalSpy finished(&document, &Document::generateMotorGeometryFinished);
+        QVERIFY(document.generateMotorGeometry());
+        QVERIFY(finished.count() == 1 || finished.wait(120000));
+        const quint64 madeByTheWindow = PointInPathIndex::builtCount() - madeBefore;
+        // The rings were asked: the air gap and the centre found.
+        const Subdomain *gap = scene.subdomainAt(PolarPoint(document.airgapMiddleRadius(), 90).toPoint());
+        QVERIFY(gap && gap->scope() == Subdomain::Airgap);
+        QCOMPARE(document.windingSlotRegions().size(), 144 * 2);
+        QCOMPARE(madeByTheWindow, quint64(0));
     }
 
     void regionsOutliveTheScene()
