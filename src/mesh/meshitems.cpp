@@ -508,7 +508,8 @@ void MotorMeshBuilder::refineTowardsGoal(CDT &refined, const MeshItemInput &inpu
     // on the air-gap surface, and the layer's refinement then cuts the ring:
     // a ring the refinement kept whole is not made finer for the goal, so
     // such a mesh is given up for one that leaves the goal out of a band of
-    // the part along the surface, twice as deep each time.  A mesh that met
+    // the part along the surface, deeper each time (from a quarter of the
+    // layer height to eight layer heights).  A mesh that met
     // the step limit is given up as well; after the last band the mesh stays
     // as the refinement left it.
     const int piecesBefore = ringChordPieces(refined, input);
@@ -517,7 +518,7 @@ void MotorMeshBuilder::refineTowardsGoal(CDT &refined, const MeshItemInput &inpu
     const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
     const QString refineError = input.rotor ? tr("Critical error while refining rotor mesh.")
                                             : tr("Critical error while refining mesh on stator.");
-    for (int layers : {0, 1, 2, 4, 8}) {
+    for (double layers : {0.0, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0}) {
         const double depth = layers * input.layerHeight;
         const double from = ringOutside ? input.airgapRadius - depth : input.airgapRadius + depth;
         CDT trial = refined;
