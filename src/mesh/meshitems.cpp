@@ -25,6 +25,10 @@
 
 namespace {
 constexpr double kShapeBound = 0.125;
+// The shape bound the last refinement of an item goes on to where it can
+// (about 25.8 degrees): the mesh then keeps few triangles between that and
+// the guaranteed angle, other than those in input corners narrower than it.
+constexpr double kGoalShapeBound = 0.19;
 // Meshings of one item against ever finer first air-gap rings at most (each
 // about sqrt(2) times finer), besides those against the finer quality
 // settings' rings.
@@ -490,9 +494,47 @@ bool MotorMeshBuilder::optimizeItem(CDT &refined, const MeshItemInput &input, in
             if (r.capped)
                 reportCapped(refineError, input, steps + r.steps);
         });
+        if (!capped)
+            refineTowardsGoal(refined, input, steps);
         *lloydMs += timer.elapsed();
     }
     return capped;
+}
+
+void MotorMeshBuilder::refineTowardsGoal(CDT &refined, const MeshItemInput &input, int steps)
+{
+    // The goal bound puts no vertex on the air-gap side of the part, where it
+    // would cut the first ring's chords.  It may still split the part's chords
+    // on the air-gap surface, and the layer's refinement then cuts the ring:
+    // a ring the refinement kept whole is not made finer for the goal, so
+    // such a mesh is given up for one that leaves the goal out of a band of
+    // the part along the surface, deeper each time (from a quarter of the
+    // layer height to eight layer heights).  A mesh that met
+    // the step limit is given up as well; after the last band the mesh stays
+    // as the refinement left it.
+    const int piecesBefore = ringChordPieces(refined, input);
+    const bool ringOutside = input.firstRing > input.airgapRadius;
+    const double far = ringOutside ? std::numeric_limits<double>::infinity() : 0.0;
+    const int left = input.maxRefineSteps > 0 ? std::max(1, input.maxRefineSteps - steps) : 0;
+    const QString refineError = input.rotor ? tr("Critical error while refining rotor mesh.")
+                                            : tr("Critical error while refining mesh on stator.");
+    for (double layers : {0.0, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0}) {
+        const double depth = layers * input.layerHeight;
+        const double from = ringOutside ? input.airgapRadius - depth : input.airgapRadius + depth;
+        CDT trial = refined;
+        bool kept = false;
+        guarded(refineError, [&] {
+            const RefinementResult r =
+                refineMeshTowards(trial, kShapeBound, kGoalShapeBound, input.sizeBound, left, from, far);
+            kept = !r.capped && ringChordPieces(trial, input) <= piecesBefore;
+        });
+        if (kept) {
+            refined = std::move(trial);
+            return;
+        }
+    }
+    qInfo().noquote() << QStringLiteral("The %1 mesh keeps the refinement's shape bound: the goal cut its first "
+                                        "air-gap ring").arg(input.name);
 }
 
 CDT MotorMeshBuilder::finishItem(CDT &refined, const MeshItemInput &input)

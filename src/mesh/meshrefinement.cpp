@@ -11,6 +11,8 @@
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <list>
 #include <numeric>
 #include <unordered_map>
@@ -20,6 +22,92 @@
 namespace {
 using Criteria = CGAL::Delaunay_mesh_size_criteria_2<CdtBase>;
 using Mesher = CGAL::Delaunay_mesher_2<CdtBase, Criteria>;
+
+// Steps the refinement towards a goal bound takes at least before it gives up
+// on it (a small mesh may need more steps than it has vertices).
+constexpr int kLeastGoalSteps = 1000;
+
+// The criteria of the refinement towards a goal bound: the goal for every
+// face but those whose centroid or circumcentre lies in the kept annulus about
+// the origin, which are held to the shape bound alone.
+class GoalCriteria : public Criteria
+{
+public:
+    GoalCriteria(double shapeBound, double goalBound, double sizeBound, double keepFrom, double keepTo)
+        : CGAL::Delaunay_mesh_criteria_2<CdtBase>(goalBound)
+        , Criteria(goalBound, sizeBound)
+        , m_shapeBound(shapeBound)
+        , m_keepFrom(std::min(keepFrom, keepTo))
+        , m_keepTo(std::max(keepFrom, keepTo))
+    {
+    }
+
+    class Is_bad : public Criteria::Is_bad
+    {
+    public:
+        Is_bad(const Criteria::Is_bad &goal, double shapeBound, double keepFrom, double keepTo)
+            : Criteria::Is_bad(goal)
+            , m_shapeBound(shapeBound)
+            , m_keepFrom(keepFrom)
+            , m_keepTo(keepTo)
+        {
+        }
+
+        CGAL::Mesh_2::Face_badness operator()(const Quality q) const { return Criteria::Is_bad::operator()(q); }
+
+        CGAL::Mesh_2::Face_badness operator()(const CdtBase::Face_handle &f, Quality &q) const
+        {
+            const CGAL::Mesh_2::Face_badness badness = Criteria::Is_bad::operator()(f, q);
+            if (badness != CGAL::Mesh_2::BAD || q.sine() < m_shapeBound || !(m_keepTo > m_keepFrom))
+                return badness;
+            const auto &a = f->vertex(0)->point(), &b = f->vertex(1)->point(), &c = f->vertex(2)->point();
+            const double centroid = std::hypot((a.x() + b.x() + c.x()) / 3.0, (a.y() + b.y() + c.y()) / 3.0);
+            // The circumcentre, where the refinement puts the face's new vertex
+            // (or splits the constraints whose circles that point lies in).
+            const double bx = b.x() - a.x(), by = b.y() - a.y(), cx = c.x() - a.x(), cy = c.y() - a.y();
+            const double d = 2.0 * (bx * cy - by * cx);
+            const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+            const double centre = std::hypot(a.x() + (cy * b2 - by * c2) / d, a.y() + (bx * c2 - cx * b2) / d);
+            return kept(centroid) || kept(centre) ? CGAL::Mesh_2::NOT_BAD : badness;
+        }
+
+    private:
+        bool kept(double r) const { return r > m_keepFrom && r < m_keepTo; }
+
+        double m_shapeBound;
+        double m_keepFrom;
+        double m_keepTo;
+    };
+
+    Is_bad is_bad_object() const { return Is_bad(Criteria::is_bad_object(), m_shapeBound, m_keepFrom, m_keepTo); }
+
+private:
+    double m_shapeBound;
+    double m_keepFrom;
+    double m_keepTo;
+};
+using GoalMesher = CGAL::Delaunay_mesher_2<CdtBase, GoalCriteria>;
+
+// Refines until the mesher finds nothing left to do or maxSteps (0 for no
+// limit) steps are done.
+template<typename M>
+RefinementResult runRefinement(M &mesher, int maxSteps)
+{
+    RefinementResult result;
+    std::list<CDT::Point> none;
+    mesher.set_seeds(none.begin(), none.end(), false);
+    mesher.init(false);
+    for (;;) {
+        ++result.steps;
+        if (!mesher.step_by_step_refine_mesh())
+            break;
+        if (maxSteps != 0 && result.steps >= maxSteps) {
+            result.capped = !mesher.is_refinement_done();
+            break;
+        }
+    }
+    return result;
+}
 
 // The optimiser moves vertices by removing and inserting them, in the order of
 // their addresses: it works on a copy, and the mesh is rebuilt from the copy
@@ -64,23 +152,35 @@ std::vector<IndexPair> constraintPairs(const Triangulation &t, const Numbering &
 }
 } // namespace
 
+RefinementResult refineMeshTowards(CDT &cdt, double shapeBound, double goalBound, double sizeBound, int maxSteps,
+                                   double keepFrom, double keepTo)
+{
+    RefinementResult result = refineMeshCountingSteps(cdt, shapeBound, sizeBound, maxSteps);
+    if (result.capped || !(goalBound > shapeBound))
+        return result;
+    const int vertices = int(std::min<std::size_t>(cdt.number_of_vertices(), INT_MAX));
+    int budget = std::max(vertices, kLeastGoalSteps);
+    if (maxSteps != 0)
+        budget = std::min(budget, (maxSteps - result.steps) / 2);
+    if (budget < 1)
+        return result;
+    GoalMesher mesher(cdt, GoalCriteria(shapeBound, goalBound, sizeBound, keepFrom, keepTo));
+    const RefinementResult goal = runRefinement(mesher, budget);
+    result.steps += goal.steps;
+    if (!goal.capped)
+        return result;
+    result.goalMissed = true;
+    const RefinementResult rest =
+        refineMeshCountingSteps(cdt, shapeBound, sizeBound, maxSteps != 0 ? std::max(1, maxSteps - result.steps) : 0);
+    result.steps += rest.steps;
+    result.capped = rest.capped;
+    return result;
+}
+
 RefinementResult refineMeshCountingSteps(CDT &cdt, double shapeBound, double sizeBound, int maxSteps)
 {
-    RefinementResult result;
     Mesher mesher(cdt, Criteria(shapeBound, sizeBound));
-    std::list<CDT::Point> none;
-    mesher.set_seeds(none.begin(), none.end(), false);
-    mesher.init(false);
-    for (;;) {
-        ++result.steps;
-        if (!mesher.step_by_step_refine_mesh())
-            break;
-        if (maxSteps != 0 && result.steps >= maxSteps) {
-            result.capped = !mesher.is_refinement_done();
-            break;
-        }
-    }
-    return result;
+    return runRefinement(mesher, maxSteps);
 }
 
 void markMeshDomain(CDT &cdt, const QVector<QPointF> &seeds)

@@ -14,6 +14,9 @@ struct RefinementResult
     int steps = 0;
     // The refinement stopped at the step limit with work left.
     bool capped = false;
+    // The refinement towards a goal bound did not reach it within its steps
+    // and finished at the shape bound instead.
+    bool goalMissed = false;
 };
 
 // Delaunay refinement of every face enclosed by constraints (no seeds): the
@@ -21,6 +24,18 @@ struct RefinementResult
 // bound (the longest edge in mm, 0 for none).  Counts the steps and stops after
 // maxSteps of them (0 for no limit).
 RefinementResult refineMeshCountingSteps(CDT &cdt, double shapeBound, double sizeBound, int maxSteps);
+
+// The same refinement to the shape bound, then on to the goal bound, a larger
+// one, except for the faces whose centroid or circumcentre lies between the
+// radii keepFrom and keepTo about the origin (none when equal; either may be
+// infinite), which keep the shape bound: no vertex goes in there for the goal,
+// and no constraint there is split for it.
+// Beyond 0.125 the refinement is not sure to end (next to small input angles
+// it can go on splitting), so that part may take at most as many steps as the
+// mesh has vertices (or a thousand) and half the steps left under maxSteps.
+// Where it stops with work left, the refinement finishes at the shape bound.
+RefinementResult refineMeshTowards(CDT &cdt, double shapeBound, double goalBound, double sizeBound, int maxSteps,
+                                   double keepFrom = 0, double keepTo = 0);
 
 // Sets the in-domain marks as the mesher's initialisation does: every face
 // enclosed by constraints is in the domain except the regions that hold a seed;

@@ -215,6 +215,9 @@ public:
     // replicates it over the sector.
     CDT refineItem(const MeshItemInput &input, QList<ArcMesh> &arcs, int *steps);
     bool optimizeItem(CDT &refined, const MeshItemInput &input, int steps, qint64 *lloydMs);
+    // Refines the item on towards the goal shape bound, unless that cuts its
+    // first ring's chords further or meets the step limit.
+    void refineTowardsGoal(CDT &refined, const MeshItemInput &input, int steps);
     CDT finishItem(CDT &refined, const MeshItemInput &input);
     // The item's first air-gap ring, as the input divides it, into the mesh.
     void insertFirstRing(CDT &work, const MeshItemInput &input);

@@ -27,7 +27,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 using Type = Document::MachineType;
@@ -151,6 +153,8 @@ private Q_SLOTS:
     void airgapFlipsKeepConstraints();
     void toothTipCorners_data();
     void toothTipCorners();
+    void thinTrianglesFillNarrowCorners_data();
+    void thinTrianglesFillNarrowCorners();
 };
 
 void TestMotorMesh::machines_data()
@@ -775,6 +779,79 @@ void TestMotorMesh::toothTipCorners()
     QVERIFY2(worst >= 20.7 - 1e-6, qPrintable(QStringLiteral("smallest angle %1 degrees at %2 (radius %3)")
                                                   .arg(worst).arg(pointToString(where))
                                                   .arg(std::hypot(where.x(), where.y()), 0, 'f', 6)));
+}
+
+void TestMotorMesh::thinTrianglesFillNarrowCorners_data()
+{
+    addMeshMachineRows();
+    Machine finer{"open_rectangular_slot.js", "interior_bar.js", Type::InnerRotor, 12, 1, 9, Document::None};
+    finer.sizeBound = 2;
+    QTest::newRow("inner 12/1, 9 layers, 2 mm") << finer;
+}
+
+void TestMotorMesh::thinTrianglesFillNarrowCorners()
+{
+    // Beyond the angle the refinement guarantees, few triangles have an angle
+    // below 25 degrees (a triangle that fills a corner of the drawing
+    // narrower than that between two of its constrained edges has one
+    // whatever the mesh, and is not counted): the refinement goes on towards
+    // a larger bound where that keeps the air-gap rings as they are (a band
+    // of the part along the air gap may keep the guaranteed bound alone).
+    // Without refinement the air gap's first layers join the parts' chords as
+    // they are, and are not looked at.
+    constexpr double kAngle = 25.0;
+    constexpr double kShare = 0.0125;
+    QFETCH(Machine, machine);
+    Document document;
+    setUp(document, machine);
+    MotorGeometryScene motor(&document);
+    QVERIFY(document.generateMotorGeometry());
+    if (!machine.example)
+        document.setBoundaryCondition(machine.condition);
+    QCOMPARE(document.geometryErrors(), 0u);
+    MotorMeshBuilder builder(&document);
+    builder.build(2);
+    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    const double r1 = innerAirgapRadius(document);
+    const double r2 = r1 + document.airgap();
+    const CDT &cdt = document.cdt();
+    int faces = 0, thin = 0, inCorners = 0;
+    QPointF where;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain())
+            continue;
+        ++faces;
+        std::array<QPointF, 3> p;
+        for (int i = 0; i < 3; ++i)
+            p[i] = CDT::toQPointF(f->vertex(i)->point());
+        const QPointF centroid = (p[0] + p[1] + p[2]) / 3.0;
+        const double r = std::hypot(centroid.x(), centroid.y());
+        if (!document.refineMeshInAirgap() && r > r1 && r < r2)
+            continue;
+        // The smallest angle lies at the vertex opposite the shortest side.
+        int corner = 0;
+        double shortest = std::numeric_limits<double>::max();
+        for (int i = 0; i < 3; ++i) {
+            const double side = QLineF(p[CDT::ccw(i)], p[CDT::cw(i)]).length();
+            if (side < shortest) {
+                shortest = side;
+                corner = i;
+            }
+        }
+        if (smallestAngle(p[0], p[1], p[2]) >= kAngle)
+            continue;
+        ++thin;
+        const QLineF a(p[corner], p[CDT::ccw(corner)]), b(p[corner], p[CDT::cw(corner)]);
+        const double angle = a.angleTo(b) <= 180 ? a.angleTo(b) : 360 - a.angleTo(b);
+        if (f->is_constrained(CDT::ccw(corner)) && f->is_constrained(CDT::cw(corner)) && angle < kAngle) {
+            ++inCorners;
+            continue;
+        }
+        where = centroid;
+    }
+    QVERIFY2(thin - inCorners <= kShare * faces,
+             qPrintable(QStringLiteral("%1 of %2 triangles below %3 degrees, %4 of them in narrow corners; one at %5")
+                            .arg(thin).arg(faces).arg(kAngle).arg(inCorners).arg(pointToString(where))));
 }
 
 QTEST_MAIN(TestMotorMesh)
