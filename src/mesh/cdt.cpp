@@ -389,22 +389,22 @@ CDT::Vertex_handle CDT::insertSegment(const QPointF &p1, const QPointF &p2, int 
     return b;
 }
 
-void CDT::merge(const CDT &other)
+std::size_t CDT::merge(const CDT &other)
 {
     if (number_of_vertices() == 0) {
         *this = other;
-        return;
+        return 0;
     }
-    insertFrom(other, nullptr, nullptr);
+    return insertFrom(other, nullptr, nullptr, true);
 }
 
-void CDT::merge(CDT &&other)
+std::size_t CDT::merge(CDT &&other)
 {
     if (number_of_vertices() == 0) {
         swap(other);
-        return;
+        return 0;
     }
-    insertFrom(other, nullptr, nullptr);
+    return insertFrom(other, nullptr, nullptr, true);
 }
 
 std::size_t CDT::removeVertices(const std::vector<Vertex_handle> &vertices)
@@ -463,29 +463,49 @@ std::size_t CDT::removeVertices(const std::vector<Vertex_handle> &vertices)
     return work;
 }
 
-void CDT::mergeRotated(const CDT &other, double angle)
+std::size_t CDT::mergeRotated(const CDT &other, double angle)
 {
     const double rad = angle * 0.017453292519943295;
     const Transformation rotation(CGAL::ROTATION, std::sin(rad), std::cos(rad));
-    insertFrom(other, &rotation, nullptr);
+    return insertFrom(other, &rotation, nullptr, true);
 }
 
-void CDT::insertFrom(const CDT &other, const Transformation *t, VertexMap *map)
+std::size_t CDT::insertFrom(const CDT &other, const Transformation *t, VertexMap *map, bool spatialOrder)
 {
     // Every incoming vertex is located once; its constraints reuse the result.
     VertexMap local;
     VertexMap &mapped = map ? *map : local;
     mapped.reserve(other.number_of_vertices());
+    using Entry = std::pair<Point, Vertex_handle>;
+    std::vector<Entry> incoming;
+    incoming.reserve(other.number_of_vertices());
+    for (auto v = other.finite_vertices_begin(); v != other.finite_vertices_end(); ++v)
+        incoming.emplace_back(t ? (*t)(v->point()) : v->point(), v);
+    // In the order of a space-filling curve (rounds of growing density):
+    // each is located from the last in constant time, and no vertex meets a
+    // large region that no vertex near it has broken up yet.  In the other's
+    // order a part's copies come one after another, and the vertices of
+    // each meet whatever the hull closed over before them: the bore of a
+    // stator is a fan of faces of one circumcircle, which every vertex of a
+    // rotor inserted into it flips whole.
+    if (spatialOrder)
+        CGAL::spatial_sort(incoming.begin(), incoming.end(),
+                           CGAL::Spatial_sort_traits_adapter_2<MeshKernel, CGAL::First_of_pair_property_map<Entry>>());
+    std::size_t work = 0;
     Face_handle hint;
-    for (auto v = other.finite_vertices_begin(); v != other.finite_vertices_end(); ++v) {
-        const Vertex_handle mine = insertPoint(toQPointF(t ? (*t)(v->point()) : v->point()), hint);
+    for (const Entry &entry : incoming) {
+        const std::size_t before = number_of_vertices();
+        const Vertex_handle mine = insertPoint(toQPointF(entry.first), hint);
         if (mine == Vertex_handle())
             continue;
-        mine->setLevel(v->level());
-        mapped.emplace(&*v, mine);
+        if (number_of_vertices() > before)
+            work += dimension() == 2 ? degree(mine) : 1;
+        mine->setLevel(entry.second->level());
+        mapped.emplace(&*entry.second, mine);
         hint = mine->face();
     }
     copyConstraints(other, mapped, true);
+    return work;
 }
 
 void CDT::copyConstraints(const CDT &other, const VertexMap &mapped, bool throughNearVertices)
@@ -546,7 +566,7 @@ CDT CDT::rotated(double angle) const
     const double rad = angle * 0.017453292519943295;
     const Transformation rotation(CGAL::ROTATION, std::sin(rad), std::cos(rad));
     VertexMap mapped;
-    copy.insertFrom(*this, &rotation, &mapped);
+    copy.insertFrom(*this, &rotation, &mapped, false);
     if (copy.dimension() < 2)
         return copy;
     // The marks of the faces that the copy has too; a face that a tie

@@ -131,12 +131,17 @@ public:
                                 Vertex_handle near = Vertex_handle());
     // Adds the other triangulation's vertices with their levels and its
     // constraints; into an empty triangulation it copies everything, marks too.
-    void merge(const CDT &other);
+    // The incoming vertices go in along a space-filling curve, so the new
+    // ones follow those there in that order, not in the other's.  Gives the
+    // work of the insertions: the degree each new vertex has right after its
+    // insertion (three or four, and one more for each flip it took); none
+    // for a copy.
+    std::size_t merge(const CDT &other);
     // The same, taking the other's whole triangulation when this one is empty.
-    void merge(CDT &&other);
+    std::size_t merge(CDT &&other);
     // Adds the other triangulation's vertices and constraints turned
-    // counter-clockwise about the origin by the angle in degrees.
-    void mergeRotated(const CDT &other, double angle);
+    // counter-clockwise about the origin by the angle in degrees, as merge does.
+    std::size_t mergeRotated(const CDT &other, double angle);
     // Moves every finite vertex; only for rigid motions that keep the
     // orientation, and only where no rounding can move a hull vertex inside
     // the hull (rotated() builds its copy afresh for that reason).
@@ -171,9 +176,10 @@ public:
 private:
     void restoreDelaunayAround(Vertex_handle v);
     using VertexMap = std::unordered_map<const void *, Vertex_handle>;
-    // The other's vertices (moved by t when given) and constraints; map
-    // receives where each of the other's vertices went.
-    void insertFrom(const CDT &other, const Transformation *t, VertexMap *map);
+    // The other's vertices (moved by t when given), in its order or along a
+    // space-filling curve, and its constraints; map receives where each of
+    // the other's vertices went.  Gives the work as merge does.
+    std::size_t insertFrom(const CDT &other, const Transformation *t, VertexMap *map, bool spatialOrder);
     // Puts `other`'s constraints between the vertices `mapped` gives their
     // ends here: threaded through the vertices a rounding error beside each
     // (points that were snapped on the way in), or as they are (the same
