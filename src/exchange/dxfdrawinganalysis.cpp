@@ -467,8 +467,15 @@ DxfImportGeometry DxfDrawingAnalysis::collectImportGeometry(
         }
     }
     m_work += imported.comparisons();
-    // The snapping distance is the analysis tolerance, in millimetres.
-    snapShapesToSectorBorders(result.shapes, m_minAngle, m_maxAngle, tolerance * f);
+    // The snapping distance is the analysis tolerance, in millimetres.  The
+    // borders are those the document snaps the stored shapes to when it opens
+    // the project, 90 degrees and one half pitch below: the drawing's own
+    // smallest angle is off by the rounding of its cut, and shapes left there
+    // would move when the saved project is opened again.
+    const int count = isStator() ? slotCount() : 2 * polePairs();
+    const double border1 = count >= 1 ? 90.0 - 180.0 / count : m_minAngle;
+    const double border2 = count >= 1 ? 90.0 : m_maxAngle;
+    snapShapesToSectorBorders(result.shapes, border1, border2, tolerance * f);
     for (const Subdomain *region : qAsConst(order))
         result.points << points.value(region);
 

@@ -140,6 +140,8 @@ private Q_SLOTS:
     void previewOverlays();
     void wholeStatorNeedsADivisionFactor();
     void wholeStatorBeyondTheDivisionFactors();
+    void importSavedAndOpenedKeepsItsBytes_data();
+    void importSavedAndOpenedKeepsItsBytes();
     void openContourIsMarked();
     void problemMarkersBounded();
     void unreadableFileIsReported();
@@ -532,6 +534,52 @@ void TestDxfGeometryDlg::wholeStatorBeyondTheDivisionFactors()
              qPrintable(error));
     QVERIFY(dialog.analysis().regions().isEmpty());
     QVERIFY(!child<QAbstractButton>(&dialog, "buttonApply")->isEnabled());
+}
+
+void TestDxfGeometryDlg::importSavedAndOpenedKeepsItsBytes_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<QList<QPointF>>("iron");
+    QTest::newRow("whole stator cut into 18 slots")
+        << fixture(QStringLiteral("stator_full")) << 36 << QList<QPointF>{polar(85, 84)};
+    // Its outer circle is centred 4 units off the origin: the sector's cut
+    // through it leaves the smallest angle a rounding off 60 degrees.
+    QTest::newRow("whole stator, outer circle off centre")
+        << QStringLiteral(KX_TEST_DATA_DIR "/untrusted-drawings/whole-stator-outer-circle-off-centre.dxf") << 12
+        << QList<QPointF>{polar(80, 70), QPointF(1, 65)};
+}
+
+// An applied import saved, opened and saved again gives the same file: the
+// imported shapes already lie where the opening puts them.
+void TestDxfGeometryDlg::importSavedAndOpenedKeepsItsBytes()
+{
+    QFETCH(QString, drawing);
+    QFETCH(int, factor);
+    QFETCH(QList<QPointF>, iron);
+    Document document;
+    DxfGeometryDlg dialog(drawing, &document, DxfGeometryDlg::StatorSlot);
+    QTRY_VERIFY(dialog.hasAnalysed());
+    QComboBox *division = child<QComboBox>(&dialog, "comboBoxDivisionFactor");
+    division->setCurrentIndex(division->findData(factor));
+    QTRY_VERIFY(!dialog.isBusy());
+    QVERIFY2(dialog.isValid(), qPrintable(labelText(&dialog, "labelErrorMessage")));
+    assign(dialog, iron, "buttonSetIronMaterial");
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    const QString first = m_dir.filePath(QStringLiteral("first.kst"));
+    const QString second = m_dir.filePath(QStringLiteral("second.kst"));
+    QFile::remove(first);
+    QFile::remove(second);
+    QVERIFY(document.save(first, nullptr));
+    Document reopened;
+    QVERIFY(reopened.load(first));
+    reopened.setModified(true);
+    QVERIFY(reopened.save(second, nullptr));
+    QFile a(first), b(second);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
 }
 
 // A contour that does not close: the message and a marker at each open end.
