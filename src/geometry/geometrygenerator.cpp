@@ -182,7 +182,11 @@ QPainterPath GeometryGenerator::contourPath(const SegmentList &list) const
 {
     if (list.isEmpty())
         return QPainterPath();
-    const QList<QPointF> points = contourPoints(list);
+    return pathThrough(contourPoints(list));
+}
+
+QPainterPath GeometryGenerator::pathThrough(const QList<QPointF> &points)
+{
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     if (points.isEmpty())

@@ -200,6 +200,12 @@ private:
     QVector<int> chainIndices(int start);
     int indexOf(const Segment *segment) const;
     SegmentList orient(const SegmentList &chain, bool counterClockwise) const;
+    // The same for a chain whose contourPoints are known; *reversed tells
+    // whether the copy runs against the chain (else its points are those).
+    SegmentList orient(const SegmentList &chain, bool counterClockwise, const QList<QPointF> &points,
+                       bool *reversed) const;
+    // contourPath of the segments whose contourPoints these are.
+    static QPainterPath pathThrough(const QList<QPointF> &points);
     const QVector<QList<int>> &adjacency() const;
 
     std::unique_ptr<GraphBuildState> m_build;

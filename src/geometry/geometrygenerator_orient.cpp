@@ -38,8 +38,16 @@ bool isSimplePolygon(const QList<QPointF> &points)
 
 SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterClockwise) const
 {
+    bool reversed = false;
+    return orient(chain, counterClockwise, contourPoints(chain), &reversed);
+}
+
+SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterClockwise, const QList<QPointF> &points,
+                                      bool *reversed) const
+{
+    // A copy has the chain's points: the region search makes them once.
     SegmentList copy = cloneSegments(chain);
-    const QList<QPointF> points = contourPoints(copy);
+    *reversed = false;
     if (points.isEmpty())
         return copy;
     // A face boundary may pass a node twice (a node where the face touches
@@ -59,6 +67,7 @@ SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterCloc
     if (area == 0.0)
         return copy;
     if ((area > 0) != counterClockwise) {
+        *reversed = true;
         copy = reverseSegments(copy);
         if (!copy.isSequence())
             qCritical() << "Error: segms is not sequence";
