@@ -136,7 +136,14 @@ QLineF GeometryGenerator::directionAtNode(QSharedPointer<Segment> segment, const
 
 QList<QPointF> GeometryGenerator::contourPoints(const SegmentList &list) const
 {
-    QList<QPointF> points;
+    return contourPointVector(list).toList();
+}
+
+QVector<QPointF> GeometryGenerator::contourPointVector(const SegmentList &list) const
+{
+    // A vector, not a list: a list holds each point in an allocation of its
+    // own, and a region search makes hundreds of thousands of them.
+    QVector<QPointF> points;
     if (list.isEmpty())
         return points;
     const int firstType = list.first()->type;
@@ -182,10 +189,10 @@ QPainterPath GeometryGenerator::contourPath(const SegmentList &list) const
 {
     if (list.isEmpty())
         return QPainterPath();
-    return pathThrough(contourPoints(list));
+    return pathThrough(contourPointVector(list));
 }
 
-QPainterPath GeometryGenerator::pathThrough(const QList<QPointF> &points)
+QPainterPath GeometryGenerator::pathThrough(const QVector<QPointF> &points)
 {
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);

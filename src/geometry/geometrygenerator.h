@@ -202,10 +202,12 @@ private:
     SegmentList orient(const SegmentList &chain, bool counterClockwise) const;
     // The same for a chain whose contourPoints are known; *reversed tells
     // whether the copy runs against the chain (else its points are those).
-    SegmentList orient(const SegmentList &chain, bool counterClockwise, const QList<QPointF> &points,
+    SegmentList orient(const SegmentList &chain, bool counterClockwise, const QVector<QPointF> &points,
                        bool *reversed) const;
-    // contourPath of the segments whose contourPoints these are.
-    static QPainterPath pathThrough(const QList<QPointF> &points);
+    // contourPoints as a vector, and contourPath of the segments whose
+    // points these are.
+    QVector<QPointF> contourPointVector(const SegmentList &segments) const;
+    static QPainterPath pathThrough(const QVector<QPointF> &points);
     const QVector<QList<int>> &adjacency() const;
 
     std::unique_ptr<GraphBuildState> m_build;

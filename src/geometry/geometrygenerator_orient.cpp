@@ -14,7 +14,7 @@
 namespace {
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 
-bool isSimplePolygon(const QList<QPointF> &points)
+bool isSimplePolygon(const QVector<QPointF> &points)
 {
     std::vector<Kernel::Point_2> polygon;
     polygon.reserve(size_t(points.size()));
@@ -39,10 +39,10 @@ bool isSimplePolygon(const QList<QPointF> &points)
 SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterClockwise) const
 {
     bool reversed = false;
-    return orient(chain, counterClockwise, contourPoints(chain), &reversed);
+    return orient(chain, counterClockwise, contourPointVector(chain), &reversed);
 }
 
-SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterClockwise, const QList<QPointF> &points,
+SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterClockwise, const QVector<QPointF> &points,
                                       bool *reversed) const
 {
     // A copy has the chain's points: the region search makes them once.
@@ -63,7 +63,7 @@ SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterCloc
         qCritical() << "Error: polygon is not simple:" << segmentListText(chain, true, QStringLiteral(", "));
     // The signed area decides the orientation even for a contour that touches
     // itself (a face boundary through a cut node or along a bridge).
-    const double area = signedPolygonArea(points.toVector());
+    const double area = signedPolygonArea(points);
     if (area == 0.0)
         return copy;
     if ((area > 0) != counterClockwise) {

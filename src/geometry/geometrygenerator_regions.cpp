@@ -551,11 +551,11 @@ SubdomainList GeometryGenerator::buildSubdomains()
         Contour &c = contours[i];
         // The contour's points serve its orientation and, unless it turns
         // round, its path.
-        const QList<QPointF> points = contourPoints(c.segments);
+        const QVector<QPointF> points = contourPointVector(c.segments);
         // A face walked with the sharpest left turns runs counter-clockwise
         // unless it is the outside of its drawing.
         if (c.walked)
-            c.outer = signedPolygonArea(points.toVector()) < 0;
+            c.outer = signedPolygonArea(points) < 0;
         bool reversed = false;
         c.segments = orient(c.segments, true, points, &reversed);
         paths[i] = reversed || c.segments.isEmpty() ? contourPath(c.segments) : pathThrough(points);
