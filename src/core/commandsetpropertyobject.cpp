@@ -8,13 +8,25 @@
 
 namespace {
 
+bool areMaps(const QVariant &value, const QVariant &other)
+{
+    return value.userType() == QMetaType::QVariantMap && other.userType() == QMetaType::QVariantMap;
+}
+
 // The text of a value in the undo log: maps in their own form, everything else
 // through QVariant's string conversion (the system's value types register one).
 QString valueText(const QVariant &value, const QVariant &other)
 {
-    if (value.userType() == QMetaType::QVariantMap && other.userType() == QMetaType::QVariantMap)
+    if (areMaps(value, other))
         return undoValueText(value.toMap());
     return value.toString();
+}
+
+const QString &keptString(const QVariant &value, std::optional<QString> &kept)
+{
+    if (!kept)
+        kept = value.toString();
+    return *kept;
 }
 
 } // namespace
@@ -91,14 +103,27 @@ void CommandSetPropertyObject::writeValue(const QVariant &value, const char *ste
 void CommandSetPropertyObject::updateText()
 {
     setText(QCoreApplication::translate("CommandSetPropertyObject", "Set %1.%2 to '%3'")
-                .arg(objectName(), QString::fromLatin1(m_name), m_newValue.toString()));
+                .arg(objectName(), QString::fromLatin1(m_name), keptString(m_newValue, m_newValueString)));
 }
 
-void CommandSetPropertyObject::logStep(const char *step, const QVariant &from, const QVariant &to) const
+QString CommandSetPropertyObject::newValueText() const
+{
+    if (areMaps(m_newValue, m_previousValue))
+        return undoValueText(m_newValue.toMap());
+    return keptString(m_newValue, m_newValueString);
+}
+
+QString CommandSetPropertyObject::previousValueText() const
+{
+    if (areMaps(m_previousValue, m_newValue))
+        return undoValueText(m_previousValue.toMap());
+    return keptString(m_previousValue, m_previousValueString);
+}
+
+void CommandSetPropertyObject::logStep(const char *step, const QString &from, const QString &to) const
 {
     qInfo() << QStringLiteral(">>>   %1 %2.%3 from '%4' to '%5'")
-                   .arg(QLatin1String(step), objectName(), QString::fromLatin1(m_name), valueText(from, to),
-                        valueText(to, from));
+                   .arg(QLatin1String(step), objectName(), QString::fromLatin1(m_name), from, to);
 }
 
 void CommandSetPropertyObject::redo()
@@ -108,6 +133,7 @@ void CommandSetPropertyObject::redo()
     bool previousRead = false;
     if (!m_previousValue.isValid() && m_object) {
         m_previousValue = m_object->property(m_name.constData());
+        m_previousValueString.reset();
         previousRead = true;
     }
     updateText();
@@ -129,7 +155,7 @@ void CommandSetPropertyObject::redo()
         }
         return;
     }
-    logStep("Redo", m_previousValue, m_newValue);
+    logStep("Redo", previousValueText(), newValueText());
     // A recording step's value is written by the steps after it.
     if (!m_keeper)
         writeValue(m_newValue, "redo");
@@ -156,9 +182,10 @@ void CommandSetPropertyObject::settle()
         return;
     }
     m_newValue = now;
+    m_newValueString.reset();
     m_keeper = true;
     updateText();
-    logStep("Redo", m_previousValue, m_newValue);
+    logStep("Redo", previousValueText(), newValueText());
 }
 
 void CommandSetPropertyObject::undo()
@@ -170,13 +197,13 @@ void CommandSetPropertyObject::undo()
     if (m_restorePoint) {
         const QVariant now = m_object ? m_object->property(m_name.constData()) : QVariant();
         if (now.isValid() && !sameUndoValue(now, m_previousValue)) {
-            logStep("Undo", now, m_previousValue);
+            logStep("Undo", valueText(now, m_previousValue), valueText(m_previousValue, now));
             writeValue(m_previousValue, "undo");
         }
         return;
     }
     QUndoCommand::undo(); // children first: undo runs in reverse order
-    logStep("Undo", m_newValue, m_previousValue);
+    logStep("Undo", newValueText(), previousValueText());
     writeValue(m_previousValue, "undo");
 }
 

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <optional>
+
 // Sets one Qt property of a named model object ("motor", "materials",
 // "winding", "stator", "rotor"): redo writes the new value, undo the previous
 // one, both through QObject::setProperty so that the model's setters do the work.
@@ -60,7 +62,10 @@ public:
 private:
     QString objectName() const;
     void updateText();
-    void logStep(const char *step, const QVariant &from, const QVariant &to) const;
+    // The log text of the new or the previous value (see valueText).
+    QString newValueText() const;
+    QString previousValueText() const;
+    void logStep(const char *step, const QString &from, const QString &to) const;
     void writeValue(const QVariant &value, const char *step) const;
 
     QPointer<QObject> m_object;
@@ -74,4 +79,9 @@ private:
     bool m_restorePoint = false;
     QString m_storedNewValueText;
     QString m_storedPreviousValueText;
+    // QVariant::toString of the two values, made when first needed and kept
+    // while the value stays: a list of many shapes takes longer to write out
+    // than the step takes to run, and every redo and undo shows it.
+    mutable std::optional<QString> m_newValueString;
+    mutable std::optional<QString> m_previousValueString;
 };

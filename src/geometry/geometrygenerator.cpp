@@ -136,7 +136,14 @@ QLineF GeometryGenerator::directionAtNode(QSharedPointer<Segment> segment, const
 
 QList<QPointF> GeometryGenerator::contourPoints(const SegmentList &list) const
 {
-    QList<QPointF> points;
+    return contourPointVector(list).toList();
+}
+
+QVector<QPointF> GeometryGenerator::contourPointVector(const SegmentList &list) const
+{
+    // A vector, not a list: a list holds each point in an allocation of its
+    // own, and a region search makes hundreds of thousands of them.
+    QVector<QPointF> points;
     if (list.isEmpty())
         return points;
     const int firstType = list.first()->type;
@@ -182,7 +189,11 @@ QPainterPath GeometryGenerator::contourPath(const SegmentList &list) const
 {
     if (list.isEmpty())
         return QPainterPath();
-    const QList<QPointF> points = contourPoints(list);
+    return pathThrough(contourPointVector(list));
+}
+
+QPainterPath GeometryGenerator::pathThrough(const QVector<QPointF> &points)
+{
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     if (points.isEmpty())

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -77,6 +78,9 @@ public:
     // precisely, of the candidates near each inserted segment: those that
     // may meet elsewhere than at their common ends.
     qint64 crossingChecks() const { return m_crossingChecks; }
+    // How many contours orientation gave to the full simplicity test (a
+    // sweep over its edges); a convex one needs none.
+    qint64 simplicitySweeps() const { return m_simplicitySweeps; }
 
     // Building the graph from shapes.
     void setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly);
@@ -200,6 +204,14 @@ private:
     QVector<int> chainIndices(int start);
     int indexOf(const Segment *segment) const;
     SegmentList orient(const SegmentList &chain, bool counterClockwise) const;
+    // The same for a chain whose contourPoints are known; *reversed tells
+    // whether the copy runs against the chain (else its points are those).
+    SegmentList orient(const SegmentList &chain, bool counterClockwise, const QVector<QPointF> &points,
+                       bool *reversed) const;
+    // contourPoints as a vector, and contourPath of the segments whose
+    // points these are.
+    QVector<QPointF> contourPointVector(const SegmentList &segments) const;
+    static QPainterPath pathThrough(const QVector<QPointF> &points);
     const QVector<QList<int>> &adjacency() const;
 
     std::unique_ptr<GraphBuildState> m_build;
@@ -211,6 +223,7 @@ private:
     qint64 m_pieces = 0;
     mutable qint64 m_candidates = 0;
     qint64 m_crossingChecks = 0;
+    mutable std::atomic<qint64> m_simplicitySweeps{0};
     qint64 m_pieceLimit = 0;
     // Crossings found by insertions, not yet made nodes.
     QList<QPointF> m_crossings;

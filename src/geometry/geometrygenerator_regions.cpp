@@ -549,12 +549,16 @@ SubdomainList GeometryGenerator::buildSubdomains()
     QVector<RegionKey> keys(count);
     Concurrency::parallel_for(0, count, [&](int i) {
         Contour &c = contours[i];
+        // The contour's points serve its orientation and, unless it turns
+        // round, its path.
+        const QVector<QPointF> points = contourPointVector(c.segments);
         // A face walked with the sharpest left turns runs counter-clockwise
         // unless it is the outside of its drawing.
         if (c.walked)
-            c.outer = signedPolygonArea(contourPoints(c.segments).toVector()) < 0;
-        c.segments = orientCounterClockwise(c.segments);
-        paths[i] = contourPath(c.segments);
+            c.outer = signedPolygonArea(points) < 0;
+        bool reversed = false;
+        c.segments = orient(c.segments, true, points, &reversed);
+        paths[i] = reversed || c.segments.isEmpty() ? contourPath(c.segments) : pathThrough(points);
         const PolarPoint centroid(pathCentroid(paths[i]));
         keys[i].area = pathArea(paths[i]);
         keys[i].perimeter = paths[i].length();

@@ -120,7 +120,12 @@ QPointF JsArc::p2() const
 
 QList<QPointF> JsArc::toPolyline() const
 {
-    QList<QPointF> points;
+    return polylinePoints().toList();
+}
+
+QVector<QPointF> JsArc::polylinePoints() const
+{
+    QVector<QPointF> points;
     if (!std::isfinite(m_angle1) || !std::isfinite(m_angle2) || !std::isfinite(m_radius)
         || !isFinitePoint(m_center))
         return points;
@@ -150,7 +155,7 @@ QList<QPointF> JsArc::toPolyline() const
 QPainterPath JsArc::painterPath() const
 {
     QPainterPath path;
-    const QList<QPointF> points = toPolyline();
+    const QVector<QPointF> points = polylinePoints();
     if (points.isEmpty())
         return path;
     path.moveTo(snapToZero(points.first()));

@@ -3,6 +3,7 @@
 #include "geometry/jsshape.h"
 
 #include <QList>
+#include <QVector>
 #include <QPointF>
 #include <QVariant>
 
@@ -43,6 +44,9 @@ public:
     // Points along the arc from p1 in its own direction, with a chord sag of
     // 1e-4 mm; [p1, p2] for an arc shorter than one step; empty when not finite.
     QList<QPointF> toPolyline() const;
+    // The same points in a vector (a list holds each point in an allocation
+    // of its own).
+    QVector<QPointF> polylinePoints() const;
     // The same arc with ccw set: angles exchanged when it ran clockwise.
     JsArc counterClockwise() const;
 

@@ -124,7 +124,7 @@ QRectF shapesBoundingRect(const JsShapePtrList &shapes)
             extend(line->QLineF::p1());
             extend(line->QLineF::p2());
         } else if (const JsArc *arc = asArc(s)) {
-            for (const QPointF &p : arc->toPolyline())
+            for (const QPointF &p : arc->polylinePoints())
                 extend(snapToZero(p));
         }
     }
@@ -164,7 +164,7 @@ PolarBounds shapesPolarBounds(const JsShapePtrList &shapes)
                 angle(arc->angle1());
                 angle(arc->angle1() + arc->spanAngle());
             } else {
-                for (const QPointF &p : arc->toPolyline()) {
+                for (const QPointF &p : arc->polylinePoints()) {
                     const PolarPoint q(p);
                     radius(q.radius);
                     if (!p.isNull())

@@ -18,7 +18,22 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// A value that counts how often it is written out as text.
+struct CountedText
+{
+    int value = 0;
+};
+Q_DECLARE_METATYPE(CountedText)
+
 namespace {
+
+int countedTexts = 0;
+
+QString countedTextString(const CountedText &counted)
+{
+    ++countedTexts;
+    return QStringLiteral("counted %1").arg(counted.value);
+}
 
 QByteArray savedHistory(QUndoStack *stack)
 {
@@ -313,6 +328,34 @@ private slots:
         QCOMPARE(log.messages(QtInfoMsg), QStringList({"\">>>   Redo stator.map from '[{a,1}, {b,2}]' to '[empty]'\"",
                                                       "\">>>   Undo stator.map from '[empty]' to '[{a,1}, {b,2}]'\""}));
         QCOMPARE(holder.m_map, before);
+    }
+
+    void eachValueIsWrittenOutOnce()
+    {
+        // A value of many shapes takes long to write out: a step writes each
+        // of its values once, however often it is undone and redone.
+        static const bool registered = QMetaType::registerConverter<CountedText, QString>(&countedTextString);
+        QVERIFY(registered);
+        QObject holder;
+        holder.setObjectName("stator");
+        holder.setProperty("value", QVariant::fromValue(CountedText{1}));
+        QUndoStack stack;
+        LogCapture log;
+        countedTexts = 0;
+        stack.push(new CommandSetPropertyObject(&holder, "value", QVariant::fromValue(CountedText{2}),
+                                                QVariant::fromValue(CountedText{1})));
+        for (int i = 0; i < 3; ++i) {
+            stack.undo();
+            QCOMPARE(holder.property("value").value<CountedText>().value, 1);
+            stack.redo();
+            QCOMPARE(holder.property("value").value<CountedText>().value, 2);
+        }
+        QCOMPARE(stack.command(0)->text(), QString("Set stator.value to 'counted 2'"));
+        const QStringList lines = log.messages(QtInfoMsg);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.at(5), QString("\">>>   Undo stator.value from 'counted 2' to 'counted 1'\""));
+        QCOMPARE(lines.at(6), QString("\">>>   Redo stator.value from 'counted 1' to 'counted 2'\""));
+        QCOMPARE(countedTexts, 2);
     }
 
     void undoInProgressFlagAndRegeneration()

@@ -37,6 +37,8 @@ private slots:
     void directions();
     void contourPoints();
     void orientation();
+    void simplicityOfConvexContours_data();
+    void simplicityOfConvexContours();
     void texts();
     void branchChoice();
     void walks();
@@ -186,6 +188,56 @@ void TestSegmentGraph::orientation()
     g.nodes[3].point = QPointF(2, 2);
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Error: polygon is not simple:"));
     g.orientCounterClockwise(g.segments);
+}
+
+void TestSegmentGraph::simplicityOfConvexContours_data()
+{
+    QTest::addColumn<QList<QPointF>>("corners");
+    QTest::addColumn<bool>("arcs");
+    QTest::addColumn<int>("sweeps");
+    QTest::addColumn<bool>("simple");
+    const auto onCircle = [](int count, int step, double radius) {
+        QList<QPointF> points;
+        for (int i = 0; i < count; ++i)
+            points << QPointF(radius * std::cos(2 * M_PI * i * step / count), radius * std::sin(2 * M_PI * i * step / count));
+        return points;
+    };
+    // Convex contours are simple without a sweep over their edges.
+    QTest::newRow("hexagon") << onCircle(6, 1, 3.0) << false << 0 << true;
+    QTest::newRow("circle of eight arcs") << onCircle(8, 1, 0.5) << true << 0 << true;
+    QTest::newRow("thin triangle") << QList<QPointF>{{0, 0}, {1000, 0}, {0, 1e-3}} << false << 0 << true;
+    // Anything else is swept.
+    QTest::newRow("square with a flat corner") << QList<QPointF>{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}} << false << 1 << true;
+    QTest::newRow("L") << QList<QPointF>{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}} << false << 1 << true;
+    QTest::newRow("bow tie") << QList<QPointF>{{0, 0}, {2, 0}, {0, 2}, {2, 2}} << false << 1 << false;
+    // Every turn to the left, but twice round.
+    QTest::newRow("pentagram") << onCircle(5, 2, 1.0) << false << 1 << false;
+}
+
+void TestSegmentGraph::simplicityOfConvexContours()
+{
+    QFETCH(QList<QPointF>, corners);
+    QFETCH(bool, arcs);
+    QFETCH(int, sweeps);
+    QFETCH(bool, simple);
+    GeometryGenerator g;
+    SegmentList contour;
+    for (int i = 0; i < corners.size(); ++i) {
+        g.nodes.append(GeometryNode(corners[i]));
+        const int next = (i + 1) % corners.size();
+        if (!arcs) {
+            contour << lineSegment(i, next);
+            continue;
+        }
+        const double a0 = std::atan2(corners[i].y(), corners[i].x()) * 180 / M_PI;
+        const double a1 = std::atan2(corners[next].y(), corners[next].x()) * 180 / M_PI;
+        contour << QSharedPointer<Segment>(new ArcSegment(i, next, QPointF(0, 0), 0.5, a0, a1, true));
+    }
+    if (!simple)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^Error: polygon is not simple:"));
+    const SegmentList turned = g.orientCounterClockwise(contour);
+    QCOMPARE(turned.size(), contour.size());
+    QCOMPARE(g.simplicitySweeps(), qint64(sweeps));
 }
 
 void TestSegmentGraph::texts()
