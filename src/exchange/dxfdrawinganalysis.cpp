@@ -1,5 +1,6 @@
 #include "exchange/dxfdrawinganalysis.h"
 
+#include "base/concurrency.h"
 #include "geometry/arcsegment.h"
 #include "geometry/geometrygenerator.h"
 #include "geometry/geometryutils.h"
@@ -145,10 +146,18 @@ bool DxfDrawingAnalysis::build(int divisionFactor, double tolerance)
 
 Subdomain *DxfDrawingAnalysis::regionAt(const QPointF &point) const
 {
+    qint64 tests = 0;
+    Subdomain *region = findRegion(point, tests);
+    m_work += tests;
+    return region;
+}
+
+Subdomain *DxfDrawingAnalysis::findRegion(const QPointF &point, qint64 &tests) const
+{
     // The regions whose bounds may hold the point, topmost first.
     const QVector<int> candidates = m_regionGrid.queryPoint(point.x(), point.y());
     for (auto it = candidates.crbegin(); it != candidates.crend(); ++it) {
-        ++m_work;
+        ++tests;
         if (m_regions.at(*it)->contains(point))
             return m_regions.at(*it);
     }
@@ -408,20 +417,54 @@ DxfImportGeometry DxfDrawingAnalysis::collectImportGeometry(
     QHash<const Subdomain *, MaterialPoint> points;
     QList<const Subdomain *> order;
     UniqueShapeIndex imported(result.shapes);
+    auto imports = [](const Subdomain *region) {
+        return region->material() && region->material()->type() != AbstractMaterial::EmptyType;
+    };
+
+    // The regions beside every segment of the imported regions, looked up on
+    // the pool's threads: the lookups make the point indexes of the regions
+    // they ask, one region after another on this thread otherwise.  The
+    // lookups only read the regions, the grid and the nodes.
+    QVector<QSharedPointer<Segment>> segments;
+    for (const Subdomain *region : qAsConst(m_regions))
+        if (inSector(region) && imports(region))
+            for (const QSharedPointer<Segment> &segment : region->segments())
+                segments << segment;
+    struct Beside
+    {
+        QPair<QPointF, QPointF> probes;
+        const Subdomain *first = nullptr;
+        const Subdomain *second = nullptr;
+        qint64 tests = 0;
+    };
+    QVector<Beside> beside(segments.size());
+    const QList<GeometryNode> &nodes = m_geometryData.nodes;
+    Concurrency::parallel_for(0, int(segments.size()), [&](int i) {
+        Beside &b = beside[i];
+        b.probes = probePointsBesideSegment(segments.at(i), nodes, 2 * tolerance);
+        if (b.probes.first == b.probes.second)
+            return;
+        b.first = findRegion(b.probes.first, b.tests);
+        b.second = findRegion(b.probes.second, b.tests);
+    });
+
+    int next = 0;
     for (Subdomain *region : qAsConst(m_regions)) {
         if (!region->material())
             continue;
         const int type = region->material()->type();
         if (type == AbstractMaterial::WindingType)
             ++result.windingLayers;
-        if (!inSector(region) || type == AbstractMaterial::EmptyType)
+        if (!inSector(region) || !imports(region))
             continue;
         for (const QSharedPointer<Segment> &segment : region->segments()) {
-            const QPair<QPointF, QPointF> probes = probePointsBesideSegment(segment, m_geometryData.nodes, 2 * tolerance);
+            const Beside &looked = beside.at(next++);
+            m_work += looked.tests;
+            const QPair<QPointF, QPointF> &probes = looked.probes;
             if (probes.first == probes.second)
                 continue;
-            const Subdomain *first = regionAt(probes.first);
-            const Subdomain *second = regionAt(probes.second);
+            const Subdomain *first = looked.first;
+            const Subdomain *second = looked.second;
             if (first == second)
                 qCritical() << "leftSubdomain == rightSubdomain";
             if (!points.contains(region) && (first == region || second == region)) {

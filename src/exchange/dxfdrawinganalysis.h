@@ -182,6 +182,9 @@ public:
                                             const QHash<Subdomain *, MagnetBorderChoice> &magnetBorders) const;
 
 private:
+    // regionAt() that counts its containment tests in tests instead: safe
+    // on several threads at once while the regions stay as they are.
+    Subdomain *findRegion(const QPointF &point, qint64 &tests) const;
     // Snaps the sector shapes and the nodes onto the exact sector borders
     // when the sector ends on the y axis or starts outside [0, 90].
     void snapToSector();
