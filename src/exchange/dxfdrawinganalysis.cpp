@@ -345,18 +345,28 @@ bool DxfDrawingAnalysis::updateRadii()
 
 SectorBorderSides DxfDrawingAnalysis::sectorBorderSides(const Subdomain *region) const
 {
-    SectorBorderSides sides;
+    const BorderSidesFound found = findBorderSides(region);
+    m_work += found.tests;
+    for (int i = 0; i < found.sameRegion; ++i)
+        qCritical() << "leftSubdomain == rightSubdomain";
+    return found.sides;
+}
+
+DxfDrawingAnalysis::BorderSidesFound DxfDrawingAnalysis::findBorderSides(const Subdomain *region) const
+{
+    BorderSidesFound found;
+    SectorBorderSides &sides = found.sides;
     if (!region)
-        return sides;
+        return found;
     for (const QSharedPointer<Segment> &segment : region->segments()) {
         const QPair<QPointF, QPointF> probes =
             probePointsBesideSegment(segment, m_geometryData.nodes, 2 * m_geometryData.tolerance);
         if (probes.first == probes.second)
             continue;
-        const Subdomain *left = regionAt(probes.first);
-        const Subdomain *right = regionAt(probes.second);
+        const Subdomain *left = findRegion(probes.first, found.tests);
+        const Subdomain *right = findRegion(probes.second, found.tests);
         if (left == right)
-            qCritical() << "leftSubdomain == rightSubdomain";
+            ++found.sameRegion;
         if (!(hasMaterial(left) || hasMaterial(right)) || segment->type != Segment::Line)
             continue;
         const PolarPoint a(m_geometryData.nodePoint(segment->node0)), b(m_geometryData.nodePoint(segment->node1));
@@ -365,7 +375,7 @@ SectorBorderSides DxfDrawingAnalysis::sectorBorderSides(const Subdomain *region)
         if (onBorderRay(a, m_minAngle, kFuzzyZero) && onBorderRay(b, m_minAngle, kFuzzyZero))
             sides.right = true;
     }
-    return sides;
+    return found;
 }
 
 bool DxfDrawingAnalysis::layersInSequence() const
@@ -390,11 +400,19 @@ bool DxfDrawingAnalysis::windingChecks(QString *message, bool *dividerForced) co
         passed = false;
     }
     bool centreChecked = false;
-    for (auto it = m_regions.crbegin(); it != m_regions.crend(); ++it) {
-        const Subdomain *region = *it;
-        if (!region->material() || region->material()->type() != AbstractMaterial::WindingType)
-            continue;
-        const SectorBorderSides sides = sectorBorderSides(region);
+    // The winding regions from the top down, their sides found on the pool's
+    // threads (whose lookups make the point indexes of the regions they ask).
+    QVector<const Subdomain *> windings;
+    for (auto it = m_regions.crbegin(); it != m_regions.crend(); ++it)
+        if ((*it)->material() && (*it)->material()->type() == AbstractMaterial::WindingType)
+            windings << *it;
+    QVector<BorderSidesFound> found(windings.size());
+    Concurrency::parallel_for(0, int(windings.size()), [&](int i) { found[i] = findBorderSides(windings.at(i)); });
+    for (const BorderSidesFound &f : qAsConst(found)) {
+        m_work += f.tests;
+        for (int i = 0; i < f.sameRegion; ++i)
+            qCritical() << "leftSubdomain == rightSubdomain";
+        const SectorBorderSides &sides = f.sides;
         if (!sides.left && !sides.right)
             forced = true;
         if (passed && !centreChecked && sides.right && !sides.left) {

@@ -185,6 +185,16 @@ private:
     // regionAt() that counts its containment tests in tests instead: safe
     // on several threads at once while the regions stay as they are.
     Subdomain *findRegion(const QPointF &point, qint64 &tests) const;
+    // sectorBorderSides() without its log and its count, which it hands
+    // back: safe on several threads at once, as findRegion().
+    struct BorderSidesFound
+    {
+        SectorBorderSides sides;
+        qint64 tests = 0;
+        // Segments with the same region on both sides.
+        int sameRegion = 0;
+    };
+    BorderSidesFound findBorderSides(const Subdomain *region) const;
     // Snaps the sector shapes and the nodes onto the exact sector borders
     // when the sector ends on the y axis or starts outside [0, 90].
     void snapToSector();
