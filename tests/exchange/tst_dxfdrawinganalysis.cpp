@@ -6,6 +6,7 @@
 #include "exchange/dxfdrawinganalysis.h"
 #include "exchange/dxfreader.h"
 #include "geometry/polarpoint.h"
+#include "geometry/segmentsides.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
 #include "materials/generalmaterial.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void magnetBorders_data();
     void magnetBorders();
     void workInProportionToTheDrawing();
+    void materialPointsBesideFirstSegment();
     void lineDrawnAlongItselfGraphWork();
     void cancelStopsTheRegionSearch();
     void wholeCountFromTheShapes_data();
@@ -438,6 +440,60 @@ void TestDxfDrawingAnalysis::workInProportionToTheDrawing()
     const qint64 small = work(10), large = work(20);
     QVERIFY(small > 0 && large > 0);
     QVERIFY2(large < 5 * small, qPrintable(QStringLiteral("%1 for 100 circles, %2 for 400").arg(small).arg(large)));
+}
+
+// An array of circles, iron and winding by turns: every region's material
+// point is the first probe point beside its boundary that lies inside it,
+// taken along its segments in order, and no circle touches a sector border.
+void TestDxfDrawingAnalysis::materialPointsBesideFirstSegment()
+{
+    DXF_Reader reader;
+    QVERIFY(reader.readData(DxfStress::entityArray(DxfStress::smallCircle(), 20, 20), QStringLiteral("circles.dxf")));
+    DxfDrawingAnalysis analysis;
+    analysis.setShapes(reader.shapes());
+    QVERIFY(analysis.build(1, 0));
+    analysis.check();
+    QList<Subdomain *> regions;
+    for (Subdomain *region : analysis.regions())
+        if (analysis.inSector(region)) {
+            if (regions.size() % 2)
+                region->setMaterial(WindingMaterial(regions.size() / 2 + 1));
+            else
+                region->setMaterial(IronMaterial());
+            regions << region;
+        }
+    QCOMPARE(regions.size(), 400);
+    QVERIFY(analysis.updateRadii());
+    QString message;
+    bool forced = false;
+    QVERIFY2(analysis.windingChecks(&message, &forced), qPrintable(message));
+    QVERIFY(forced);
+
+    const double f = 10;
+    const DxfImportGeometry import = analysis.collectImportGeometry(f, forced, {});
+    QCOMPARE(import.points.size(), regions.size());
+    QCOMPARE(import.windingLayers, 2 * 200);
+    const GeometryData &data = analysis.geometryData();
+    for (int i = 0; i < regions.size(); ++i) {
+        QPointF expected(qQNaN(), qQNaN());
+        for (const QSharedPointer<Segment> &segment : regions[i]->segments()) {
+            const QPair<QPointF, QPointF> probes = probePointsBesideSegment(segment, data.nodes, 2 * data.tolerance);
+            if (probes.first == probes.second)
+                continue;
+            if (analysis.regionAt(probes.first) == regions[i]) {
+                expected = probes.first;
+                break;
+            }
+            if (analysis.regionAt(probes.second) == regions[i]) {
+                expected = probes.second;
+                break;
+            }
+        }
+        const MaterialPoint &point = import.points.at(i);
+        QVERIFY2(QLineF(point.position, expected * f).length() < 1e-9,
+                 qPrintable(QStringLiteral("region %1: (%2, %3)").arg(i).arg(point.position.x()).arg(point.position.y())));
+        QCOMPARE(point.material->type(), regions[i]->material()->type());
+    }
 }
 
 // One line drawn a thousand times, each copy a little further along itself:
