@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <ctime>
 
 namespace {
 
@@ -61,7 +62,6 @@ ScriptEngineManager::ScriptEngineManager(QObject *parent)
     m_engine->setAgent(m_agent);
     m_engine->setProcessEventsInterval(processEventsInterval);
 
-    m_clock.start();
     m_watchdog = new QTimer(this);
     m_watchdog->setInterval(watchdogInterval);
     connect(m_watchdog, &QTimer::timeout, this, &ScriptEngineManager::checkRunaway);
@@ -179,7 +179,7 @@ ScriptEngineManager::Run ScriptEngineManager::beginRun(const QString &name)
     const Run outer = m_run;
     m_run = Run();
     m_run.name = name;
-    m_run.start = m_clock.elapsed();
+    m_run.start = runClock();
     m_run.started = true;
     watchMemory(true);
     m_run.memoryBase = ScriptMemoryWatch::lookNow();
@@ -192,7 +192,7 @@ ScriptEngineManager::Run ScriptEngineManager::beginRun(const QString &name)
 void ScriptEngineManager::endRun(const Run &outer)
 {
     m_lastRunAborted = m_run.aborted;
-    const qint64 duration = m_clock.elapsed() - m_run.start;
+    const qint64 duration = runClock() - m_run.start;
     if (m_run.aborted && m_engine->isEvaluating()) {
         // The engine keeps a stop until its next evaluation begins: one of
         // nothing takes it, so that the run this one interrupted goes on.
@@ -210,13 +210,20 @@ void ScriptEngineManager::endRun(const Run &outer)
         m_run.start += duration;
 }
 
+qint64 ScriptEngineManager::runClock()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 bool ScriptEngineManager::runClockStarted()
 {
     if (m_run.started)
         return true;
     // A run that began outside evaluate() and call(): time it from now.
     m_run = Run();
-    m_run.start = m_clock.elapsed();
+    m_run.start = runClock();
     m_run.started = true;
     watchMemory(true);
     m_run.memoryBase = ScriptMemoryWatch::lookNow();
@@ -272,7 +279,7 @@ void ScriptEngineManager::checkRunaway()
             watchMemory(false);
         return;
     }
-    if (!runClockStarted() || m_run.aborted || checkMemory() || m_clock.elapsed() - m_run.start < m_timeLimitMs)
+    if (!runClockStarted() || m_run.aborted || checkMemory() || runClock() - m_run.start < m_timeLimitMs)
         return;
     stopRun(tr("it was still running after %1 seconds").arg(m_timeLimitMs / 1000.0));
 }
@@ -313,7 +320,7 @@ void ScriptEngineManager::checkRun()
     m_hookCalls = 0;
     if (m_run.aborted || !m_engine->isEvaluating() || !runClockStarted())
         return;
-    if (m_clock.elapsed() - m_run.start >= m_timeLimitMs)
+    if (runClock() - m_run.start >= m_timeLimitMs)
         stopRun(tr("it was still running after %1 seconds").arg(m_timeLimitMs / 1000.0));
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QScriptValue>
 #include <QScriptValueList>
@@ -68,6 +67,10 @@ public:
 
     int timeLimit() const { return m_timeLimitMs; }
     void setTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
+    // What the time limit is measured on: the processor time of the calling
+    // thread (the one that runs the scripts), in ms.  A runaway script is
+    // known by the work it does, so a busy machine stops no sound script.
+    static qint64 runClock();
     // Bytes by which the process's memory may grow during one run.
     qint64 memoryLimit() const { return m_memoryLimitBytes; }
     void setMemoryLimit(qint64 bytes) { m_memoryLimitBytes = bytes; }
@@ -109,7 +112,7 @@ private:
     {
         QString name; // the script, or the script and the function
         QString group; // the group of a call, if any
-        qint64 start = 0; // on m_clock, without the time of runs inside it
+        qint64 start = 0; // on runClock(), without the time of runs inside it
         qint64 memoryBase = -1; // the process's memory when it began; -1 unknown
         bool started = false;
         bool aborted = false;
@@ -144,7 +147,6 @@ private:
     ScriptEngineAgent *m_agent = nullptr;
     ScriptConsole *m_console = nullptr;
     QTimer *m_watchdog = nullptr;
-    QElapsedTimer m_clock;
     Run m_run;
     // Hook calls since the clock was last read.
     int m_hookCalls = 0;

@@ -8,6 +8,7 @@
 #include <QScriptEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -207,6 +208,22 @@ private Q_SLOTS:
                                    "function Rotor() {} var rotor = new Rotor(); for (;;) {}");
         QVERIFY(!document.loadRotorScript(path));
         QVERIFY(errorsOf(errors).join(QLatin1Char('|')).contains(QLatin1String("stopped")));
+    }
+
+    // The limit counts the work of the thread that runs the script, not the
+    // time the machine gave to others: a thread that waits adds nothing.
+    void waitingAddsNothingToARunsClock()
+    {
+        const qint64 before = ScriptEngineManager::runClock();
+        QThread::msleep(400);
+        QVERIFY2(ScriptEngineManager::runClock() - before < 200,
+                 qPrintable(QString::number(ScriptEngineManager::runClock() - before)));
+        // and the work it does counts
+        const qint64 start = ScriptEngineManager::runClock();
+        volatile double x = 0;
+        while (ScriptEngineManager::runClock() - start < 20)
+            x = x + 1;
+        QVERIFY(x > 0);
     }
 
     void runawayScriptFunctionIsStopped_data()
