@@ -193,11 +193,11 @@ void TestScreenFit::placedAgainWhenFramedWithoutAnEvent()
     QCOMPARE(window->pos(), unframed.topLeft());
 
     if (!firstReported.isNull()) {
-        // What the window system reports first is looked at, on a move or a
-        // tick of the wait.
+        // What the window system reports first is looked at on the move
+        // event that comes with it, delivered here at once.
         stage = 1;
-        window->move(window->pos() + QPoint(1, 0));
-        QTest::qWait(0);
+        QMoveEvent moved(window->pos(), window->pos());
+        QCoreApplication::sendEvent(window, &moved);
     }
     stage = 2;
     QRect frame(QPoint(), window->size().grownBy(margins));
