@@ -6,6 +6,7 @@
 // bore of a stator), whose faces all share one circumcircle.
 #include "geometry/polarpoint.h"
 #include "mesh/cdt.h"
+#include "../common/cdtrecords.h"
 
 #include <QtTest>
 
@@ -15,31 +16,10 @@
 #include <vector>
 
 namespace {
-using PointRecord = std::tuple<double, double, int>;
-using EdgeRecord = std::tuple<double, double, double, double>;
-
-std::vector<PointRecord> vertexRecords(const CDT &cdt)
-{
-    std::vector<PointRecord> points;
-    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-        points.emplace_back(v->point().x(), v->point().y(), v->level());
-    std::sort(points.begin(), points.end());
-    return points;
-}
-
-std::vector<EdgeRecord> constraintRecords(const CDT &cdt)
-{
-    std::vector<EdgeRecord> edges;
-    for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
-        CDT::Point p = e->first->vertex(CDT::ccw(e->second))->point();
-        CDT::Point q = e->first->vertex(CDT::cw(e->second))->point();
-        if (std::make_pair(q.x(), q.y()) < std::make_pair(p.x(), p.y()))
-            std::swap(p, q);
-        edges.emplace_back(p.x(), p.y(), q.x(), q.y());
-    }
-    std::sort(edges.begin(), edges.end());
-    return edges;
-}
+using cdtrecords::constraintRecords;
+using cdtrecords::EdgeRecord;
+using cdtrecords::PointRecord;
+using cdtrecords::vertexRecords;
 
 // A closed circle of chords of equal angle.
 void insertCircle(CDT &cdt, double radius, int chords, int level)

@@ -5,6 +5,7 @@
 // neighbours of very high degree.
 #include "geometry/polarpoint.h"
 #include "mesh/cdt.h"
+#include "../common/cdtrecords.h"
 #include "mesh/meshrefinement.h"
 #include "mesh/motormeshbuilder.h"
 
@@ -46,33 +47,10 @@ CDT itemWithRing(double r1, double r2, double ring, int chords)
     return cdt;
 }
 
-using PointRecord = std::tuple<double, double, int>;
-using EdgeRecord = std::tuple<double, double, double, double>;
-
-// The vertices, sorted; only those `keep` accepts when given.
-std::vector<PointRecord> vertexRecords(const CDT &cdt, const std::function<bool(CDT::Vertex_handle)> &keep = {})
-{
-    std::vector<PointRecord> points;
-    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-        if (!keep || keep(v))
-            points.emplace_back(v->point().x(), v->point().y(), v->level());
-    std::sort(points.begin(), points.end());
-    return points;
-}
-
-std::vector<EdgeRecord> constraintRecords(const CDT &cdt)
-{
-    std::vector<EdgeRecord> edges;
-    for (auto e = cdt.constrained_edges_begin(); e != cdt.constrained_edges_end(); ++e) {
-        CDT::Point p = e->first->vertex(CDT::ccw(e->second))->point();
-        CDT::Point q = e->first->vertex(CDT::cw(e->second))->point();
-        if (std::make_pair(q.x(), q.y()) < std::make_pair(p.x(), p.y()))
-            std::swap(p, q);
-        edges.emplace_back(p.x(), p.y(), q.x(), q.y());
-    }
-    std::sort(edges.begin(), edges.end());
-    return edges;
-}
+using cdtrecords::constraintRecords;
+using cdtrecords::EdgeRecord;
+using cdtrecords::PointRecord;
+using cdtrecords::vertexRecords;
 
 bool onRing(const CDT::Point &p, double ring)
 {
