@@ -29,7 +29,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 using Type = Document::MachineType;
@@ -38,6 +40,34 @@ using Machine = MeshMachine;
 void setUp(Document &document, const Machine &m)
 {
     setUpMeshMachine(document, m);
+}
+
+// A machine set up, generated with its scene and meshed as the studio does.
+struct MeshedMachine
+{
+    Document document;
+    std::unique_ptr<MotorGeometryScene> motor;
+    std::unique_ptr<MotorMeshBuilder> builder;
+};
+
+// Sets the machine up (adjusted before its scene is made, where asked),
+// generates it and meshes it from `threads` threads; any error of the
+// geometry or the mesh fails the test.
+void meshMachine(MeshedMachine &m, const Machine &machine, int threads = 2,
+                 const std::function<void(Document &)> &adjust = {})
+{
+    setUp(m.document, machine);
+    if (adjust)
+        adjust(m.document);
+    m.motor = std::make_unique<MotorGeometryScene>(&m.document);
+    QVERIFY(m.document.generateMotorGeometry());
+    if (!machine.example)
+        m.document.setBoundaryCondition(machine.condition);
+    QCOMPARE(m.document.geometryErrors(), 0u);
+    m.builder = std::make_unique<MotorMeshBuilder>(&m.document);
+    m.builder->build(threads);
+    QVERIFY2(m.builder->errors().isEmpty(), qPrintable(m.builder->errors().join('\n')));
+    QCOMPARE(m.document.meshErrors(), 0u);
 }
 
 double triangleArea(const MeshTables &t, const std::array<int, 3> &v)
@@ -165,32 +195,23 @@ void TestMotorMesh::machines_data()
 void TestMotorMesh::machines()
 {
     QFETCH(Machine, machine);
-    Document document;
-    setUp(document, machine);
-    MotorGeometryScene motor(&document);
-    QVERIFY(document.generateMotorGeometry());
-    if (!machine.example)
-        document.setBoundaryCondition(machine.condition);
-    QCOMPARE(document.geometryErrors(), 0u);
-
-    MotorMeshBuilder builder(&document);
-    builder.build(2);
-    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
-    QCOMPARE(document.meshErrors(), 0u);
+    MeshedMachine built;
+    meshMachine(built, machine);
+    if (QTest::currentTestFailed())
+        return;
+    const Document &document = built.document;
+    const MotorMeshBuilder &builder = *built.builder;
     const CDT &cdt = document.cdt();
     QVERIFY(cdt.number_of_vertices() > 100);
     QVERIFY(isValidMesh(cdt));
     const MeshTables tables = meshTables(cdt);
 
     // The same mesh from one thread.
-    Document serial;
-    setUp(serial, machine);
-    MotorGeometryScene serialMotor(&serial);
-    QVERIFY(serial.generateMotorGeometry());
-    if (!machine.example)
-        serial.setBoundaryCondition(machine.condition);
-    MotorMeshBuilder(&serial).build(1);
-    const MeshTables again = meshTables(serial.cdt());
+    MeshedMachine serial;
+    meshMachine(serial, machine, 1);
+    if (QTest::currentTestFailed())
+        return;
+    const MeshTables again = meshTables(serial.document.cdt());
     QCOMPARE(again.points, tables.points);
     QCOMPARE(again.levels, tables.levels);
     QVERIFY(again.triangles == tables.triangles);
@@ -381,15 +402,12 @@ void TestMotorMesh::airgapLayerQuality()
     // from input corners sharper than that); a layer between two rings is
     // quadrilaterals of chord and layer height cut in two.
     QFETCH(Machine, machine);
-    Document document;
-    setUp(document, machine);
-    MotorGeometryScene motor(&document);
-    QVERIFY(document.generateMotorGeometry());
-    if (!machine.example)
-        document.setBoundaryCondition(machine.condition);
-    MotorMeshBuilder builder(&document);
-    builder.build(2);
-    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    MeshedMachine built;
+    meshMachine(built, machine);
+    if (QTest::currentTestFailed())
+        return;
+    const Document &document = built.document;
+    const MotorMeshBuilder &builder = *built.builder;
     const CDT &cdt = document.cdt();
     const QList<QPair<QPointF, double>> sharp = sharpCorners(cdt);
 
@@ -488,16 +506,11 @@ void TestMotorMesh::airgapQualityMonotone()
     const Machine machine{"semi_closed_round_slot.js", "surface_magnet.js", Type::InnerRotor, 24, 2, 5, Document::Periodic};
     QMap<double, double> worst;
     for (double quality : {1.0, 1.5, 2.0}) {
-        Document document;
-        setUp(document, machine);
-        document.setAirgapMeshQuality(quality);
-        MotorGeometryScene motor(&document);
-        QVERIFY(document.generateMotorGeometry());
-        document.setBoundaryCondition(machine.condition);
-        MotorMeshBuilder builder(&document);
-        builder.build(2);
-        QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
-        worst.insert(quality, worstAngleBetweenRings(document, document.cdt()));
+        MeshedMachine built;
+        meshMachine(built, machine, 2, [quality](Document &d) { d.setAirgapMeshQuality(quality); });
+        if (QTest::currentTestFailed())
+            return;
+        worst.insert(quality, worstAngleBetweenRings(built.document, built.document.cdt()));
     }
     QVERIFY2(worst.value(1.0) >= worst.value(1.5) - 1e-6 && worst.value(1.5) >= worst.value(2.0) - 1e-6,
              qPrintable(QStringLiteral("smallest angles: high %1, medium %2, low %3")
@@ -752,15 +765,11 @@ void TestMotorMesh::toothTipCorners()
     // and no sliver in the wedge between the two, so the refinement's angle
     // bound holds everywhere (these machines have no sharper corner).
     QFETCH(Machine, machine);
-    Document document;
-    setUp(document, machine);
-    MotorGeometryScene motor(&document);
-    QVERIFY(document.generateMotorGeometry());
-    document.setBoundaryCondition(machine.condition);
-    QCOMPARE(document.geometryErrors(), 0u);
-    MotorMeshBuilder builder(&document);
-    builder.build(2);
-    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    MeshedMachine built;
+    meshMachine(built, machine);
+    if (QTest::currentTestFailed())
+        return;
+    const Document &document = built.document;
     const double tolerance = document.geometryData().tolerance;
     QVERIFY(tolerance > 0);
     const CDT &cdt = document.cdt();
@@ -802,16 +811,11 @@ void TestMotorMesh::thinTrianglesFillNarrowCorners()
     constexpr double kAngle = 25.0;
     constexpr double kShare = 0.0125;
     QFETCH(Machine, machine);
-    Document document;
-    setUp(document, machine);
-    MotorGeometryScene motor(&document);
-    QVERIFY(document.generateMotorGeometry());
-    if (!machine.example)
-        document.setBoundaryCondition(machine.condition);
-    QCOMPARE(document.geometryErrors(), 0u);
-    MotorMeshBuilder builder(&document);
-    builder.build(2);
-    QVERIFY2(builder.errors().isEmpty(), qPrintable(builder.errors().join('\n')));
+    MeshedMachine built;
+    meshMachine(built, machine);
+    if (QTest::currentTestFailed())
+        return;
+    const Document &document = built.document;
     const double r1 = innerAirgapRadius(document);
     const double r2 = r1 + document.airgap();
     const CDT &cdt = document.cdt();
