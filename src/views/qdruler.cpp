@@ -117,6 +117,7 @@ void QDRuler::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(0, 0, w, h), QColor(245, 245, 245));
 
     const QFontMetrics metrics = painter.fontMetrics();
+    const QFontMetricsF exactMetrics(painter.font(), this);
     const int minSpacing = metrics.horizontalAdvance(QStringLiteral("000.000")) * 120 / 100;
     const double step = majorStep(m_view, minSpacing);
     const int exponent = stepExponent(step);
@@ -163,9 +164,11 @@ void QDRuler::paintEvent(QPaintEvent *)
             } else {
                 const int py = qRound(toView.map(QPointF(0, value)).y());
                 painter.drawLine(QLineF(w, py, w - 7, py));
-                const int bw = metrics.boundingRect(label).width();
-                const QPointF origin(12, py + bw / 2.0);
-                if (origin.y() - bw < 0 || origin.y() > h)
+                // The number stands upwards from its baseline's start over
+                // its whole advance, which reaches beyond its ink.
+                const int length = int(std::ceil(exactMetrics.horizontalAdvance(label)));
+                const QPoint origin(12, py + length / 2);
+                if (origin.y() - length < 0 || origin.y() > h)
                     continue;
                 painter.save();
                 QTransform rotation;
@@ -173,7 +176,7 @@ void QDRuler::paintEvent(QPaintEvent *)
                 rotation.rotate(-90);
                 rotation.translate(-origin.x(), -origin.y());
                 painter.setTransform(rotation, true);
-                painter.drawText(QPoint(int(origin.x()), int(origin.y())), label);
+                painter.drawText(origin, label);
                 painter.restore();
             }
         }

@@ -431,7 +431,7 @@ void TestRuleZoomViewer::rulerNumbersAreWhole_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QPointF>("centre");
     for (const QSize &size : {QSize(230, 180), QSize(420, 320), QSize(977, 611)})
-        for (const QPointF &centre : {QPointF(0, 0), QPointF(13.7, -8.1), QPointF(-31.3, 17.9)})
+        for (const QPointF &centre : {QPointF(0, 0), QPointF(13.7, -8.1), QPointF(-31.3, 17.9), QPointF(148.2, 151.6)})
             QTest::newRow(qPrintable(QStringLiteral("%1x%2 at %3,%4")
                                          .arg(size.width())
                                          .arg(size.height())
@@ -441,34 +441,42 @@ void TestRuleZoomViewer::rulerNumbersAreWhole_data()
 }
 
 // A number at a ruler's end is written whole or not at all: a number cut at
-// the drawing's edge reads as another one.
+// the drawing's edge reads as another one.  The view is moved a pixel at a
+// time over more than a step of the numbers, so that a number comes to every
+// place near each end.
 void TestRuleZoomViewer::rulerNumbersAreWhole()
 {
     QFETCH(QSize, size);
     QFETCH(QPointF, centre);
+    constexpr double kScale = 4.0;
+    m_scene->setSceneRect(-1000, -1000, 2000, 2000);
     m_view->resize(size);
     m_view->setZoomAutoFit(false);
     waitForAnimation();
-    m_view->setScale(4.0);
+    m_view->setScale(kScale);
     waitForAnimation();
-    m_view->centerOn(centre);
-    QApplication::processEvents();
-    for (QDRuler *ruler : {m_view->horizontalRuler(), m_view->verticalRuler()}) {
-        const QList<DrawnText> texts = drawnTexts(ruler);
-        QVERIFY(!texts.isEmpty());
-        // Along the ruler: its numbers stand across it.
-        const bool horizontal = ruler->width() > ruler->height();
-        for (const DrawnText &text : texts)
-            QVERIFY2(horizontal ? text.rect.left() >= -0.5 && text.rect.right() <= ruler->width() + 0.5
-                                : text.rect.top() >= -0.5 && text.rect.bottom() <= ruler->height() + 0.5,
-                     qPrintable(QStringLiteral("'%1' at %2, %3 (%4 x %5) on a ruler of %6 x %7")
-                                    .arg(text.text)
-                                    .arg(text.rect.x())
-                                    .arg(text.rect.y())
-                                    .arg(text.rect.width())
-                                    .arg(text.rect.height())
-                                    .arg(ruler->width())
-                                    .arg(ruler->height())));
+    for (int shift = 0; shift < 100; ++shift) {
+        m_view->centerOn(centre + QPointF(shift, shift) / kScale);
+        QApplication::processEvents();
+        for (QDRuler *ruler : {m_view->horizontalRuler(), m_view->verticalRuler()}) {
+            const QList<DrawnText> texts = drawnTexts(ruler);
+            // A small ruler may hold no whole number at some places.
+            QVERIFY(shift > 0 || !texts.isEmpty());
+            // Along the ruler: its numbers stand across it.
+            const bool horizontal = ruler->width() > ruler->height();
+            for (const DrawnText &text : texts)
+                QVERIFY2(horizontal ? text.rect.left() >= -0.5 && text.rect.right() <= ruler->width() + 0.5
+                                    : text.rect.top() >= -0.5 && text.rect.bottom() <= ruler->height() + 0.5,
+                         qPrintable(QStringLiteral("'%1' at %2, %3 (%4 x %5) on a ruler of %6 x %7, moved by %8 px")
+                                        .arg(text.text)
+                                        .arg(text.rect.x())
+                                        .arg(text.rect.y())
+                                        .arg(text.rect.width())
+                                        .arg(text.rect.height())
+                                        .arg(ruler->width())
+                                        .arg(ruler->height())
+                                        .arg(shift)));
+        }
     }
 }
 
