@@ -30,6 +30,8 @@ private slots:
     void texts();
     void equality();
     void indexOfArcsAboutOneCentre();
+    void indexOfShapesSharingEndsOrCentres_data();
+    void indexOfShapesSharingEndsOrCentres();
     void streamRoundTrip();
     void streamRecordLayout();
     void streamRejectsNegativeCount();
@@ -245,6 +247,54 @@ void TestJsShape::indexOfArcsAboutOneCentre()
     // What the index keeps is what one-by-one appends keep.
     JsShapePtrList slow;
     for (const JsShapePtr &s : qAsConst(list))
+        appendUniqueShape(slow, s);
+    QCOMPARE(slow, list);
+}
+
+void TestJsShape::indexOfShapesSharingEndsOrCentres_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("concentric arcs from one start angle") << 0;
+    QTest::newRow("arcs from one start to many ends") << 1;
+    QTest::newRow("lines from one point") << 2;
+    QTest::newRow("lines to one point") << 3;
+}
+
+void TestJsShape::indexOfShapesSharingEndsOrCentres()
+{
+    // Shapes that share a centre and start angle, or an end point, differ in
+    // their other values: each is compared with about one other, not with all.
+    QFETCH(int, kind);
+    const int count = 3000;
+    auto make = [kind](int i, double shift) -> JsShapePtr {
+        const double t = 0.01 * i + shift;
+        switch (kind) {
+        case 0:
+            return JsShapePtr(new JsArc(0, 90, 1 + t, QPointF()));
+        case 1:
+            return JsShapePtr(new JsArc(10, 20 + t, 5, QPointF(2, 3)));
+        case 2:
+            return JsShapePtr(new JsLine(QPointF(1, 1), QPointF(10, t)));
+        default:
+            return JsShapePtr(new JsLine(QPointF(10, t), QPointF(1, 1)));
+        }
+    };
+    JsShapePtrList list, many;
+    UniqueShapeIndex index(list);
+    for (int i = 0; i < count; ++i)
+        many << make(i, 0);
+    // Each again, moved by less than 1e-5: equal, so dropped.
+    for (int i = 0; i < count; ++i)
+        many << make(i, i % 2 ? 6e-6 : -6e-6);
+    index.append(many);
+    QCOMPARE(list.size(), count);
+    QVERIFY2(index.comparisons() < 4 * qint64(many.size()), qPrintable(QString::number(index.comparisons())));
+    QVERIFY(!index.contains(make(count / 2, 0.005)));
+    QVERIFY(index.contains(make(count / 2, 9e-6)));
+
+    // What the index keeps is what one-by-one appends keep.
+    JsShapePtrList slow;
+    for (const JsShapePtr &s : qAsConst(many))
         appendUniqueShape(slow, s);
     QCOMPARE(slow, list);
 }
