@@ -8,6 +8,7 @@
 #include "geometry/subdomain.h"
 #include "base/concurrency.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
 #include <QSet>
@@ -18,6 +19,10 @@
 namespace {
 // The segments whose sides are looked for between two askings of the stop.
 constexpr int kSegmentsPerStopCheck = 256;
+// A region whose rings would make ringDepths try more pairs than this many per
+// ring (and more than the minimum) is refused.
+constexpr qint64 kRingPairsPerRing = 64;
+constexpr qint64 kMinRingPairs = qint64(1) << 20;
 
 
 QPointF pointOf(const QList<GeometryNode> &nodes, qint64 node)
@@ -297,6 +302,27 @@ SubdomainList findSubdomains(GeometryGenerator *generator, const QList<GeometryN
             qDebug() << "innerContour:" << inner.shortText();
         }
         path.setFillRule(Qt::OddEvenFill);
+        // Measuring the region tells which of its rings lies in which, trying
+        // each ring against those whose bounds hold its first vertex: holes
+        // drawn within one another's bounds by the thousand (nested or
+        // interleaved) would make that work grow with their square.
+        const QList<QPolygonF> rings = path.toSubpathPolygons();
+        const qint64 pairLimit = generator->maxRingPairs > 0
+                                     ? generator->maxRingPairs
+                                     : std::max(kMinRingPairs, kRingPairsPerRing * qint64(rings.size()));
+        int crowded = 0;
+        if (ringDepthPairs(rings, pairLimit, &crowded) > pairLimit) {
+            generator->refuse(QCoreApplication::translate("GeometryGenerator",
+                                                          "The %1 holes of the region near %2 lie within one "
+                                                          "another's bounds so often (near %3) that finding "
+                                                          "which lies in which would take more than %4 tries; "
+                                                          "the drawing is not used.")
+                                  .arg(rings.size() - 1)
+                                  .arg(pointToString(rings.first().first()))
+                                  .arg(pointToString(rings.at(crowded).first()))
+                                  .arg(pairLimit));
+            return result;
+        }
         region->setPath(path);
         region->setArea(area);
     }
