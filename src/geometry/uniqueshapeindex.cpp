@@ -8,6 +8,7 @@
 
 namespace {
 constexpr double kCell = 1e-3;
+constexpr double kCellShift = 0.381966;
 // Beyond this the spacing of doubles is far above 1e-5: a value is equal only
 // to itself.
 constexpr double kLargeValue = 1e15;
@@ -52,9 +53,12 @@ qint64 bitsOf(double v)
     return bits;
 }
 
+// Cells are shifted off the round numbers (0, an angle of 90, a radius of
+// 0.5) that drawings are full of: a value on a cell border is looked for in
+// two cells, and a shape of such values in up to 32.
 qint64 cellNumber(double v)
 {
-    return qint64(std::floor(v / kCell));
+    return qint64(std::floor(v / kCell + kCellShift));
 }
 
 UniqueShapeIndex::Cell cellOf(const UniqueShapeIndex::Key &key)
@@ -128,6 +132,7 @@ bool UniqueShapeIndex::visitCells(const Key &key, int dimension, Cell &cell,
                                   const QSharedPointer<JsShape> &shape) const
 {
     if (dimension == key.size) {
+        ++m_cellLookups;
         const auto head = m_heads.constFind(cell);
         if (head == m_heads.constEnd())
             return false;

@@ -24,6 +24,9 @@ public:
     // Pairs of shapes compared so far: about one per appended shape however
     // many shapes share an end point, a centre or a start angle.
     qint64 comparisons() const { return m_comparisons; }
+    // Cells looked up so far: one per shape asked about, two or more for the
+    // few shapes with a value near the border of a cell.
+    qint64 cellLookups() const { return m_cellLookups; }
 
     // The values shapesEqual compares, each within 1e-5: a line's two end
     // points, an arc's angles, radius and centre; the kind tells lines, and
@@ -65,4 +68,5 @@ private:
     QVector<int> m_shape;
     QVector<int> m_next;
     mutable qint64 m_comparisons = 0;
+    mutable qint64 m_cellLookups = 0;
 };

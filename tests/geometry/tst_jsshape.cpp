@@ -32,6 +32,7 @@ private slots:
     void indexOfArcsAboutOneCentre();
     void indexOfShapesSharingEndsOrCentres_data();
     void indexOfShapesSharingEndsOrCentres();
+    void indexOfRoundValues();
     void streamRoundTrip();
     void streamRecordLayout();
     void streamRejectsNegativeCount();
@@ -297,6 +298,24 @@ void TestJsShape::indexOfShapesSharingEndsOrCentres()
     for (const JsShapePtr &s : qAsConst(many))
         appendUniqueShape(slow, s);
     QCOMPARE(slow, list);
+}
+
+void TestJsShape::indexOfRoundValues()
+{
+    // An array of circles of radius 0.5, from 0 to 360 degrees, about centres
+    // on a grid of 2: values a drawing is made of, each looked for in one cell.
+    JsShapePtrList list;
+    UniqueShapeIndex index(list);
+    const int side = 60;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            index.append(JsShapePtr(new JsArc(0, 360, 0.5, QPointF(2 * i + 0.5, 2 * j))));
+            index.append(JsShapePtr(new JsLine(QPointF(2 * i, 2 * j + 0.25), QPointF(2 * i + 1, 2 * j + 0.25))));
+        }
+    QCOMPARE(list.size(), 2 * side * side);
+    QVERIFY2(index.cellLookups() <= 2 * list.size(), qPrintable(QString::number(index.cellLookups())));
+    QVERIFY(index.contains(JsShapePtr(new JsArc(-4e-6, 360 + 4e-6, 0.5 + 9e-6, QPointF(20.5 - 9e-6, 10 + 9e-6)))));
+    QVERIFY(!index.contains(JsShapePtr(new JsArc(0, 360, 0.5 + 2e-5, QPointF(20.5, 10)))));
 }
 
 void TestJsShape::streamRoundTrip()
