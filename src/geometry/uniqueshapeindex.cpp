@@ -102,19 +102,26 @@ uint qHash(const UniqueShapeIndex::Exact &exact, uint seed = 0)
 UniqueShapeIndex::UniqueShapeIndex(JsShapePtrList &list)
     : m_list(list)
 {
-    for (int i = 0; i < m_list.size(); ++i)
-        index(i);
+    // A shape whose values are all exactly those of one indexed before is
+    // equal to the same shapes: the list's copies are indexed once.  Shapes
+    // appended later are equal to none in the list, so never such a copy.
+    QHash<Exact, int> exact;
+    exact.reserve(m_list.size());
+    m_heads.reserve(m_list.size());
+    for (int i = 0; i < m_list.size(); ++i) {
+        Key key;
+        if (!m_list.at(i) || !keyOf(*m_list.at(i), key))
+            continue;
+        const Exact e = exactOf(key);
+        if (exact.contains(e))
+            continue;
+        exact.insert(e, i);
+        index(i, key);
+    }
 }
 
-void UniqueShapeIndex::index(int i)
+void UniqueShapeIndex::index(int i, const Key &key)
 {
-    Key key;
-    if (!m_list.at(i) || !keyOf(*m_list.at(i), key))
-        return;
-    const Exact exact = exactOf(key);
-    if (m_exact.contains(exact))
-        return;
-    m_exact.insert(exact, i);
     const Cell cell = cellOf(key);
     auto head = m_heads.find(cell);
     m_shape.append(i);
@@ -162,26 +169,30 @@ bool UniqueShapeIndex::contains(const QSharedPointer<JsShape> &shape) const
     Key key;
     if (!shape || !keyOf(*shape, key))
         return false;
-    const auto exact = m_exact.constFind(exactOf(key));
-    if (exact != m_exact.constEnd()) {
-        ++m_comparisons;
-        if (shapesEqual(m_list.at(exact.value()), shape))
-            return true;
-    }
     Cell cell = cellOf(key);
     return visitCells(key, 0, cell, shape);
 }
 
 void UniqueShapeIndex::append(const QSharedPointer<JsShape> &shape)
 {
-    if (!shape || contains(shape))
+    if (!shape)
+        return;
+    Key key;
+    if (!keyOf(*shape, key)) {
+        // Equal to no shape, and so never found.
+        m_list.append(shape);
+        return;
+    }
+    Cell cell = cellOf(key);
+    if (visitCells(key, 0, cell, shape))
         return;
     m_list.append(shape);
-    index(m_list.size() - 1);
+    index(m_list.size() - 1, key);
 }
 
 void UniqueShapeIndex::append(const JsShapePtrList &shapes)
 {
+    m_heads.reserve(m_shape.size() + shapes.size());
     for (const QSharedPointer<JsShape> &shape : shapes)
         append(shape);
 }

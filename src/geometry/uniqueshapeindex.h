@@ -54,17 +54,15 @@ public:
     };
 
 private:
-    void index(int i);
+    void index(int i, const Key &key);
     bool visitCells(const Key &key, int dimension, Cell &cell, const QSharedPointer<JsShape> &shape) const;
 
     JsShapePtrList &m_list;
     // Shapes equal within 1e-5 in every compared value lie in the same or a
     // neighbouring cell of every value.  Each cell heads a chain of the
-    // shapes in it (m_next); a shape whose values are all exactly those of
-    // one already indexed is left out, as it is equal to the same shapes.
-    // Shapes with a value that is not finite are equal to none.
+    // shapes in it (m_next); shapes with a value that is not finite are equal
+    // to none and left out.
     QHash<Cell, int> m_heads;
-    QHash<Exact, int> m_exact;
     QVector<int> m_shape;
     QVector<int> m_next;
     mutable qint64 m_comparisons = 0;

@@ -33,6 +33,7 @@ private slots:
     void indexOfShapesSharingEndsOrCentres_data();
     void indexOfShapesSharingEndsOrCentres();
     void indexOfRoundValues();
+    void indexOfAListWithCopies();
     void streamRoundTrip();
     void streamRecordLayout();
     void streamRejectsNegativeCount();
@@ -316,6 +317,21 @@ void TestJsShape::indexOfRoundValues()
     QVERIFY2(index.cellLookups() <= 2 * list.size(), qPrintable(QString::number(index.cellLookups())));
     QVERIFY(index.contains(JsShapePtr(new JsArc(-4e-6, 360 + 4e-6, 0.5 + 9e-6, QPointF(20.5 - 9e-6, 10 + 9e-6)))));
     QVERIFY(!index.contains(JsShapePtr(new JsArc(0, 360, 0.5 + 2e-5, QPointF(20.5, 10)))));
+}
+
+void TestJsShape::indexOfAListWithCopies()
+{
+    // A list that holds one arc 3000 times: the index made over it holds the
+    // arc once, so arcs beside it, not equal to it, are compared with one copy.
+    JsShapePtrList list;
+    for (int i = 0; i < 3000; ++i)
+        list << JsShapePtr(new JsArc(0, 90, 1, QPointF()));
+    UniqueShapeIndex index(list);
+    for (int i = 1; i <= 40; ++i)
+        index.append(JsShapePtr(new JsArc(0, 90, 1 + 2e-5 * i, QPointF())));
+    index.append(JsShapePtr(new JsArc(0, 90, 1 + 5e-6, QPointF())));
+    QCOMPARE(list.size(), 3040);
+    QVERIFY2(index.comparisons() <= 41 * 42, qPrintable(QString::number(index.comparisons())));
 }
 
 void TestJsShape::streamRoundTrip()
