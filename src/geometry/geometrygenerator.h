@@ -120,10 +120,10 @@ public:
     // The most pieces setShapes inserts before it refuses the drawing; 0: a
     // small multiple of the drawing's nodes times its segments.
     qint64 maxPieces = 0;
-    // The most pairs of rings the hole resolution lets one region's measuring
-    // try (ringDepthPairs) before it refuses the drawing; 0: a small multiple
-    // of the region's rings.
-    qint64 maxRingPairs = 0;
+    // The most work the hole resolution lets the measuring of one region's
+    // rings take (ringDepthWork) before it refuses the drawing; 0: a small
+    // multiple of the region's vertices, and no less than a fixed minimum.
+    qint64 maxRingWork = 0;
     double maxMergedArcSpan = 90.0;
     QHash<QPair<qint64, qint64>, BranchChoice> branchCache;
     qint32 walkSide = -1;

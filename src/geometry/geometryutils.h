@@ -77,11 +77,12 @@ QString pointToString(const QPointF &point);
 // against the rings whose bounds hold its first vertex; `pairs`, when given,
 // is told how many pairs were.
 QVector<int> ringDepths(const QList<QPolygonF> &rings, qint64 *pairs = nullptr);
-// The pairs ringDepths would try, counted only until there are more than
-// `limit` (the work of rings whose bounds hold one another's vertices grows
-// with the square of their number); `ringAtLimit` is told the ring whose
-// pairs went beyond it.
-qint64 ringDepthPairs(const QList<QPolygonF> &rings, qint64 limit, int *ringAtLimit = nullptr);
+// The work ringDepths would do: over the pairs it would try, the vertices of
+// the ring tried against (each pair walks them), counted only until beyond
+// `limit`.  Rings whose bounds hold one another's vertices make it grow with
+// the square of their number; `ringAtLimit` is told the ring whose pairs went
+// beyond the limit.
+qint64 ringDepthWork(const QList<QPolygonF> &rings, qint64 limit, int *ringAtLimit = nullptr);
 // Area of what the path fills, curves flattened, every subpath a ring; nested
 // rings alternate between filled and empty.  Never negative; 0 for an empty path.
 double pathArea(const QPainterPath &path);

@@ -143,19 +143,19 @@ QVector<int> ringDepths(const QList<QPolygonF> &rings, qint64 *pairs)
     return depth;
 }
 
-qint64 ringDepthPairs(const QList<QPolygonF> &rings, qint64 limit, int *ringAtLimit)
+qint64 ringDepthWork(const QList<QPolygonF> &rings, qint64 limit, int *ringAtLimit)
 {
-    qint64 pairs = 0;
+    qint64 work = 0;
     if (rings.size() < 2)
-        return pairs;
+        return work;
     const RingCandidates candidates(rings);
     for (int i = 0; i < rings.size(); ++i) {
-        candidates.forEach(i, [&](int) { ++pairs; });
-        if (pairs > limit) {
+        candidates.forEach(i, [&](int j) { work += rings[j].size(); });
+        if (work > limit) {
             if (ringAtLimit)
                 *ringAtLimit = i;
-            return pairs;
+            return work;
         }
     }
-    return pairs;
+    return work;
 }

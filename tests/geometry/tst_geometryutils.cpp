@@ -249,8 +249,8 @@ void TestGeometryUtils::depthsAsEveryPairTells()
 void TestGeometryUtils::pairsOfNestedRingsCountedToALimit()
 {
     // Nested C shapes: each ring's first vertex lies within the bounds of all
-    // the larger ones, which the pair count shows, and counting stops soon
-    // after the limit.
+    // the larger ones, which the pair count shows, and counting the work stops
+    // soon after the limit.
     QList<QPolygonF> rings;
     const int count = 400;
     for (int k = 1; k <= count; ++k)
@@ -259,10 +259,11 @@ void TestGeometryUtils::pairsOfNestedRingsCountedToALimit()
     const QVector<int> depth = ringDepths(rings, &tried);
     QCOMPARE(int(std::count(depth.begin(), depth.end(), 0)), count);
     QCOMPARE(tried, qint64(count) * (count - 1) / 2);
-    QCOMPARE(ringDepthPairs(rings, tried), tried);
+    // Each pair walks the 12 vertices of the ring tried against.
+    QCOMPARE(ringDepthWork(rings, 12 * tried), 12 * tried);
     int crowded = -1;
-    const qint64 counted = ringDepthPairs(rings, 1000, &crowded);
-    QVERIFY2(counted > 1000 && counted <= 1000 + count, qPrintable(QString::number(counted)));
+    const qint64 counted = ringDepthWork(rings, 1000, &crowded);
+    QVERIFY2(counted > 1000 && counted <= 1000 + 12 * count, qPrintable(QString::number(counted)));
     QVERIFY(crowded >= 0 && crowded < count);
 }
 

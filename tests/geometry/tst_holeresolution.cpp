@@ -55,7 +55,7 @@ private Q_SLOTS:
         // A square frame round 40 nested C-shaped holes, each opening to the
         // right: every hole's first vertex lies within the bounds of all the
         // larger ones, so measuring the frame tries about n * n / 2 pairs of
-        // rings.  Beyond the generator's limit of pairs the drawing is refused,
+        // rings.  Beyond the generator's limit of work the drawing is refused,
         // saying where; within it the frame gets its 40 holes.
         const int count = 40;
         const double t = 0.3, w = 0.2;
@@ -73,16 +73,16 @@ private Q_SLOTS:
             holes += 4 * s * s - 4 * u * u - 2 * w * t;
         }
         GeometryGenerator generator;
-        generator.maxRingPairs = 200;
+        generator.maxRingWork = 2000;
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(QStringLiteral("^Error: The 40 holes of the region near \\(")));
         GeometryData data = generator.generate(shapes, 0, true, false);
-        QVERIFY2(generator.refusal.contains(QLatin1String("more than 200 tries")), qPrintable(generator.refusal));
+        QVERIFY2(generator.refusal.contains(QLatin1String("more than 2000 steps")), qPrintable(generator.refusal));
         QVERIFY2(generator.refusal.contains(QRegularExpression(QStringLiteral("\\(near \\([0-9.-]+, [0-9.-]+\\)\\)"))),
                  qPrintable(generator.refusal));
         QVERIFY(data.subdomains.isEmpty() && data.segments.isEmpty());
 
-        generator.maxRingPairs = 0;
+        generator.maxRingWork = 0;
         data = generator.generate(shapes, 0, true, false);
         QVERIFY2(generator.refusal.isEmpty(), qPrintable(generator.refusal));
         QSharedPointer<Subdomain> frame;
