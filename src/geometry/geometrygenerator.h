@@ -65,6 +65,9 @@ public:
     // them.  The steps of the region search outside the generator (the hole
     // resolution) are counted here too.
     bool stopping(int steps = 1);
+    // Stops the generation, logging why the drawing is not used (refusal);
+    // the hole resolution refuses through it too.
+    void refuse(const QString &why);
     // Pieces the last setShapes inserted where nodes split segments: the
     // splitting's work, which stays within a small multiple of the drawing's
     // nodes times its segments.
@@ -117,6 +120,10 @@ public:
     // The most pieces setShapes inserts before it refuses the drawing; 0: a
     // small multiple of the drawing's nodes times its segments.
     qint64 maxPieces = 0;
+    // The most work the hole resolution lets the measuring of one region's
+    // rings take (ringDepthWork) before it refuses the drawing; 0: a small
+    // multiple of the region's vertices, and no less than a fixed minimum.
+    qint64 maxRingWork = 0;
     double maxMergedArcSpan = 90.0;
     QHash<QPair<qint64, qint64>, BranchChoice> branchCache;
     qint32 walkSide = -1;
@@ -159,8 +166,6 @@ private:
         QVector<int> position;
     };
 
-    // Stops the generation, logging why the drawing is not used.
-    void refuse(const QString &why);
     // Counts one inserted piece; false (the drawing refused) beyond the limit.
     bool spendPiece(const QPointF &where);
     // The node within the tolerance of the given one; -1 when there is none.

@@ -73,10 +73,16 @@ bool angleInSector(double angle, double border1, double border2);
 QString pointToString(const QPointF &point);
 
 // Nesting depth of each ring among the others: a ring inside an odd number of
-// rings is a hole, inside an even number a filled part.  Only rings whose
-// bounds meet are tried against each other; `pairs`, when given, is told how
-// many pairs were.
+// rings is a hole, inside an even number a filled part.  A ring is tried only
+// against the rings whose bounds hold its first vertex; `pairs`, when given,
+// is told how many pairs were.
 QVector<int> ringDepths(const QList<QPolygonF> &rings, qint64 *pairs = nullptr);
+// The work ringDepths would do: over the pairs it would try, the vertices of
+// the ring tried against (each pair walks them), counted only until beyond
+// `limit`.  Rings whose bounds hold one another's vertices make it grow with
+// the square of their number; `ringAtLimit` is told the ring whose pairs went
+// beyond the limit.
+qint64 ringDepthWork(const QList<QPolygonF> &rings, qint64 limit, int *ringAtLimit = nullptr);
 // Area of what the path fills, curves flattened, every subpath a ring; nested
 // rings alternate between filled and empty.  Never negative; 0 for an empty path.
 double pathArea(const QPainterPath &path);

@@ -8,6 +8,7 @@
 #include "geometry/subdomain.h"
 #include "base/concurrency.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
 #include <QSet>
@@ -18,6 +19,10 @@
 namespace {
 // The segments whose sides are looked for between two askings of the stop.
 constexpr int kSegmentsPerStopCheck = 256;
+// A region whose rings would take ringDepths more than this much work per
+// vertex (and more than the minimum, a fraction of a second) is refused.
+constexpr qint64 kRingWorkPerVertex = 64;
+constexpr qint64 kMinRingWork = qint64(1) << 27;
 
 
 QPointF pointOf(const QList<GeometryNode> &nodes, qint64 node)
@@ -297,6 +302,29 @@ SubdomainList findSubdomains(GeometryGenerator *generator, const QList<GeometryN
             qDebug() << "innerContour:" << inner.shortText();
         }
         path.setFillRule(Qt::OddEvenFill);
+        // Measuring the region tells which of its rings lies in which, trying
+        // each ring against those whose bounds hold its first vertex: holes
+        // drawn within one another's bounds by the thousand (nested or
+        // interleaved) would make that work grow with their square.
+        const QList<QPolygonF> rings = path.toSubpathPolygons();
+        qint64 vertices = 0;
+        for (const QPolygonF &ring : rings)
+            vertices += ring.size();
+        const qint64 limit = generator->maxRingWork > 0 ? generator->maxRingWork
+                                                        : std::max(kMinRingWork, kRingWorkPerVertex * vertices);
+        int crowded = 0;
+        if (ringDepthWork(rings, limit, &crowded) > limit) {
+            generator->refuse(QCoreApplication::translate("GeometryGenerator",
+                                                          "The %1 holes of the region near %2 lie within one "
+                                                          "another's bounds so often (near %3) that finding "
+                                                          "which lies in which would take more than %4 steps; "
+                                                          "the drawing is not used.")
+                                  .arg(rings.size() - 1)
+                                  .arg(pointToString(rings.first().first()))
+                                  .arg(pointToString(rings.at(crowded).first()))
+                                  .arg(limit));
+            return result;
+        }
         region->setPath(path);
         region->setArea(area);
     }

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 const JsLine *asLine(const QSharedPointer<JsShape> &s)
@@ -58,6 +60,40 @@ JsShapePtrList transformShapes(const JsShapePtrList &shapes, const QTransform &t
     return result;
 }
 
+
+// Where the points of an arc's polyline may lie, in radius and polar angle,
+// for an arc well away from the origin whose angles stay clear of 0 degrees.
+struct ArcReach
+{
+    double radiusLow;
+    double radiusHigh;
+    double angleLow;
+    double angleHigh;
+};
+
+bool arcReach(const JsArc &arc, ArcReach &reach)
+{
+    const QPointF c = arc.center();
+    const double d = std::hypot(c.x(), c.y());
+    // The points lie on the circle but for the snapping of their offsets
+    // from the centre to zero (within 1e-5 each way) and rounding.
+    const double r = std::abs(arc.radius()) + 4 * kFuzzyZero + 1e-9 * (d + std::abs(arc.radius()));
+    if (!std::isfinite(d) || !std::isfinite(r) || !(r < 0.9 * d))
+        return false;
+    constexpr double degrees = 57.29577951308232;
+    const double centre = std::atan2(c.y(), c.x()) * degrees;
+    const double half = std::asin(r / d) * degrees + 1e-6;
+    double low = centre - half, high = centre + half;
+    if (low < 0) {
+        low += 360;
+        high += 360;
+    }
+    // Beside 0 degrees a point's angle may be snapped to 0 or lie either side.
+    if (!(low > 1e-3) || !(high < 360 - 1e-3))
+        return false;
+    reach = {d - r, d + r, low, high};
+    return true;
+}
 
 bool close(const QPointF &a, const QPointF &b, double tolerance)
 {
@@ -131,7 +167,7 @@ QRectF shapesBoundingRect(const JsShapePtrList &shapes)
     return any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
 }
 
-PolarBounds shapesPolarBounds(const JsShapePtrList &shapes)
+PolarBounds shapesPolarBounds(const JsShapePtrList &shapes, qint64 *polylines)
 {
     PolarBounds bounds;
     if (shapes.isEmpty())
@@ -146,6 +182,17 @@ PolarBounds shapesPolarBounds(const JsShapePtrList &shapes)
         minAngle = std::min(minAngle, a);
         maxAngle = std::max(maxAngle, a);
     };
+    auto walk = [&](const JsArc *arc) {
+        if (polylines)
+            ++*polylines;
+        for (const QPointF &p : arc->polylinePoints()) {
+            const PolarPoint q(p);
+            radius(q.radius);
+            if (!p.isNull())
+                angle(q.angle);
+        }
+    };
+    std::vector<std::pair<const JsArc *, ArcReach>> far;
     for (const QSharedPointer<JsShape> &s : shapes) {
         if (const JsLine *line = asLine(s)) {
             const QPointF ends[2] = {line->p1(), line->p2()};
@@ -159,18 +206,48 @@ PolarBounds shapesPolarBounds(const JsShapePtrList &shapes)
                 angle(0);
         } else if (const JsArc *arc = asArc(s)) {
             const QPointF c = arc->center();
+            ArcReach reach;
             if (std::abs(c.x()) <= kFuzzyZero && std::abs(c.y()) <= kFuzzyZero) {
                 radius(arc->radius());
                 angle(arc->angle1());
                 angle(arc->angle1() + arc->spanAngle());
+            } else if (arcReach(*arc, reach)) {
+                far.emplace_back(arc, reach);
             } else {
-                for (const QPointF &p : arc->polylinePoints()) {
-                    const PolarPoint q(p);
-                    radius(q.radius);
-                    if (!p.isNull())
-                        angle(q.angle);
-                }
+                walk(arc);
             }
+        }
+    }
+    if (!far.empty()) {
+        // The bounds are extremes, found in any order.  The arcs that may
+        // reach farthest each way are walked first; the others nearly all lie
+        // within the bounds those give, and need not be walked: an array of
+        // thousands of circles costs a few polylines, not thousands.
+        size_t extreme[4] = {0, 0, 0, 0};
+        for (size_t k = 1; k < far.size(); ++k) {
+            const ArcReach &r = far[k].second;
+            if (r.radiusLow < far[extreme[0]].second.radiusLow)
+                extreme[0] = k;
+            if (r.radiusHigh > far[extreme[1]].second.radiusHigh)
+                extreme[1] = k;
+            if (r.angleLow < far[extreme[2]].second.angleLow)
+                extreme[2] = k;
+            if (r.angleHigh > far[extreme[3]].second.angleHigh)
+                extreme[3] = k;
+        }
+        std::vector<bool> walked(far.size(), false);
+        for (size_t k : extreme) {
+            if (!walked[k])
+                walk(far[k].first);
+            walked[k] = true;
+        }
+        for (size_t k = 0; k < far.size(); ++k) {
+            const ArcReach &r = far[k].second;
+            if (walked[k]
+                || (r.radiusLow >= minRadius && r.radiusHigh <= maxRadius && r.angleLow >= minAngle
+                    && r.angleHigh <= maxAngle))
+                continue;
+            walk(far[k].first);
         }
     }
     if (minRadius == big)

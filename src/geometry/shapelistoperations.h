@@ -29,7 +29,9 @@ JsShapePtrList mirrorShapes(const JsShapePtrList &shapes, qint64 *comparisons = 
 JsShapePtrList rotateShapes(const JsShapePtrList &shapes, const double &angle, qint64 *comparisons = nullptr);
 // Bounding rectangle of all the shapes' paths; null for an empty list.
 QRectF shapesBoundingRect(const JsShapePtrList &shapes);
-PolarBounds shapesPolarBounds(const JsShapePtrList &shapes);
+// The polylines of arcs about other centres are walked only where they may
+// widen the bounds; `polylines`, when given, is told how many were.
+PolarBounds shapesPolarBounds(const JsShapePtrList &shapes, qint64 *polylines = nullptr);
 // In place: end points within the tolerance of the origin or of a border ray
 // (at the same radius) are moved onto it; origin-centred arcs get their end angles snapped.
 void snapShapesToSectorBorders(JsShapePtrList &shapes, const double &border1, const double &border2,

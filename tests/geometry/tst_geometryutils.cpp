@@ -24,6 +24,9 @@ private slots:
     void areas();
     void areaOfPathWithHole();
     void depthsOfManyHoles();
+    void depthsAsEveryPairTells_data();
+    void depthsAsEveryPairTells();
+    void pairsOfNestedRingsCountedToALimit();
     void centroids();
     void clipSegmentToDisc_data();
     void clipSegmentToDisc();
@@ -174,6 +177,94 @@ void TestGeometryUtils::depthsOfManyHoles()
     QCOMPARE(depth.last(), 2);
     QCOMPARE(int(std::count(depth.begin(), depth.end(), 1)), 4000);
     QVERIFY2(pairs <= 16 * rings.size(), qPrintable(QString::number(pairs)));
+}
+
+namespace {
+// Every ring tried against every other by the rule ringDepths applies.
+QVector<int> depthsTriedPairByPair(const QList<QPolygonF> &rings)
+{
+    QVector<int> depth(rings.size(), 0);
+    for (int i = 0; i < rings.size(); ++i)
+        for (int j = 0; j < rings.size(); ++j) {
+            if (i == j || rings[j].size() < 3)
+                continue;
+            for (const QPointF &p : rings[i]) {
+                if (rings[j].contains(p))
+                    continue;
+                if (rings[j].boundingRect().contains(p) && rings[j].containsPoint(p, Qt::OddEvenFill))
+                    ++depth[i];
+                break;
+            }
+        }
+    return depth;
+}
+
+// A C-shaped ring of half-size s and thickness t, opening to the right.
+QPolygonF cRing(double s, double t, double w)
+{
+    const double u = s - t;
+    return QPolygonF({QPointF(s, w), QPointF(s, s), QPointF(-s, s), QPointF(-s, -s), QPointF(s, -s), QPointF(s, -w),
+                      QPointF(u, -w), QPointF(u, -u), QPointF(-u, -u), QPointF(-u, u), QPointF(u, u), QPointF(u, w)});
+}
+} // namespace
+
+void TestGeometryUtils::depthsAsEveryPairTells_data()
+{
+    QTest::addColumn<QList<QPolygonF>>("rings");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QList<QPolygonF> nested;
+    for (int k = 1; k <= 12; ++k)
+        nested << QPolygonF(QRectF(-k, -k, 2 * k, 2 * k));
+    QTest::newRow("nested squares") << nested;
+    QList<QPolygonF> cs;
+    for (int k = 1; k <= 12; ++k)
+        cs << cRing(k, 0.3, 0.2);
+    cs << QPolygonF(QRectF(-20, -20, 40, 40)) << QPolygonF(QRectF(10.8, -0.1, 0.1, 0.2));
+    QTest::newRow("nested C shapes, an island in an opening") << cs;
+    // A ring whose first vertex is a vertex of the other (within QPointF's
+    // fuzzy equality, just outside the other's bounds): its next vertex decides.
+    QTest::newRow("first vertex shared")
+        << QList<QPolygonF>{QPolygonF(QRectF(0, 0, 10, 10)),
+                            QPolygonF({QPointF(0, 0), QPointF(5, 1), QPointF(5, 5), QPointF(1, 5)}),
+                            QPolygonF({QPointF(-1e-13, 10), QPointF(3, 9), QPointF(2, 8)}),
+                            QPolygonF({QPointF(10 + 5e-12, 10), QPointF(9, 9), QPointF(9, 8)}),
+                            QPolygonF({QPointF(10 + 5e-11, 5), QPointF(9, 5), QPointF(9, 4)})};
+    QTest::newRow("not finite")
+        << QList<QPolygonF>{QPolygonF(QRectF(0, 0, 10, 10)),
+                            QPolygonF({QPointF(nan, 1), QPointF(2, 2), QPointF(2, 3)}),
+                            QPolygonF({QPointF(1, 1), QPointF(inf, 2), QPointF(2, 3)}),
+                            QPolygonF({QPointF(1, 1), QPointF(2, 1), QPointF(2, nan)}),
+                            QPolygonF({QPointF(3, 3), QPointF(4, 3), QPointF(4, 4)}),
+                            QPolygonF({QPointF(-inf, -inf), QPointF(inf, -inf), QPointF(inf, inf), QPointF(-inf, inf)}),
+                            QPolygonF(), QPolygonF(QVector<QPointF>{QPointF(5, 5)}), QPolygonF(QVector<QPointF>{QPointF(5, 5), QPointF(6, 5)})};
+}
+
+void TestGeometryUtils::depthsAsEveryPairTells()
+{
+    QFETCH(QList<QPolygonF>, rings);
+    QCOMPARE(ringDepths(rings), depthsTriedPairByPair(rings));
+}
+
+void TestGeometryUtils::pairsOfNestedRingsCountedToALimit()
+{
+    // Nested C shapes: each ring's first vertex lies within the bounds of all
+    // the larger ones, which the pair count shows, and counting the work stops
+    // soon after the limit.
+    QList<QPolygonF> rings;
+    const int count = 400;
+    for (int k = 1; k <= count; ++k)
+        rings << cRing(k, 0.3, 0.2);
+    qint64 tried = 0;
+    const QVector<int> depth = ringDepths(rings, &tried);
+    QCOMPARE(int(std::count(depth.begin(), depth.end(), 0)), count);
+    QCOMPARE(tried, qint64(count) * (count - 1) / 2);
+    // Each pair walks the 12 vertices of the ring tried against.
+    QCOMPARE(ringDepthWork(rings, 12 * tried), 12 * tried);
+    int crowded = -1;
+    const qint64 counted = ringDepthWork(rings, 1000, &crowded);
+    QVERIFY2(counted > 1000 && counted <= 1000 + 12 * count, qPrintable(QString::number(counted)));
+    QVERIFY(crowded >= 0 && crowded < count);
 }
 
 void TestGeometryUtils::centroids()

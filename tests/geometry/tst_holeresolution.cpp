@@ -49,6 +49,51 @@ private Q_SLOTS:
         QVERIFY2(std::abs(frame->area() - (10000 - M_PI * 400)) < 0.01, qPrintable(QString::number(frame->area())));
         QVERIFY(!frame->contains(c));
     }
+
+    void holesWithinOneAnothersBoundsRefused()
+    {
+        // A square frame round 40 nested C-shaped holes, each opening to the
+        // right: every hole's first vertex lies within the bounds of all the
+        // larger ones, so measuring the frame tries about n * n / 2 pairs of
+        // rings.  Beyond the generator's limit of work the drawing is refused,
+        // saying where; within it the frame gets its 40 holes.
+        const int count = 40;
+        const double t = 0.3, w = 0.2;
+        JsShapePtrList shapes;
+        auto ring = [&shapes](const QVector<QPointF> &points) {
+            for (int i = 0; i < points.size(); ++i)
+                shapes << JsShapePtr(new JsLine(points[i], points[(i + 1) % points.size()]));
+        };
+        ring({QPointF(-100, -100), QPointF(100, -100), QPointF(100, 100), QPointF(-100, 100)});
+        double holes = 0;
+        for (int k = 1; k <= count; ++k) {
+            const double s = k + 1, u = s - t;
+            ring({QPointF(s, w), QPointF(s, s), QPointF(-s, s), QPointF(-s, -s), QPointF(s, -s), QPointF(s, -w),
+                  QPointF(u, -w), QPointF(u, -u), QPointF(-u, -u), QPointF(-u, u), QPointF(u, u), QPointF(u, w)});
+            holes += 4 * s * s - 4 * u * u - 2 * w * t;
+        }
+        GeometryGenerator generator;
+        generator.maxRingWork = 2000;
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("^Error: The 40 holes of the region near \\(")));
+        GeometryData data = generator.generate(shapes, 0, true, false);
+        QVERIFY2(generator.refusal.contains(QLatin1String("more than 2000 steps")), qPrintable(generator.refusal));
+        QVERIFY2(generator.refusal.contains(QRegularExpression(QStringLiteral("\\(near \\([0-9.-]+, [0-9.-]+\\)\\)"))),
+                 qPrintable(generator.refusal));
+        QVERIFY(data.subdomains.isEmpty() && data.segments.isEmpty());
+
+        generator.maxRingWork = 0;
+        data = generator.generate(shapes, 0, true, false);
+        QVERIFY2(generator.refusal.isEmpty(), qPrintable(generator.refusal));
+        QSharedPointer<Subdomain> frame;
+        for (const QSharedPointer<Subdomain> &region : qAsConst(data.subdomains))
+            if (!region->isOuterContour() && region->contains(QPointF(-99, -99)))
+                frame = region;
+        QVERIFY(frame);
+        QVERIFY2(std::abs(frame->area() - (40000 - holes)) < 1e-6, qPrintable(QString::number(frame->area())));
+        QVERIFY(!frame->contains(QPointF(-count - 1 + t / 2, 0)));
+        QVERIFY(frame->contains(QPointF(count + 1 - t / 2, 0)));
+    }
 };
 
 QTEST_MAIN(TestHoleResolution)

@@ -30,6 +30,10 @@ private slots:
     void texts();
     void equality();
     void indexOfArcsAboutOneCentre();
+    void indexOfShapesSharingEndsOrCentres_data();
+    void indexOfShapesSharingEndsOrCentres();
+    void indexOfRoundValues();
+    void indexOfAListWithCopies();
     void streamRoundTrip();
     void streamRecordLayout();
     void streamRejectsNegativeCount();
@@ -247,6 +251,87 @@ void TestJsShape::indexOfArcsAboutOneCentre()
     for (const JsShapePtr &s : qAsConst(list))
         appendUniqueShape(slow, s);
     QCOMPARE(slow, list);
+}
+
+void TestJsShape::indexOfShapesSharingEndsOrCentres_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("concentric arcs from one start angle") << 0;
+    QTest::newRow("arcs from one start to many ends") << 1;
+    QTest::newRow("lines from one point") << 2;
+    QTest::newRow("lines to one point") << 3;
+}
+
+void TestJsShape::indexOfShapesSharingEndsOrCentres()
+{
+    // Shapes that share a centre and start angle, or an end point, differ in
+    // their other values: each is compared with about one other, not with all.
+    QFETCH(int, kind);
+    const int count = 3000;
+    auto make = [kind](int i, double shift) -> JsShapePtr {
+        const double t = 0.01 * i + shift;
+        switch (kind) {
+        case 0:
+            return JsShapePtr(new JsArc(0, 90, 1 + t, QPointF()));
+        case 1:
+            return JsShapePtr(new JsArc(10, 20 + t, 5, QPointF(2, 3)));
+        case 2:
+            return JsShapePtr(new JsLine(QPointF(1, 1), QPointF(10, t)));
+        default:
+            return JsShapePtr(new JsLine(QPointF(10, t), QPointF(1, 1)));
+        }
+    };
+    JsShapePtrList list, many;
+    UniqueShapeIndex index(list);
+    for (int i = 0; i < count; ++i)
+        many << make(i, 0);
+    // Each again, moved by less than 1e-5: equal, so dropped.
+    for (int i = 0; i < count; ++i)
+        many << make(i, i % 2 ? 6e-6 : -6e-6);
+    index.append(many);
+    QCOMPARE(list.size(), count);
+    QVERIFY2(index.comparisons() < 4 * qint64(many.size()), qPrintable(QString::number(index.comparisons())));
+    QVERIFY(!index.contains(make(count / 2, 0.005)));
+    QVERIFY(index.contains(make(count / 2, 9e-6)));
+
+    // What the index keeps is what one-by-one appends keep.
+    JsShapePtrList slow;
+    for (const JsShapePtr &s : qAsConst(many))
+        appendUniqueShape(slow, s);
+    QCOMPARE(slow, list);
+}
+
+void TestJsShape::indexOfRoundValues()
+{
+    // An array of circles of radius 0.5, from 0 to 360 degrees, about centres
+    // on a grid of 2: values a drawing is made of, each looked for in one cell.
+    JsShapePtrList list;
+    UniqueShapeIndex index(list);
+    const int side = 60;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            index.append(JsShapePtr(new JsArc(0, 360, 0.5, QPointF(2 * i + 0.5, 2 * j))));
+            index.append(JsShapePtr(new JsLine(QPointF(2 * i, 2 * j + 0.25), QPointF(2 * i + 1, 2 * j + 0.25))));
+        }
+    QCOMPARE(list.size(), 2 * side * side);
+    QVERIFY2(index.cellLookups() <= 2 * list.size(), qPrintable(QString::number(index.cellLookups())));
+    QVERIFY(index.contains(JsShapePtr(new JsArc(-4e-6, 360 + 4e-6, 0.5 + 9e-6, QPointF(20.5 - 9e-6, 10 + 9e-6)))));
+    QVERIFY(!index.contains(JsShapePtr(new JsArc(0, 360, 0.5 + 2e-5, QPointF(20.5, 10)))));
+}
+
+void TestJsShape::indexOfAListWithCopies()
+{
+    // A list that holds one arc 3000 times: the index made over it holds the
+    // arc once, so arcs beside it, not equal to it, are compared with one copy.
+    JsShapePtrList list;
+    for (int i = 0; i < 3000; ++i)
+        list << JsShapePtr(new JsArc(0, 90, 1, QPointF()));
+    UniqueShapeIndex index(list);
+    for (int i = 1; i <= 40; ++i)
+        index.append(JsShapePtr(new JsArc(0, 90, 1 + 2e-5 * i, QPointF())));
+    index.append(JsShapePtr(new JsArc(0, 90, 1 + 5e-6, QPointF())));
+    QCOMPARE(list.size(), 3040);
+    QVERIFY2(index.comparisons() <= 41 * 42, qPrintable(QString::number(index.comparisons())));
 }
 
 void TestJsShape::streamRoundTrip()

@@ -1,6 +1,7 @@
 #include "geometry/arcsegment.h"
 #include "geometry/jsshape.h"
 #include "geometry/linesegment.h"
+#include "geometry/polarpoint.h"
 #include "geometry/segmentlist.h"
 #include "geometry/shapelistoperations.h"
 
@@ -53,6 +54,8 @@ private slots:
     void transformsOfManyShapesWork();
     void bounds();
     void polarBounds();
+    void polarBoundsOfManyArcs_data();
+    void polarBoundsOfManyArcs();
     void snapToBorders();
     void linesOnBorders();
     void outsideSector();
@@ -177,6 +180,86 @@ void TestShapeListOperations::polarBounds()
     b = shapesPolarBounds({});
     QCOMPARE(b.max.radius, 0.0);
     QCOMPARE(b.min.angle, 0.0);
+}
+
+namespace {
+// The bounds over every point of every shape: each arc's polyline walked.
+PolarBounds polarBoundsOfEveryPoint(const JsShapePtrList &shapes)
+{
+    double minRadius = HUGE_VAL, maxRadius = -HUGE_VAL, minAngle = HUGE_VAL, maxAngle = -HUGE_VAL;
+    auto add = [&](const QPointF &p) {
+        const PolarPoint q(p);
+        minRadius = std::min(minRadius, q.radius);
+        maxRadius = std::max(maxRadius, q.radius);
+        if (!p.isNull()) {
+            minAngle = std::min(minAngle, q.angle);
+            maxAngle = std::max(maxAngle, q.angle);
+        }
+    };
+    for (const JsShapePtr &s : shapes) {
+        const JsArc *a = dynamic_cast<const JsArc *>(s.data());
+        if (!a) {
+            add(s->p1());
+            add(s->p2());
+        } else if (std::abs(a->center().x()) <= 1e-5 && std::abs(a->center().y()) <= 1e-5) {
+            minRadius = std::min(minRadius, a->radius());
+            maxRadius = std::max(maxRadius, a->radius());
+            for (double angle : {a->angle1(), a->angle1() + a->spanAngle()}) {
+                minAngle = std::min(minAngle, angle);
+                maxAngle = std::max(maxAngle, angle);
+            }
+        } else {
+            for (const QPointF &p : a->polylinePoints())
+                add(p);
+        }
+    }
+    PolarBounds b;
+    b.min = PolarPoint(minRadius, minAngle);
+    b.max = PolarPoint(maxRadius, maxAngle);
+    return b;
+}
+} // namespace
+
+void TestShapeListOperations::polarBoundsOfManyArcs_data()
+{
+    QTest::addColumn<JsShapePtrList>("shapes");
+    QTest::addColumn<int>("mostWalked");
+    // An array of 60 x 60 circles of radius 0.5 (spacing 2) in the first
+    // quadrant, then the same array with its corner at the origin.
+    JsShapePtrList array, cornered, across, mixed;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 60; ++j) {
+            array << arc(0, 360, 0.5, QPointF(3 + 2 * i, 3 + 2 * j));
+            cornered << arc(0, 360, 0.5, QPointF(2 * i, 2 * j));
+        }
+    QTest::newRow("array of circles") << array << 3600 / 100;
+    QTest::newRow("array of circles from the origin") << cornered << 3600 / 30;
+    // Arcs about centres on both sides of 0 degrees, and clockwise ones.
+    for (int k = 0; k < 400; ++k) {
+        const double a = 0.9 * k - 180;
+        across << arc(a, a + 50, 1 + 0.01 * k, PolarPoint(30, a).toPoint(), k % 3 != 0);
+    }
+    QTest::newRow("arcs all round") << across << 400;
+    // Arcs about the origin and lines widen the bounds beside those arcs.
+    mixed = array;
+    mixed << arc(10, 80, 130) << line(100, 1, 2, 100) << arc(0, 360, 200, QPointF(-10, 0));
+    QTest::newRow("array with arcs about the origin and lines") << mixed << 3600 / 100;
+}
+
+void TestShapeListOperations::polarBoundsOfManyArcs()
+{
+    QFETCH(JsShapePtrList, shapes);
+    QFETCH(int, mostWalked);
+    qint64 walked = 0;
+    const PolarBounds b = shapesPolarBounds(shapes, &walked);
+    const PolarBounds expected = polarBoundsOfEveryPoint(shapes);
+    // The same doubles, not merely close ones.
+    const double got[4] = {b.min.radius, b.max.radius, b.min.angle, b.max.angle};
+    const double want[4] = {expected.min.radius, expected.max.radius, expected.min.angle, expected.max.angle};
+    for (int k = 0; k < 4; ++k)
+        QVERIFY2(got[k] == want[k],
+                 qPrintable(QStringLiteral("%1: %2 for %3").arg(k).arg(got[k], 0, 'g', 17).arg(want[k], 0, 'g', 17)));
+    QVERIFY2(walked <= mostWalked, qPrintable(QString::number(walked)));
 }
 
 void TestShapeListOperations::snapToBorders()
