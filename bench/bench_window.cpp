@@ -27,7 +27,9 @@
 #include "base/buildpaths.h"
 #include "base/filedialogs.h"
 #include "core/application.h"
+#include "core/commandsetpropertyobject.h"
 #include "core/document.h"
+#include "core/undostack.h"
 #include "editors/meshscene.h"
 #include "geometry/regionpicturemaker.h"
 #include "geometry/subdomain.h"
@@ -613,8 +615,10 @@ void workOnLargeMachines(const QString &folder)
         const auto drawn = [document] {
             return !document->isGeneratingMotorGeometry() && !document->subdomains().isEmpty();
         };
-        // Apply of an edited dimension: the motor is generated again.
-        document->setStatorOuterDiameter(document->statorOuterDiameter() + 1);
+        // Apply of an edited dimension: the motor is generated again.  (The
+        // edit is a step of the history, so that the undo restores it.)
+        document->undoStack()->push(
+            new CommandSetPropertyObject(document, "statorOuterDiameter", document->statorOuterDiameter() + 1));
         apply.clock.push_back(longestStall([document] { document->generateMotorGeometry(); }, drawn, &apply.busy));
         // The undo of that edit regenerates it as it was.
         undo.clock.push_back(longestStall([mdi] { mdi->undo(); }, drawn, &undo.busy));

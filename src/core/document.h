@@ -3,6 +3,7 @@
 #include "base/documenterrors.h"
 #include "materials/materialpoint.h"
 #include "geometry/geometrydata.h"
+#include "geometry/regionsatpoints.h"
 #include "materials/materialsowner.h"
 #include "geometry/jsshape.h"
 #include "mesh/cdtfwd.h"
@@ -381,6 +382,9 @@ public:
     // over (generateMotorGeometryFinished emitted).
     void waitForMotorGeometry();
     const SubdomainList &subdomains() const override { return m_geometryData.subdomains; }
+    // The regions under the material points, found by the generation of the
+    // regions above; empty for regions made elsewhere.
+    const RegionsAtPoints &materialPlacement() const { return m_materialPlacement; }
     bool isGeneratingMotorGeometry() const { return m_generatingGeometry; }
     // Drops the stored simulation data (not in slave mode).
     void clearDataMA();
@@ -725,6 +729,7 @@ private:
     bool m_needsRegeneration = false;
     bool m_geometryModified = false;
     GeometryData m_geometryData;
+    RegionsAtPoints m_materialPlacement;
     // Where the last generation pinched parts thinner than its tolerance.
     QList<QPointF> m_thinPlaces;
     StatorWindingRegions m_statorWindingRegions;

@@ -1,11 +1,14 @@
 // Generation of the whole machine's regions from one slot and one pole.
 #include "core/document.h"
 
+#include "core/materialplacement.h"
+
 #include "base/concurrency.h"
 #include "base/usablethreads.h"
 
 #include "geometry/geometrygenerator.h"
 #include "geometry/geometryutils.h"
+#include "geometry/regionsatpoints.h"
 #include "geometry/shapelistoperations.h"
 #include "geometry/subdomain.h"
 #include "geometry/uniqueshapeindex.h"
@@ -73,6 +76,8 @@ struct MotorGeometryJob
     double statorInnerRadius = 0;
     double rotorInnerRadius = 0;
     double rotorOuterRadius = 0;
+    // Where the motor scene will place the materials.
+    QVector<QPointF> placementPoints;
     // Set when the regions are no longer wanted.
     std::shared_ptr<std::atomic<bool>> cancelled;
 };
@@ -81,6 +86,8 @@ struct MotorGeometryResult
 {
     GeometryData data;
     QList<QPointF> thinPlaces;
+    // The regions under the placement points.
+    RegionsAtPoints placement;
 };
 
 namespace {
@@ -149,6 +156,8 @@ MotorGeometryResult generateMotorRegions(const MotorGeometryJob &job)
     result.data = generator.generate(all, 0, true, true);
     result.thinPlaces = generator.thinPlaces;
     makeLargePointIndexes(result.data.subdomains, cancelled);
+    if (!cancelled())
+        result.placement = RegionsAtPoints(result.data.subdomains, job.placementPoints, cancelled);
     return result;
 }
 } // namespace
@@ -192,6 +201,7 @@ bool Document::generateMotorGeometry()
         // why; the views show the machine without regions.
         qWarning().noquote() << geometryErrorText(GeometryError::UnsupportedSize);
         m_geometryData.clear();
+        m_materialPlacement = RegionsAtPoints();
         updateGeometryErrors();
         Q_EMIT generateMotorGeometryStarted();
         Q_EMIT generateMotorGeometryFinished();
@@ -220,10 +230,19 @@ bool Document::generateMotorGeometry()
     job.statorInnerRadius = m_statorInnerDiameter / 2.0;
     job.rotorInnerRadius = m_rotorInnerDiameter / 2.0;
     job.rotorOuterRadius = m_rotorOuterDiameter / 2.0;
+    // The regions under the material points are found with the regions: the
+    // window's thread would else ask the rings around the axis thousands of
+    // times when it takes them over.  Points edited meanwhile are not found
+    // there and are asked by the scene itself.
+    if (m_statorNumberSlots >= 1)
+        job.placementPoints << placedPoints(statorSlotMaterialPoints(), m_statorNumberSlots);
+    if (m_rotorNumberPolePairs >= 1)
+        job.placementPoints << placedPoints(rotorPoleMaterialPoints(), 2 * m_rotorNumberPolePairs);
     m_generationCancel = std::make_shared<std::atomic<bool>>(false);
     job.cancelled = m_generationCancel;
 
     m_geometryData.clear();
+    m_materialPlacement = RegionsAtPoints();
     m_thinPlaces.clear();
     if (!m_generateInBackground) {
         // The caller wants the regions now: it waits in a local event loop
@@ -297,6 +316,7 @@ void Document::takeGeneratedGeometry()
 void Document::finishMotorGeometry(const MotorGeometryResult &result)
 {
     m_geometryData = result.data;
+    m_materialPlacement = result.placement;
     m_thinPlaces = result.thinPlaces;
     if (!m_thinPlaces.isEmpty()) {
         // Teeth or bridges thinner than the tolerance were pinched to a point;

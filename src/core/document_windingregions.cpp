@@ -71,8 +71,12 @@ bool Document::hasSubdomains(int scope, int type) const
 {
     return std::any_of(m_geometryData.subdomains.cbegin(), m_geometryData.subdomains.cend(),
                        [scope, type](const QSharedPointer<Subdomain> &region) {
-                           const int t = region->material() ? region->material()->type() : AbstractMaterial::EmptyType;
-                           return region->scope() == scope && t == type;
+                           // The scope first: the material is a cast, asked of
+                           // thousands of regions whenever the weights are shown.
+                           if (region->scope() != scope)
+                               return false;
+                           const QSharedPointer<AbstractMaterial> material = region->material();
+                           return (material ? material->type() : int(AbstractMaterial::EmptyType)) == type;
                        });
 }
 
@@ -85,8 +89,10 @@ SubdomainList Document::windingSlotRegions() const
 StatorWindingRegions Document::collectStatorWindingRegions() const
 {
     StatorWindingRegions regions;
-    for (const QSharedPointer<Subdomain> &region : windingSlotRegions())
+    for (const QSharedPointer<Subdomain> &region : windingSlotRegions()) {
         regions.cells << region->path();
+        regions.cellCentroids << region->centroid();
+    }
     for (const QSharedPointer<Subdomain> &region : statorSlotWindingSubdomains()) {
         StatorWindingRegions::Region r;
         r.path = region->path();

@@ -16,7 +16,8 @@
 namespace {
 int materialType(const Subdomain &region)
 {
-    return region.material() ? region.material()->type() : AbstractMaterial::EmptyType;
+    const QSharedPointer<AbstractMaterial> material = region.material();
+    return material ? material->type() : AbstractMaterial::EmptyType;
 }
 
 // The polygons that Qt joined into one fill polygon: each ends where it
@@ -52,10 +53,12 @@ SubdomainList topSlotSubdomains(const SubdomainList &regions, int numberSlots, i
         const double a = pointAngle(p);
         return lo < a && a < hi;
     };
+    // The cheap tests first: a machine has thousands of stator regions, a
+    // pitch a few.
     for (const QSharedPointer<Subdomain> &region : regions) {
-        if (region->scope() != Subdomain::Stator || materialType(*region) != type)
+        if (region->scope() != Subdomain::Stator || !inPitch(region->centroid()) || materialType(*region) != type)
             continue;
-        if (inPitch(region->path().boundingRect().center()) && inPitch(region->centroid()))
+        if (inPitch(region->path().boundingRect().center()))
             result.append(region);
     }
     return result;

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMaxBands = 1 << 16;
 
 std::atomic<quint64> builtIndexes {0};
+std::atomic<quint64> freedIndexes {0};
 } // namespace
 
 struct PointInPathIndex::State
@@ -32,6 +33,11 @@ struct PointInPathIndex::State
         : path(path), rect(path.controlPointRect()), windingFill(path.fillRule() == Qt::WindingFill),
           copyLimit(copyLimit)
     {
+    }
+    ~State()
+    {
+        if (built.load(std::memory_order_relaxed))
+            ++freedIndexes;
     }
 
     void build();
@@ -89,6 +95,11 @@ qint64 PointInPathIndex::bandBytes() const
 quint64 PointInPathIndex::builtCount()
 {
     return builtIndexes.load();
+}
+
+quint64 PointInPathIndex::freedCount()
+{
+    return freedIndexes.load();
 }
 
 void PointInPathIndex::build() const

@@ -45,6 +45,8 @@ public:
     // How many indexes of this process have made their bands: the work that
     // tests count.
     static quint64 builtCount();
+    // How many of them have let their bands go.
+    static quint64 freedCount();
 
 private:
     struct State;

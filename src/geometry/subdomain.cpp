@@ -11,12 +11,29 @@
 #include <QPen>
 #include <QStyleOptionGraphicsItem>
 #include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 
 std::atomic<double> Subdomain::pickMargin{1.0};
 
 namespace {
+// From this many path elements on, a region let go of on the window's thread
+// leaves its boundary, its path and its point index to a pool thread: a ring
+// of a large machine (the yoke, the air gap) holds tens of megabytes in them,
+// a hundredth of a second to free.
+constexpr int kFreedOnThePool = 1024;
+
+// What a large region leaves behind: plain data that no other thread reads
+// once the region goes (the path and the segments shared with others only
+// through their atomic counts).
+struct HeavyParts
+{
+    PointInPathIndex index;
+    SegmentList segments;
+    QPainterPath path;
+};
+
 // Constant-initialised, so a factory installed during static initialisation
 // stays; atomic, since every document installs it again while the pool's
 // threads make regions.
@@ -57,6 +74,14 @@ Subdomain::~Subdomain()
 {
     if (m_pictureMaker)
         m_pictureMaker->forget(this);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && path().elementCount() >= kFreedOnThePool) {
+        auto parts = std::make_shared<HeavyParts>();
+        parts->index = std::move(m_pathIndex);
+        parts->segments.swap(m_segments);
+        parts->path = path();
+        QThreadPool::globalInstance()->start([parts = std::move(parts)]() mutable { parts.reset(); });
+    }
 }
 
 QSharedPointer<Subdomain> Subdomain::create(int id, const SegmentList &segments, const QPainterPath &path)

@@ -1,7 +1,9 @@
 #include "views/materialassignment.h"
 
 #include "core/document.h"
+#include "core/materialplacement.h"
 #include "geometry/geometryutils.h"
+#include "geometry/regionsatpoints.h"
 #include "geometry/subdomain.h"
 #include "materials/abstractmaterial.h"
 #include "materials/magnetmaterial.h"
@@ -17,6 +19,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 QString tr(const char *text)
@@ -24,10 +27,70 @@ QString tr(const char *text)
     return QCoreApplication::translate("BaseGeometryScene", text);
 }
 
-Subdomain *subdomainAt(const SceneItemLocator &locator, const QPointF &point)
+// The region under a point as SceneItemLocator finds it: the topmost visible
+// item there, if that is a region.  Where the scene shows the document's
+// regions alone, as they came from the generation (all visible, none moved),
+// the regions that the generation found at a point are the items there, the
+// one of highest z on top; a point it was not given, or where two of them
+// share the highest z (stacked by the order they came in), is asked of the
+// scene.
+class RegionFinder
 {
-    return dynamic_cast<Subdomain *>(locator.itemAt(point));
-}
+public:
+    RegionFinder(const QGraphicsScene *scene, Document *document)
+        : m_scene(scene)
+        , m_regions(document->subdomains())
+        , m_placement(document->materialPlacement())
+    {
+        m_placed = !m_placement.isEmpty() && m_placement.regionCount() == m_regions.size() && showsRegionsAlone();
+    }
+
+    Subdomain *at(const QPointF &point)
+    {
+        if (m_placed && m_placement.regionsAt(point, m_holding)) {
+            // The topmost of them: the highest in z, unless two share it.
+            Subdomain *top = nullptr;
+            bool tie = false;
+            for (int k : qAsConst(m_holding)) {
+                Subdomain *region = m_regions.at(k).data();
+                if (!top || region->zValue() > top->zValue()) {
+                    top = region;
+                    tie = false;
+                } else if (region->zValue() == top->zValue()) {
+                    tie = true;
+                }
+            }
+            if (!tie)
+                return top;
+        }
+        if (!m_locator)
+            m_locator = std::make_unique<SceneItemLocator>(m_scene);
+        return dynamic_cast<Subdomain *>(m_locator->itemAt(point));
+    }
+
+private:
+    bool showsRegionsAlone() const
+    {
+        for (const QSharedPointer<Subdomain> &region : m_regions) {
+            if (region->scene() != m_scene || !region->isVisible() || qFuzzyIsNull(region->effectiveOpacity())
+                || !region->sceneTransform().isIdentity())
+                return false;
+        }
+        // Nothing else of the scene can be hit.
+        int visible = 0;
+        for (const QGraphicsItem *item : m_scene->items())
+            if (item->isVisible() && !qFuzzyIsNull(item->effectiveOpacity()))
+                ++visible;
+        return visible == m_regions.size();
+    }
+
+    const QGraphicsScene *m_scene;
+    const SubdomainList m_regions;
+    const RegionsAtPoints m_placement;
+    bool m_placed = false;
+    QVector<int> m_holding;
+    std::unique_ptr<SceneItemLocator> m_locator;
+};
 
 ScriptConsole *consoleOf(Document *document)
 {
@@ -67,15 +130,15 @@ bool assignRotorMaterialPoints(QGraphicsScene *scene, Document *document, const 
     MaterialErrors errors = document->rotorMaterialErrors() & ~quint32(MaterialError::NoSubdomain | MaterialError::MultiplePoints);
     bool result = false;
     const MaterialPointList points = document->rotorPoleMaterialPoints();
-    const SceneItemLocator locator(scene);
+    RegionFinder finder(scene, document);
     for (int i = 0; i < angles.size(); ++i) {
         const double v = normalizeAngle(angles.at(i));
         const QTransform rotation = QTransform().rotate(v);
         for (const MaterialPoint &point : points) {
             if (!point.material)
                 continue;
-            const QPointF q = rotation.map(point.position);
-            Subdomain *region = subdomainAt(locator, q);
+            const QPointF q = placedPoint(point.position, angles.at(i));
+            Subdomain *region = finder.at(q);
             if (!region) {
                 if (std::abs(v) <= 1e-5 && !point.valid) {
                     qWarning() << "For material point at" << pointToString(q) << "not found item";
@@ -120,14 +183,13 @@ bool assignStatorMaterialPoints(QGraphicsScene *scene, Document *document, const
     MaterialErrors errors = document->statorMaterialErrors() & ~quint32(MaterialError::NoSubdomain | MaterialError::MultiplePoints);
     bool result = false;
     const MaterialPointList points = document->statorSlotMaterialPoints();
-    const SceneItemLocator locator(scene);
+    RegionFinder finder(scene, document);
     for (const MaterialPoint &point : points) {
         if (!point.material)
             continue;
         for (double angle : angles) {
-            const QTransform rotation = QTransform().rotate(normalizeAngle(angle));
-            const QPointF q = rotation.map(point.position);
-            Subdomain *region = subdomainAt(locator, q);
+            const QPointF q = placedPoint(point.position, angle);
+            Subdomain *region = finder.at(q);
             if (!region) {
                 if (std::abs(angle) <= 1e-5 && !point.valid) {
                     qWarning() << "For material point at" << pointToString(q) << "not found item";

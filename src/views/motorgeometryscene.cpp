@@ -1,6 +1,7 @@
 #include "views/motorgeometryscene.h"
 
 #include "core/document.h"
+#include "core/materialplacement.h"
 #include "geometry/geometryutils.h"
 #include "geometry/pathitemfunctions.h"
 #include "geometry/polarpoint.h"
@@ -18,15 +19,6 @@
 namespace {
 // From this many regions on, the page draws them from pictures.
 constexpr int kRegionsDrawnFromPictures = 500;
-// One angle per copy, clockwise from the source pitch on +y: 0, -360/N, ...
-QList<double> copyAngles(int count)
-{
-    QList<double> angles;
-    for (int i = 0; i < count; ++i)
-        angles << normalizeAngle(i * (-360.0 / count));
-    return angles;
-}
-
 QPen outlinePen()
 {
     QPen pen(QBrush(Qt::gray, Qt::SolidPattern), 0.5, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin);

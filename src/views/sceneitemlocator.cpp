@@ -4,15 +4,24 @@
 #include <QGraphicsScene>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 // Cells per side at most: a million cells for a scene of a million items.
 constexpr int kMaxCellsPerSide = 1024;
+
+std::atomic<quint64> locatorsMade {0};
 } // namespace
+
+quint64 SceneItemLocator::madeCount()
+{
+    return locatorsMade.load();
+}
 
 SceneItemLocator::SceneItemLocator(const QGraphicsScene *scene)
 {
+    ++locatorsMade;
     if (!scene)
         return;
     // Hidden and fully transparent items are never hit.  (A scene without an

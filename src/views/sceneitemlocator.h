@@ -22,6 +22,9 @@ public:
 
     QGraphicsItem *itemAt(const QPointF &point) const;
 
+    // How many locators this process has made: the work that tests count.
+    static quint64 madeCount();
+
 private:
     struct Candidate
     {

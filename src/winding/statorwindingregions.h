@@ -21,6 +21,9 @@ struct StatorWindingRegions
     };
 
     QList<QPainterPath> cells;
+    // The centroids of the cells (pathCentroid()), where the regions knew
+    // them; else empty.
+    QList<QPointF> cellCentroids;
     QList<Region> topSlot;
     QPainterPath topSlotPath;
 

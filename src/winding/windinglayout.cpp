@@ -383,18 +383,19 @@ void Winding::assignLayersAndDirections(LayoutCoils &layout, int coilSpan, int *
 
 void Winding::buildCoilSlots()
 {
-    const QList<QPainterPath> regions = m_document ? m_document->statorWindingRegions().cells
-                                                   : QList<QPainterPath>();
+    const StatorWindingRegions regions = m_document ? m_document->statorWindingRegions() : StatorWindingRegions();
+    const bool centroidsKnown = regions.cellCentroids.size() == regions.cells.size();
     QList<CoilSlot> cells;
     int removed = 0;
-    for (const QPainterPath &path : regions) {
+    for (int i = 0; i < regions.cells.size(); ++i) {
+        const QPainterPath &path = regions.cells.at(i);
         if (path.isEmpty()) {
             ++removed;
             continue;
         }
         CoilSlot cell;
         cell.path = path;
-        cell.centroid = CoilGeometry::pathCentroid(path);
+        cell.centroid = centroidsKnown ? regions.cellCentroids.at(i) : CoilGeometry::pathCentroid(path);
         cells.append(cell);
     }
     if (removed > 0)

@@ -18,8 +18,10 @@
 #include "scripting/scriptobject.h"
 #include "views/motorgeometryscene.h"
 #include "views/motorimage.h"
+#include "views/sceneitemlocator.h"
 #include "views/stepwiserelease.h"
 
+#include <QGraphicsRectItem>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -475,6 +477,55 @@ private Q_SLOTS:
         const Subdomain *gap = scene.subdomainAt(PolarPoint(document.airgapMiddleRadius(), 90).toPoint());
         QVERIFY(gap && gap->scope() == Subdomain::Airgap);
         QCOMPARE(document.windingSlotRegions().size(), 144 * 2);
+        QCOMPARE(madeByTheWindow, quint64(0));
+    }
+
+    // The generation finds the regions under the material points while it
+    // alone holds them: the window's thread asks the scene for none of them
+    // when it takes the regions over, and every region gets the scope and
+    // material that asking the scene gives it.
+    void takenOverRegionsTakeTheirMaterialsFromTheGeneration()
+    {
+        const Machine machine{QStringLiteral("semi_closed_round_slot.js"), QStringLiteral("interior_v.js"),
+                              Type::InnerRotor, 48, 4, 2, false};
+        Document placed;
+        setUp(placed, machine);
+        quint64 madeBefore = 0;
+        connect(&placed, &Document::generateMotorGeometryFinished, this,
+                [&madeBefore] { madeBefore = SceneItemLocator::madeCount(); });
+        MotorGeometryScene placedScene(&placed);
+        QVERIFY(placed.generateMotorGeometry());
+        const quint64 madeByTheWindow = SceneItemLocator::madeCount() - madeBefore;
+
+        // An item beside the machine leaves the generation's answers unused:
+        // every point is asked of the scene.
+        Document asked;
+        setUp(asked, machine);
+        MotorGeometryScene askedScene(&asked);
+        auto *beside = new QGraphicsRectItem(1000, 1000, 1, 1);
+        askedScene.addItem(beside);
+        const quint64 askedBefore = SceneItemLocator::madeCount();
+        QVERIFY(asked.generateMotorGeometry());
+        askedScene.removeItem(beside);
+        delete beside;
+        QVERIFY(SceneItemLocator::madeCount() > askedBefore);
+
+        const SubdomainList a = placed.subdomains();
+        const SubdomainList b = asked.subdomains();
+        QCOMPARE(a.size(), b.size());
+        int magnets = 0;
+        int windings = 0;
+        for (int i = 0; i < a.size(); ++i) {
+            QCOMPARE(a.at(i)->scope(), b.at(i)->scope());
+            QCOMPARE(a.at(i)->isVisible(), b.at(i)->isVisible());
+            QVERIFY2(a.at(i)->material()->equals(*b.at(i)->material()), qPrintable(a.at(i)->toolTip()));
+            magnets += typeOf(a.at(i).data()) == AbstractMaterial::MagnetType;
+            windings += typeOf(a.at(i).data()) == AbstractMaterial::WindingType;
+        }
+        QVERIFY(magnets >= 8);
+        QCOMPARE(windings, 48 * 2);
+        QCOMPARE(placed.statorMaterialErrors(), asked.statorMaterialErrors());
+        QCOMPARE(placed.rotorMaterialErrors(), asked.rotorMaterialErrors());
         QCOMPARE(madeByTheWindow, quint64(0));
     }
 

@@ -6,6 +6,7 @@
 #include "materials/emptymaterial.h"
 #include "materials/generalmaterial.h"
 #include "materials/ironmaterial.h"
+#include "../common/poolblocker.h"
 #include "../common/trybounds.h"
 
 #include <QGraphicsScene>
@@ -75,6 +76,7 @@ private slots:
     void painting();
     void pathItemHelpers();
     void shownRegionLetGoOnAnotherThread();
+    void largeRegionLeavesItsIndexToThePool();
 };
 
 void TestSubdomain::fromContour()
@@ -387,6 +389,38 @@ void TestSubdomain::shownRegionLetGoOnAnotherThread()
     std::thread([held = std::move(region)]() mutable { held.reset(); }).join();
     QCOMPARE(scene.items().size(), 1);
     QTRY_VERIFY(scene.items().isEmpty());
+}
+
+// A large region (a ring of a large machine) let go of on the window's
+// thread leaves its point index, path and boundary to a pool thread, which
+// frees them there; a small one frees its own.
+void TestSubdomain::largeRegionLeavesItsIndexToThePool()
+{
+    QPolygonF ring;
+    for (int i = 0; i <= 2000; ++i)
+        ring << QPointF(std::cos(i * M_PI / 1000), std::sin(i * M_PI / 1000)) * 100;
+    QPainterPath large;
+    large.addPolygon(ring);
+    QPainterPath small;
+    small.addRect(0, 0, 10, 10);
+    QSharedPointer<Subdomain> big = Subdomain::create(1, unitContour(), large);
+    QSharedPointer<Subdomain> little = Subdomain::create(2, unitContour(), small);
+    big->makePointIndex();
+    little->makePointIndex();
+    QVERIFY(big->contains(QPointF(50, 0)) && little->contains(QPointF(5, 5)));
+    const QWeakPointer<Segment> side = big->segments().first();
+    const quint64 freedBefore = PointInPathIndex::freedCount();
+    {
+        PoolBlocker blocker;
+        little.reset();
+        QCOMPARE(PointInPathIndex::freedCount(), freedBefore + 1);
+        big.reset();
+        // Nothing of the large one was freed here.
+        QCOMPARE(PointInPathIndex::freedCount(), freedBefore + 1);
+        QVERIFY(!side.isNull());
+    }
+    QTRY_COMPARE(PointInPathIndex::freedCount(), freedBefore + 2);
+    QTRY_VERIFY(side.isNull());
 }
 
 QTEST_MAIN(TestSubdomain)
