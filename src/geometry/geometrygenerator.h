@@ -81,6 +81,10 @@ public:
     // How many contours orientation gave to the full simplicity test (a
     // sweep over its edges); a convex one needs none.
     qint64 simplicitySweeps() const { return m_simplicitySweeps; }
+    // How many contour paths Qt's simplification (QPainterPath::simplified)
+    // made; a simple contour whose points lie well apart and turn at every
+    // point needs none.
+    qint64 pathSimplifications() const { return m_pathSimplifications; }
 
     // Building the graph from shapes.
     void setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly);
@@ -205,13 +209,19 @@ private:
     int indexOf(const Segment *segment) const;
     SegmentList orient(const SegmentList &chain, bool counterClockwise) const;
     // The same for a chain whose contourPoints are known; *reversed tells
-    // whether the copy runs against the chain (else its points are those).
+    // whether the copy runs against the chain (else its points are those),
+    // *simple whether the chain passes through distinct nodes and the
+    // simplicity test found its polygon simple.
     SegmentList orient(const SegmentList &chain, bool counterClockwise, const QVector<QPointF> &points,
-                       bool *reversed) const;
+                       bool *reversed, bool *simple = nullptr) const;
     // contourPoints as a vector, and contourPath of the segments whose
     // points these are.
     QVector<QPointF> contourPointVector(const SegmentList &segments) const;
-    static QPainterPath pathThrough(const QVector<QPointF> &points);
+    QPainterPath pathThrough(const QVector<QPointF> &points) const;
+    // pathThrough of the points of a contour that the simplicity test
+    // passed: the polygon itself when the simplification would give it back
+    // unchanged.
+    QPainterPath simplePolygonPath(const QVector<QPointF> &points) const;
     const QVector<QList<int>> &adjacency() const;
 
     std::unique_ptr<GraphBuildState> m_build;
@@ -224,6 +234,7 @@ private:
     mutable qint64 m_candidates = 0;
     qint64 m_crossingChecks = 0;
     mutable std::atomic<qint64> m_simplicitySweeps{0};
+    mutable std::atomic<qint64> m_pathSimplifications{0};
     qint64 m_pieceLimit = 0;
     // Crossings found by insertions, not yet made nodes.
     QList<QPointF> m_crossings;

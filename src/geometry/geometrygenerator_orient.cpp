@@ -76,11 +76,13 @@ SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterCloc
 }
 
 SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterClockwise, const QVector<QPointF> &points,
-                                      bool *reversed) const
+                                      bool *reversed, bool *simple) const
 {
     // A copy has the chain's points: the region search makes them once.
     SegmentList copy = cloneSegments(chain);
     *reversed = false;
+    if (simple)
+        *simple = false;
     if (points.isEmpty())
         return copy;
     // A face boundary may pass a node twice (a node where the face touches
@@ -92,7 +94,10 @@ SegmentList GeometryGenerator::orient(const SegmentList &chain, bool counterCloc
             repeats = true;
         else
             seen.insert(s->node0);
-    if (!repeats && !isSimplePolygon(points, m_simplicitySweeps))
+    const bool simplePolygon = !repeats && isSimplePolygon(points, m_simplicitySweeps);
+    if (simple)
+        *simple = simplePolygon;
+    if (!repeats && !simplePolygon)
         qCritical() << "Error: polygon is not simple:" << segmentListText(chain, true, QStringLiteral(", "));
     // The signed area decides the orientation even for a contour that touches
     // itself (a face boundary through a cut node or along a bridge).
