@@ -192,6 +192,9 @@ private:
     // No lower live node within four times the tolerance of the node.
     bool isLoneNode(qint64 node);
     void mergeSegmentsImpl();
+    // One warning for each kind of empty arc the last setShapes left out,
+    // with their number: a drawing may hold thousands of them.
+    void logEmptyArcs() const;
 
     QPointF nodePoint(qint64 node) const;
     qint64 halfEdgeTarget(const HalfEdge &h) const;
@@ -236,6 +239,9 @@ private:
     mutable std::atomic<qint64> m_simplicitySweeps{0};
     mutable std::atomic<qint64> m_pathSimplifications{0};
     qint64 m_pieceLimit = 0;
+    // Arcs setShapes left out as empty: by their ends, by their angles.
+    int m_emptyArcsByEnds = 0;
+    int m_emptyArcsByAngles = 0;
     // Crossings found by insertions, not yet made nodes.
     QList<QPointF> m_crossings;
     // Nodes that a crossing of the pending batch goes to (findNode gives

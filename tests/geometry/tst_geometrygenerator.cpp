@@ -151,6 +151,7 @@ private slots:
     void cancelStopsTheHoleResolution();
     void simpleContoursNeedNoSimplification_data();
     void simpleContoursNeedNoSimplification();
+    void emptyArcsToldOnce();
 };
 
 void TestGeometryGenerator::construction()
@@ -823,6 +824,25 @@ void TestGeometryGenerator::simpleContoursNeedNoSimplification()
         }
     }
     QCOMPARE(g.pathSimplifications() - before, qint64(simplified));
+}
+
+// A drawing of hundreds of empty arcs logs one warning for each generation,
+// with their number, not one for each arc.
+void TestGeometryGenerator::emptyArcsToldOnce()
+{
+    JsShapePtrList shapes;
+    for (int i = 0; i < 500; ++i)
+        shapes << arc(0, 30, 0, QPointF(i, 0));
+    shapes << line(0, 1, 10, 1);
+    GeometryGenerator g;
+    LogCapture log;
+    g.setShapes(shapes, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+    const QStringList once{QStringLiteral("Ignore empty arc by (node0 == node1), 500 arcs")};
+    QCOMPARE(log.messages(QtWarningMsg), once);
+    log.clear();
+    g.generate(shapes, 0, true, false);
+    QCOMPARE(log.messages(QtWarningMsg), once);
 }
 
 QTEST_MAIN(TestGeometryGenerator)
