@@ -11,6 +11,7 @@
 #include "geometry/subdomain.h"
 
 #include <QDebug>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -257,9 +258,7 @@ QPainterPath GeometryGenerator::simplePolygonPath(const QVector<QPointF> &points
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     path.reserve(points.size() + 1);
-    path.moveTo(points.first());
-    for (int i = 1; i < points.size(); ++i)
-        path.lineTo(points[i]);
+    path.addPolygon(QPolygonF(points));
     path.lineTo(points.first());
     return path;
 }
