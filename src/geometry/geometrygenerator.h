@@ -79,7 +79,8 @@ public:
     // may meet elsewhere than at their common ends.
     qint64 crossingChecks() const { return m_crossingChecks; }
     // How many contours orientation gave to the full simplicity test (a
-    // sweep over its edges); a convex one needs none.
+    // sweep over its edges); a convex one needs none, nor a crescent that
+    // is simple as seen from the centre of one of its arcs.
     qint64 simplicitySweeps() const { return m_simplicitySweeps; }
     // How many contour paths Qt's simplification (QPainterPath::simplified)
     // made; a simple contour whose points lie well apart and turn at every

@@ -152,6 +152,8 @@ private slots:
     void simpleContoursNeedNoSimplification_data();
     void simpleContoursNeedNoSimplification();
     void emptyArcsToldOnce();
+    void crescentsNeedNoSweep_data();
+    void crescentsNeedNoSweep();
 };
 
 void TestGeometryGenerator::construction()
@@ -843,6 +845,30 @@ void TestGeometryGenerator::emptyArcsToldOnce()
     log.clear();
     g.generate(shapes, 0, true, false);
     QCOMPARE(log.messages(QtWarningMsg), once);
+}
+
+void TestGeometryGenerator::crescentsNeedNoSweep_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("maxSweeps");
+    QTest::newRow("100 arcs") << 100 << 0;
+    // Where two arcs nearly meet along the way, the rounded angles may not
+    // tell on which edge of the other way a point lies: a few are swept.
+    QTest::newRow("1000 arcs") << 1000 << 100;
+}
+
+// The crescents of a fan of arcs are simple, as seen from the centre of one
+// of their arcs, without a sweep over their edges.
+void TestGeometryGenerator::crescentsNeedNoSweep()
+{
+    QFETCH(int, count);
+    QFETCH(int, maxSweeps);
+    GeometryGenerator g;
+    LogCapture log;
+    const GeometryData data = g.generate(LongSegments::drawing(LongSegments::Fan, count), 0, false, false);
+    QCOMPARE(data.subdomains.size(), count);
+    QVERIFY(!log.contains(QtCriticalMsg, QStringLiteral("not simple")));
+    QVERIFY2(g.simplicitySweeps() <= maxSweeps, qPrintable(QString::number(g.simplicitySweeps())));
 }
 
 QTEST_MAIN(TestGeometryGenerator)
