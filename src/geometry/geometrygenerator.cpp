@@ -11,6 +11,7 @@
 #include "geometry/subdomain.h"
 
 #include <QDebug>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,49 @@ bool atLeast(double x, double lo)
 bool atMost(double x, double hi)
 {
     return x < hi || qFuzzyCompare(x, hi);
+}
+
+// Distances, heights and turns (cross products) at or below this are too
+// near the simplification's own fuzzy limits (1e-12: QPathClipper takes
+// points that close as one, drops a point whose turn is that flat, finds
+// edges that near level) to say what it makes of them.
+constexpr double kClearOfFuzz = 1e-9;
+
+// True when a polygon known to be simple is also clear of the fuzzy limits
+// of QPainterPath::simplified(): it turns at every point, no two of its
+// points lie close together, and not all of it is level.  The
+// simplification of such a polygon finds no crossings and nothing to merge,
+// and gives the polygon back from its first point (as it does, point for
+// point, for every such contour of the tests' and the benches' drawings),
+// while it costs a thin crescent of a fan of arcs as much as the rest of
+// the region search.
+bool isPlainPolygon(const QVector<QPointF> &points)
+{
+    const int n = points.size();
+    if (n < 3)
+        return false;
+    bool level = true;
+    for (int i = 0; i < n; ++i) {
+        const QPointF &a = points[(i + n - 1) % n], &b = points[i], &c = points[(i + 1) % n];
+        const QPointF d1 = c - a, d2 = b - a;
+        if (!(std::abs(d1.x() * d2.y() - d1.y() * d2.x()) > kClearOfFuzz))
+            return false;
+        if (std::abs(c.y() - b.y()) > kClearOfFuzz * std::max(std::abs(b.y()), std::abs(c.y())))
+            level = false;
+    }
+    if (level)
+        return false;
+    QVector<int> byX(n);
+    for (int i = 0; i < n; ++i)
+        byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return points[a].x() < points[b].x(); });
+    for (int i = 0; i < n; ++i) {
+        const QPointF &p = points[byX[i]];
+        for (int j = i + 1; j < n && points[byX[j]].x() - p.x() <= kClearOfFuzz; ++j)
+            if (std::abs(points[byX[j]].y() - p.y()) <= kClearOfFuzz)
+                return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -192,7 +236,7 @@ QPainterPath GeometryGenerator::contourPath(const SegmentList &list) const
     return pathThrough(contourPointVector(list));
 }
 
-QPainterPath GeometryGenerator::pathThrough(const QVector<QPointF> &points)
+QPainterPath GeometryGenerator::pathThrough(const QVector<QPointF> &points) const
 {
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
@@ -201,7 +245,22 @@ QPainterPath GeometryGenerator::pathThrough(const QVector<QPointF> &points)
     path.moveTo(points.first());
     for (int i = 1; i < points.size(); ++i)
         path.lineTo(points[i]);
+    ++m_pathSimplifications;
     return path.simplified();
+}
+
+QPainterPath GeometryGenerator::simplePolygonPath(const QVector<QPointF> &points) const
+{
+    if (!isPlainPolygon(points))
+        return pathThrough(points);
+    // What the simplification gives back for such a polygon: its points from
+    // the first, closed by a line back to it, filled odd-even.
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.reserve(points.size() + 1);
+    path.addPolygon(QPolygonF(points));
+    path.lineTo(points.first());
+    return path;
 }
 
 QString GeometryGenerator::lineText(const LineSegment *line, bool verbose) const

@@ -82,8 +82,13 @@ public:
     // may meet elsewhere than at their common ends.
     qint64 crossingChecks() const { return m_crossingChecks; }
     // How many contours orientation gave to the full simplicity test (a
-    // sweep over its edges); a convex one needs none.
+    // sweep over its edges); a convex one needs none, nor a crescent that
+    // is simple as seen from the centre of one of its arcs.
     qint64 simplicitySweeps() const { return m_simplicitySweeps; }
+    // How many contour paths Qt's simplification (QPainterPath::simplified)
+    // made; a simple contour whose points lie well apart and turn at every
+    // point needs none.
+    qint64 pathSimplifications() const { return m_pathSimplifications; }
 
     // Building the graph from shapes.
     void setShapes(const JsShapePtrList &shapes, double tolerance, bool mergeNodesOnly);
@@ -193,6 +198,9 @@ private:
     // No lower live node within four times the tolerance of the node.
     bool isLoneNode(qint64 node);
     void mergeSegmentsImpl();
+    // One warning for each kind of empty arc the last setShapes left out,
+    // with their number: a drawing may hold thousands of them.
+    void logEmptyArcs() const;
 
     QPointF nodePoint(qint64 node) const;
     qint64 halfEdgeTarget(const HalfEdge &h) const;
@@ -210,13 +218,19 @@ private:
     int indexOf(const Segment *segment) const;
     SegmentList orient(const SegmentList &chain, bool counterClockwise) const;
     // The same for a chain whose contourPoints are known; *reversed tells
-    // whether the copy runs against the chain (else its points are those).
+    // whether the copy runs against the chain (else its points are those),
+    // *simple whether the chain passes through distinct nodes and the
+    // simplicity test found its polygon simple.
     SegmentList orient(const SegmentList &chain, bool counterClockwise, const QVector<QPointF> &points,
-                       bool *reversed) const;
+                       bool *reversed, bool *simple = nullptr) const;
     // contourPoints as a vector, and contourPath of the segments whose
     // points these are.
     QVector<QPointF> contourPointVector(const SegmentList &segments) const;
-    static QPainterPath pathThrough(const QVector<QPointF> &points);
+    QPainterPath pathThrough(const QVector<QPointF> &points) const;
+    // pathThrough of the points of a contour that the simplicity test
+    // passed: the polygon itself when the simplification would give it back
+    // unchanged.
+    QPainterPath simplePolygonPath(const QVector<QPointF> &points) const;
     const QVector<QList<int>> &adjacency() const;
 
     std::unique_ptr<GraphBuildState> m_build;
@@ -229,7 +243,11 @@ private:
     mutable qint64 m_candidates = 0;
     qint64 m_crossingChecks = 0;
     mutable std::atomic<qint64> m_simplicitySweeps{0};
+    mutable std::atomic<qint64> m_pathSimplifications{0};
     qint64 m_pieceLimit = 0;
+    // Arcs setShapes left out as empty: by their ends, by their angles.
+    int m_emptyArcsByEnds = 0;
+    int m_emptyArcsByAngles = 0;
     // Crossings found by insertions, not yet made nodes.
     QList<QPointF> m_crossings;
     // Nodes that a crossing of the pending batch goes to (findNode gives

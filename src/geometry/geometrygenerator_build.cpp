@@ -127,6 +127,8 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
     m_pieces = 0;
     m_candidates = 0;
     m_crossingChecks = 0;
+    m_emptyArcsByEnds = 0;
+    m_emptyArcsByAngles = 0;
     m_claimed.clear();
     m_loneNodes.clear();
     refusal.clear();
@@ -214,12 +216,25 @@ void GeometryGenerator::setShapes(const JsShapePtrList &shapes, double tolerance
         mergeSegmentsImpl();
     m_build->store();
     m_build.reset();
+    logEmptyArcs();
     if (m_stopped) {
         // A refused or cancelled drawing leaves no graph.
         nodes.clear();
         segments.clear();
         thinPlaces.clear();
     }
+}
+
+void GeometryGenerator::logEmptyArcs() const
+{
+    auto log = [](const char *text, int count) {
+        if (count == 1)
+            qWarning().noquote() << text;
+        else if (count > 1)
+            qWarning().noquote() << QStringLiteral("%1, %2 arcs").arg(QLatin1String(text)).arg(count);
+    };
+    log("Ignore empty arc by (node0 == node1)", m_emptyArcsByEnds);
+    log("Ignore empty arc by (angle1 == angle0)", m_emptyArcsByAngles);
 }
 
 void GeometryGenerator::addArc(double angle0, double angle1, double radius, const QPointF &center)
@@ -575,11 +590,11 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
     if (!isFinitePoint(a.point) || !isFinitePoint(b.point) || !isFinitePoint(center) || !std::isfinite(radius))
         return false;
     if (pointDistance(a.point, b.point) < 2 * tolerance || a.point == b.point) {
-        qWarning() << "Ignore empty arc by (node0 == node1)";
+        ++m_emptyArcsByEnds;
         return false;
     }
     if (std::abs(angle1 - angle0) < kFuzzyZero) {
-        qWarning() << "Ignore empty arc by (angle1 == angle0)";
+        ++m_emptyArcsByAngles;
         return false;
     }
     if (stopping())
@@ -587,7 +602,7 @@ bool GeometryGenerator::insertArcImpl(const GeometryNode &a, const GeometryNode 
     const qint64 i0 = findOrAddNodeImpl(a, mergeNodesOnly, depth + 1);
     const qint64 i1 = findOrAddNodeImpl(b, mergeNodesOnly, depth + 1);
     if (i0 == i1) {
-        qWarning() << "Ignore empty arc by (node0 == node1)";
+        ++m_emptyArcsByEnds;
         return false;
     }
     if (stopping())

@@ -556,9 +556,12 @@ SubdomainList GeometryGenerator::buildSubdomains()
         // unless it is the outside of its drawing.
         if (c.walked)
             c.outer = signedPolygonArea(points) < 0;
-        bool reversed = false;
-        c.segments = orient(c.segments, true, points, &reversed);
-        paths[i] = reversed || c.segments.isEmpty() ? contourPath(c.segments) : pathThrough(points);
+        bool reversed = false, simple = false;
+        c.segments = orient(c.segments, true, points, &reversed, &simple);
+        if (reversed || c.segments.isEmpty())
+            paths[i] = contourPath(c.segments);
+        else
+            paths[i] = simple ? simplePolygonPath(points) : pathThrough(points);
         const PolarPoint centroid(pathCentroid(paths[i]));
         keys[i].area = pathArea(paths[i]);
         keys[i].perimeter = paths[i].length();

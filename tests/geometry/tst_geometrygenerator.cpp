@@ -149,6 +149,11 @@ private slots:
     void regionIndexesMadeWhenAsked();
     void cancelStopsTheThinPlaceSearch();
     void cancelStopsTheHoleResolution();
+    void simpleContoursNeedNoSimplification_data();
+    void simpleContoursNeedNoSimplification();
+    void emptyArcsToldOnce();
+    void crescentsNeedNoSweep_data();
+    void crescentsNeedNoSweep();
 };
 
 void TestGeometryGenerator::construction()
@@ -776,6 +781,94 @@ void TestGeometryGenerator::cancelStopsTheHoleResolution()
     QCOMPARE(checks, beforeHoles + 1);
     QVERIFY(g.wasCancelled());
     QVERIFY(data.subdomains.isEmpty() && data.segments.isEmpty());
+}
+
+void TestGeometryGenerator::simpleContoursNeedNoSimplification_data()
+{
+    QTest::addColumn<JsShapePtrList>("shapes");
+    QTest::addColumn<int>("simplified");
+    // A hundred thin crescents, each a simple polygon of hundreds of points.
+    QTest::newRow("fan of 100 arcs") << LongSegments::drawing(LongSegments::Fan, 100) << 1;
+    // The rectangle's contour runs straight on through the square's corners:
+    // the simplification leaves those points out.
+    QTest::newRow("square on a rectangle")
+        << JsShapePtrList{line(0, 0, 3, 0), line(3, 0, 3, 1), line(3, 1, 0, 1), line(0, 1, 0, 0), line(1, 1, 1, 2),
+                          line(1, 2, 2, 2), line(2, 2, 2, 1)}
+        << 2;
+}
+
+// The region search gives a simple contour the path that QPainterPath::simplified()
+// makes of its points, but makes it without the simplification where it
+// would give the polygon back unchanged.
+void TestGeometryGenerator::simpleContoursNeedNoSimplification()
+{
+    QFETCH(JsShapePtrList, shapes);
+    QFETCH(int, simplified);
+    GeometryGenerator g;
+    const qint64 before = g.pathSimplifications();
+    const GeometryData data = g.generate(shapes, 0, false, false);
+    QVERIFY(!data.subdomains.isEmpty());
+    for (const QSharedPointer<Subdomain> &region : data.subdomains) {
+        const QList<QPointF> points = g.contourPoints(region->segments());
+        QPainterPath through;
+        through.setFillRule(Qt::OddEvenFill);
+        through.moveTo(points.first());
+        for (const QPointF &p : points)
+            through.lineTo(p);
+        const QPainterPath expected = through.simplified();
+        const QPainterPath path = region->shape();
+        QCOMPARE(path.fillRule(), expected.fillRule());
+        QCOMPARE(path.elementCount(), expected.elementCount());
+        for (int i = 0; i < path.elementCount(); ++i) {
+            QCOMPARE(path.elementAt(i).type, expected.elementAt(i).type);
+            QCOMPARE(path.elementAt(i).x, expected.elementAt(i).x);
+            QCOMPARE(path.elementAt(i).y, expected.elementAt(i).y);
+        }
+    }
+    QCOMPARE(g.pathSimplifications() - before, qint64(simplified));
+}
+
+// A drawing of hundreds of empty arcs logs one warning for each generation,
+// with their number, not one for each arc.
+void TestGeometryGenerator::emptyArcsToldOnce()
+{
+    JsShapePtrList shapes;
+    for (int i = 0; i < 500; ++i)
+        shapes << arc(0, 30, 0, QPointF(i, 0));
+    shapes << line(0, 1, 10, 1);
+    GeometryGenerator g;
+    LogCapture log;
+    g.setShapes(shapes, 0, false);
+    QCOMPARE(g.segments.size(), 1);
+    const QStringList once{QStringLiteral("Ignore empty arc by (node0 == node1), 500 arcs")};
+    QCOMPARE(log.messages(QtWarningMsg), once);
+    log.clear();
+    g.generate(shapes, 0, true, false);
+    QCOMPARE(log.messages(QtWarningMsg), once);
+}
+
+void TestGeometryGenerator::crescentsNeedNoSweep_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("maxSweeps");
+    QTest::newRow("100 arcs") << 100 << 0;
+    // Where two arcs nearly meet along the way, the rounded angles may not
+    // tell on which edge of the other way a point lies: a few are swept.
+    QTest::newRow("1000 arcs") << 1000 << 100;
+}
+
+// The crescents of a fan of arcs are simple, as seen from the centre of one
+// of their arcs, without a sweep over their edges.
+void TestGeometryGenerator::crescentsNeedNoSweep()
+{
+    QFETCH(int, count);
+    QFETCH(int, maxSweeps);
+    GeometryGenerator g;
+    LogCapture log;
+    const GeometryData data = g.generate(LongSegments::drawing(LongSegments::Fan, count), 0, false, false);
+    QCOMPARE(data.subdomains.size(), count);
+    QVERIFY(!log.contains(QtCriticalMsg, QStringLiteral("not simple")));
+    QVERIFY2(g.simplicitySweeps() <= maxSweeps, qPrintable(QString::number(g.simplicitySweeps())));
 }
 
 QTEST_MAIN(TestGeometryGenerator)

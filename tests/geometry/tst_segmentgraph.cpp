@@ -212,6 +212,8 @@ void TestSegmentGraph::simplicityOfConvexContours_data()
     QTest::newRow("bow tie") << QList<QPointF>{{0, 0}, {2, 0}, {0, 2}, {2, 2}} << false << 1 << false;
     // Every turn to the left, but twice round.
     QTest::newRow("pentagram") << onCircle(5, 2, 1.0) << false << 1 << false;
+    // Seen from the arcs' centre, twice round: no crescent.
+    QTest::newRow("pentagram of arcs") << onCircle(5, 2, 0.5) << true << 1 << false;
 }
 
 void TestSegmentGraph::simplicityOfConvexContours()

@@ -386,8 +386,8 @@ void TestSubdomainBuilding::degenerateInput()
     // Zero-radius arcs, collinear lines and NaN shapes give no regions, no NaN
     // and no hang.
     QTest::ignoreMessage(QtCriticalMsg, "Error: degAngle0 is Nan");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Ignore empty arc"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Ignore empty arc"));
+    // The zero-radius arc's two pieces are told in one warning.
+    QTest::ignoreMessage(QtWarningMsg, "Ignore empty arc by (node0 == node1), 2 arcs");
     const GeometryData data =
         g.generate({arc(0, 90, 0), arc(std::nan(""), 90, 1), line(0, 0, 1, 0), line(1, 0, 2, 0)}, 0, true, false);
     QVERIFY(data.subdomains.isEmpty());
