@@ -65,6 +65,18 @@ void setUp(Document &document, const Machine &m)
     document.setRotorScript(m.rotor);
 }
 
+// A machine of 144 slots, large enough that its rings (the yokes, the air
+// gap) have tens of thousands of edges.
+void setUpLargeMachine(Document &document)
+{
+    setUp(document, Machine{QStringLiteral("semi_closed_round_slot.js"), QStringLiteral("interior_v.js"),
+                            Type::InnerRotor, 144, 24, 2, false});
+    document.setStatorOuterDiameter(660);
+    document.setStatorInnerDiameter(540);
+    document.setRotorOuterDiameter(536);
+    document.setRotorInnerDiameter(420);
+}
+
 QList<Subdomain *> visibleRegions(const Document &document)
 {
     QList<Subdomain *> list;
@@ -405,12 +417,7 @@ private Q_SLOTS:
     {
         Document document;
         MotorGeometryScene scene(&document);
-        setUp(document, Machine{QStringLiteral("semi_closed_round_slot.js"), QStringLiteral("interior_v.js"),
-                                Type::InnerRotor, 144, 24, 2, false});
-        document.setStatorOuterDiameter(660);
-        document.setStatorInnerDiameter(540);
-        document.setRotorOuterDiameter(536);
-        document.setRotorInnerDiameter(420);
+        setUpLargeMachine(document);
         QVERIFY(document.generateMotorGeometry());
         QVector<QWeakPointer<Subdomain>> replaced;
         for (const QSharedPointer<Subdomain> &region : document.subdomains())
@@ -457,12 +464,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, background);
         Document document;
-        setUp(document, Machine{QStringLiteral("semi_closed_round_slot.js"), QStringLiteral("interior_v.js"),
-                                Type::InnerRotor, 144, 24, 2, false});
-        document.setStatorOuterDiameter(660);
-        document.setStatorInnerDiameter(540);
-        document.setRotorOuterDiameter(536);
-        document.setRotorInnerDiameter(420);
+        setUpLargeMachine(document);
         document.setGenerateInBackground(background);
         // Read before the scene takes the regions over (it listens later).
         quint64 madeBefore = 0;
