@@ -1,5 +1,6 @@
 #include "editors/labelcoilitem.h"
 
+#include "editors/coilslotitem.h"
 #include "editors/windingscene.h"
 #include "geometry/geometryutils.h"
 #include "views/basegeometryscene.h"
@@ -47,13 +48,19 @@ double roomAround(const QPainterPath &path, const QPointF &centre)
 constexpr double SmallestTextPixels = 6.0;
 } // namespace
 
-LabelCoilItem::LabelCoilItem(const Winding::CoilSlot &cell, bool visible) : m_cell(cell)
+LabelCoilItem::LabelCoilItem(const Winding::CoilSlot &cell, bool visible)
+    : LabelCoilItem(cell, visible, pathCentroid(cell.path))
+{
+    CoilSlotItem::countOutlineMeasure();
+}
+
+LabelCoilItem::LabelCoilItem(const Winding::CoilSlot &cell, bool visible, const QPointF &centroid) : m_cell(cell)
 {
     setFlags(QGraphicsItem::ItemIsSelectable);
     setZValue(Z);
-    const QPointF centre = pathCentroid(cell.path);
-    setPos(centre);
-    m_room = roomAround(cell.path, centre);
+    setPos(centroid);
+    m_room = roomAround(cell.path, centroid);
+    CoilSlotItem::countOutlineMeasure();
     initAnimation(this, visible);
 }
 

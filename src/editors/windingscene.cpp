@@ -161,10 +161,12 @@ void WindingScene::rebuild()
         m_coilSlotItems.append(item);
         addItem(item);
     }
-    for (const Winding::CoilSlot &cell : cells) {
+    for (const CoilSlotItem *cellItem : qAsConst(m_coilSlotItems)) {
+        const Winding::CoilSlot &cell = cellItem->coilSlot();
         if (cell.label.isEmpty())
             continue;
-        auto *item = new LabelCoilItem(cell, m_visibleWindingCoils);
+        // At the centre its cell found already.
+        auto *item = new LabelCoilItem(cell, m_visibleWindingCoils, cellItem->labelCentre());
         m_labelCoilItems.append(item);
         addItem(item);
     }

@@ -200,6 +200,7 @@ private Q_SLOTS:
     void emptySceneRect();
     void labelsOfTooNarrowCellsAreLeftOut_data();
     void labelsOfTooNarrowCellsAreLeftOut();
+    void cellOutlinesMeasuredOnce();
     void changesCoalesceIntoOneRebuild();
     void returnToThePageRebuildsOnlyAfterAChange();
     void noRebuildWhileGeometryModified();
@@ -861,6 +862,34 @@ void TestWindingScene::labelsOfTooNarrowCellsAreLeftOut()
     QCOMPARE(device.engine.texts, labelled ? labels : 0);
     if (!labelled)
         QCOMPARE(device.engine.clipPaths, 0);
+}
+
+// What the page shows of a cell is measured on its outline once: its area
+// (the tool tip), and for a labelled cell the centroid (where both the label
+// and its disc go), the room about it and the perimeter; a repaint measures
+// nothing.  A large winding has thousands of cells, each outline a walk of
+// its flattened curves.
+void TestWindingScene::cellOutlinesMeasuredOnce()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{48, 4, 2});
+    QVERIFY(showWinding(document, &scene));
+
+    const quint64 before = CoilSlotItem::outlineMeasures();
+    scene.scheduleRebuild();
+    scene.rebuild();
+    const int cells = scene.coilSlotItems().size();
+    const int labels = scene.labelCoilItems().size();
+    QVERIFY(cells == 96 && labels == cells);
+    QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
+    for (int paint = 0; paint < 2; ++paint) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter);
+    }
+    QCOMPARE(CoilSlotItem::outlineMeasures() - before, quint64(cells + 3 * labels));
 }
 
 QTEST_MAIN(TestWindingScene)
