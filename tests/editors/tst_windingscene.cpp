@@ -201,6 +201,7 @@ private Q_SLOTS:
     void labelsOfTooNarrowCellsAreLeftOut_data();
     void labelsOfTooNarrowCellsAreLeftOut();
     void cellOutlinesMeasuredOnce();
+    void textsMeasuredOncePerFont();
     void changesCoalesceIntoOneRebuild();
     void returnToThePageRebuildsOnlyAfterAChange();
     void noRebuildWhileGeometryModified();
@@ -890,6 +891,35 @@ void TestWindingScene::cellOutlinesMeasuredOnce()
         scene.render(&painter);
     }
     QCOMPARE(CoilSlotItem::outlineMeasures() - before, quint64(cells + 3 * labels));
+}
+
+// The labels and slot numbers ask text measures for their bounds and paints,
+// thousands of times a paint on a large winding and again at each frame of a
+// zoom: the scene measures each text once per font, so that repaints at new
+// scales measure none.
+void TestWindingScene::textsMeasuredOncePerFont()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{48, 4, 2});
+    QVERIFY(showWinding(document, &scene));
+    QVERIFY(!scene.labelCoilItems().isEmpty() && !scene.numberSlotItems().isEmpty());
+
+    const QRectF rect = scene.sceneRect();
+    QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
+    const auto paintAt = [&](double zoom) {
+        scene.setPixelScale(zoom * 800 / rect.width());
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(zoom, zoom);
+        scene.render(&painter, QRectF(image.rect()), rect);
+    };
+    paintAt(1.0);
+    const quint64 before = WindingScene::textMeasures();
+    for (double zoom : {1.0, 1.2, 1.44, 1.2})
+        paintAt(zoom);
+    QCOMPARE(WindingScene::textMeasures() - before, quint64(0));
 }
 
 QTEST_MAIN(TestWindingScene)
