@@ -1,5 +1,6 @@
 #include "editors/coilslotitem.h"
 
+#include "editors/windingscene.h"
 #include "geometry/geometryutils.h"
 #include "views/basegeometryscene.h"
 #include "views/rulezoomviewer.h"
@@ -73,7 +74,10 @@ void CoilSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         return;
     if (m_labelFont != painter->font() || !m_labelMeasured) {
         m_labelFont = painter->font();
-        m_labelBounds = QFontMetricsF(m_labelFont).boundingRect(m_cell.label);
+        // The scene keeps the few labels' measures for all its cells.
+        const auto *windingScene = qobject_cast<const WindingScene *>(scene());
+        m_labelBounds = windingScene ? windingScene->labelTextBounds(m_cell.label, m_labelFont)
+                                     : QFontMetricsF(m_labelFont).boundingRect(m_cell.label);
         m_labelMeasured = true;
     }
     const QRectF &text = m_labelBounds;

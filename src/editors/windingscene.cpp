@@ -130,7 +130,7 @@ WindingScene::TextMetrics &WindingScene::metrics(const QFont &font) const
     if (m_metrics.size() >= 4)
         m_metrics.clear();
     const QRectF sample = measure.boundingRect(QStringLiteral("+A0"));
-    m_metrics.append(TextMetrics{font, std::max(sample.width(), sample.height()), height, {}});
+    m_metrics.append(TextMetrics{font, std::max(sample.width(), sample.height()), height, {}, {}});
     ++textsMeasured;
     return m_metrics.last();
 }
@@ -154,6 +154,18 @@ QRectF WindingScene::numberTextBounds(int number, const QFont &font) const
     const QRectF bounds = QFontMetricsF(font).boundingRect(QString::number(number));
     ++textsMeasured;
     known.insert(number, bounds);
+    return bounds;
+}
+
+QRectF WindingScene::labelTextBounds(const QString &label, const QFont &font) const
+{
+    QHash<QString, QRectF> &known = metrics(font).labelBounds;
+    const auto found = known.constFind(label);
+    if (found != known.constEnd())
+        return found.value();
+    const QRectF bounds = QFontMetricsF(font).boundingRect(label);
+    ++textsMeasured;
+    known.insert(label, bounds);
     return bounds;
 }
 

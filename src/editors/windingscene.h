@@ -60,6 +60,8 @@ public:
     double sampleLabelExtent(const QFont &font) const;
     double lineHeight(const QFont &font) const;
     QRectF numberTextBounds(int number, const QFont &font) const;
+    // The bounds of a cell's label ("+A1"): a few texts for thousands of cells.
+    QRectF labelTextBounds(const QString &label, const QFont &font) const;
     // How often the winding scenes have measured a text: the work that tests
     // count.
     static quint64 textMeasures();
@@ -100,6 +102,7 @@ private:
         double sampleLabelExtent = 0;
         double lineHeight = 0;
         QHash<int, QRectF> numberBounds;
+        QHash<QString, QRectF> labelBounds;
     };
     TextMetrics &metrics(const QFont &font) const;
     mutable QList<TextMetrics> m_metrics;

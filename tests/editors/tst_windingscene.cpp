@@ -893,10 +893,11 @@ void TestWindingScene::cellOutlinesMeasuredOnce()
     QCOMPARE(CoilSlotItem::outlineMeasures() - before, quint64(cells + 3 * labels));
 }
 
-// The labels and slot numbers ask text measures for their bounds and paints,
-// thousands of times a paint on a large winding and again at each frame of a
-// zoom: the scene measures each text once per font, so that repaints at new
-// scales measure none.
+// The cells, labels and slot numbers ask text measures for their bounds and
+// paints, thousands of times a paint on a large winding and again at each
+// frame of a zoom: the scene measures each text once per font, so that the
+// first paint measures each distinct text once and repaints at new scales
+// measure none.
 void TestWindingScene::textsMeasuredOncePerFont()
 {
     Document document;
@@ -915,7 +916,20 @@ void TestWindingScene::textsMeasuredOncePerFont()
         painter.scale(zoom, zoom);
         scene.render(&painter, QRectF(image.rect()), rect);
     };
+    // The first paint of rebuilt items measures each text once: the labels
+    // of the cells repeat a few texts, and the sample label and the slot
+    // numbers are measured in the font of the scene and that of the painter.
+    scene.scheduleRebuild();
+    scene.rebuild();
+    const quint64 rebuilt = WindingScene::textMeasures();
     paintAt(1.0);
+    QSet<QString> labels;
+    for (const CoilSlotItem *cell : scene.coilSlotItems())
+        labels.insert(cell->coilSlot().label);
+    const int numbers = scene.numberSlotItems().size();
+    QVERIFY2(WindingScene::textMeasures() - rebuilt <= quint64(labels.size() + 2 * (numbers + 1)),
+             qPrintable(QStringLiteral("%1 measures of %2 labels and %3 numbers")
+                            .arg(WindingScene::textMeasures() - rebuilt).arg(labels.size()).arg(numbers)));
     const quint64 before = WindingScene::textMeasures();
     for (double zoom : {1.0, 1.2, 1.44, 1.2})
         paintAt(zoom);
