@@ -14,7 +14,8 @@
 //   the engineer does with them: Apply of an edited dimension, the undo that
 //   regenerates, the first visits to the mesh and winding pages, the exports
 //   to MAT (with the end inductance of an edit still pending) and to DXF, and
-//   the close of the tab.
+//   the close of the tab; and the winding page's repaints, its zooms and a
+//   return to it.
 // Run it under xvfb-run to include the native window; by default it draws on
 // the offscreen platform.  Arguments: any of "open", "start", "slave",
 // "large", "mesh", "work" to run only those parts; KX_BENCH_SLOTS=768 opens
@@ -36,6 +37,7 @@
 #include "mesh/cdt.h"
 #include "mesh/meshtables.h"
 #include "views/motorgeometryscene.h"
+#include "views/pageviewer.h"
 #include "views/rulezoomviewer.h"
 #include "winding/winding.h"
 
@@ -593,7 +595,7 @@ void workOnLargeMachines(const QString &folder)
         std::vector<double> clock;
         std::vector<double> busy;
     };
-    Stalls apply, undo, meshVisit, windingVisit, exportMat, exportDxf, closeTab;
+    Stalls apply, undo, meshVisit, windingVisit, windingReturn, exportMat, exportDxf, closeTab;
     // KX_BENCH_WORK_RUNS sets how often, 2 by default.
     const int workRuns = qEnvironmentVariableIsSet("KX_BENCH_WORK_RUNS")
         ? qMax(1, qEnvironmentVariableIntValue("KX_BENCH_WORK_RUNS"))
@@ -628,6 +630,17 @@ void workOnLargeMachines(const QString &folder)
         // The winding page, first shown, and back to the mesh page.
         windingVisit.clock.push_back(longestStall([document] { document->setMode(Document::Mode::Winding); },
                                             [document] { return !document->isBusy(); }, &windingVisit.busy));
+        document->setMode(Document::Mode::Mesh);
+        // A return to the winding page, drawn before; on the last run also
+        // its repaints and zooms.
+        windingReturn.clock.push_back(longestStall([document] { document->setMode(Document::Mode::Winding); },
+                                             [document] { return !document->isBusy(); }, &windingReturn.busy));
+        if (run + 1 == workRuns) {
+            const QByteArray page = QStringLiteral("%1 slots, winding page").arg(slotCount).toLatin1();
+            QGraphicsView *view = qobject_cast<PageViewer *>(mdi->page(Document::Mode::Winding))->viewer();
+            printRepaints(page.constData(), view);
+            printZooms(page.constData(), view);
+        }
         document->setMode(Document::Mode::Mesh);
         // The MAT export with the end inductance of an edit of the winding
         // still to come.
@@ -672,6 +685,7 @@ void workOnLargeMachines(const QString &folder)
     row("undo that regenerates", undo);
     row("mesh page, first visit", meshVisit);
     row("winding page, first visit", windingVisit);
+    row("winding page, return", windingReturn);
     row("export to MAT", exportMat);
     row("export to DXF", exportDxf);
     row("close the tab", closeTab);

@@ -1,5 +1,6 @@
 #include "editors/coilslotitem.h"
 
+#include "editors/windingscene.h"
 #include "geometry/geometryutils.h"
 #include "views/basegeometryscene.h"
 #include "views/rulezoomviewer.h"
@@ -8,20 +9,42 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <atomic>
 #include <cmath>
+
+namespace {
+std::atomic<quint64> outlinesMeasured{0};
+}
+
+quint64 CoilSlotItem::outlineMeasures()
+{
+    return outlinesMeasured.load();
+}
+
+void CoilSlotItem::countOutlineMeasure()
+{
+    ++outlinesMeasured;
+}
 
 CoilSlotItem::CoilSlotItem(const Winding::CoilSlot &cell, int index)
     : QGraphicsPathItem(cell.path)
     , m_cell(cell)
     , m_index(index)
+    , m_area(pathArea(cell.path))
 {
+    countOutlineMeasure();
+    // The label's place, also that of the label's disc (LabelCoilItem).
+    if (!cell.label.isEmpty()) {
+        m_labelAt = pathCentroid(cell.path);
+        countOutlineMeasure();
+    }
     // The outline is a hairline: the cell is picked on its area, and its
     // bounds are its path's, not those of a stroke (slow to find on a large
     // winding's first paint) that would reach into its neighbours.
     setPen(QPen(QColor(127, 127, 127), 0));
     setFlags(QGraphicsItem::ItemIsSelectable);
     setAcceptHoverEvents(true);
-    setToolTip(QCoreApplication::translate("CoilSlotItem", "Area: %1").arg(pathArea(cell.path), 0, 'g'));
+    setToolTip(QCoreApplication::translate("CoilSlotItem", "Area: %1").arg(m_area, 0, 'g'));
 }
 
 void CoilSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -33,13 +56,13 @@ void CoilSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     painter->drawPath(path());
     if (m_cell.label.isEmpty())
         return;
-    if (!m_labelPlaced) {
-        m_labelAt = pathCentroid(path());
+    if (!m_narrowestFound) {
         // About the cell's width across its narrowest way (a long thin cell's
         // width), whatever its angle.
         const double perimeter = path().length();
-        m_narrowest = perimeter > 0 ? 2 * std::abs(pathArea(path())) / perimeter : 0;
-        m_labelPlaced = true;
+        countOutlineMeasure();
+        m_narrowest = perimeter > 0 ? 2 * std::abs(m_area) / perimeter : 0;
+        m_narrowestFound = true;
     }
     // The label keeps its size on the screen; what of it leaves the cell (a
     // view zoomed out) is cut off.  Clipping costs more than the rest of the
@@ -51,7 +74,10 @@ void CoilSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
         return;
     if (m_labelFont != painter->font() || !m_labelMeasured) {
         m_labelFont = painter->font();
-        m_labelBounds = QFontMetricsF(m_labelFont).boundingRect(m_cell.label);
+        // The scene keeps the few labels' measures for all its cells.
+        const auto *windingScene = qobject_cast<const WindingScene *>(scene());
+        m_labelBounds = windingScene ? windingScene->labelTextBounds(m_cell.label, m_labelFont)
+                                     : QFontMetricsF(m_labelFont).boundingRect(m_cell.label);
         m_labelMeasured = true;
     }
     const QRectF &text = m_labelBounds;

@@ -1,5 +1,6 @@
 #include "editors/labelcoilitem.h"
 
+#include "editors/coilslotitem.h"
 #include "editors/windingscene.h"
 #include "geometry/geometryutils.h"
 #include "views/basegeometryscene.h"
@@ -18,10 +19,21 @@ const QString SampleLabel = QStringLiteral("+A0");
 // Half the bounds of a label before the view's scale is known.
 constexpr double NominalLabelHalfSize = 5.0;
 
-double textExtent(const QFont &font)
+// The extent of the sample label in a font: the scene's measure, kept per
+// font, or a measure of its own outside a winding scene.
+double textExtent(const QGraphicsItem *item, const QFont &font)
 {
+    if (const auto *scene = qobject_cast<const WindingScene *>(item->scene()))
+        return scene->sampleLabelExtent(font);
     const QRectF bounds = QFontMetricsF(font).boundingRect(SampleLabel);
     return std::max(bounds.width(), bounds.height());
+}
+
+double lineHeight(const QGraphicsItem *item, const QFont &font)
+{
+    if (const auto *scene = qobject_cast<const WindingScene *>(item->scene()))
+        return scene->lineHeight(font);
+    return QFontMetricsF(font).height();
 }
 
 // The largest disc about `centre` that stays inside the path: the distance to
@@ -47,13 +59,19 @@ double roomAround(const QPainterPath &path, const QPointF &centre)
 constexpr double SmallestTextPixels = 6.0;
 } // namespace
 
-LabelCoilItem::LabelCoilItem(const Winding::CoilSlot &cell, bool visible) : m_cell(cell)
+LabelCoilItem::LabelCoilItem(const Winding::CoilSlot &cell, bool visible)
+    : LabelCoilItem(cell, visible, pathCentroid(cell.path))
+{
+    CoilSlotItem::countOutlineMeasure();
+}
+
+LabelCoilItem::LabelCoilItem(const Winding::CoilSlot &cell, bool visible, const QPointF &centroid) : m_cell(cell)
 {
     setFlags(QGraphicsItem::ItemIsSelectable);
     setZValue(Z);
-    const QPointF centre = pathCentroid(cell.path);
-    setPos(centre);
-    m_room = roomAround(cell.path, centre);
+    setPos(centroid);
+    m_room = roomAround(cell.path, centroid);
+    CoilSlotItem::countOutlineMeasure();
     initAnimation(this, visible);
 }
 
@@ -75,7 +93,7 @@ double LabelCoilItem::fitFactor(double scale, double extent) const
 
 double LabelCoilItem::sceneDiscRadius(double scale, const QFont &font) const
 {
-    const double extent = textExtent(font);
+    const double extent = textExtent(this, font);
     return scale > 0 ? discRadius(extent) * fitFactor(scale, extent) / scale : 0.0;
 }
 
@@ -106,7 +124,7 @@ QRectF LabelCoilItem::boundingRect() const
     if (s > 0 && scene()) {
         // The disc, or the text box of drawSceneText (1.5 times the text
         // extent), whichever is larger, with the outline.
-        const double extent = textExtent(scene()->font());
+        const double extent = textExtent(this, scene()->font());
         const double f = fitFactor(s, extent);
         half = std::max(half, (std::max(discRadius(extent), 0.75 * extent) * f + 3.0) / s);
     }
@@ -125,12 +143,12 @@ void LabelCoilItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *opt
     pen.setCosmetic(true);
     painter->setPen(pen);
     painter->setBrush(m_cell.color);
-    const double extent = textExtent(painter->font());
+    const double extent = textExtent(this, painter->font());
     const double f = fitFactor(s, extent);
     const double r = discRadius(extent) * f / s;
     painter->drawEllipse(QPointF(0, 0), r, r);
     QFont font = painter->font();
-    const double textPixels = QFontMetricsF(font).height() * f;
+    const double textPixels = lineHeight(this, font) * f;
     if (textPixels < SmallestTextPixels)
         return;
     if (f < 1.0) {

@@ -17,6 +17,8 @@ public:
     static constexpr double Z = 2000;
 
     LabelCoilItem(const Winding::CoilSlot &cell, bool visible);
+    // The same, at the centroid of the cell's area found by its cell item.
+    LabelCoilItem(const Winding::CoilSlot &cell, bool visible, const QPointF &centroid);
 
     const Winding::CoilSlot &coilSlot() const { return m_cell; }
     bool isHighlighted() const { return m_highlighted; }

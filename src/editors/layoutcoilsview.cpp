@@ -70,13 +70,67 @@ int LayoutCoilsView::contentWidth(int column)
         m_contentWidths.fill(-1, LayoutCoilsModel::ColumnCount);
     int &width = m_contentWidths[column];
     if (width < 0)
-        width = sizeHintForColumn(column);
+        width = measureColumn(column);
+    return width;
+}
+
+int LayoutCoilsView::measureColumn(int column)
+{
+    // The rows the tree lays out: the phases and the coils of those expanded.
+    QModelIndexList rows;
+    for (int phase = 0; phase < m_model->rowCount(); ++phase) {
+        if (isRowHidden(phase, QModelIndex()))
+            continue;
+        const QModelIndex phaseIndex = m_model->index(phase, 0);
+        rows.append(phaseIndex);
+        if (!isExpanded(phaseIndex))
+            continue;
+        for (int coil = 0; coil < m_model->rowCount(phaseIndex); ++coil)
+            if (!isRowHidden(coil, phaseIndex))
+                rows.append(m_model->index(coil, 0, phaseIndex));
+    }
+    // The tree measures no more rows than its header's precision asks: then
+    // it picks them about the rows in sight, and its own measure is the one.
+    const int precision = header()->resizeContentsPrecision();
+    if (rows.isEmpty() || precision == 0 || (precision > 0 && rows.size() > precision))
+        return sizeHintForColumn(column);
+    ensurePolished();
+    const QStyleOptionViewItem option = viewOptions();
+    const bool treeColumn = column == header()->logicalIndex(treePosition());
+    int width = 0;
+    for (const QModelIndex &row : qAsConst(rows)) {
+        const QModelIndex index = row.sibling(row.row(), column);
+        int cell = textWidth(itemDelegate(index), option, index);
+        if (treeColumn) {
+            // The indentation of the row's level, the root's decoration included.
+            const int level = (row.parent().isValid() ? 1 : 0) + (rootIsDecorated() ? 1 : 0);
+            cell += level * indentation();
+        }
+        width = qMax(width, cell);
+    }
+    return width;
+}
+
+int LayoutCoilsView::textWidth(QAbstractItemDelegate *delegate, const QStyleOptionViewItem &option,
+                               const QModelIndex &index)
+{
+    // Every cell of the table is one line of plain text in the view's font
+    // (the model gives no font, icon, check box or size of its own): what a
+    // delegate measures depends on the text alone.
+    QHash<QString, int> &widths = m_textWidths[delegate];
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const auto known = widths.constFind(text);
+    if (known != widths.constEnd())
+        return known.value();
+    const int width = delegate->sizeHint(option, index).width();
+    widths.insert(text, width);
     return width;
 }
 
 void LayoutCoilsView::forgetContentWidths()
 {
     m_contentWidths.clear();
+    m_textWidths.clear();
 }
 
 void LayoutCoilsView::changeEvent(QEvent *event)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QTreeView>
 #include <QVector>
+
+class QAbstractItemDelegate;
 
 class LayoutCoilsModel;
 class Winding;
@@ -37,7 +40,14 @@ private:
     int contentWidth(int column);
     void forgetContentWidths();
     void fitColumn(int column);
+    // The tree's own measure of a column (as QTreeView::sizeHintForColumn),
+    // each distinct text of a delegate measured once: a large winding's
+    // thousands of cells hold a few hundred numbers.
+    int measureColumn(int column);
+    int textWidth(QAbstractItemDelegate *delegate, const QStyleOptionViewItem &option, const QModelIndex &index);
 
     LayoutCoilsModel *m_model = nullptr;
     QVector<int> m_contentWidths;
+    // The width each delegate gave a text, while the rows and the font stay.
+    QHash<QAbstractItemDelegate *, QHash<QString, int>> m_textWidths;
 };

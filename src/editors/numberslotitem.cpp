@@ -34,9 +34,15 @@ int NumberSlotItem::shownStep(int count, double radius, const QFont &font)
 {
     if (count <= 1)
         return 1;
+    return shownStep(count, radius, QFontMetricsF(font).boundingRect(QString::number(count)));
+}
+
+int NumberSlotItem::shownStep(int count, double radius, const QRectF &text)
+{
+    if (count <= 1)
+        return 1;
     // The widest number has the most digits; two texts of that size never
     // touch when their centres are a diagonal apart.
-    const QRectF text = QFontMetricsF(font).boundingRect(QString::number(count));
     const double need = std::hypot(text.width(), text.height()) + NumberGap;
     for (int step = 1; step < count; ++step)
         if (2.0 * radius * std::sin(M_PI * step / count) >= need)
@@ -44,12 +50,27 @@ int NumberSlotItem::shownStep(int count, double radius, const QFont &font)
     return count;
 }
 
+double NumberSlotItem::offset() const
+{
+    const QFont font = QApplication::font();
+    if (const auto *scene = qobject_cast<const WindingScene *>(this->scene()))
+        return scene->lineHeight(font) / 2.0 + 10.0;
+    return textOffset(font);
+}
+
+QRectF NumberSlotItem::textBounds(int number, const QFont &font) const
+{
+    if (const auto *scene = qobject_cast<const WindingScene *>(this->scene()))
+        return scene->numberTextBounds(number, font);
+    return QFontMetricsF(font).boundingRect(QString::number(number));
+}
+
 bool NumberSlotItem::isShownAt(double scale, const QFont &font) const
 {
     if (!(scale > 0) || m_count <= 0)
         return false;
-    const double radius = std::hypot(pos().x(), pos().y()) * scale + textOffset(QApplication::font());
-    const int step = shownStep(m_count, radius, font);
+    const double radius = std::hypot(pos().x(), pos().y()) * scale + offset();
+    const int step = m_count <= 1 ? 1 : shownStep(m_count, radius, textBounds(m_count, font));
     // The last number shown keeps a whole step from number 1 after it.
     const int index = m_number - 1;
     return index % step == 0 && index + step <= m_count;
@@ -67,9 +88,8 @@ QRectF NumberSlotItem::boundingRect() const
     if (s > 0 && scene()) {
         // The text lies textOffset pixels outwards; drawSceneText centres it in
         // a square 1.5 times its extent.
-        const QFont font = scene()->font();
-        const QRectF text = QFontMetricsF(font).boundingRect(QString::number(m_number));
-        half = std::max(half, (textOffset(QApplication::font()) + 0.75 * std::max(text.width(), text.height()) + 2.0) / s);
+        const QRectF text = textBounds(m_number, scene()->font());
+        half = std::max(half, (offset() + 0.75 * std::max(text.width(), text.height()) + 2.0) / s);
     }
     return QRectF(-half, -half, 2 * half, 2 * half);
 }
@@ -86,6 +106,6 @@ void NumberSlotItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *op
     const double r = std::hypot(p.x(), p.y());
     QPointF at;
     if (r > 0)
-        at = QPointF(p.x() / r, p.y() / r) * (textOffset(QApplication::font()) / s);
+        at = QPointF(p.x() / r, p.y() / r) * (offset() / s);
     drawSceneText(painter, s, at, QString::number(m_number));
 }

@@ -22,6 +22,8 @@ public:
     // a circle of `radius` pixels: 1 where all fit, up to `count` (only the
     // first) where hardly any do.
     static int shownStep(int count, double radius, const QFont &font);
+    // The same with the bounds of the text of `count` in that font.
+    static int shownStep(int count, double radius, const QRectF &countText);
     // Whether the number is written at `scale` pixels per millimetre in
     // `font`.
     bool isShownAt(double scale, const QFont &font) const;
@@ -31,6 +33,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget = nullptr) override;
 
 private:
+    // textOffset in the application's font, and the bounds of a number's
+    // text: the winding scene's measures, kept per font.
+    double offset() const;
+    QRectF textBounds(int number, const QFont &font) const;
+
     int m_number = 0;
     int m_count = 0;
 };

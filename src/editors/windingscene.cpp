@@ -8,10 +8,12 @@
 #include "editors/numberslotitem.h"
 #include "geometry/geometryutils.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QSettings>
 #include <QtMath>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -22,6 +24,8 @@ double snapped(double value)
 {
     return std::abs(value) <= 1e-5 ? 0.0 : value;
 }
+
+std::atomic<quint64> textsMeasured{0};
 } // namespace
 
 double windingScenePixelScale(const QGraphicsItem *item)
@@ -107,6 +111,64 @@ void WindingScene::writeSettings() const
     settings.endGroup();
 }
 
+quint64 WindingScene::textMeasures()
+{
+    return textsMeasured.load();
+}
+
+WindingScene::TextMetrics &WindingScene::metrics(const QFont &font) const
+{
+    // Fonts alike may be meant for devices of other resolutions (a painter's
+    // font takes its device's), which QFont's comparison leaves out: their
+    // line heights, found without laying out a text, tell them apart.
+    const QFontMetricsF measure(font);
+    const double height = measure.height();
+    for (TextMetrics &taken : m_metrics)
+        if (taken.font == font && taken.lineHeight == height)
+            return taken;
+    // A few fonts at most; a font changed again and again starts afresh.
+    if (m_metrics.size() >= 4)
+        m_metrics.clear();
+    const QRectF sample = measure.boundingRect(QStringLiteral("+A0"));
+    m_metrics.append(TextMetrics{font, std::max(sample.width(), sample.height()), height, {}, {}});
+    ++textsMeasured;
+    return m_metrics.last();
+}
+
+double WindingScene::sampleLabelExtent(const QFont &font) const
+{
+    return metrics(font).sampleLabelExtent;
+}
+
+double WindingScene::lineHeight(const QFont &font) const
+{
+    return metrics(font).lineHeight;
+}
+
+QRectF WindingScene::numberTextBounds(int number, const QFont &font) const
+{
+    QHash<int, QRectF> &known = metrics(font).numberBounds;
+    const auto found = known.constFind(number);
+    if (found != known.constEnd())
+        return found.value();
+    const QRectF bounds = QFontMetricsF(font).boundingRect(QString::number(number));
+    ++textsMeasured;
+    known.insert(number, bounds);
+    return bounds;
+}
+
+QRectF WindingScene::labelTextBounds(const QString &label, const QFont &font) const
+{
+    QHash<QString, QRectF> &known = metrics(font).labelBounds;
+    const auto found = known.constFind(label);
+    if (found != known.constEnd())
+        return found.value();
+    const QRectF bounds = QFontMetricsF(font).boundingRect(label);
+    ++textsMeasured;
+    known.insert(label, bounds);
+    return bounds;
+}
+
 void WindingScene::scheduleRebuild()
 {
     m_dirty = true;
@@ -161,10 +223,12 @@ void WindingScene::rebuild()
         m_coilSlotItems.append(item);
         addItem(item);
     }
-    for (const Winding::CoilSlot &cell : cells) {
+    for (const CoilSlotItem *cellItem : qAsConst(m_coilSlotItems)) {
+        const Winding::CoilSlot &cell = cellItem->coilSlot();
         if (cell.label.isEmpty())
             continue;
-        auto *item = new LabelCoilItem(cell, m_visibleWindingCoils);
+        // At the centre its cell found already.
+        auto *item = new LabelCoilItem(cell, m_visibleWindingCoils, cellItem->labelCentre());
         m_labelCoilItems.append(item);
         addItem(item);
     }

@@ -3,7 +3,10 @@
 #include "views/basegeometryscene.h"
 #include "winding/winding.h"
 
+#include <QFont>
+#include <QHash>
 #include <QList>
+#include <QRectF>
 #include <QPointer>
 #include <QTimer>
 
@@ -51,6 +54,18 @@ public:
     double pixelScale() const { return m_pixelScale; }
     void setPixelScale(double scale);
 
+    // The text measures the items ask at every paint and every question of
+    // their bounds, each found once per font: the extent of a sample label
+    // ("+A0"), the line height, and the bounds of a slot number's text.
+    double sampleLabelExtent(const QFont &font) const;
+    double lineHeight(const QFont &font) const;
+    QRectF numberTextBounds(int number, const QFont &font) const;
+    // The bounds of a cell's label ("+A1"): a few texts for thousands of cells.
+    QRectF labelTextBounds(const QString &label, const QFont &font) const;
+    // How often the winding scenes have measured a text: the work that tests
+    // count.
+    static quint64 textMeasures();
+
     const QList<NumberSlotItem *> &numberSlotItems() const { return m_numberSlotItems; }
     const QList<CoilSlotItem *> &coilSlotItems() const { return m_coilSlotItems; }
     const QList<CoilItem *> &coilItems() const { return m_coilItems; }
@@ -78,6 +93,19 @@ private:
     QList<LabelCoilItem *> m_labelCoilItems;
     AreaSlotItem *m_areaCoilFill = nullptr;
     AreaSlotItem *m_areaSlotFill = nullptr;
+
+    // The measures of a font (the scene's, the view's and the application's
+    // are the fonts asked, most often one and the same).
+    struct TextMetrics
+    {
+        QFont font;
+        double sampleLabelExtent = 0;
+        double lineHeight = 0;
+        QHash<int, QRectF> numberBounds;
+        QHash<QString, QRectF> labelBounds;
+    };
+    TextMetrics &metrics(const QFont &font) const;
+    mutable QList<TextMetrics> m_metrics;
 };
 
 // The pixel scale of the winding scene an item lies in; 0 outside one.

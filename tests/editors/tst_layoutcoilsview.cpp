@@ -47,6 +47,16 @@ public:
     }
 };
 
+// The texts of every cell of the rows shown, in all columns.
+QSet<QString> shownTexts(const QTreeView &view)
+{
+    QSet<QString> texts;
+    for (QModelIndex index = view.model()->index(0, 0); index.isValid(); index = view.indexBelow(index))
+        for (int column = 0; column < Model::ColumnCount; ++column)
+            texts.insert(index.sibling(index.row(), column).data().toString());
+    return texts;
+}
+
 int shownRows(const QTreeView &view)
 {
     int rows = 0;
@@ -76,6 +86,7 @@ private Q_SLOTS:
     void cellsMeasuredOncePerChange();
     void cellsMeasuredOnceForANewWinding_data();
     void cellsMeasuredOnceForANewWinding();
+    void eachTextMeasuredOnce();
 };
 
 void TestLayoutCoilsView::treeOfPhasesAndCoils()
@@ -412,4 +423,35 @@ void TestLayoutCoilsView::cellsMeasuredOnceForANewWinding()
     QVERIFY2(rows > 120, qPrintable(QString::number(rows)));
     QVERIFY2(counting->measured > 0 && counting->measured <= (rows + 2) * Model::ColumnCount,
              qPrintable(QStringLiteral("%1 measures of %2 rows").arg(counting->measured).arg(rows)));
+}
+
+// A large winding's thousands of cells hold a few hundred numbers: the table
+// measures each text once, whatever cells show it, and its columns come out
+// as wide as the tree's own measure makes them.
+void TestLayoutCoilsView::eachTextMeasuredOnce()
+{
+    Document document;
+    configureWinding(document, 240, 4, 2, 2);
+    LayoutCoilsView view;
+    CountingDelegate *counting = CountingDelegate::install(view);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    counting->measured = 0;
+    view.setWinding(document.winding());
+    QCoreApplication::processEvents();
+    const int rows = shownRows(view);
+    const int texts = int(shownTexts(view).size());
+    // Six cells a row, of numbers up to the slot count.
+    QVERIFY2(rows > 240 && texts < 2 * rows, qPrintable(QStringLiteral("%1 texts in %2 rows").arg(texts).arg(rows)));
+    // Each text once for the widths; the first row also for the rows'
+    // height, at each of the tree's layout passes (two).
+    QVERIFY2(counting->measured <= texts + 2 * Model::ColumnCount,
+             qPrintable(QStringLiteral("%1 measures of %2 texts").arg(counting->measured).arg(texts)));
+    const QAbstractItemView &measure = view;
+    for (int column = 0; column + 1 < Model::ColumnCount; ++column)
+        if (!view.isColumnHidden(column))
+            QCOMPARE(view.columnWidth(column),
+                     qMax(measure.sizeHintForColumn(column), view.header()->sectionSizeHint(column)));
 }

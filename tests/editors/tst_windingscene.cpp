@@ -200,6 +200,8 @@ private Q_SLOTS:
     void emptySceneRect();
     void labelsOfTooNarrowCellsAreLeftOut_data();
     void labelsOfTooNarrowCellsAreLeftOut();
+    void cellOutlinesMeasuredOnce();
+    void textsMeasuredOncePerFont();
     void changesCoalesceIntoOneRebuild();
     void returnToThePageRebuildsOnlyAfterAChange();
     void noRebuildWhileGeometryModified();
@@ -861,6 +863,77 @@ void TestWindingScene::labelsOfTooNarrowCellsAreLeftOut()
     QCOMPARE(device.engine.texts, labelled ? labels : 0);
     if (!labelled)
         QCOMPARE(device.engine.clipPaths, 0);
+}
+
+// What the page shows of a cell is measured on its outline once: its area
+// (the tool tip), and for a labelled cell the centroid (where both the label
+// and its disc go), the room about it and the perimeter; a repaint measures
+// nothing.  A large winding has thousands of cells, each outline a walk of
+// its flattened curves.
+void TestWindingScene::cellOutlinesMeasuredOnce()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{48, 4, 2});
+    QVERIFY(showWinding(document, &scene));
+
+    const quint64 before = CoilSlotItem::outlineMeasures();
+    scene.scheduleRebuild();
+    scene.rebuild();
+    const int cells = scene.coilSlotItems().size();
+    const int labels = scene.labelCoilItems().size();
+    QVERIFY(cells == 96 && labels == cells);
+    QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
+    for (int paint = 0; paint < 2; ++paint) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter);
+    }
+    QCOMPARE(CoilSlotItem::outlineMeasures() - before, quint64(cells + 3 * labels));
+}
+
+// The cells, labels and slot numbers ask text measures for their bounds and
+// paints, thousands of times a paint on a large winding and again at each
+// frame of a zoom: the scene measures each text once per font, so that the
+// first paint measures each distinct text once and repaints at new scales
+// measure none.
+void TestWindingScene::textsMeasuredOncePerFont()
+{
+    Document document;
+    MotorGeometryScene motor(&document); // gives the generated regions their materials
+    WindingScene scene(&document);
+    setUp(document, Machine{48, 4, 2});
+    QVERIFY(showWinding(document, &scene));
+    QVERIFY(!scene.labelCoilItems().isEmpty() && !scene.numberSlotItems().isEmpty());
+
+    const QRectF rect = scene.sceneRect();
+    QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
+    const auto paintAt = [&](double zoom) {
+        scene.setPixelScale(zoom * 800 / rect.width());
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(zoom, zoom);
+        scene.render(&painter, QRectF(image.rect()), rect);
+    };
+    // The first paint of rebuilt items measures each text once: the labels
+    // of the cells repeat a few texts, and the sample label and the slot
+    // numbers are measured in the font of the scene and that of the painter.
+    scene.scheduleRebuild();
+    scene.rebuild();
+    const quint64 rebuilt = WindingScene::textMeasures();
+    paintAt(1.0);
+    QSet<QString> labels;
+    for (const CoilSlotItem *cell : scene.coilSlotItems())
+        labels.insert(cell->coilSlot().label);
+    const int numbers = scene.numberSlotItems().size();
+    QVERIFY2(WindingScene::textMeasures() - rebuilt <= quint64(labels.size() + 2 * (numbers + 1)),
+             qPrintable(QStringLiteral("%1 measures of %2 labels and %3 numbers")
+                            .arg(WindingScene::textMeasures() - rebuilt).arg(labels.size()).arg(numbers)));
+    const quint64 before = WindingScene::textMeasures();
+    for (double zoom : {1.0, 1.2, 1.44, 1.2})
+        paintAt(zoom);
+    QCOMPARE(WindingScene::textMeasures() - before, quint64(0));
 }
 
 QTEST_MAIN(TestWindingScene)
