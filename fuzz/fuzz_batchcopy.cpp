@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const FuzzSupport::PoolDrained drained;
     if (size < 1)
         return 0;
     const bool protectedProject = data[0] & 1;

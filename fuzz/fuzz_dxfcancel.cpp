@@ -22,6 +22,7 @@ KX_DXF_FUZZ_ENTRY_POINTS()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const FuzzSupport::PoolDrained drained;
     DxfFuzzInput in;
     if (!DxfFuzzInput::take(data, size, &in))
         return 0;

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const FuzzSupport::PoolDrained drained;
     const QString name = QStringLiteral("fuzzed.js");
     FuzzSupport::writeFile(rotorFolder + QLatin1Char('/') + name,
                            QByteArray(reinterpret_cast<const char *>(data), int(size)));

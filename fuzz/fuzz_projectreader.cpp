@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const FuzzSupport::PoolDrained drained;
     const QString input = FuzzSupport::scratchPath(QStringLiteral("input.kst"));
     FuzzSupport::writeFile(input, QByteArray(reinterpret_cast<const char *>(data), int(size)));
 
