@@ -19,19 +19,19 @@ std::atomic<double> Subdomain::pickMargin{1.0};
 
 namespace {
 // From this many path elements on, a region let go of on the window's thread
-// leaves its boundary, its path and its point index to a pool thread: a ring
+// leaves its boundary and its point index to a pool thread: a ring
 // of a large machine (the yoke, the air gap) holds tens of megabytes in them,
 // a hundredth of a second to free.
 constexpr int kFreedOnThePool = 1024;
 
 // What a large region leaves behind: plain data that no other thread reads
-// once the region goes (the path and the segments shared with others only
-// through their atomic counts).
+// once the region goes (the segments shared with others only through their
+// atomic counts).  Its path is not among them: the item frees its own copy
+// after this, so a second copy here would only move a count.
 struct HeavyParts
 {
     PointInPathIndex index;
     SegmentList segments;
-    QPainterPath path;
 };
 
 // Constant-initialised, so a factory installed during static initialisation
@@ -79,7 +79,6 @@ Subdomain::~Subdomain()
         auto parts = std::make_shared<HeavyParts>();
         parts->index = std::move(m_pathIndex);
         parts->segments.swap(m_segments);
-        parts->path = path();
         QThreadPool::globalInstance()->start([parts = std::move(parts)]() mutable { parts.reset(); });
     }
 }
